@@ -1,0 +1,45 @@
+// Kol-Vane: bulletins for a Terra Vorn board. main turns every ending into an exit status.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "shell/commandline.h"
+#include "shell/entry.h"
+
+namespace {
+
+void Report(const std::string& file, const std::string& message) {
+  // The file layer reports host paths (UTF-8) and the system's error texts.
+  std::fprintf(stderr, "kol-vane: %s: %s\n", file.c_str(), message.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kv::platform::InstallSignalHandlers();
+  int status = kv::kExitOk;
+  try {
+    status = kv::shell::RunProgram(kv::shell::CommandTail(argc, argv));
+  } catch (const kv::ProgramEnd& end) {
+    status = end.status;
+  } catch (const kv::FileError& error) {
+    kv::platform::StopScreen();
+    Report(error.file, error.message);
+    status = kv::kExitIo;
+  } catch (const kv::DataError& error) {
+    kv::platform::StopScreen();
+    Report(error.file, error.message);
+    status = kv::kExitData;
+  } catch (const std::bad_alloc&) {
+    kv::platform::StopScreen();
+    std::fprintf(stderr, "kol-vane: out of memory\n");
+    status = kv::kExitIo;
+  }
+  kv::platform::StopScreen();
+  kv::platform::RemovePendingTempFiles();
+  std::fflush(stdout);
+  return status;
+}

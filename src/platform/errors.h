@@ -1,0 +1,37 @@
+// How the program ends from deep inside: small values thrown up to main.
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+// Exit statuses, as the README lists them.
+enum ExitStatus : int {
+  kExitOk = 0,
+  kExitUsage = 64,    // -C without an interactive terminal of at least 80 x 25
+  kExitData = 65,     // a file shorter than its format or unreadable as data
+  kExitNoInput = 66,  // VRN.CFG missing
+  kExitIo = 74,       // a file could not be opened, read, written or replaced
+  kExitConfig = 78,   // KOL-VANE.CFG missing or of the wrong version
+};
+
+// The program is to end now with this status; whatever had to be said was said.
+struct ProgramEnd {
+  int status;
+};
+
+// A file could not be opened, read, written or replaced. `file` is the host path (UTF-8),
+// `message` the system's error text; main prints "kol-vane: FILE: MESSAGE" and ends with 74.
+struct FileError {
+  std::string file;
+  std::string message;
+};
+
+// A file was read but is shorter than its format or otherwise not usable as data. Reported
+// like a FileError (the host path and what is wrong), ending with 65.
+struct DataError {
+  std::string file;
+  std::string message;
+};
+
+}  // namespace kv

@@ -1,0 +1,89 @@
+// The file layer: DOS names on a Linux file system, reading text files the DOS way, and
+// writing every output file safely (temporary file, fsync, rename).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kv::platform {
+
+// The host path (UTF-8) for a DOS name held in CP437: a backslash is a separator, repeated
+// separators count as one, and every component that exists is looked up case-insensitively
+// (ASCII letters and the CP437 case pairs) against the directory entries, so VRN01.DAT,
+// vrn01.dat and Vrn01.Dat name the same file. Components that do not exist keep the name as
+// given.
+std::string HostPath(std::string_view dosName);
+
+// True when a regular file of that name exists (a symbolic link is followed). Directories,
+// FIFOs, devices and sockets do not count. "?" and "*" in the last component match as on DOS.
+bool FileExists(std::string_view dosName);
+
+// A text file open for reading. Moves, never copies; closes itself.
+class InputFile {
+ public:
+  InputFile();
+  InputFile(InputFile&&) noexcept;
+  InputFile& operator=(InputFile&&) noexcept;
+  ~InputFile();
+
+  // The next byte (0-255), or -1 at the end of the data: the end of the file or a Ctrl-Z.
+  int Get();
+  // As Get, without consuming the byte.
+  int Peek();
+  bool AtEnd() { return Peek() < 0; }
+
+  // Reads one line: it ends at CR, and an LF right after the CR is passed over. False when no
+  // line is left (the file is at its end); a last line without CR is still a line.
+  bool ReadLine(std::string& line);
+
+  // The host path, for messages.
+  const std::string& Name() const;
+  void Close();
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+  friend InputFile OpenForReading(std::string_view dosName, bool shared);
+};
+
+// Opens a file for reading. With `shared` set (SharedOpen), the program takes an advisory
+// exclusive lock (flock) on the file, the host's counterpart of the DOS deny-read mode; while
+// another process holds a conflicting lock it retries for a short, bounded time and then
+// throws FileError. Any failure to open throws FileError naming the file and the system error.
+InputFile OpenForReading(std::string_view dosName, bool shared);
+
+// A file being written: the bytes go to a temporary file created exclusively in the target's
+// directory. Finish() flushes, fsyncs and closes it; Commit() renames it over the target and
+// fsyncs the directory. A failure at any step throws FileError naming the target; the temporary
+// file is removed and the old target is untouched. Destroying an OutputFile that was not
+// committed removes its temporary file.
+class OutputFile {
+ public:
+  explicit OutputFile(std::string_view dosName);
+  OutputFile(OutputFile&&) noexcept;
+  OutputFile& operator=(OutputFile&&) noexcept;
+  ~OutputFile();
+
+  void Write(std::string_view bytes);
+  void WriteLine(std::string_view bytes);  // the bytes and CR LF
+  void Finish();
+  void Commit();  // calls Finish() first when that has not been done
+  void Abandon();
+
+  // The target's host path, for messages.
+  const std::string& Name() const;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// Removes every temporary file of an OutputFile that is still pending. Async-signal-safe: the
+// signal handlers call it before the program dies.
+void RemovePendingTempFiles();
+
+}  // namespace kv::platform

@@ -1,0 +1,49 @@
+// The 80 x 25 text screen in memory, as PC video memory holds it, and the console (cursor and
+// current colour) that writes into it. Nothing here knows whether a terminal shows the grid.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace kv::platform {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+
+struct Cell {
+  unsigned char ch = ' ';    // CP437 code
+  unsigned char attr = 0x07; // bits 0-3 foreground, 4-6 background, 7 blink
+};
+
+extern std::array<Cell, kScreenRows * kScreenColumns> ScreenGrid;
+
+// Cell (row, column), both 1-based.
+inline Cell& CellAt(int row, int column) {
+  return ScreenGrid[(row - 1) * kScreenColumns + (column - 1)];
+}
+
+enum class CursorShape { Block, LowBar };
+
+struct ConsoleState {
+  int row = 1;
+  int column = 1;
+  unsigned char attr = 0x07;
+  bool cursorVisible = true;
+  CursorShape cursorShape = CursorShape::LowBar;
+};
+extern ConsoleState Console;
+
+// Blank grid in light grey on black, console at home; for tests and start-up.
+void ResetScreen();
+
+void ConsoleGoto(int row, int column);
+// Foreground 0-31 (16-31 blinking) and background 0-7, as TextAttr combines them.
+void ConsoleSetColour(int foreground, int background);
+// Writes at the cursor in the current colour and moves it on; a text that passes column 80
+// carries on at the next row; nothing scrolls and nothing is written past row 25.
+void ConsoleWrite(std::string_view text);
+// Fills the whole screen with blanks in the current colour; the cursor goes home.
+void ConsoleClear();
+void ConsoleCursor(bool visible, CursorShape shape);
+
+}  // namespace kv::platform

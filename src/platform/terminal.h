@@ -1,0 +1,28 @@
+// Presents the screen grid on a real terminal (ncursesw), or nowhere when headless.
+#pragma once
+
+namespace kv::platform {
+
+// Starts the terminal renderer when standard input and output are terminals of at least
+// 80 x 25 (alternate screen, CP437 glyphs as Unicode, colours). Otherwise the program runs
+// headless: the grid is still drawn into but never shown. Returns true when shown. Calling it
+// again does nothing and returns the first answer.
+bool StartScreen();
+
+// True while the terminal renderer shows the grid.
+bool ScreenIsShown();
+
+// Sends what changed in the grid (and the cursor) to the terminal. Headless: nothing.
+void PresentScreen();
+
+// The pause between two frames of a growing window: short on a terminal, none headless.
+void AnimationPause();
+
+// Restores the terminal as it was before StartScreen. Safe to call more than once.
+void StopScreen();
+
+// Installs the SIGINT, SIGTERM, SIGHUP (restore the terminal, remove pending temporary files,
+// die of the signal) and SIGWINCH (repaint) handlers. Called once at start-up, before ncurses.
+void InstallSignalHandlers();
+
+}  // namespace kv::platform

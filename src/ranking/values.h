@@ -1,0 +1,15 @@
+// Delimited values, the way the game writes WINNERS.VRN and its game data files: values
+// separated by commas or line ends, with optional double quotes.
+#pragma once
+
+#include <string>
+
+#include "platform/files.h"
+
+namespace kv::ranking {
+
+// Reads the next value into `value`. False when nothing is left to read where the value would
+// start (the end of the file or a Ctrl-Z); `value` is then empty.
+bool ReadValue(platform::InputFile& file, std::string& value);
+
+}  // namespace kv::ranking

@@ -1,0 +1,24 @@
+// The command line: from argv to the switch line, and the switches in it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kv::shell {
+
+// argv[1..] joined with single blanks and converted from UTF-8 to CP437: the command tail.
+std::string CommandTail(int argc, const char* const* argv);
+
+// "/?" or "-?" anywhere in the tail as received.
+bool IsHelpRequest(std::string_view tail);
+
+// Upper case (CP437 letters included), one blank appended, every "/" made "-".
+std::string SwitchLine(std::string_view tail);
+
+// True when `name` ("-C", "-23", ...) occurs anywhere in the switch line.
+bool HasSwitch(std::string_view switchLine, std::string_view name);
+
+// The file name after the first "-" + letter: up to the next blank; empty when none.
+std::string SwitchFileName(std::string_view switchLine, char letter);
+
+}  // namespace kv::shell

@@ -1,0 +1,55 @@
+// KOL-VANE.CFG: the settings, the colour table, reading and writing the file.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace kv::shell {
+
+inline constexpr const char* ConfigFileName = "KOL-VANE.CFG";
+inline constexpr int ConfigFileLines = 62;
+
+// Settings entries 1 to 11 are file lines 2 to 12 (entry 0 is unused).
+enum SettingsEntry : int {
+  kSysopName = 1,
+  kUnusedLine = 2,
+  kGameDirectory = 3,
+  kFlavours = 4,
+  kCodeSet = 5,
+  kRankAsciiName = 6,
+  kInfoAsciiName = 7,
+  kRankAnsiName = 8,
+  kInfoAnsiName = 9,
+  kRankCodedName = 10,
+  kInfoCodedName = 11,
+};
+
+struct Settings {
+  std::array<std::string, 12> entry;  // [1..11]
+};
+
+// The colour table: 50 values held as texts; pair k is value 2k (foreground) and 2k+1
+// (background).
+extern std::array<std::string, 50> ColourTable;
+extern const std::array<const char*, 50> DefaultColourValues;
+
+struct ColourPair {
+  double foreground;
+  double background;
+};
+// The numeric values of pair k (lenient, not rounded).
+ColourPair ColourPairOf(int pair);
+
+// Reads lines 1 to 12 of KOL-VANE.CFG through OpenForReading and returns lines 2 to 12 as
+// settings 1 to 11, exactly as read. Throws DataError when the file has fewer than 12 lines.
+Settings ReadSettings();
+
+// Makes the colour table anew: lines 13 to 62 of KOL-VANE.CFG when it exists, the defaults
+// otherwise. Throws DataError when the file has fewer than 62 lines.
+void ReadColourTable();
+
+// Writes all 62 lines from the settings and the colour table, through the safe writer: a
+// failed save leaves the previous file as it was.
+void WriteConfigFile(const Settings& settings);
+
+}  // namespace kv::shell

@@ -1,0 +1,38 @@
+// The message screen shared by the help window and the two error screens.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv::shell {
+
+struct MessageLine {
+  int row;         // window row
+  int column;      // window column; 0 means centred (WindowPrintCentred)
+  int attribute;   // TextAttr value
+  std::string text;
+};
+
+struct MessageScreenLayout {
+  int topRow;
+  int height;
+  int width;
+  int titleColumn;
+  int noticeColumn;
+  bool showVersion;
+};
+
+// Backdrop, framed window with the title line and the body, a 60-second countdown, then both
+// windows removed again.
+void MessageScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body);
+
+// Returns when a key is waiting (it stays unread) or when more than `seconds` whole seconds
+// have passed; writes the countdown on the bottom border of the top window.
+void CountdownWait(int seconds);
+
+// The help window, for a command line without -C, -R or -I. Headless it prints the console
+// help instead.
+void ShowHelpScreen();
+
+}  // namespace kv::shell

@@ -1,0 +1,39 @@
+// Program-wide values, set up at start-up and read by every job.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kv::shell {
+
+inline constexpr std::string_view ProgramVersion = "V2.20";
+inline constexpr int ConfigVersion = 22;
+
+// The maker's fixed texts, shared by the help texts, the message screens and both bulletins.
+inline constexpr std::string_view MakerNotice = "(Freeware)";  // exactly 10 characters
+inline constexpr std::string_view MakerPhoneDigits = "5555550142";
+inline constexpr std::string_view MakerSupportLine =
+    "Vek Development Group support BBS: (555) 555-0142, HST V.32bis";
+
+// Entries of CommandLineFiles, in the order of the switches A, N, K, S, Z, L.
+enum CommandLineFile : int {
+  kRankAsciiFile = 0,  // -A
+  kRankAnsiFile,       // -N
+  kRankCodedFile,      // -K
+  kInfoAsciiFile,      // -S
+  kInfoAnsiFile,       // -Z
+  kInfoCodedFile,      // -L
+};
+inline constexpr std::array<char, 6> CommandLineFileSwitches = {'A', 'N', 'K', 'S', 'Z', 'L'};
+
+extern int GameVersion;  // 24 for game version 2.4x, 23 with -23
+extern bool SharedOpen;
+extern std::array<std::string, 6> CommandLineFiles;
+extern std::string GameDirectory;
+
+// Back to the start-up defaults (also resets the colour table, the window stack and the
+// code set); tests call it between cases.
+void ResetProgramValues();
+
+}  // namespace kv::shell

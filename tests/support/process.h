@@ -1,0 +1,150 @@
+// Running the real kol-vane binary from tests: a scratch directory, a fixed clock, and the
+// exit status and both output streams of the run.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace kv::testing {
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline bool PathExists(const std::string& path) { return std::filesystem::exists(path); }
+
+// CP437 text lines joined with CR LF, each line ended.
+inline std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A fresh directory under the system's temporary directory, removed with everything in it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kv-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // Names of everything in the directory, sorted.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Copies the bundled sample game (samples/) into `subdirectory` of this directory.
+  std::string CopySamples(const std::string& subdirectory = "game") const {
+    std::string target = File(subdirectory);
+    std::filesystem::copy(std::string(KV_SOURCE_DIR) + "/samples", target,
+                          std::filesystem::copy_options::recursive);
+    return target;
+  }
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  // "2026-12-20 03:04:05" runs the binary under libfaketime with that fixed time.
+  std::string fakeTime;
+  std::string standardInput = "/dev/null";
+  std::vector<std::string> extraEnvironment;  // "NAME=value"
+};
+
+inline std::string FakeTimeLibrary() {
+  for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                                "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                                "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (PathExists(candidate)) return candidate;
+  }
+  return "";
+}
+
+// Runs kol-vane with `arguments` in `directory` and waits for it.
+inline RunResult RunKolVane(const std::string& directory, const std::vector<std::string>& arguments,
+                            const RunOptions& options = {}) {
+  // The captured streams live outside `directory`, so tests can check what the run left there.
+  ScratchDir streams;
+  std::string outPath = streams.File("stdout");
+  std::string errPath = streams.File("stderr");
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  if (!options.fakeTime.empty()) {
+    env.push_back("LD_PRELOAD=" + FakeTimeLibrary());
+    env.push_back("FAKETIME=@" + options.fakeTime);
+    env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+    // The sanitizer runtime must come first otherwise; libfaketime does not interfere with it.
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  }
+  for (const std::string& extra : options.extraEnvironment) env.push_back(extra);
+
+  std::vector<char*> argv{const_cast<char*>(KV_BINARY)};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, options.standardInput.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  RunResult result;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, KV_BINARY, &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
+  return result;
+}
+
+}  // namespace kv::testing
