@@ -11,7 +11,8 @@ namespace kv::platform {
 char32_t Cp437ToUnicode(unsigned char code);
 
 // The CP437 code for a Unicode character, or -1 when code page 437 cannot hold it.
-// Control characters below 32 map to themselves.
+// Control characters below 32 and 127 map to themselves; the pictures PC screens show for them
+// do not (typing one must not make a control character).
 int UnicodeToCp437(char32_t ch);
 
 // CP437 bytes to UTF-8 (every byte through Cp437ToUnicode, except that codes below 32 and

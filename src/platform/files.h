@@ -20,6 +20,8 @@ std::string HostPath(std::string_view dosName);
 // FIFOs, devices and sockets do not count. "?" and "*" in the last component match as on DOS.
 bool FileExists(std::string_view dosName);
 
+inline constexpr std::size_t kMaxLineLength = 1 << 20;
+
 // A text file open for reading. Moves, never copies; closes itself.
 class InputFile {
  public:
@@ -35,7 +37,9 @@ class InputFile {
   bool AtEnd() { return Peek() < 0; }
 
   // Reads one line: it ends at CR, and an LF right after the CR is passed over. False when no
-  // line is left (the file is at its end); a last line without CR is still a line.
+  // line is left (the file is at its end); a last line without CR is still a line. A line
+  // longer than kMaxLineLength throws DataError: no file of the game or of this program comes
+  // near it, and memory stays bounded on any input.
   bool ReadLine(std::string& line);
 
   // The host path, for messages.

@@ -31,7 +31,9 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-inline bool PathExists(const std::string& path) { return std::filesystem::exists(path); }
+inline bool PathExists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
 
 // CP437 text lines joined with CR LF, each line ended.
 inline std::string CrLfLines(const std::vector<std::string>& lines) {

@@ -1,0 +1,410 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+
+namespace kv::platform {
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+std::vector<std::string> Components(std::string_view dosName) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : dosName) {
+    if (IsSeparator(c)) {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// The entry of `directory` whose name equals `component` (CP437) ignoring case, as its host
+// name; an exact match wins. Empty when there is none.
+std::string FindEntry(const std::string& directory, const std::string& component) {
+  std::string exact = Cp437ToUtf8(component, true);
+  struct stat info {};
+  std::string dirPath = directory.empty() ? "." : directory;
+  if (lstat((dirPath + "/" + exact).c_str(), &info) == 0) return exact;
+  DIR* dir = opendir(dirPath.c_str());
+  if (dir == nullptr) return "";
+  std::string found;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (EqualIgnoringCase(Utf8ToCp437(name, '\x7F'), component)) {
+      found = name;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory == "/") return "/" + name;
+  return directory + "/" + name;
+}
+
+// DOS wildcard match, ignoring case: "*" any run of characters, "?" any one character.
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || UpperCase(static_cast<unsigned char>(pattern[p])) ==
+                                  UpperCase(static_cast<unsigned char>(name[n])))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?' || pattern[p] == '.')) {
+    // "NAME.*" also matches "NAME", as on DOS.
+    ++p;
+  }
+  return p == pattern.size();
+}
+
+bool IsRegularFile(const std::string& hostPath) {
+  struct stat info {};
+  return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string SystemError(int error) {
+  return std::strerror(error);
+}
+
+constexpr std::size_t kReadBuffer = 64 * 1024;
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+// The advisory lock is tried this many times, this far apart, before the open gives up.
+constexpr int kLockAttempts = 30;
+constexpr long kLockRetryNanoseconds = 100'000'000;
+
+// Temporary files of pending OutputFiles, for the signal handlers. Fixed slots, no allocation,
+// so RemovePendingTempFiles can run inside a handler.
+constexpr int kPendingSlots = 16;
+struct PendingSlot {
+  volatile sig_atomic_t used = 0;
+  char path[PATH_MAX + 1] = {};
+};
+PendingSlot pendingSlots[kPendingSlots];
+
+int RegisterPending(const std::string& path) {
+  for (int i = 0; i < kPendingSlots; ++i) {
+    if (!pendingSlots[i].used && path.size() <= PATH_MAX) {
+      std::memcpy(pendingSlots[i].path, path.c_str(), path.size() + 1);
+      pendingSlots[i].used = 1;
+      return i;
+    }
+  }
+  return -1;
+}
+
+void UnregisterPending(int slot) {
+  if (slot >= 0) pendingSlots[slot].used = 0;
+}
+
+mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+}  // namespace
+
+std::string HostPath(std::string_view dosName) {
+  bool absolute = !dosName.empty() && IsSeparator(dosName.front());
+  std::string path = absolute ? "/" : "";
+  bool lookingUp = true;
+  for (const std::string& component : Components(dosName)) {
+    std::string name;
+    if (lookingUp && component != "." && component != "..") {
+      name = FindEntry(path, component);
+      if (name.empty()) lookingUp = false;
+    }
+    if (name.empty()) name = Cp437ToUtf8(component, true);
+    path = Join(path, name);
+  }
+  if (path.empty()) path = ".";
+  return path;
+}
+
+bool FileExists(std::string_view dosName) {
+  std::vector<std::string> parts = Components(dosName);
+  if (parts.empty()) return false;
+  const std::string& last = parts.back();
+  if (last.find_first_of("?*") == std::string::npos) return IsRegularFile(HostPath(dosName));
+
+  std::size_t cut = dosName.size();
+  while (cut > 0 && !IsSeparator(dosName[cut - 1])) --cut;
+  std::string directory = cut == 0 ? "." : HostPath(dosName.substr(0, cut));
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (WildcardMatch(last, Utf8ToCp437(name, '\x7F')) && IsRegularFile(directory + "/" + name)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+// ---- reading ----
+
+struct InputFile::State {
+  int fd = -1;
+  std::string name;
+  std::vector<unsigned char> buffer = std::vector<unsigned char>(kReadBuffer);
+  std::size_t position = 0;
+  std::size_t length = 0;
+  bool ended = false;  // end of file or Ctrl-Z seen
+
+  ~State() {
+    if (fd >= 0) close(fd);
+  }
+
+  bool Fill() {
+    if (ended) return false;
+    if (position < length) return true;
+    ssize_t got;
+    do {
+      got = read(fd, buffer.data(), buffer.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) throw FileError{name, SystemError(errno)};
+    position = 0;
+    length = static_cast<std::size_t>(got);
+    if (got == 0) ended = true;
+    return got > 0;
+  }
+};
+
+InputFile::InputFile() = default;
+InputFile::InputFile(InputFile&&) noexcept = default;
+InputFile& InputFile::operator=(InputFile&&) noexcept = default;
+InputFile::~InputFile() = default;
+
+int InputFile::Peek() {
+  if (!state_ || !state_->Fill()) return -1;
+  unsigned char c = state_->buffer[state_->position];
+  if (c == 26) {
+    state_->ended = true;
+    return -1;
+  }
+  return c;
+}
+
+int InputFile::Get() {
+  int c = Peek();
+  if (c >= 0) ++state_->position;
+  return c;
+}
+
+bool InputFile::ReadLine(std::string& line) {
+  line.clear();
+  if (AtEnd()) return false;
+  for (;;) {
+    int c = Get();
+    if (c < 0) break;
+    if (c == '\r') {
+      if (Peek() == '\n') Get();
+      break;
+    }
+    if (line.size() >= kMaxLineLength) {
+      throw DataError{state_->name,
+                      "a line longer than " + std::to_string(kMaxLineLength) + " bytes"};
+    }
+    line += static_cast<char>(c);
+  }
+  return true;
+}
+
+const std::string& InputFile::Name() const {
+  static const std::string none;
+  return state_ ? state_->name : none;
+}
+
+void InputFile::Close() {
+  state_.reset();
+}
+
+InputFile OpenForReading(std::string_view dosName, bool shared) {
+  auto state = std::make_unique<InputFile::State>();
+  state->name = HostPath(dosName);
+  state->fd = open(state->name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
+  if (shared) {
+    int attempt = 0;
+    while (flock(state->fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) throw FileError{state->name, SystemError(errno)};
+      if (++attempt >= kLockAttempts) {
+        throw FileError{state->name, "in use by another process (still locked after " +
+                                         std::to_string(kLockAttempts / 10) + " seconds)"};
+      }
+      timespec pause{0, kLockRetryNanoseconds};
+      nanosleep(&pause, nullptr);
+    }
+  }
+  InputFile file;
+  file.state_ = std::move(state);
+  return file;
+}
+
+// ---- writing ----
+
+struct OutputFile::State {
+  std::string target;
+  std::string temp;
+  int fd = -1;
+  int slot = -1;
+  std::string buffer;
+  bool finished = false;
+  bool committed = false;
+
+  // Drops the temporary file; the target is left as it was.
+  void Discard() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+    if (!temp.empty() && !committed) unlink(temp.c_str());
+    UnregisterPending(slot);
+    slot = -1;
+    temp.clear();
+  }
+
+  [[noreturn]] void Fail(int error) {
+    Discard();
+    throw FileError{target, SystemError(error)};
+  }
+
+  void Flush() {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      ssize_t put = write(fd, buffer.data() + done, buffer.size() - done);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        Fail(errno);
+      }
+      done += static_cast<std::size_t>(put);
+    }
+    buffer.clear();
+  }
+
+  void Usable() {
+    if (fd < 0 || finished) throw FileError{target, "the file is no longer open for writing"};
+  }
+};
+
+OutputFile::OutputFile(std::string_view dosName) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.target = HostPath(dosName);
+  std::size_t slash = s.target.rfind('/');
+  std::string directory = slash == std::string::npos ? "" : s.target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? s.target : s.target.substr(slash + 1);
+  std::string pattern = directory + "." + base + ".kv-XXXXXX";
+  s.fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (s.fd < 0) throw FileError{s.target, SystemError(errno)};
+  s.temp = pattern;
+  s.slot = RegisterPending(s.temp);
+  if (fchmod(s.fd, NewFileMode()) != 0) s.Fail(errno);
+}
+
+OutputFile::OutputFile(OutputFile&&) noexcept = default;
+OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
+
+OutputFile::~OutputFile() {
+  if (state_) state_->Discard();
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  state_->Usable();
+  state_->buffer.append(bytes);
+  if (state_->buffer.size() >= kWriteBuffer) state_->Flush();
+}
+
+void OutputFile::WriteLine(std::string_view bytes) {
+  Write(bytes);
+  Write("\r\n");
+}
+
+void OutputFile::Finish() {
+  State& s = *state_;
+  s.Usable();
+  s.Flush();
+  if (fsync(s.fd) != 0) s.Fail(errno);
+  int fd = s.fd;
+  s.fd = -1;
+  if (close(fd) != 0) s.Fail(errno);
+  s.finished = true;
+}
+
+void OutputFile::Commit() {
+  State& s = *state_;
+  if (s.committed) return;
+  if (!s.finished) Finish();
+  if (rename(s.temp.c_str(), s.target.c_str()) != 0) s.Fail(errno);
+  s.committed = true;
+  UnregisterPending(s.slot);
+  s.slot = -1;
+  // The rename is only durable once the directory is on disk too.
+  std::size_t slash = s.target.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : s.target.substr(0, slash + 1);
+  int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    int result = fsync(dirFd);
+    int error = errno;
+    close(dirFd);
+    if (result != 0 && error != EINVAL) throw FileError{s.target, SystemError(error)};
+  }
+}
+
+void OutputFile::Abandon() {
+  if (state_) state_->Discard();
+}
+
+const std::string& OutputFile::Name() const {
+  return state_->target;
+}
+
+void RemovePendingTempFiles() {
+  for (PendingSlot& slot : pendingSlots) {
+    if (slot.used) {
+      unlink(slot.path);
+      slot.used = 0;
+    }
+  }
+}
+
+}  // namespace kv::platform

@@ -1,0 +1,42 @@
+#include "shell/commandline.h"
+
+#include "platform/cp437.h"
+
+namespace kv::shell {
+
+std::string CommandTail(int argc, const char* const* argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return platform::Utf8ToCp437(tail);
+}
+
+bool IsHelpRequest(std::string_view tail) {
+  return tail.find("/?") != std::string_view::npos || tail.find("-?") != std::string_view::npos;
+}
+
+std::string SwitchLine(std::string_view tail) {
+  std::string line = platform::UpperCaseText(tail) + " ";
+  for (char& c : line) {
+    if (c == '/') c = '-';
+  }
+  return line;
+}
+
+bool HasSwitch(std::string_view switchLine, std::string_view name) {
+  return switchLine.find(name) != std::string_view::npos;
+}
+
+std::string SwitchFileName(std::string_view switchLine, char letter) {
+  const char key[2] = {'-', letter};
+  std::size_t p = switchLine.find(std::string_view(key, 2));
+  if (p == std::string_view::npos) return "";
+  std::size_t start = p + 2;
+  std::size_t blank = switchLine.find(' ', start);
+  if (blank == std::string_view::npos) blank = switchLine.size();
+  return std::string(switchLine.substr(start, blank - start));
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,64 @@
+#include "shell/config_file.h"
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "shell/conventions.h"
+#include "shell/program.h"
+
+namespace kv::shell {
+
+std::array<std::string, 50> ColourTable;
+
+const std::array<const char*, 50> DefaultColourValues = {
+    "8",  "0", "2", "0", "10", "0",  "11", "0", "9",  "0",  "13", "0",  "15", "0",  "11", "0", "12",
+    "0",  "9", "0", "8", "0",  "10", "0",  "2", "0",  "13", "0",  "12", "0",  "15", "0",  "7", "0",
+    "11", "0", "3", "0", "9",  "0",  "1",  "0", "14", "0",  "12", "0",  "2",  "0",  "10", "0",
+};
+
+ColourPair ColourPairOf(int pair) {
+  return ColourPair{LenientNumber(ColourTable[2 * pair]), LenientNumber(ColourTable[2 * pair + 1])};
+}
+
+namespace {
+
+void ReadLine(platform::InputFile& file, std::string& line, int needed) {
+  if (!file.ReadLine(line)) {
+    throw DataError{file.Name(), "fewer than " + std::to_string(needed) + " lines"};
+  }
+}
+
+}  // namespace
+
+Settings ReadSettings() {
+  platform::InputFile file = platform::OpenForReading(ConfigFileName, SharedOpen);
+  Settings settings;
+  std::string line;
+  ReadLine(file, line, 12);
+  for (int entry = 1; entry <= 11; ++entry) ReadLine(file, settings.entry[entry], 12);
+  file.Close();
+  return settings;
+}
+
+void ReadColourTable() {
+  ColourTable = {};
+  if (!platform::FileExists(ConfigFileName)) {
+    for (std::size_t i = 0; i < ColourTable.size(); ++i) ColourTable[i] = DefaultColourValues[i];
+    return;
+  }
+  platform::InputFile file = platform::OpenForReading(ConfigFileName, SharedOpen);
+  std::string line;
+  for (int skipped = 0; skipped < 12; ++skipped) ReadLine(file, line, ConfigFileLines);
+  for (std::string& value : ColourTable) ReadLine(file, value, ConfigFileLines);
+  file.Close();
+}
+
+void WriteConfigFile(const Settings& settings) {
+  // Written beside the old file and renamed over it: an interrupted save leaves the old file.
+  platform::OutputFile file(ConfigFileName);
+  file.WriteLine(NumberText(ConfigVersion));
+  for (int entry = 1; entry <= 11; ++entry) file.WriteLine(settings.entry[entry]);
+  for (const std::string& value : ColourTable) file.WriteLine(value);
+  file.Commit();
+}
+
+}  // namespace kv::shell

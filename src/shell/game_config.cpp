@@ -1,0 +1,45 @@
+#include "shell/game_config.h"
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "shell/program.h"
+
+namespace kv::shell {
+namespace {
+
+std::vector<std::string> ReadLines(platform::InputFile& file, int count) {
+  std::vector<std::string> lines(count > 0 ? count : 0);
+  for (std::string& line : lines) {
+    if (!file.ReadLine(line)) {
+      throw DataError{file.Name(), "fewer than " + std::to_string(count) + " lines"};
+    }
+  }
+  file.Close();
+  return lines;
+}
+
+}  // namespace
+
+std::string GamePath(std::string_view gameDirectory, std::string_view fileName) {
+  // The file layer takes a doubled backslash for one, so a directory that ends in a backslash
+  // needs no special case.
+  return std::string(gameDirectory) + "\\" + std::string(fileName);
+}
+
+std::vector<std::string> ReadGameConfig(std::string_view gameDirectory, int count) {
+  platform::InputFile file =
+      platform::OpenForReading(GamePath(gameDirectory, GameConfigFileName), SharedOpen);
+  return ReadLines(file, count);
+}
+
+bool ReadSharedOpenFlag(std::string_view gameDirectory) {
+  std::string path = GamePath(gameDirectory, GameConfigFileName);
+  if (!platform::FileExists(path)) return false;
+  platform::InputFile file = platform::OpenForReading(path, false);
+  std::vector<std::string> lines = ReadLines(file, 16);
+  const std::string& line16 = lines[15];
+  return !line16.empty() && platform::UpperCase(static_cast<unsigned char>(line16.back())) == 'Y';
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,44 @@
+#include "shell/help.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "shell/program.h"
+
+namespace kv::shell {
+
+std::vector<std::string> ConsoleHelpLines() {
+  return {
+      "",
+      "       Vek Kol-Vane Terra Vorn Ranking/Info Utility " + std::string(ProgramVersion) + " " +
+          std::string(MakerNotice) + " ",
+      "",
+      "  Kol-Vane must be run with Command Line Parameters. Here is a",
+      "  short summary of the main Parameters and switches available.",
+      "        NOTE - Options may use a slash (/) or a dash (-)",
+      "   /C - Runs the internal Configuration program. MUST RUN ALONE!",
+      "   /R - Runs the Terra Vorn Ranking Utility",
+      "   /I - Runs the Terra Vorn Active Game Info. Screens Utility",
+      "   /Afilename.ext - Writes the ASCII Ranking Bulletin to filename.ext",
+      "   /Sfilename.ext - Writes the ASCII Info Bulletin to filename.ext",
+      "   /Nfilename.ext - Writes the ANSI Ranking Bulletin to filename.ext",
+      "   /Zfilename.ext - Writes the ANSI Info Bulletin to filename.ext",
+      "   /Kfilename.ext - Writes the CODED Ranking Bulletin to filename.ext",
+      "   /Lfilename.ext - Writes the CODED Info Bulletin to filename.ext",
+      "   /23 - Indicates Terra Vorn V2.3x instead of the default V2.4x",
+      "   /? - Help text",
+      "",
+      "    PLEASE CONSULT THE DOCUMENTATION FOR FURTHER INFORMATION!",
+  };
+}
+
+void ShowConsoleHelp() {
+  for (const std::string& line : ConsoleHelpLines()) {
+    std::printf("%s\n", platform::Cp437ToUtf8(line).c_str());
+  }
+  std::fflush(stdout);
+  throw ProgramEnd{kExitOk};
+}
+
+}  // namespace kv::shell

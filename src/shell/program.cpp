@@ -1,0 +1,22 @@
+#include "shell/program.h"
+
+#include "colour/colour_loading.h"
+#include "shell/config_file.h"
+
+namespace kv::shell {
+
+int GameVersion = 24;
+bool SharedOpen = false;
+std::array<std::string, 6> CommandLineFiles;
+std::string GameDirectory;
+
+void ResetProgramValues() {
+  GameVersion = 24;
+  SharedOpen = false;
+  CommandLineFiles = {};
+  GameDirectory.clear();
+  ColourTable = {};
+  colour::ResetColours();
+}
+
+}  // namespace kv::shell

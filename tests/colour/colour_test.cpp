@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "colour/ansi.h"
+#include "colour/bbs_codes.h"
+#include "colour/colour_loading.h"
+#include "shell/config_file.h"
+#include "support/process.h"
+
+namespace kv::colour {
+namespace {
+
+TEST(AnsiSequence, Pairs) {
+  struct Case {
+    double foreground, background;
+    const char* sequence;
+  } cases[] = {
+      {7, 0, "\x1b[40;0;37m"},    {14, 1, "\x1b[44;1;33m"}, {28, 4, "\x1b[41;1;5;31m"},
+      {16, 7, "\x1b[47;0;5;30m"}, {15, 8, "\x1b[1;37m"},    {32, 0, "\x1b[40;m"},
+      {2.5, 0, "\x1b[40;m"},      {-1, -1, "\x1b[m"},       {8, 6, "\x1b[43;1;30m"},
+      {1, 3, "\x1b[46;0;34m"},    {4, 2, "\x1b[42;0;31m"},  {6, 5, "\x1b[45;0;33m"},
+      {31, 0, "\x1b[40;1;5;37m"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnsiSequence(c.foreground, c.background), c.sequence)
+        << c.foreground << " on " << c.background;
+  }
+  EXPECT_EQ(AnsiSequence(7, 0).size(), 10u);
+}
+
+TEST(BbsColourCode, EveryCodeSet) {
+  struct Case {
+    int foreground, background, set;
+    const char* code;
+  } cases[] = {
+      {14, 1, 1, "@1E@"},
+      {14, 1, 2, "\x06[1E"},
+      {14, 1, 3, "[YELLOW on BLUE]"},
+      {14, 1, 4, "@X1E"},
+      {12, 0, 1, "@0C@"},
+      {12, 0, 2, "\x06[0C"},
+      {12, 0, 3, "[LIGHTRED on BLACK]"},
+      {12, 0, 4, "@X0C"},
+      {13, 0, 3, "[LIGHT MAGENTA on BLACK]"},
+      {15, 9, 1, "@9F@"},
+      {15, 9, 3, "[WHITE on BLUE BLINK]"},
+      {15, 9, 4, "@X9F"},
+      {16, 0, 4, "@X0"},
+      {16, 0, 3, "[BLACK]"},
+      {7, 16, 3, "[GRAY on  BLINK]"},
+      {14, 1, 0, ""},
+      {14, 1, 5, ""},
+      {8, 15, 3, "[DARKGRAY on GRAY BLINK]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BbsColourCode(c.foreground, c.background, c.set), c.code)
+        << c.foreground << " on " << c.background << " set " << c.set;
+  }
+}
+
+TEST(BbsColourCode, PauseLinesAndNames) {
+  EXPECT_EQ(PauseLine(1), "@PAUSE@");
+  EXPECT_EQ(PauseLine(2), "\x01");
+  EXPECT_EQ(PauseLine(3), "[MORE]");
+  EXPECT_EQ(PauseLine(4), "@PAUSE@");
+  EXPECT_EQ(PauseLine(0), "");
+  EXPECT_EQ(CodeSetName(2), "Remote Access 1.x");
+  EXPECT_EQ(CodeSetName(9), "");
+}
+
+class LoadColoursTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, chdir(dir_.Path().c_str()));
+    ResetColours();
+  }
+  void TearDown() override {
+    ASSERT_EQ(0, chdir(KV_SOURCE_DIR));
+    ResetColours();
+  }
+  void WriteConfig(const std::vector<std::string>& colours) {
+    std::vector<std::string> lines = {" 22", "Sysop", "",  "game", "111", "1",
+                                      "a",   "b",     "c", "d",    "e",   "f"};
+    lines.insert(lines.end(), colours.begin(), colours.end());
+    kv::testing::WriteBytes(dir_.File("KOL-VANE.CFG"), kv::testing::CrLfLines(lines));
+  }
+  kv::testing::ScratchDir dir_;
+};
+
+TEST_F(LoadColoursTest, DefaultsWithoutAFile) {
+  LoadColours();
+  EXPECT_EQ(RankingAnsi[0], AnsiSequence(8, 0));
+  EXPECT_EQ(InfoAnsi[14], AnsiSequence(10, 0));
+  EXPECT_EQ(RankingCodes[0], "");  // code set 0: no codes
+  BbsCodeSet = 1;
+  std::array<std::string, 15> ansiBefore = InfoAnsi;
+  LoadColours();
+  EXPECT_EQ(RankingCodes[0], "@08@");
+  EXPECT_EQ(InfoCodes[14], "@0A@");
+  EXPECT_EQ(InfoAnsi, ansiBefore);
+}
+
+TEST_F(LoadColoursTest, ValuesFromTheFileWithTheirOwnBackgrounds) {
+  std::vector<std::string> colours(50, "0");
+  colours[32] = "7";  // pair 16, information element 6
+  colours[33] = " 1";
+  colours[0] = "2.5";  // pair 0 foreground, hand-edited
+  colours[1] = "abc";  // not a number: black
+  WriteConfig(colours);
+  BbsCodeSet = 4;
+  LoadColours();
+  EXPECT_EQ(InfoAnsi[6], "\x1b[44;0;37m");
+  EXPECT_EQ(InfoCodes[6], "@X17");
+  EXPECT_EQ(RankingAnsi[0], "\x1b[40;m");
+  EXPECT_EQ(RankingCodes[0], "@X02");
+  EXPECT_EQ(InfoAnsi[5], "\x1b[40;0;30m");
+}
+
+}  // namespace
+}  // namespace kv::colour

@@ -1,0 +1,208 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/errors.h"
+#include "support/process.h"
+
+namespace kv::platform {
+namespace {
+
+using kv::testing::ReadBytes;
+using kv::testing::ScratchDir;
+using kv::testing::WriteBytes;
+
+std::string ReadAllLines(const std::string& path) {
+  InputFile file = OpenForReading(path, false);
+  std::string all, line;
+  while (file.ReadLine(line)) all += "[" + line + "]";
+  return all;
+}
+
+TEST(HostPath, LooksUpEveryComponentIgnoringCase) {
+  ScratchDir dir;
+  mkdir(dir.File("Game").c_str(), 0755);
+  WriteBytes(dir.File("Game/Vrn01.Dat"), "x");
+  const std::string root = dir.Path();
+  EXPECT_EQ(HostPath(root + "\\GAME\\VRN01.DAT"), root + "/Game/Vrn01.Dat");
+  EXPECT_EQ(HostPath(root + "\\game\\\\vrn01.dat"), root + "/Game/Vrn01.Dat");
+  EXPECT_EQ(HostPath(root + "/game//VRN01.DAT"), root + "/Game/Vrn01.Dat");
+  // What does not exist keeps the name as given.
+  EXPECT_EQ(HostPath(root + "\\game\\NEW.TXT"), root + "/Game/NEW.TXT");
+  EXPECT_EQ(HostPath(root + "\\nothing\\Game"), root + "/nothing/Game");
+}
+
+TEST(HostPath, ExactNameWinsAndCp437NamesMatchUtf8Entries) {
+  ScratchDir dir;
+  WriteBytes(dir.File("rank.txt"), "lower");
+  WriteBytes(dir.File("RANK.TXT"), "upper");
+  WriteBytes(dir.File("K\xC3\xB6nig.txt"), "utf8");  // "König.txt" on disk
+  EXPECT_EQ(HostPath(dir.Path() + "\\RANK.TXT"), dir.File("RANK.TXT"));
+  EXPECT_EQ(HostPath(dir.Path() + "\\rank.txt"), dir.File("rank.txt"));
+  EXPECT_EQ(HostPath(dir.Path() + "\\K\x99NIG.TXT"), dir.File("K\xC3\xB6nig.txt"));
+}
+
+TEST(FileExists, RegularFilesAndWildcards) {
+  ScratchDir dir;
+  WriteBytes(dir.File("VRN01.DAT"), "x");
+  mkdir(dir.File("VRN02.DAT").c_str(), 0755);
+  mkfifo(dir.File("VRN03.DAT").c_str(), 0644);
+  symlink("VRN01.DAT", dir.File("link.dat").c_str());
+  symlink("missing", dir.File("dangling.dat").c_str());
+  const std::string d = dir.Path() + "\\";
+  struct Case {
+    std::string name;
+    bool exists;
+  } cases[] = {
+      {d + "vrn01.dat", true},  {d + "VRN02.DAT", false},    {d + "VRN03.DAT", false},
+      {d + "LINK.DAT", true},   {d + "dangling.dat", false}, {d + "VRN04.DAT", false},
+      {d + "VRN0?.DAT", true},  {d + "*.DAT", true},         {d + "VRN02.*", false},
+      {d + "VRN0?.TXT", false}, {d + "V*1.dat", true},       {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
+}
+
+TEST(InputFile, LinesEndAtCrAndCtrlZEndsTheFile) {
+  ScratchDir dir;
+  struct Case {
+    std::string bytes;
+    std::string lines;
+  } cases[] = {
+      {"a\r\nb\r\n", "[a][b]"},
+      {"a\r\nb", "[a][b]"},
+      {"a\rb\r", "[a][b]"},
+      {"a\nb\r\n", "[a\nb]"},
+      {"a\r\n\r\nb\r\n", "[a][][b]"},
+      {"a\r\n\x1a"
+       "b\r\n",
+       "[a]"},
+      {"ab\x1a", "[ab]"},
+      {"", ""},
+      {"\x1a", ""},
+      {"\r\n", "[]"},
+      {std::string("n\0l\r\n", 5), std::string("[n\0l]", 5)},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(dir.File("t.txt"), c.bytes);
+    EXPECT_EQ(ReadAllLines(dir.File("t.txt")), c.lines);
+  }
+}
+
+TEST(InputFile, GetAndPeekStopAtCtrlZ) {
+  ScratchDir dir;
+  WriteBytes(dir.File("t.txt"),
+             "ab\x1a"
+             "c");
+  InputFile file = OpenForReading(dir.File("t.txt"), false);
+  EXPECT_EQ(file.Peek(), 'a');
+  EXPECT_EQ(file.Get(), 'a');
+  EXPECT_EQ(file.Get(), 'b');
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ(file.Get(), -1);
+}
+
+TEST(InputFile, OverlongLineIsADataError) {
+  ScratchDir dir;
+  WriteBytes(dir.File("long.txt"), std::string(kMaxLineLength + 1, 'x'));
+  InputFile file = OpenForReading(dir.File("long.txt"), false);
+  std::string line;
+  EXPECT_THROW(file.ReadLine(line), DataError);
+}
+
+TEST(OpenForReading, MissingFileNamesTheFileAndTheError) {
+  ScratchDir dir;
+  try {
+    OpenForReading(dir.File("NONE.TXT"), false);
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.file, dir.File("NONE.TXT"));
+    EXPECT_EQ(error.message, "No such file or directory");
+  }
+}
+
+TEST(OpenForReading, SharedOpenWaitsForALockAndThenGivesUp) {
+  ScratchDir dir;
+  WriteBytes(dir.File("VRN.CFG"), "line\r\n");
+  int holder = open(dir.File("VRN.CFG").c_str(), O_RDONLY);
+  ASSERT_EQ(0, flock(holder, LOCK_EX));
+  EXPECT_NO_THROW(OpenForReading(dir.File("VRN.CFG"), false));  // no lock asked for
+  try {
+    OpenForReading(dir.File("VRN.CFG"), true);
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_NE(error.message.find("in use by another process"), std::string::npos);
+  }
+  close(holder);
+  InputFile file = OpenForReading(dir.File("VRN.CFG"), true);
+  std::string line;
+  EXPECT_TRUE(file.ReadLine(line));
+  EXPECT_EQ(line, "line");
+}
+
+TEST(OutputFile, CommitReplacesTheTargetAtOnce) {
+  ScratchDir dir;
+  WriteBytes(dir.File("RANK.ANS"), "old");
+  {
+    OutputFile out(dir.Path() + "\\rank.ans");
+    out.WriteLine("new");
+    out.Write(std::string(200000, 'x'));                // more than one buffer
+    EXPECT_EQ(ReadBytes(dir.File("RANK.ANS")), "old");  // nothing seen before the commit
+    out.Commit();
+  }
+  EXPECT_EQ(ReadBytes(dir.File("RANK.ANS")), "new\r\n" + std::string(200000, 'x'));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"RANK.ANS"});
+  struct stat info {};
+  stat(dir.File("RANK.ANS").c_str(), &info);
+  EXPECT_NE(info.st_mode & 0044, 0u) << "the BBS must be able to read it";
+}
+
+TEST(OutputFile, WithoutACommitNothingChangesAndNoTempFileStays) {
+  ScratchDir dir;
+  WriteBytes(dir.File("RANK.ANS"), "old");
+  {
+    OutputFile out(dir.File("RANK.ANS"));
+    out.WriteLine("half a bulletin");
+    out.Finish();
+  }
+  {
+    OutputFile out(dir.File("NEW.ANS"));
+    out.Write("x");
+    out.Abandon();
+  }
+  EXPECT_EQ(ReadBytes(dir.File("RANK.ANS")), "old");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"RANK.ANS"});
+}
+
+TEST(OutputFile, FailuresNameTheTargetAndLeaveTheOldFile) {
+  // Permissions do not stop root, so the failures come from paths that cannot work for anybody.
+  ScratchDir dir;
+  WriteBytes(dir.File("plain"), "x");
+  try {
+    OutputFile out(dir.File("plain") + "/RANK.ANS");
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.file, dir.File("plain") + "/RANK.ANS");
+    EXPECT_EQ(error.message, "Not a directory");
+  }
+  // A directory in the way: the rename fails, the temporary file goes.
+  mkdir(dir.File("RANK.ANS").c_str(), 0755);
+  OutputFile out(dir.File("RANK.ANS"));
+  out.WriteLine("x");
+  EXPECT_THROW(out.Commit(), FileError);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"RANK.ANS", "plain"}));
+}
+
+TEST(OutputFile, PendingTempFilesAreRemovedOnDemand) {
+  ScratchDir dir;
+  OutputFile out(dir.File("RANK.ANS"));
+  out.Write("x");
+  EXPECT_EQ(dir.Entries().size(), 1u);
+  RemovePendingTempFiles();
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+}  // namespace
+}  // namespace kv::platform

@@ -1,0 +1,55 @@
+#include "ranking/values.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "support/process.h"
+
+namespace kv::ranking {
+namespace {
+
+// Every value of the file, each in brackets.
+std::string AllValues(const std::string& bytes) {
+  kv::testing::ScratchDir dir;
+  kv::testing::WriteBytes(dir.File("v.txt"), bytes);
+  platform::InputFile file = platform::OpenForReading(dir.File("v.txt"), false);
+  std::string all, value;
+  while (ReadValue(file, value)) all += "[" + value + "]";
+  return all;
+}
+
+TEST(ReadValue, DelimitersQuotesAndLineEnds) {
+  struct Case {
+    std::string bytes;
+    std::string values;
+  } cases[] = {
+      {"500,Alice\r\n300,Bob\r\n", "[500][Alice][300][Bob]"},
+      {"500,Alice\r\n300,Bob", "[500][Alice][300][Bob]"},
+      {"  500,  Alice  ,x\r\n", "[500][Alice  ][x]"},   // blanks before a comma belong
+      {"\"Smith, John\",7\r\n", "[Smith, John][7]"},    // comma inside quotes
+      {"\"two\r\nlines\",8\r\n", "[two\r\nlines][8]"},  // line end inside quotes
+      {"\"q\"  \t\n ,next\r\n", "[q][next]"},           // passing over after the quote
+      {"\"q\" junk,next\r\n", "[q][next]"},
+      {"\"q\"\r\nnext\r\n", "[q][next]"},
+      {"\"open", "[open]"},           // a quote that never closes
+      {"a\tb\nc,d\r\n", "[abc][d]"},  // tabs and LFs inside are dropped
+      {"a,,b\r\n", "[a][][b]"},
+      {"a\r\n\r\n", "[a][]"},  // an empty line is a value
+      {"a\rb\r", "[a][b]"},
+      {"a,b\x1a"
+       "c,d",
+       "[a][b]"},  // Ctrl-Z ends the file
+      {"", ""},
+      {"   ", ""},
+      {"x,\"\"\r\n", "[x][]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AllValues(c.bytes), c.values) << c.bytes;
+}
+
+TEST(ReadValue, OverlongValueIsADataError) {
+  EXPECT_THROW(AllValues(std::string(kMaxValueLength + 1, 'x')), DataError);
+  EXPECT_THROW(AllValues("\"" + std::string(kMaxValueLength + 1, 'x')), DataError);
+}
+
+}  // namespace
+}  // namespace kv::ranking

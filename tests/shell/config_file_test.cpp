@@ -1,0 +1,114 @@
+#include "shell/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "shell/game_config.h"
+#include "shell/program.h"
+#include "support/process.h"
+
+namespace kv::shell {
+namespace {
+
+using kv::testing::CrLfLines;
+using kv::testing::ReadBytes;
+using kv::testing::WriteBytes;
+
+class InCurrentDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, chdir(dir_.Path().c_str()));
+    ColourTable = {};
+    SharedOpen = false;
+  }
+  void TearDown() override { ASSERT_EQ(0, chdir(KV_SOURCE_DIR)); }
+  kv::testing::ScratchDir dir_;
+};
+
+std::vector<std::string> SettingsLines() {
+  return {" 22",      "Jane \"Q\", Sysop", "",         "C:\\BBS\\TVRN\\", "101",      "3",
+          "RANK.ASC", "INFO.ASC",          "RANK.ANS", "INFO.ANS",        "RANK.COD", "INFO.COD"};
+}
+
+TEST_F(InCurrentDirectory, DefaultColoursWithoutAFile) {
+  ReadColourTable();
+  const char* expected[] = {"8",  "0", "2",  "0", "10", "0", "11", "0", "9",  "0",
+                            "13", "0", "15", "0", "11", "0", "12", "0", "9",  "0",
+                            "8",  "0", "10", "0", "2",  "0", "13", "0", "12", "0",
+                            "15", "0", "7",  "0", "11", "0", "3",  "0", "9",  "0",
+                            "1",  "0", "14", "0", "12", "0", "2",  "0", "10", "0"};
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(ColourTable[i], expected[i]) << i;
+}
+
+TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
+  std::vector<std::string> lines = SettingsLines();
+  for (int i = 0; i < 50; ++i) lines.push_back(i % 2 ? " 9" : "9");
+  WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
+  Settings settings = ReadSettings();
+  EXPECT_EQ(settings.entry[kSysopName], "Jane \"Q\", Sysop");
+  EXPECT_EQ(settings.entry[kGameDirectory], "C:\\BBS\\TVRN\\");
+  EXPECT_EQ(settings.entry[kInfoCodedName], "INFO.COD");
+  ReadColourTable();
+  EXPECT_EQ(ColourTable[0], "9");
+  EXPECT_EQ(ColourTable[1], " 9");
+  EXPECT_EQ(ColourPairOf(0).foreground, ColourPairOf(0).background);
+}
+
+TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
+  std::vector<std::string> lines = SettingsLines();
+  for (int i = 0; i < 50; ++i) lines.push_back(std::to_string(i % 16));
+  WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
+  Settings settings = ReadSettings();
+  ReadColourTable();
+  ColourTable[7] = " 9";
+  WriteConfigFile(settings);
+  lines[13 + 6] = " 9";
+  EXPECT_EQ(ReadBytes("KOL-VANE.CFG"), CrLfLines(lines));
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
+}
+
+TEST_F(InCurrentDirectory, ShortFilesAreDataErrors) {
+  std::vector<std::string> lines = SettingsLines();
+  lines.pop_back();
+  WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
+  EXPECT_THROW(ReadSettings(), DataError);
+  lines = SettingsLines();
+  for (int i = 0; i < 49; ++i) lines.push_back("1");
+  WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
+  EXPECT_NO_THROW(ReadSettings());
+  EXPECT_THROW(ReadColourTable(), DataError);
+}
+
+TEST_F(InCurrentDirectory, SharedOpenFlagFromLine16) {
+  mkdir("game", 0755);
+  struct Case {
+    std::string line16;
+    bool shared;
+  } cases[] = {{"Y", true},   {"y", true}, {"SHARE=Y", true}, {"YES", false},
+               {"Y ", false}, {"", false}, {"N", false}};
+  for (const Case& c : cases) {
+    std::vector<std::string> lines(15, "x");
+    lines.push_back(c.line16);
+    WriteBytes("game/VRN.CFG", CrLfLines(lines));
+    EXPECT_EQ(ReadSharedOpenFlag("game"), c.shared) << "[" << c.line16 << "]";
+    EXPECT_EQ(ReadSharedOpenFlag("GAME\\"), c.shared) << "trailing backslash";
+  }
+  EXPECT_FALSE(ReadSharedOpenFlag("nowhere"));
+  WriteBytes("game/VRN.CFG", CrLfLines(std::vector<std::string>(15, "Y")));
+  EXPECT_THROW(ReadSharedOpenFlag("game"), DataError);
+}
+
+TEST_F(InCurrentDirectory, GameConfigLines) {
+  mkdir("game", 0755);
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 30; ++i) lines.push_back("line " + std::to_string(i));
+  WriteBytes("game/vrn.cfg", CrLfLines(lines));
+  EXPECT_EQ(GamePath("C:\\BBS\\", "VRN.CFG"), "C:\\BBS\\\\VRN.CFG");
+  std::vector<std::string> read = ReadGameConfig("game\\", 30);
+  EXPECT_EQ(read.size(), 30u);
+  EXPECT_EQ(read[28], "line 29");
+  EXPECT_THROW(ReadGameConfig("game", 35), DataError);
+}
+
+}  // namespace
+}  // namespace kv::shell
