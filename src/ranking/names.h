@@ -8,12 +8,23 @@ namespace kv::ranking {
 
 enum class Flavour { Ascii, Ansi, Coded };
 
-// The capitalisation both bulletins use for player names.
+// The capitalisation both bulletins use for player names: the name is split after its first
+// blank, and each of the two parts gets an upper-case first character and lower-case others.
+// An empty part (no blank, a blank at the very end, an empty name) stays empty.
 std::string CapitaliseName(std::string_view name);
 
-// A name made safe for a bulletin of that flavour (and, for CODED, that code set): a name
+// What a name byte becomes when it could start a code: every byte below 32, 127, and "@".
+inline constexpr char kNameReplacement = '?';
+
+// A name cell made safe for a bulletin of that flavour (and, for CODED, that code set): a name
 // comes from a caller and must not be able to inject a control or colour code into a file the
-// BBS interprets. Applied to the capitalised name, before it is cut or padded to its field.
+// BBS interprets. Control bytes (below 32, and 127) and "@" become kNameReplacement in every
+// flavour; in the CODED flavour of code set 3 (Maximus) "[" is written "[[", its literal
+// bracket. Apply it to the finished cell, after the name has been cut or padded to its field:
+// "[[" shows as one character, and a cut must never split it.
 std::string BulletinNameText(std::string_view name, Flavour flavour, int codeSet);
+
+// The same, appended to `out` (the ranking writer's per-line buffer).
+void AppendBulletinNameText(std::string& out, std::string_view name, Flavour flavour, int codeSet);
 
 }  // namespace kv::ranking

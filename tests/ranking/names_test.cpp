@@ -1,0 +1,124 @@
+#include "ranking/names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kv::ranking {
+namespace {
+
+struct CapitaliseCase {
+  std::string name;
+  std::string expected;
+};
+
+TEST(CapitaliseName, CapitalisesTheTwoPartsAroundTheFirstBlank) {
+  const std::vector<CapitaliseCase> cases = {
+      {"PAT MORGAN", "Pat Morgan"},
+      {"pat morgan", "Pat Morgan"},
+      {"MARY ANN LEE", "Mary Ann lee"},  // only the two parts, not every word
+      {"PAT  MORGAN", "Pat  morgan"},    // the second part starts with the second blank
+      {"mcDONALD", "Mcdonald"},          // no blank: all of it is the second part
+      {"\x8fSA \x99"
+       "BERG",
+       "\x8fsa \x99"
+       "berg"},                // ÅSA ÖBERG -> Åsa Öberg
+      {"123 ABC", "123 Abc"},  // a first character without case stays
+      {"x \x8e\x99\x9a\x90\xa5\x8f\x80", "X \x8e\x94\x81\x82\xa4\x86\x87"},
+      {"\x84\x94\x81\x82\xa4\x86\x87 a", "\x8e\x94\x81\x82\xa4\x86\x87 A"},
+      {"\xe1\xc9\xfe Z\xe1", "\xe1\xc9\xfe Z\xe1"},  // other CP437 codes never change
+  };
+  for (const CapitaliseCase& c : cases) {
+    EXPECT_EQ(CapitaliseName(c.name), c.expected) << c.name;
+  }
+}
+
+TEST(CapitaliseName, EmptyPartsStayEmpty) {
+  const std::vector<CapitaliseCase> cases = {
+      {"", ""},           {" ", " "},
+      {"PAT ", "Pat "},    // the only blank is the last character: empty second part
+      {" PAT", " Pat"},    // the first part is the blank alone
+      {"  PAT", "  pat"},  // second part starts with a blank, so nothing becomes capital
+      {"Q", "Q"},         {"q", "Q"},
+  };
+  for (const CapitaliseCase& c : cases) {
+    EXPECT_EQ(CapitaliseName(c.name), c.expected) << "[" << c.name << "]";
+  }
+}
+
+constexpr Flavour kFlavours[] = {Flavour::Ascii, Flavour::Ansi, Flavour::Coded};
+
+bool IsMaximus(Flavour flavour, int codeSet) {
+  return flavour == Flavour::Coded && codeSet == 3;
+}
+
+// Every byte value, in every flavour and code set: the dangerous ones are replaced one for
+// one, "[" is doubled only for Maximus, and everything else passes unchanged.
+TEST(BulletinNameText, EveryByteIsPassedReplacedOrEscaped) {
+  for (Flavour flavour : kFlavours) {
+    for (int codeSet = -1; codeSet <= 5; ++codeSet) {
+      for (int code = 0; code < 256; ++code) {
+        const std::string name(1, static_cast<char>(code));
+        const std::string text = BulletinNameText(name, flavour, codeSet);
+        std::string expected = name;
+        if (code < 32 || code == 127 || code == '@') {
+          expected = std::string(1, kNameReplacement);
+        } else if (code == '[' && IsMaximus(flavour, codeSet)) {
+          expected = "[[";
+        }
+        EXPECT_EQ(text, expected) << "byte " << code << " flavour " << static_cast<int>(flavour)
+                                  << " code set " << codeSet;
+      }
+    }
+  }
+}
+
+TEST(BulletinNameText, ReplacementIsHarmlessAndVisible) {
+  const unsigned char r = static_cast<unsigned char>(kNameReplacement);
+  EXPECT_GT(r, 32);
+  EXPECT_LT(r, 127);
+  EXPECT_NE(kNameReplacement, '@');
+  EXPECT_NE(kNameReplacement, '[');
+}
+
+struct InjectionCase {
+  std::string name;
+  Flavour flavour;
+  int codeSet;
+  std::string expected;
+};
+
+TEST(BulletinNameText, InjectionAttemptsStayText) {
+  const std::vector<InjectionCase> cases = {
+      {"Bob\x1b[2J\x1b[5m", Flavour::Ansi, 0, "Bob?[2J?[5m"},
+      {"Bob\x1b[2J", Flavour::Ascii, 0, "Bob?[2J"},
+      {"@HANGUP@", Flavour::Coded, 1, "?HANGUP?"},
+      {"@PAUSE@ x", Flavour::Ansi, 4, "?PAUSE? x"},
+      {"Me@X4F", Flavour::Coded, 4, "Me?X4F"},
+      {"A\x01\x06[1F\x0b\x18"
+       "B",
+       Flavour::Coded, 2, "A??[1F??B"},
+      {"[hangup] [dos]", Flavour::Coded, 3, "[[hangup] [[dos]"},
+      {"[hangup]", Flavour::Coded, 1, "[hangup]"},  // "[" means nothing to other packages
+      {"[hangup]", Flavour::Ansi, 3, "[hangup]"},   // nor outside the CODED flavour
+      {"\x7f\x9b"
+       "1m",
+       Flavour::Ansi, 0,
+       "?\x9b"
+       "1m"},
+      {"", Flavour::Coded, 3, ""},
+  };
+  for (const InjectionCase& c : cases) {
+    EXPECT_EQ(BulletinNameText(c.name, c.flavour, c.codeSet), c.expected) << c.name;
+  }
+}
+
+TEST(BulletinNameText, AppendKeepsWhatIsThere) {
+  std::string out = "cell:";
+  AppendBulletinNameText(out, "[a@b]", Flavour::Coded, 3);
+  EXPECT_EQ(out, "cell:[[a?b]");
+}
+
+}  // namespace
+}  // namespace kv::ranking
