@@ -1,6 +1,9 @@
 #include "shell/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/errors.h"
 #include "shell/game_config.h"
@@ -64,6 +67,36 @@ TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
   WriteConfigFile(settings);
   lines[13 + 6] = " 9";
   EXPECT_EQ(ReadBytes("KOL-VANE.CFG"), CrLfLines(lines));
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
+}
+
+// A save into a directory that may not be written: the old file stays as it was. Root may write
+// anywhere, so the save runs in a child process as an unprivileged user then.
+TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
+  std::vector<std::string> lines = SettingsLines();
+  for (int i = 0; i < 50; ++i) lines.push_back("7");
+  WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
+  const std::string before = ReadBytes("KOL-VANE.CFG");
+  ASSERT_EQ(0, chmod(dir_.Path().c_str(), 0555));
+  pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    Settings settings = ReadSettings();
+    ReadColourTable();
+    ColourTable[0] = "15";
+    try {
+      WriteConfigFile(settings);
+    } catch (const FileError& error) {
+      _exit(error.file == "KOL-VANE.CFG" && error.message == "Permission denied" ? 0 : 2);
+    }
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  chmod(dir_.Path().c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved anyway, 2: wrong error, 3: no unprivileged user";
+  EXPECT_EQ(ReadBytes("KOL-VANE.CFG"), before);
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 }
 

@@ -51,12 +51,14 @@ TEST(Entry, ShortConfigurationIsAReadError) {
 
 TEST(Entry, NoJobSwitchShowsTheHelp) {
   ScratchDir dir;
-  WriteBytes(dir.File("KOL-VANE.CFG"), CrLfLines(ConfigLines(" 22")));
-  for (std::vector<std::string> args : {std::vector<std::string>{}, {"-Arank.txt"}, {"hello"}}) {
-    RunResult run = RunKolVane(dir.Path(), args);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("PLEASE CONSULT THE DOCUMENTATION FOR FURTHER INFORMATION!"),
-              std::string::npos);
+  for (const char* version : {" 22", "22"}) {
+    WriteBytes(dir.File("KOL-VANE.CFG"), CrLfLines(ConfigLines(version)));
+    for (std::vector<std::string> args : {std::vector<std::string>{}, {"-Arank.txt"}, {"hello"}}) {
+      RunResult run = RunKolVane(dir.Path(), args);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_NE(run.out.find("PLEASE CONSULT THE DOCUMENTATION FOR FURTHER INFORMATION!"),
+                std::string::npos);
+    }
   }
 }
 
