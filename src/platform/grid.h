@@ -11,8 +11,8 @@ constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 
 struct Cell {
-  unsigned char ch = ' ';    // CP437 code
-  unsigned char attr = 0x07; // bits 0-3 foreground, 4-6 background, 7 blink
+  unsigned char ch = ' ';     // CP437 code
+  unsigned char attr = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
 };
 
 extern std::array<Cell, kScreenRows * kScreenColumns> ScreenGrid;
@@ -42,6 +42,8 @@ void ConsoleSetColour(int foreground, int background);
 // Writes at the cursor in the current colour and moves it on; a text that passes column 80
 // carries on at the next row; nothing scrolls and nothing is written past row 25.
 void ConsoleWrite(std::string_view text);
+// A line break: column 1 of the next row (the cursor stays on row 25 at the bottom).
+void ConsoleNewLine();
 // Fills the whole screen with blanks in the current colour; the cursor goes home.
 void ConsoleClear();
 void ConsoleCursor(bool visible, CursorShape shape);

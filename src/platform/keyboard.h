@@ -16,6 +16,10 @@ std::string ExtendedKey(char scanCode);
 // True when a key is waiting; the key is not consumed.
 bool KeyWaiting();
 
+// Waits up to `milliseconds` for a key to be waiting, without consuming it; returns
+// KeyWaiting(). Without a terminal it does not wait.
+bool WaitForKey(int milliseconds);
+
 // Waits for the next key and returns its key text (Enter 13, Tab 9, Esc 27, Backspace 8).
 // Typed UTF-8 arrives as its CP437 code; characters CP437 cannot hold are skipped.
 std::string ReadKey();

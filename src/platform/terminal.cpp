@@ -1,13 +1,361 @@
-// Placeholder until the terminal renderer lands: every run is headless.
+// The terminal renderer: the grid on an ncursesw screen, or nothing at all when headless.
 #include "platform/terminal.h"
 
-namespace kv::platform {
+#include <curses.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
 
-bool StartScreen() { return false; }
-bool ScreenIsShown() { return false; }
-void PresentScreen() {}
-void AnimationPause() {}
-void StopScreen() {}
-void InstallSignalHandlers() {}
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/grid.h"
+
+namespace kv::platform {
+namespace {
+
+constexpr int kCells = kScreenRows * kScreenColumns;
+// Ten frames of the help window come to about a fifth of a second.
+constexpr long kFrameNanoseconds = 20'000'000;
+constexpr long long kBlinkMilliseconds = 500;
+
+bool started = false;
+bool shown = false;
+SCREEN* terminalScreen = nullptr;
+
+// What ncurses was last given for each cell, so only changed cells are handed over.
+struct SentCell {
+  unsigned char ch;
+  unsigned char attr;
+  bool blanked;  // shown as blanks in the blink's off phase
+};
+std::array<SentCell, kCells> sent;
+bool sentValid = false;
+
+std::array<wchar_t, 256> glyphs;
+bool hasColours = false;
+bool sixteenColours = false;
+bool hasBlink = false;
+const char* cursorStyle = nullptr;  // terminfo Ss, or DECSCUSR when it has none
+bool cursorShapeSent = false;
+CursorShape cursorShapeShown = CursorShape::LowBar;
+int cursorVisibilityShown = -1;
+
+bool blinkOff = false;
+bool blinkClockRunning = false;
+long long nextBlinkToggle = 0;
+
+volatile sig_atomic_t resizePending = 0;
+volatile sig_atomic_t terminalActive = 0;
+// Bytes that put the terminal back, worked out at start so the signal handler only writes.
+char restoreBytes[256];
+size_t restoreLength = 0;
+termios savedModes;
+
+long long NowMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void AppendRestore(const char* bytes) {
+  if (bytes == nullptr || bytes == reinterpret_cast<const char*>(-1)) return;
+  size_t n = std::strlen(bytes);
+  if (restoreLength + n >= sizeof(restoreBytes)) return;
+  std::memcpy(restoreBytes + restoreLength, bytes, n);
+  restoreLength += n;
+}
+
+const char* TerminfoString(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+  return value;
+}
+
+void WriteAll(const char* bytes, size_t length) {
+  while (length > 0) {
+    ssize_t n = write(STDOUT_FILENO, bytes, length);
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+// Under cron or a bare SSH session there is often no locale at all; the glyphs need UTF-8.
+void ChooseLocale() {
+  const char* chosen = setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0) return;
+  bool plain =
+      chosen == nullptr || std::strcmp(chosen, "C") == 0 || std::strcmp(chosen, "POSIX") == 0;
+  if (!plain) return;  // a locale the sysop chose on purpose stays
+  for (const char* candidate : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (setlocale(LC_CTYPE, candidate) != nullptr) return;
+  }
+}
+
+void MakeGlyphs() {
+  for (int code = 0; code < 256; ++code) {
+    wchar_t glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<unsigned char>(code)));
+    // A glyph the locale cannot show in one cell would shift the rest of the row.
+    if (code == 0 || wcwidth(glyph) != 1) glyph = code == 0 ? L' ' : L'?';
+    glyphs[code] = glyph;
+  }
+}
+
+constexpr short kAnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+void MakeColourPairs() {
+  hasColours = has_colors() && start_color() == OK;
+  if (!hasColours) return;
+  sixteenColours = COLORS >= 16 && COLOR_PAIRS > 128;
+  const int foregrounds = sixteenColours ? 16 : 8;
+  for (int background = 0; background < 8; ++background) {
+    for (int foreground = 0; foreground < foregrounds; ++foreground) {
+      short fg = static_cast<short>(kAnsiOfPc[foreground & 7] + (foreground & 8));
+      init_pair(static_cast<short>(1 + background * foregrounds + foreground), fg,
+                kAnsiOfPc[background]);
+    }
+  }
+}
+
+void DrawCell(int index, const Cell& cell, bool blanked) {
+  const int foreground = cell.attr & 0x0F;
+  const int background = (cell.attr >> 4) & 0x07;
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+  if (hasColours) {
+    if (sixteenColours) {
+      pair = static_cast<short>(1 + background * 16 + foreground);
+    } else {
+      pair = static_cast<short>(1 + background * 8 + (foreground & 7));
+      if (foreground & 8) attrs |= A_BOLD;  // bright as bold, the 8-colour convention
+    }
+  } else {
+    if (foreground & 8) attrs |= A_BOLD;
+    if (background != 0) attrs |= A_REVERSE;
+  }
+  if ((cell.attr & 0x80) && hasBlink && !blanked) attrs |= A_BLINK;
+  wchar_t text[2] = {blanked ? L' ' : glyphs[cell.ch], L'\0'};
+  cchar_t cc;
+  setcchar(&cc, text, attrs, pair, nullptr);
+  mvwadd_wch(stdscr, index / kScreenColumns, index % kScreenColumns, &cc);
+}
+
+void ApplyResize() {
+  resizePending = 0;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  clearok(curscr, TRUE);
+  werase(stdscr);
+  sentValid = false;
+}
+
+void SendCursorShape(CursorShape shape) {
+  const int style = shape == CursorShape::Block ? 2 : 4;
+  const char* bytes = cursorStyle != nullptr ? tiparm(cursorStyle, style) : nullptr;
+  char fallback[16];
+  if (bytes == nullptr) {
+    std::snprintf(fallback, sizeof(fallback), "\033[%d q", style);
+    bytes = fallback;
+  }
+  WriteAll(bytes, std::strlen(bytes));
+  cursorShapeSent = true;
+  cursorShapeShown = shape;
+}
+
+void OnEndingSignal(int signal) {
+  if (terminalActive) {
+    WriteAll(restoreBytes, restoreLength);
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  }
+  RemovePendingTempFiles();
+  // Die of the signal itself, so whoever started the program sees why it ended.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(signal);
+}
+
+void OnResize(int) {
+  resizePending = 1;
+}
+
+}  // namespace
+
+bool StartScreen() {
+  if (started) return shown;
+  started = true;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row < kScreenRows ||
+      size.ws_col < kScreenColumns) {
+    return false;
+  }
+  if (tcgetattr(STDIN_FILENO, &savedModes) != 0) return false;
+  ChooseLocale();
+  terminalScreen = newterm(nullptr, stdout, stdin);
+  if (terminalScreen == nullptr) return false;
+  set_term(terminalScreen);
+  if (TerminfoString("cup") == nullptr || LINES < kScreenRows || COLS < kScreenColumns) {
+    endwin();
+    delscreen(terminalScreen);
+    terminalScreen = nullptr;
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+    return false;
+  }
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  typeahead(-1);  // a waiting key must not hold back the screen
+  set_escdelay(25);
+  leaveok(stdscr, FALSE);
+  MakeGlyphs();
+  MakeColourPairs();
+  hasBlink = TerminfoString("blink") != nullptr;
+  cursorStyle = TerminfoString("Ss");
+
+  restoreLength = 0;
+  AppendRestore("\030");  // CAN: ends an escape sequence cut short by the signal
+  AppendRestore(TerminfoString("sgr0"));
+  AppendRestore(TerminfoString("cnorm"));
+  AppendRestore(TerminfoString("rmkx"));
+  AppendRestore(TerminfoString("rmcup"));
+  const char* resetShape = TerminfoString("Se");
+  AppendRestore(resetShape != nullptr ? resetShape : "\033[0 q");
+
+  shown = true;
+  terminalActive = 1;
+  sentValid = false;
+  PresentScreen();
+  return true;
+}
+
+bool ScreenIsShown() {
+  return shown;
+}
+
+void PresentScreen() {
+  if (!shown) return;
+  if (resizePending) ApplyResize();
+  for (int i = 0; i < kCells; ++i) {
+    const Cell& cell = ScreenGrid[i];
+    const bool blanked = blinkOff && (cell.attr & 0x80);
+    SentCell& last = sent[i];
+    if (sentValid && last.ch == cell.ch && last.attr == cell.attr && last.blanked == blanked) {
+      continue;
+    }
+    DrawCell(i, cell, blanked);
+    last = SentCell{cell.ch, cell.attr, blanked};
+  }
+  sentValid = true;
+
+  const bool cursorOnScreen = Console.row >= 1 && Console.row <= kScreenRows &&
+                              Console.column >= 1 && Console.column <= kScreenColumns;
+  const int visibility = Console.cursorVisible && cursorOnScreen ? 1 : 0;
+  if (visibility != cursorVisibilityShown) {
+    curs_set(visibility);
+    cursorVisibilityShown = visibility;
+  }
+  if (visibility) {
+    wmove(stdscr, Console.row - 1, Console.column - 1);
+  } else {
+    wmove(stdscr, kScreenRows - 1, kScreenColumns - 1);
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  if (visibility && (!cursorShapeSent || cursorShapeShown != Console.cursorShape)) {
+    SendCursorShape(Console.cursorShape);
+  }
+}
+
+void AnimationPause() {
+  if (!shown) return;
+  timespec pause{0, kFrameNanoseconds};
+  while (nanosleep(&pause, &pause) != 0) {
+  }
+}
+
+void ServiceScreenWhileWaiting() {
+  if (!shown) return;
+  if (resizePending) {
+    PresentScreen();
+    return;
+  }
+  const long long now = NowMilliseconds();
+  if (!blinkClockRunning) {
+    blinkClockRunning = true;
+    nextBlinkToggle = now + kBlinkMilliseconds;
+    return;
+  }
+  if (now < nextBlinkToggle) return;
+  nextBlinkToggle = now + kBlinkMilliseconds;
+  bool anyBlinking = false;
+  for (const Cell& cell : ScreenGrid) {
+    if (cell.attr & 0x80) {
+      anyBlinking = true;
+      break;
+    }
+  }
+  if (!anyBlinking && !blinkOff) return;
+  blinkOff = anyBlinking && !blinkOff;
+  PresentScreen();
+}
+
+void EndWaiting() {
+  blinkOff = false;
+  blinkClockRunning = false;
+}
+
+void StopScreen() {
+  if (!shown) return;
+  shown = false;
+  curs_set(1);
+  endwin();
+  if (cursorShapeSent) {
+    const char* resetShape = TerminfoString("Se");
+    if (resetShape == nullptr) resetShape = "\033[0 q";
+    WriteAll(resetShape, std::strlen(resetShape));
+  }
+  terminalActive = 0;
+  delscreen(terminalScreen);
+  terminalScreen = nullptr;
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  sigfillset(&action.sa_mask);
+  action.sa_handler = OnEndingSignal;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous {};
+    sigaction(signal, nullptr, &previous);
+    // Started with the signal ignored (nohup, a background job): leave it that way.
+    if (previous.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
+  struct sigaction resize {};
+  sigemptyset(&resize.sa_mask);
+  resize.sa_handler = OnResize;
+  resize.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &resize, nullptr);
+}
 
 }  // namespace kv::platform

@@ -18,6 +18,17 @@ void PresentScreen();
 // The pause between two frames of a growing window: short on a terminal, none headless.
 void AnimationPause();
 
+// How long ReadKey waits for a key before it looks after the screen (blinking, resizes).
+constexpr int kKeyPollMilliseconds = 100;
+
+// Called by ReadKey while no key comes: repaints after a resize, and blinks the cells with
+// the blink bit in software (every half second the text and blanks in its background colour
+// take turns), sending only those cells.
+void ServiceScreenWhileWaiting();
+
+// A key came: blinking text shows as text again from the next PresentScreen on.
+void EndWaiting();
+
 // Restores the terminal as it was before StartScreen. Safe to call more than once.
 void StopScreen();
 

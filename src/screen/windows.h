@@ -35,8 +35,22 @@ void ResetWindows();
 // 16 x background + foreground, plus 112 when the foreground is above 15 (blinking).
 int TextAttr(int foreground, int background);
 
-void OpenWindow(int topRow, int leftColumn, int height, int width, int attribute,
-                int borderStyle, int shadowMode, int grow);
+// The boxes the growing animation draws, from the first frame to the full window.
+struct BoxFrame {
+  int topRow = 0;
+  int leftColumn = 0;
+  int height = 0;
+  int width = 0;
+};
+constexpr int kMaxGrowingFrames = 64;  // a window inside 80 x 25 needs at most 14
+struct GrowingAnimation {
+  int count = 0;
+  std::array<BoxFrame, kMaxGrowingFrames> frames{};
+};
+GrowingAnimation GrowingFrames(int topRow, int leftColumn, int height, int width);
+
+void OpenWindow(int topRow, int leftColumn, int height, int width, int attribute, int borderStyle,
+                int shadowMode, int grow);
 void RemoveWindow();
 void DrawBox(int topRow, int leftColumn, int height, int width, int attribute, int borderStyle);
 void WindowTitle(int position, std::string_view text);

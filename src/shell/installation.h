@@ -2,8 +2,17 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "shell/message_screen.h"
 
 namespace kv::shell {
+
+// The two error screens' frames and texts.
+MessageScreenLayout GameConfigMissingLayout();
+std::vector<MessageLine> GameConfigMissingBody();
+MessageScreenLayout ConfigFileMissingLayout();
+std::vector<MessageLine> ConfigFileMissingBody();
 
 // The error screens; each returns after its countdown.
 void ShowConfigFileMissing();

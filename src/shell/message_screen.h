@@ -1,6 +1,7 @@
 // The message screen shared by the help window and the two error screens.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,9 +9,9 @@
 namespace kv::shell {
 
 struct MessageLine {
-  int row;         // window row
-  int column;      // window column; 0 means centred (WindowPrintCentred)
-  int attribute;   // TextAttr value
+  int row;        // window row
+  int column;     // window column; 0 means centred (WindowPrintCentred)
+  int attribute;  // TextAttr value
   std::string text;
 };
 
@@ -23,6 +24,14 @@ struct MessageScreenLayout {
   bool showVersion;
 };
 
+// Steps 1 to 4 of the message screen: the backdrop and the framed window with its title line
+// and body, both left open.
+void DrawMessageScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body);
+
+// The inner rows of the top window as plain text lines (right-trimmed, UTF-8), for a run
+// without a terminal.
+void PrintWindowText(std::FILE* stream);
+
 // Backdrop, framed window with the title line and the body, a 60-second countdown, then both
 // windows removed again.
 void MessageScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body);
@@ -34,5 +43,7 @@ void CountdownWait(int seconds);
 // The help window, for a command line without -C, -R or -I. Headless it prints the console
 // help instead.
 void ShowHelpScreen();
+MessageScreenLayout HelpScreenLayout();
+std::vector<MessageLine> HelpScreenBody();
 
 }  // namespace kv::shell

@@ -1,0 +1,151 @@
+#include "platform/keyboard.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <deque>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/terminal.h"
+
+namespace kv::platform {
+namespace {
+
+// Scripted keys of a unit test; `scripted` stays set until the script is cleared, so reading
+// past its end is an error rather than a wait for a keyboard that is not there.
+std::deque<std::string> scriptedKeys;
+bool scripted = false;
+
+// ncurses key codes to DOS scan codes.
+struct ExtendedMapping {
+  int curses;
+  char scan;
+};
+constexpr ExtendedMapping kExtendedKeys[] = {
+    {KEY_UP, kScanUp},
+    {KEY_DOWN, kScanDown},
+    {KEY_LEFT, kScanLeft},
+    {KEY_RIGHT, kScanRight},
+    {KEY_HOME, kScanHome},
+    {KEY_FIND, kScanHome},
+    {KEY_A1, kScanHome},
+    {KEY_END, kScanEnd},
+    {KEY_SELECT, kScanEnd},
+    {KEY_C1, kScanEnd},
+    {KEY_IC, kScanInsert},
+    {KEY_DC, kScanDelete},
+    {KEY_BTAB, kScanShiftTab},
+    {KEY_PPAGE, 73},
+    {KEY_NPAGE, 81},
+    {KEY_A3, 73},
+    {KEY_C3, 81},
+    {KEY_F(1), 59},
+    {KEY_F(2), 60},
+    {KEY_F(3), 61},
+    {KEY_F(4), 62},
+    {KEY_F(5), 63},
+    {KEY_F(6), 64},
+    {KEY_F(7), 65},
+    {KEY_F(8), 66},
+    {KEY_F(9), 67},
+    {KEY_F(10), 68},
+};
+
+// The key text of one ncurses key, or empty when the key has no DOS counterpart.
+std::string KeyTextOf(int status, wint_t key) {
+  if (status == KEY_CODE_YES) {
+    if (key == KEY_ENTER) return "\r";
+    if (key == KEY_BACKSPACE) return "\b";
+    for (const ExtendedMapping& m : kExtendedKeys) {
+      if (static_cast<int>(key) == m.curses) return ExtendedKey(m.scan);
+    }
+    return "";
+  }
+  if (key == L'\n') return "\r";  // Enter arrives as LF when the terminal maps CR
+  if (key == 127) return "\b";    // most terminals send DEL for Backspace
+  int code = UnicodeToCp437(static_cast<char32_t>(key));
+  if (code < 0) return "";  // nothing in code page 437 to stand for it
+  return std::string(1, static_cast<char>(code));
+}
+
+bool TerminalInputPending() {
+  // Looks at the terminal's input queue without reading it, so a key that ends a countdown
+  // is still there for whatever reads the keyboard next.
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  return poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+}
+
+// The terminal hung up (an SSH session dropped without a SIGHUP reaching us).
+bool TerminalGone() {
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  return poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
+
+std::string ExtendedKey(char scanCode) {
+  return std::string(1, '\0') + scanCode;
+}
+
+bool KeyWaiting() {
+  if (!scriptedKeys.empty()) return true;
+  if (scripted || !ScreenIsShown()) return false;
+  return TerminalInputPending();
+}
+
+bool WaitForKey(int milliseconds) {
+  if (KeyWaiting()) return true;
+  if (scripted || !ScreenIsShown()) return false;
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  poll(&fd, 1, milliseconds < 0 ? 0 : milliseconds);  // a signal (a resize) ends it early
+  return KeyWaiting();
+}
+
+std::string ReadKey() {
+  if (!scriptedKeys.empty()) {
+    std::string key = scriptedKeys.front();
+    scriptedKeys.pop_front();
+    return key;
+  }
+  // Past the end of a test's script, or with no terminal to read from: end, never wait.
+  if (scripted || !ScreenIsShown()) throw ProgramEnd{kExitUsage};
+
+  PresentScreen();
+  wtimeout(stdscr, kKeyPollMilliseconds);
+  for (;;) {
+    wint_t key = 0;
+    int status = wget_wch(stdscr, &key);
+    if (status == ERR) {
+      if (TerminalGone()) throw ProgramEnd{128 + SIGHUP};
+      // No key yet: time to blink, or to repaint after a resize.
+      ServiceScreenWhileWaiting();
+      continue;
+    }
+    std::string text = KeyTextOf(status, key);
+    if (text.empty()) continue;
+    EndWaiting();
+    return text;
+  }
+}
+
+void QueueKeysForTests(std::string_view keyTexts) {
+  scripted = true;
+  for (std::size_t i = 0; i < keyTexts.size(); ++i) {
+    if (keyTexts[i] == '\0' && i + 1 < keyTexts.size()) {
+      scriptedKeys.push_back(std::string(keyTexts.substr(i, 2)));
+      ++i;
+    } else {
+      scriptedKeys.push_back(std::string(1, keyTexts[i]));
+    }
+  }
+}
+
+void ClearKeysForTests() {
+  scriptedKeys.clear();
+  scripted = false;
+}
+
+}  // namespace kv::platform

@@ -1,0 +1,73 @@
+#include "screen/primitives.h"
+
+#include "platform/grid.h"
+#include "screen/windows.h"
+
+namespace kv::screen {
+namespace {
+
+using platform::kScreenColumns;
+using platform::kScreenRows;
+
+// Callers keep their rectangles inside the screen; a cell outside it (or outside the save
+// store) is skipped rather than written somewhere it does not belong.
+bool OnScreen(int row, int column) {
+  return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
+}
+
+bool InStore(int index) {
+  return index >= 0 && index < kSaveStoreCells;
+}
+
+}  // namespace
+
+void QFILL(int row, int column, int height, int width, unsigned char ch, unsigned char attr) {
+  for (int r = row; r < row + height; ++r) {
+    for (int c = column; c < column + width; ++c) {
+      if (OnScreen(r, c)) platform::CellAt(r, c) = platform::Cell{ch, attr};
+    }
+  }
+}
+
+void QSAVE(int row, int column, int height, int width, int storeIndex) {
+  int index = storeIndex;
+  for (int r = row; r < row + height; ++r) {
+    for (int c = column; c < column + width; ++c, ++index) {
+      if (!OnScreen(r, c) || !InStore(index)) continue;
+      const platform::Cell& cell = platform::CellAt(r, c);
+      SaveStore[index] = static_cast<std::uint16_t>(cell.ch | (cell.attr << 8));
+    }
+  }
+}
+
+void QREST(int row, int column, int height, int width, int storeIndex) {
+  int index = storeIndex;
+  for (int r = row; r < row + height; ++r) {
+    for (int c = column; c < column + width; ++c, ++index) {
+      if (!OnScreen(r, c) || !InStore(index)) continue;
+      std::uint16_t saved = SaveStore[index];
+      platform::CellAt(r, c) = platform::Cell{static_cast<unsigned char>(saved & 0xFF),
+                                              static_cast<unsigned char>(saved >> 8)};
+    }
+  }
+}
+
+void QTEXT(int row, int column, std::string_view text, unsigned char attr) {
+  // Cells run on row after row, as in video memory; past row 25, column 80 nothing is shown.
+  int offset = (row - 1) * kScreenColumns + (column - 1);
+  for (char ch : text) {
+    if (offset >= 0 && offset < kScreenRows * kScreenColumns) {
+      platform::ScreenGrid[offset] = platform::Cell{static_cast<unsigned char>(ch), attr};
+    }
+    ++offset;
+  }
+}
+
+void QCENTRE(int row, int leftColumn, int rightColumn, std::string_view text, unsigned char attr) {
+  // Floor division, so a text wider than the span starts left of the left column.
+  auto floorDiv2 = [](long long n) { return n >= 0 ? n / 2 : -((-n + 1) / 2); };
+  long long start = floorDiv2(leftColumn + rightColumn) - static_cast<long long>(text.size() / 2);
+  QTEXT(row, static_cast<int>(start), text, attr);
+}
+
+}  // namespace kv::screen

@@ -1,0 +1,205 @@
+#include "screen/windows.h"
+
+#include <cstdio>
+
+#include "platform/grid.h"
+#include "platform/terminal.h"
+#include "screen/primitives.h"
+
+namespace kv::screen {
+
+WindowStackState WindowStack;
+std::array<std::uint16_t, kSaveStoreCells> SaveStore;
+
+namespace {
+
+struct Area {
+  int row, column, height, width;
+};
+
+// The cells a window saves: its own, and those its shadow covers.
+Area SavedArea(const WindowRecord& w) {
+  switch (w.shadowMode) {
+    case 1:
+      return {w.topRow, w.leftColumn - 2, w.height + 1, w.width + 2};
+    case 2:
+      return {w.topRow, w.leftColumn, w.height + 1, w.width + 2};
+    default:
+      return {w.topRow, w.leftColumn, w.height, w.width};
+  }
+}
+
+struct BorderStyle {
+  unsigned char topLeft, horizontal, topRight, vertical, bottomLeft, bottomRight;
+};
+constexpr BorderStyle kBorderStyles[6] = {
+    {},                              // no border
+    {218, 196, 191, 179, 192, 217},  // single line
+    {201, 205, 187, 186, 200, 188},  // double line
+    {214, 196, 183, 186, 211, 189},  // double sides, single top and bottom
+    {213, 205, 184, 179, 212, 190},  // single sides, double top and bottom
+    {17, 205, 187, 186, 200, 188},   // double line, triangle in the top-left corner
+};
+
+const WindowRecord& TopWindow() {
+  return WindowStack.records[WindowStack.count];
+}
+
+void PutChar(int row, int column, unsigned char ch, unsigned char attr) {
+  QTEXT(row, column, std::string_view(reinterpret_cast<const char*>(&ch), 1), attr);
+}
+
+}  // namespace
+
+void ResetWindows() {
+  WindowStack = WindowStackState{};
+  SaveStore.fill(0);
+}
+
+int TextAttr(int foreground, int background) {
+  int attr = 16 * background + foreground;
+  if (foreground > 15) attr += 112;
+  return attr;
+}
+
+GrowingAnimation GrowingFrames(int topRow, int leftColumn, int height, int width) {
+  GrowingAnimation animation;
+  if (height <= 0 || width <= 0) return animation;
+  int r1 = topRow + height / 2;
+  int r2 = topRow + height - height / 2;
+  int c1 = leftColumn + width / 2;
+  int c2 = leftColumn + width - width / 2;
+  int step = width / height + 1;
+  if (step > 4) step = 4;
+  const int bottom = topRow + height;
+  const int right = leftColumn + width;
+  do {
+    if (topRow < r1) --r1;
+    if (r2 < bottom) ++r2;
+    if (leftColumn < c1) {
+      c1 -= step;
+      if (c1 < leftColumn) c1 = leftColumn;
+    }
+    if (c2 < right) {
+      c2 += step;
+      if (c2 > right) c2 = right;
+    }
+    animation.frames[animation.count++] = {r1, c1, r2 - r1, c2 - c1};
+  } while (!(r1 == topRow && r2 == bottom && c1 == leftColumn && c2 == right) &&
+           animation.count < kMaxGrowingFrames);
+  return animation;
+}
+
+void OpenWindow(int topRow, int leftColumn, int height, int width, int attribute, int borderStyle,
+                int shadowMode, int grow) {
+  if (WindowStack.count >= kWindowRecords) return;  // callers stay below 30; never write past
+  ++WindowStack.count;
+  WindowRecord& w = WindowStack.records[WindowStack.count];
+  w.topRow = topRow;
+  w.leftColumn = leftColumn;
+  w.height = height;
+  w.width = width;
+  w.attribute = attribute;
+  w.borderStyle = borderStyle;
+  w.shadowMode = shadowMode;
+  const Area area = SavedArea(w);
+  if (WindowStack.count < kWindowRecords) {
+    WindowStack.records[WindowStack.count + 1].storeIndex =
+        w.storeIndex + 2 * (area.width * area.height) + 1;
+  }
+  QSAVE(area.row, area.column, area.height, area.width, w.storeIndex);
+
+  if (grow == 1) {
+    const GrowingAnimation animation = GrowingFrames(topRow, leftColumn, height, width);
+    for (int i = 0; i < animation.count; ++i) {
+      const BoxFrame& f = animation.frames[i];
+      if (f.height < 3 || f.width < 3) continue;  // too small to draw, nothing to show
+      DrawBox(f.topRow, f.leftColumn, f.height, f.width, attribute, borderStyle);
+      // Each frame is shown for a moment, or the window would simply appear.
+      platform::PresentScreen();
+      platform::AnimationPause();
+    }
+  } else {
+    DrawBox(topRow, leftColumn, height, width, attribute, borderStyle);
+  }
+
+  if (shadowMode == 1) {
+    QFILL(topRow + 1, leftColumn - 2, height - 1, 2, ' ', 0);
+    QFILL(topRow + height, leftColumn - 2, 1, width, ' ', 0);
+  } else if (shadowMode == 2) {
+    QFILL(topRow + 1, leftColumn + width, height - 1, 2, ' ', 0);
+    QFILL(topRow + height, leftColumn + 2, 1, width, ' ', 0);
+  }
+}
+
+void RemoveWindow() {
+  if (WindowStack.count == 0) {
+    platform::ConsoleWrite("NO WINDOW TO REMOVE");
+    platform::ConsoleNewLine();
+    // Nobody sees the grid without a terminal; the message is for whoever runs the program.
+    if (!platform::ScreenIsShown()) std::fputs("NO WINDOW TO REMOVE\n", stderr);
+    return;
+  }
+  const WindowRecord& w = TopWindow();
+  const Area area = SavedArea(w);
+  QREST(area.row, area.column, area.height, area.width, w.storeIndex);
+  --WindowStack.count;
+  platform::PresentScreen();
+}
+
+void DrawBox(int topRow, int leftColumn, int height, int width, int attribute, int borderStyle) {
+  if (height < 3 || width < 3) return;
+  const unsigned char attr = static_cast<unsigned char>(attribute);
+  if (borderStyle < 1 || borderStyle > 5) {
+    QFILL(topRow, leftColumn, height, width, ' ', attr);
+    return;
+  }
+  const BorderStyle& s = kBorderStyles[borderStyle];
+  const int bottom = topRow + height - 1;
+  const int right = leftColumn + width - 1;
+  PutChar(topRow, leftColumn, s.topLeft, attr);
+  QFILL(topRow, leftColumn + 1, 1, width - 2, s.horizontal, attr);
+  PutChar(topRow, right, s.topRight, attr);
+  QFILL(topRow + 1, leftColumn, height - 2, 1, s.vertical, attr);
+  QFILL(topRow + 1, right, height - 2, 1, s.vertical, attr);
+  PutChar(bottom, leftColumn, s.bottomLeft, attr);
+  QFILL(bottom, leftColumn + 1, 1, width - 2, s.horizontal, attr);
+  PutChar(bottom, right, s.bottomRight, attr);
+  QFILL(topRow + 1, leftColumn + 1, height - 2, width - 2, ' ', attr);
+}
+
+void WindowTitle(int position, std::string_view text) {
+  const WindowRecord& w = TopWindow();
+  const unsigned char attr = static_cast<unsigned char>(w.attribute);
+  const int row = position <= 3 ? w.topRow : w.topRow + w.height - 1;
+  const int length = static_cast<int>(text.size());
+  switch (position) {
+    case 1:
+    case 4:
+      QTEXT(row, w.leftColumn + 2, text, attr);
+      break;
+    case 2:
+    case 5:
+      QCENTRE(row, w.leftColumn, w.leftColumn + w.width - 1, text, attr);
+      break;
+    case 3:
+    case 6:
+      QTEXT(row, w.leftColumn + w.width - length - 2, text, attr);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowPrint(int row, int column, std::string_view text, int attribute) {
+  const WindowRecord& w = TopWindow();
+  QTEXT(w.topRow + row, w.leftColumn + column, text, static_cast<unsigned char>(attribute));
+}
+
+void WindowPrintCentred(int row, std::string_view text, int attribute) {
+  const WindowRecord& w = TopWindow();
+  QCENTRE(w.topRow + row, w.leftColumn, w.leftColumn + w.width, text,
+          static_cast<unsigned char>(attribute));
+}
+
+}  // namespace kv::screen

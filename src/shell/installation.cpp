@@ -1,0 +1,101 @@
+#include "shell/installation.h"
+
+#include <cstdio>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "screen/windows.h"
+#include "shell/config_file.h"
+#include "shell/game_config.h"
+#include "shell/message_screen.h"
+
+namespace kv::shell {
+namespace {
+
+using screen::TextAttr;
+
+void ShowErrorScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body) {
+  const bool shown = platform::StartScreen();
+  DrawMessageScreen(layout, body);
+  // Under cron the screen is seen by nobody; the job's mail must still say what is wrong.
+  if (!shown) PrintWindowText(stderr);
+  CountdownWait(60);
+  screen::RemoveWindow();
+  screen::RemoveWindow();
+}
+
+}  // namespace
+
+MessageScreenLayout GameConfigMissingLayout() {
+  return {3, 20, 69, 16, 53, false};
+}
+
+std::vector<MessageLine> GameConfigMissingBody() {
+  const int white = TextAttr(15, 1);
+  const int cyan = TextAttr(11, 1);
+  const int yellow = TextAttr(14, 1);
+  return {
+      {3, 2, white, "Your VRN.CFG File could not be found.  This file is essential"},
+      {4, 2, white, "for this program to work.  There could be a number of reasons"},
+      {5, 2, white, "why VRN.CFG could not be found:"},
+      {6, 6, cyan, "1 - You did not specify your Terra Vorn Directory in the"},
+      {7, 6, cyan, "    Kol-Vane Configuration Program (/C from Command Line)."},
+      {8, 6, cyan, "2 - The path that you DID specify in the Configuration"},
+      {9, 6, cyan, "    Program does not exist.  Go back and Re-Check it."},
+      {10, 6, cyan, "3 - VRN.CFG does not exist in the directory which you"},
+      {11, 6, cyan, "    specified during the Configuration.  Check your"},
+      {12, 6, cyan, "    Terra Vorn Directory to make sure all the files"},
+      {13, 6, cyan, "    are in their place.  Also check and make sure"},
+      {14, 6, cyan, "    that you've configured Kol-Vane Properly."},
+      {16, 0, yellow, "IF YOU HAVE ANY FURTHER PROBLEMS OR QUESTIONS"},
+      {17, 0, yellow, "PLEASE CONSULT THE DOCUMENTATION FOR KOL-VANE or TERRA VORN"},
+  };
+}
+
+MessageScreenLayout ConfigFileMissingLayout() {
+  return {4, 19, 69, 16, 53, false};
+}
+
+std::vector<MessageLine> ConfigFileMissingBody() {
+  const int white = TextAttr(15, 1);
+  const int cyan = TextAttr(11, 1);
+  const int yellow = TextAttr(14, 1);
+  return {
+      {3, 2, white, "Your KOL-VANE.CFG file could not be found.  This file is essential"},
+      {4, 2, white, "for this program to work.  There could be a number of reasons"},
+      {5, 2, white, "why KOL-VANE.CFG could not be found:"},
+      {6, 6, cyan, "1 - You did not create a KOL-VANE.CFG file yet.  Do this"},
+      {7, 6, cyan, "    by running the Configuration Program (/C Option)."},
+      {8, 6, cyan, "2 - The directory you are running Kol-Vane.EXE from does"},
+      {9, 6, cyan, "    not have the KOL-VANE.CFG file in it.  It MUST be run"},
+      {10, 6, cyan, "    from the directory conatining KOL-VANE.CFG."},
+      {11, 6, cyan, "3 - Your KOL-VANE.CFG file has become HIDDEN, or otherwise"},
+      {12, 6, cyan, "    unaccessable.  Please check and make sure that it is in"},
+      {13, 6, cyan, "    its proper place."},
+      {15, 0, yellow, "IF YOU HAVE ANY FURTHER PROBLEMS OR QUESTIONS"},
+      {16, 0, yellow, "PLEASE CONSULT THE DOCUMENTATION FOR KOL-VANE"},
+  };
+}
+
+void ShowConfigFileMissing() {
+  ShowErrorScreen(ConfigFileMissingLayout(), ConfigFileMissingBody());
+}
+
+void ShowGameConfigMissing() {
+  ShowErrorScreen(GameConfigMissingLayout(), GameConfigMissingBody());
+}
+
+void RequireConfigFile() {
+  if (platform::FileExists(ConfigFileName)) return;
+  ShowConfigFileMissing();
+  throw ProgramEnd{kExitConfig};
+}
+
+void RequireGameConfig(std::string_view gameDirectory) {
+  if (platform::FileExists(GamePath(gameDirectory, GameConfigFileName))) return;
+  ShowGameConfigMissing();
+  throw ProgramEnd{kExitNoInput};
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,119 @@
+#include "screen/primitives.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/grid_fixture.h"
+#include "screen/windows.h"
+
+namespace kv::screen {
+namespace {
+
+using kv::testing::AttrAt;
+using kv::testing::FillWithPattern;
+using kv::testing::GridText;
+using kv::testing::SameCell;
+using PrimitivesTest = kv::testing::GridTest;
+
+TEST_F(PrimitivesTest, FillCoversExactlyTheRectangle) {
+  QFILL(4, 10, 3, 5, '#', 0x1E);
+  for (int row = 3; row <= 7; ++row) {
+    for (int column = 9; column <= 15; ++column) {
+      bool inside = row >= 4 && row <= 6 && column >= 10 && column <= 14;
+      EXPECT_EQ(platform::CellAt(row, column).ch, inside ? '#' : ' ') << row << "," << column;
+      EXPECT_EQ(AttrAt(row, column), inside ? 0x1E : 0x07) << row << "," << column;
+    }
+  }
+}
+
+TEST_F(PrimitivesTest, OneByOneFillWritesOneCell) {
+  FillWithPattern();
+  auto before = platform::ScreenGrid;
+  QFILL(12, 40, 1, 1, 'X', 0x4F);
+  int changed = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (!SameCell(before[i], platform::ScreenGrid[i])) ++changed;
+  }
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(platform::CellAt(12, 40).ch, 'X');
+  EXPECT_EQ(AttrAt(12, 40), 0x4F);
+}
+
+TEST_F(PrimitivesTest, SaveStoresRowByRowAndRestorePutsBack) {
+  FillWithPattern();
+  auto before = platform::ScreenGrid;
+  QSAVE(2, 3, 2, 3, 100);
+  // Row 2 columns 3-5, then row 3 columns 3-5, character low, attribute high.
+  for (int i = 0; i < 6; ++i) {
+    const platform::Cell& cell = platform::CellAt(2 + i / 3, 3 + i % 3);
+    EXPECT_EQ(SaveStore[100 + i], cell.ch | (cell.attr << 8)) << i;
+  }
+  EXPECT_EQ(SaveStore[99], 0);
+  EXPECT_EQ(SaveStore[106], 0);
+
+  QFILL(1, 1, 25, 80, ' ', 0);
+  QREST(2, 3, 2, 3, 100);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      bool inside = row >= 2 && row <= 3 && column >= 3 && column <= 5;
+      const platform::Cell expected =
+          inside ? before[(row - 1) * 80 + column - 1] : platform::Cell{' ', 0};
+      EXPECT_TRUE(SameCell(platform::CellAt(row, column), expected)) << row << "," << column;
+    }
+  }
+}
+
+TEST_F(PrimitivesTest, TextWritesConsecutiveCellsAndWrapsIntoTheNextRow) {
+  QTEXT(1, 75, "ABCDEFGHIJ", 0x2A);
+  EXPECT_EQ(GridText(1, 74, 80), " ABCDEF");
+  EXPECT_EQ(GridText(2, 1, 5), "GHIJ ");
+  EXPECT_EQ(AttrAt(2, 4), 0x2A);
+  EXPECT_EQ(AttrAt(2, 5), 0x07);
+}
+
+TEST_F(PrimitivesTest, TextPastTheLastCellIsNotShown) {
+  QTEXT(25, 78, "wxyz", 0x0F);
+  EXPECT_EQ(GridText(25, 78, 80), "wxy");
+  EXPECT_EQ(GridText(1, 1, 2), "  ");
+}
+
+TEST_F(PrimitivesTest, EmptyTextChangesNothing) {
+  FillWithPattern();
+  auto before = platform::ScreenGrid;
+  QTEXT(10, 10, "", 0x1F);
+  QCENTRE(10, 5, 75, "", 0x1F);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_TRUE(SameCell(before[i], platform::ScreenGrid[i])) << i;
+  }
+}
+
+TEST_F(PrimitivesTest, CentredTextStartColumns) {
+  const std::string text32(32, 'c');
+  struct Case {
+    int left, right;
+    std::string text;
+    int start;
+  } cases[] = {
+      {5, 75, text32, 24},
+      {5, 73, text32, 23},
+      {5, 74, text32, 23},
+      {5, 73, std::string(45, 'y'), 17},
+      {5, 73, std::string(59, 'y'), 10},
+      {5, 75, "odd", 39},
+      {10, 12, std::string(20, 'w'), 1},  // wider than the span: starts left of it
+  };
+  for (const Case& c : cases) {
+    platform::ResetScreen();
+    QCENTRE(8, c.left, c.right, c.text, 0x1E);
+    const int end = c.start + static_cast<int>(c.text.size()) - 1;
+    EXPECT_EQ(GridText(8, c.start, end), c.text) << c.left << "-" << c.right;
+    if (c.start > 1) {
+      EXPECT_EQ(platform::CellAt(8, c.start - 1).ch, ' ') << c.left << "-" << c.right;
+    }
+    if (end < 80) {
+      EXPECT_EQ(platform::CellAt(8, end + 1).ch, ' ') << c.left << "-" << c.right;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv::screen

@@ -1,0 +1,292 @@
+#include "screen/windows.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/grid.h"
+#include "screen/grid_fixture.h"
+#include "screen/primitives.h"
+
+namespace kv::screen {
+namespace {
+
+using kv::testing::AttrAt;
+using kv::testing::FillWithPattern;
+using kv::testing::GridText;
+using kv::testing::SameCell;
+using WindowsTest = kv::testing::GridTest;
+
+bool GridEquals(const std::array<platform::Cell, 2000>& expected) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (!SameCell(expected[i], platform::ScreenGrid[i])) {
+      ADD_FAILURE() << "cell row " << i / 80 + 1 << " column " << i % 80 + 1 << " differs";
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(TextAttr, CombinesColoursAndBlink) {
+  struct Case {
+    int foreground, background, attr;
+  } cases[] = {{15, 1, 31}, {0, 7, 112}, {14, 3, 62}, {30, 1, 158}, {16, 0, 128}, {7, 0, 7}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextAttr(c.foreground, c.background), c.attr) << c.foreground << "," << c.background;
+  }
+}
+
+TEST_F(WindowsTest, StyleZeroIsAFilledRectangle) {
+  FillWithPattern();
+  OpenWindow(5, 10, 4, 6, 0x5E, 0, 0, 0);
+  for (int row = 5; row <= 8; ++row) {
+    EXPECT_EQ(GridText(row, 10, 15), "      ") << row;
+    for (int column = 10; column <= 15; ++column) EXPECT_EQ(AttrAt(row, column), 0x5E);
+  }
+  EXPECT_NE(platform::CellAt(5, 16).attr, 0x5E);
+}
+
+TEST_F(WindowsTest, BorderStylesUseTheirCharacters) {
+  struct Case {
+    int style;
+    unsigned char topLeft, horizontal, topRight, vertical, bottomLeft, bottomRight;
+  } cases[] = {
+      {1, 218, 196, 191, 179, 192, 217}, {2, 201, 205, 187, 186, 200, 188},
+      {3, 214, 196, 183, 186, 211, 189}, {4, 213, 205, 184, 179, 212, 190},
+      {5, 17, 205, 187, 186, 200, 188},
+  };
+  for (const Case& c : cases) {
+    FillWithPattern();
+    DrawBox(2, 3, 4, 5, 0x1F, c.style);
+    auto ch = [](int r, int col) { return platform::CellAt(r, col).ch; };
+    EXPECT_EQ(ch(2, 3), c.topLeft) << c.style;
+    EXPECT_EQ(ch(2, 4), c.horizontal) << c.style;
+    EXPECT_EQ(ch(2, 6), c.horizontal) << c.style;
+    EXPECT_EQ(ch(2, 7), c.topRight) << c.style;
+    EXPECT_EQ(ch(3, 3), c.vertical) << c.style;
+    EXPECT_EQ(ch(4, 7), c.vertical) << c.style;
+    EXPECT_EQ(ch(5, 3), c.bottomLeft) << c.style;
+    EXPECT_EQ(ch(5, 5), c.horizontal) << c.style;
+    EXPECT_EQ(ch(5, 7), c.bottomRight) << c.style;
+    EXPECT_EQ(GridText(3, 4, 6), "   ") << c.style;
+    EXPECT_EQ(GridText(4, 4, 6), "   ") << c.style;
+    for (int row = 2; row <= 5; ++row) {
+      for (int column = 3; column <= 7; ++column) EXPECT_EQ(AttrAt(row, column), 0x1F);
+    }
+    EXPECT_EQ(AttrAt(6, 3), platform::ScreenGrid[5 * 80 + 2].attr);  // below: untouched
+  }
+}
+
+TEST_F(WindowsTest, BoxSmallerThanThreeByThreeDrawsNothing) {
+  FillWithPattern();
+  auto before = platform::ScreenGrid;
+  DrawBox(5, 5, 2, 10, 0x1F, 2);
+  DrawBox(5, 5, 10, 2, 0x1F, 0);
+  EXPECT_TRUE(GridEquals(before));
+}
+
+TEST_F(WindowsTest, RightShadowSavesAndBlackensTheListedCells) {
+  FillWithPattern();
+  auto before = platform::ScreenGrid;
+  OpenWindow(3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
+  ASSERT_EQ(WindowStack.count, 1);
+  EXPECT_EQ(WindowStack.records[1].storeIndex, 0);
+  // 73 columns x 22 rows saved; the next window's area starts 2 x that + 1 further on.
+  EXPECT_EQ(WindowStack.records[2].storeIndex, 2 * 73 * 22 + 1);
+  for (int row = 3; row <= 24; ++row) {
+    for (int column = 5; column <= 77; ++column) {
+      const platform::Cell& old = before[(row - 1) * 80 + column - 1];
+      const int index = (row - 3) * 73 + (column - 5);
+      EXPECT_EQ(SaveStore[index], old.ch | (old.attr << 8)) << row << "," << column;
+    }
+  }
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const bool window = row >= 3 && row <= 23 && column >= 5 && column <= 75;
+      const bool shadow = (row >= 4 && row <= 23 && (column == 76 || column == 77)) ||
+                          (row == 24 && column >= 7 && column <= 77);
+      const platform::Cell& cell = platform::CellAt(row, column);
+      if (shadow) {
+        EXPECT_TRUE(cell.ch == ' ' && cell.attr == 0) << row << "," << column;
+      } else if (window) {
+        EXPECT_EQ(cell.attr, 0x1F) << row << "," << column;
+      } else {
+        EXPECT_TRUE(SameCell(cell, before[(row - 1) * 80 + column - 1])) << row << "," << column;
+      }
+    }
+  }
+  RemoveWindow();
+  EXPECT_EQ(WindowStack.count, 0);
+  EXPECT_TRUE(GridEquals(before));
+}
+
+TEST_F(WindowsTest, LeftShadowBlackensTwoColumnsLeftAndTheRowBelow) {
+  FillWithPattern();
+  auto before = platform::ScreenGrid;
+  OpenWindow(5, 10, 6, 20, 0x2F, 1, 1, 0);
+  EXPECT_EQ(WindowStack.records[2].storeIndex, 2 * 22 * 7 + 1);
+  for (int row = 4; row <= 12; ++row) {
+    for (int column = 7; column <= 30; ++column) {
+      const bool shadow = (row >= 6 && row <= 10 && (column == 8 || column == 9)) ||
+                          (row == 11 && column >= 8 && column <= 27);
+      const bool window = row >= 5 && row <= 10 && column >= 10 && column <= 29;
+      const platform::Cell& cell = platform::CellAt(row, column);
+      if (shadow) {
+        EXPECT_TRUE(cell.ch == ' ' && cell.attr == 0) << row << "," << column;
+      } else if (!window) {
+        EXPECT_TRUE(SameCell(cell, before[(row - 1) * 80 + column - 1])) << row << "," << column;
+      }
+    }
+  }
+  RemoveWindow();
+  EXPECT_TRUE(GridEquals(before));
+}
+
+TEST_F(WindowsTest, TwoWindowsRemovedInReverseOrderGiveBackTheScreen) {
+  FillWithPattern();
+  auto before = platform::ScreenGrid;
+  OpenWindow(1, 1, 25, 80, TextAttr(15, 7), 0, 0, 0);
+  auto backdrop = platform::ScreenGrid;
+  OpenWindow(4, 5, 19, 69, TextAttr(15, 1), 2, 2, 1);
+  EXPECT_EQ(WindowStack.records[2].storeIndex, 2 * 2000 + 1);
+  WindowPrint(3, 2, "inside", 0x1E);
+  RemoveWindow();
+  EXPECT_TRUE(GridEquals(backdrop));
+  RemoveWindow();
+  EXPECT_TRUE(GridEquals(before));
+  EXPECT_EQ(WindowStack.count, 0);
+}
+
+TEST_F(WindowsTest, DrawingOutsideTheSavedAreaStaysAfterRemoval) {
+  OpenWindow(5, 5, 5, 10, 0x1F, 1, 0, 0);
+  QTEXT(20, 1, "kept", 0x07);
+  WindowPrint(1, 1, "lost", 0x1F);
+  RemoveWindow();
+  EXPECT_EQ(GridText(20, 1, 4), "kept");
+  EXPECT_EQ(GridText(6, 6, 9), "    ");
+}
+
+TEST_F(WindowsTest, RemovingWithNoWindowPrintsTheMessageAtTheCursor) {
+  FillWithPattern();
+  auto before = platform::ScreenGrid;
+  platform::ConsoleGoto(10, 3);
+  RemoveWindow();
+  EXPECT_EQ(WindowStack.count, 0);
+  EXPECT_EQ(GridText(10, 3, 21), "NO WINDOW TO REMOVE");
+  EXPECT_EQ(platform::Console.row, 11);
+  EXPECT_EQ(platform::Console.column, 1);
+  // Nothing else on the screen changed.
+  for (int i = 0; i < 2000; ++i) {
+    if (i / 80 == 9 && i % 80 >= 2 && i % 80 <= 20) continue;
+    EXPECT_TRUE(SameCell(before[i], platform::ScreenGrid[i])) << i;
+  }
+}
+
+TEST_F(WindowsTest, HelpWindowGrowsInTenFramesFromTheCentre) {
+  const GrowingAnimation animation = GrowingFrames(3, 5, 21, 71);
+  ASSERT_EQ(animation.count, 10);
+  const BoxFrame& first = animation.frames[0];
+  EXPECT_EQ(first.topRow, 12);
+  EXPECT_EQ(first.leftColumn, 36);
+  EXPECT_EQ(first.height, 3);
+  EXPECT_EQ(first.width, 9);
+  const BoxFrame& last = animation.frames[9];
+  EXPECT_EQ(last.topRow, 3);
+  EXPECT_EQ(last.leftColumn, 5);
+  EXPECT_EQ(last.height, 21);
+  EXPECT_EQ(last.width, 71);
+  for (int i = 1; i < animation.count; ++i) {
+    EXPECT_LE(animation.frames[i].topRow, animation.frames[i - 1].topRow);
+    EXPECT_GE(animation.frames[i].width, animation.frames[i - 1].width);
+  }
+}
+
+TEST_F(WindowsTest, GrowingAnimationStepAndEnd) {
+  struct Case {
+    int top, left, height, width, frames;
+    BoxFrame first;
+  } cases[] = {
+      // Narrow: step 1, one row and one column a side per frame.
+      {5, 10, 9, 5, 4, {8, 11, 3, 3}},
+      // Wide and flat: step 4, the columns take longer than the rows.
+      {10, 1, 3, 80, 10, {10, 37, 3, 8}},
+      // Even sizes, step 3; the first frame is too flat to draw.
+      {2, 2, 4, 8, 2, {3, 3, 2, 6}},
+  };
+  for (const Case& c : cases) {
+    const GrowingAnimation animation = GrowingFrames(c.top, c.left, c.height, c.width);
+    EXPECT_EQ(animation.count, c.frames) << c.top << "," << c.left;
+    const BoxFrame& f = animation.frames[0];
+    EXPECT_EQ(f.topRow, c.first.topRow);
+    EXPECT_EQ(f.leftColumn, c.first.leftColumn);
+    EXPECT_EQ(f.height, c.first.height);
+    EXPECT_EQ(f.width, c.first.width);
+    const BoxFrame& last = animation.frames[animation.count - 1];
+    EXPECT_EQ(last.topRow, c.top);
+    EXPECT_EQ(last.leftColumn, c.left);
+    EXPECT_EQ(last.height, c.height);
+    EXPECT_EQ(last.width, c.width);
+  }
+}
+
+TEST_F(WindowsTest, GrownWindowLooksLikeOneOpenedAtOnce) {
+  FillWithPattern();
+  OpenWindow(3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
+  auto direct = platform::ScreenGrid;
+  RemoveWindow();
+  OpenWindow(3, 5, 21, 71, TextAttr(15, 1), 2, 2, 1);
+  EXPECT_TRUE(GridEquals(direct));
+}
+
+TEST_F(WindowsTest, PrintAndTitlePlacements) {
+  OpenWindow(3, 5, 20, 69, TextAttr(15, 1), 2, 2, 0);
+  WindowPrint(3, 2, "abc", TextAttr(14, 1));
+  EXPECT_EQ(GridText(6, 7, 9), "abc");
+  EXPECT_EQ(AttrAt(6, 7), TextAttr(14, 1));
+
+  const std::string prompt = "[Press a Key or Wait 60 Seconds]";
+  WindowTitle(5, prompt);  // centred between columns 5 and 73 on the bottom border
+  EXPECT_EQ(GridText(22, 23, 54), prompt);
+  EXPECT_EQ(AttrAt(22, 23), TextAttr(15, 1));
+  EXPECT_EQ(platform::CellAt(22, 22).ch, 205);
+  EXPECT_EQ(platform::CellAt(22, 55).ch, 205);
+
+  WindowPrintCentred(16, std::string(45, 'Y'), TextAttr(14, 1));  // centre column 39
+  EXPECT_EQ(GridText(19, 17, 61), std::string(45, 'Y'));
+  EXPECT_EQ(platform::CellAt(19, 16).ch, ' ');
+}
+
+TEST_F(WindowsTest, TitlePositions) {
+  struct Case {
+    int position, row, firstColumn;
+  } cases[] = {
+      {1, 5, 7}, {2, 5, 14}, {3, 5, 23}, {4, 14, 7}, {5, 14, 14}, {6, 14, 23},
+  };
+  for (const Case& c : cases) {
+    platform::ResetScreen();
+    ResetWindows();
+    OpenWindow(5, 5, 10, 30, 0x3F, 1, 0, 0);
+    WindowTitle(c.position, "0123456789");  // 10 characters
+    EXPECT_EQ(GridText(c.row, c.firstColumn, c.firstColumn + 9), "0123456789") << c.position;
+    EXPECT_EQ(AttrAt(c.row, c.firstColumn), 0x3F);
+    EXPECT_EQ(platform::CellAt(c.row, c.firstColumn - 1).ch, 196) << c.position;
+    EXPECT_EQ(platform::CellAt(c.row, c.firstColumn + 10).ch, 196) << c.position;
+  }
+  // Any other position writes nothing.
+  platform::ResetScreen();
+  ResetWindows();
+  OpenWindow(5, 5, 10, 30, 0x3F, 1, 0, 0);
+  auto before = platform::ScreenGrid;
+  WindowTitle(7, "0123456789");
+  WindowTitle(0, "0123456789");
+  EXPECT_TRUE(GridEquals(before));
+}
+
+TEST_F(WindowsTest, HelpWindowCentresOnColumnForty) {
+  OpenWindow(3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
+  WindowPrintCentred(2, "ab", 0x1E);  // (5 + 76) div 2 = 40, minus 1
+  EXPECT_EQ(GridText(5, 39, 40), "ab");
+  WindowTitle(5, "[Press a Key or Wait 60 Seconds]");
+  EXPECT_EQ(GridText(23, 24, 55), "[Press a Key or Wait 60 Seconds]");
+}
+
+}  // namespace
+}  // namespace kv::screen
