@@ -1,14 +1,327 @@
 #include "config/config_screen.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
+#include "colour/bbs_codes.h"
+#include "colour/colour_loading.h"
+#include "config/colour_config.h"
+#include "config/exit_save.h"
 #include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/grid.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+#include "screen/keys.h"
+#include "screen/windows.h"
+#include "shell/conventions.h"
 
 namespace kv::config {
+namespace {
+
+using shell::Settings;
+
+constexpr char kEnter = 13, kEsc = 27, kTab = 9, kSpace = ' ';
+constexpr std::string_view kMarker = "\xFE";  // the small square of code page 437
+
+// Colours by PC number.
+constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kRed = 4, kLightGrey = 7, kLightGreen = 10,
+              kYellow = 14, kWhite = 15;
+
+struct MenuItem {
+  int row;
+  std::string_view caption;
+  std::string_view help;
+  int setting;  // the setting shown and edited in place, 0 for none
+};
+
+constexpr std::array<MenuItem, 6> kMenu = {{
+    {5, "Sysop Name/BBS Name", "Enter the Sysop Name or BBS Name your bulletins are to show",
+     shell::kSysopName},
+    {9, "Path to Terra Vorn Directory",
+     "Enter the FULL Path to your Terra Vorn Directory (ie: C:\\BBS\\TVRN\\)",
+     shell::kGameDirectory},
+    {11, "Bulletin Selection", "You can select ASCII, ANSI, BBS CODED, or a combination of them",
+     0},
+    {13, "BBS Code Set Selection", "Choose which BBS Code Set to use in CODED Bulletins", 0},
+    {15, "Color Configuration", "Press [ENTER] to Re-Configure ANSI Bulletin Colors", 0},
+    {17, "Exit Configuration", "Press [ENTER] to end and Save Configuration", 0},
+}};
+constexpr int kBulletinItem = 2, kCodeSetItem = 3, kColourItem = 4, kExitItem = 5;
+
+// The configuration screens write through the console, as the field editor does.
+void WriteAt(int row, int column, std::string_view text, int foreground, int background) {
+  platform::ConsoleGoto(row, column);
+  platform::ConsoleSetColour(foreground, background);
+  platform::ConsoleWrite(text);
+}
+
+bool Is(const std::string& key, char ch) {
+  return key.size() == 1 && key[0] == ch;
+}
+bool IsExtended(const std::string& key, char scanCode) {
+  return key.size() == 2 && key[0] == '\0' && key[1] == scanCode;
+}
+bool IsForward(const std::string& key) {
+  return IsExtended(key, platform::kScanDown) || IsExtended(key, platform::kScanRight) ||
+         Is(key, kTab);
+}
+bool IsBackward(const std::string& key) {
+  return IsExtended(key, platform::kScanUp) || IsExtended(key, platform::kScanLeft) ||
+         IsExtended(key, platform::kScanShiftTab);
+}
+
+bool IsBlank(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// A value field: the text cut or padded to the field's width.
+void ShowValue(int row, int column, int width, const std::string& text) {
+  WriteAt(row, column, shell::FitText(text, static_cast<std::size_t>(width)), kLightGreen, kBlack);
+}
+
+int ValueColumn(const MenuItem& item) {
+  return 5 + static_cast<int>(item.caption.size());
+}
+int ValueWidth(const MenuItem& item) {
+  return 70 - static_cast<int>(item.caption.size());
+}
+
+void ShowHelpLine(const MenuItem& item) {
+  const double half = (70.0 - static_cast<double>(item.help.size())) / 2.0;
+  const std::size_t blanks = static_cast<std::size_t>(shell::RoundHalfEven(half));
+  std::string line(blanks, ' ');
+  line += item.help;
+  line.append(blanks, ' ');
+  WriteAt(21, 4, line, kWhite, kBlue);
+}
+
+// ---- Bulletin types and file names ----
+
+struct FlavourBlock {
+  int row;  // the label row; "Rank:" and "Info:" follow on the next two
+  std::string_view label;
+  int rankSetting;
+  int infoSetting;
+};
+
+constexpr std::array<FlavourBlock, 3> kFlavours = {{
+    {5, "( ) ASCII    :", shell::kRankAsciiName, shell::kInfoAsciiName},
+    {8, "( ) ANSI     :", shell::kRankAnsiName, shell::kInfoAnsiName},
+    {11, "( ) BBS CODES:", shell::kRankCodedName, shell::kInfoCodedName},
+}};
+
+constexpr int kFileColumn = 14, kFileWidth = 60;
+
+bool FlavourActive(const Settings& settings, int flavour) {
+  const std::string& switches = settings.entry[shell::kFlavours];
+  return static_cast<std::size_t>(flavour) < switches.size() && switches[flavour] == '1';
+}
+
+void ShowFlavourState(const Settings& settings, int flavour) {
+  WriteAt(kFlavours[flavour].row, 22, FlavourActive(settings, flavour) ? "Active  " : "Inactive",
+          kYellow, kCyan);
+}
+
+void ShowFileName(const Settings& settings, int row, int setting) {
+  ShowValue(row, kFileColumn, kFileWidth, settings.entry[setting]);
+}
+
+void ToggleFlavour(Settings& settings, int flavour) {
+  std::string& switches = settings.entry[shell::kFlavours];
+  // A hand-edited switch setting that is too short: the missing switches count as off.
+  if (switches.size() <= static_cast<std::size_t>(flavour)) {
+    switches.resize(static_cast<std::size_t>(flavour) + 1, '0');
+  }
+  switches[flavour] = switches[flavour] == '0' ? '1' : '0';
+  ShowFlavourState(settings, flavour);
+}
+
+// Edits one file name of the flavour; an ASCII name is copied into blank ANSI and CODED names.
+void EditFileName(Settings& settings, int flavour, int row, int setting,
+                  const std::array<int, 2>& copies) {
+  bool insertMode = true;
+  screen::EditField(row, kFileColumn, kFileWidth, kLightGreen, kBlack, settings.entry[setting],
+                    insertMode);
+  if (flavour != 0) return;
+  for (std::size_t other = 0; other < copies.size(); ++other) {
+    const int target = copies[other];
+    if (!IsBlank(settings.entry[target])) continue;
+    settings.entry[target] = settings.entry[setting];
+    ShowFileName(settings, kFlavours[other + 1].row + (row - kFlavours[0].row), target);
+  }
+}
+
+// ---- Code sets ----
+
+constexpr int kCodeSetMarkerColumn = 28;
+
+}  // namespace
+
+Settings DefaultSettings() {
+  Settings settings;
+  settings.entry[shell::kSysopName] = std::string(PlaceholderName);
+  settings.entry[shell::kUnusedLine] = "";
+  settings.entry[shell::kGameDirectory] = "Path to your Terra Vorn files";
+  settings.entry[shell::kFlavours] = "110";
+  settings.entry[shell::kCodeSet] = "1";
+  for (int k = shell::kRankAsciiName; k <= shell::kInfoCodedName; ++k) settings.entry[k] = " ";
+  return settings;
+}
+
+Settings StartingSettings() {
+  if (!platform::FileExists(shell::ConfigFileName)) return DefaultSettings();
+  Settings settings = shell::ReadSettings();
+  settings.entry[shell::kUnusedLine].clear();
+  return settings;
+}
+
+void DrawMainScreen(const Settings& settings) {
+  platform::ConsoleSetColour(kWhite, kRed);
+  platform::ConsoleClear();
+  WriteAt(1, 1, std::string(80, ' '), kBlack, kLightGrey);
+  WriteAt(25, 1, "      Arrow Keys to move UP and DOWN, [ENTER] to Edit entry, [ESC] to Exit      ",
+          kBlack, kLightGrey);
+
+  screen::OpenWindow(3, 2, 19, 76, screen::TextAttr(kWhite, kBlue), 2, 2, 1);
+  screen::WindowTitle(2, "Vek Kol-Vane Configuration");
+  for (const MenuItem& item : kMenu) {
+    WriteAt(item.row, 4, item.caption, kWhite, kBlue);
+    if (item.setting != 0) {
+      ShowValue(item.row, ValueColumn(item), ValueWidth(item), settings.entry[item.setting]);
+    }
+  }
+}
+
+void BulletinSelection(Settings& settings) {
+  using screen::TextAttr;
+  screen::OpenWindow(3, 5, 13, 70, TextAttr(kBlack, kCyan), 4, 2, 0);
+  screen::WindowTitle(2, "Bulletin Types and File Names");
+  screen::WindowTitle(5, "[SPACE] to toggle Active/Inactive, [ENTER] to Edit Filenames");
+  for (int flavour = 0; flavour < 3; ++flavour) {
+    const FlavourBlock& block = kFlavours[flavour];
+    WriteAt(block.row, 7, block.label, kBlack, kCyan);
+    ShowFlavourState(settings, flavour);
+    WriteAt(block.row + 1, 8, "Rank:", kBlue, kCyan);
+    WriteAt(block.row + 2, 8, "Info:", kBlue, kCyan);
+    ShowFileName(settings, block.row + 1, block.rankSetting);
+    ShowFileName(settings, block.row + 2, block.infoSetting);
+  }
+
+  int current = 0;
+  for (;;) {
+    WriteAt(kFlavours[current].row, 8, kMarker, kYellow, kCyan);
+    const std::string key = screen::GetKey("");
+    if (IsForward(key) || IsBackward(key)) {
+      WriteAt(kFlavours[current].row, 8, " ", kYellow, kCyan);
+      current = (current + (IsForward(key) ? 1 : 2)) % 3;
+    } else if (Is(key, kSpace)) {
+      ToggleFlavour(settings, current);
+    } else if (Is(key, kEnter)) {
+      WriteAt(kFlavours[current].row, 8, " ", kYellow, kCyan);
+      const FlavourBlock& block = kFlavours[current];
+      EditFileName(settings, current, block.row + 1, block.rankSetting,
+                   {shell::kRankAnsiName, shell::kRankCodedName});
+      EditFileName(settings, current, block.row + 2, block.infoSetting,
+                   {shell::kInfoAnsiName, shell::kInfoCodedName});
+    } else if (Is(key, kEsc)) {
+      break;
+    }
+  }
+  screen::RemoveWindow();
+}
+
+void CodeSetSelection(Settings& settings) {
+  using screen::TextAttr;
+  screen::OpenWindow(7, 25, 8, 25, TextAttr(kBlack, kCyan), 4, 2, 0);
+  screen::WindowTitle(2, "BBS Code Sets");
+  for (int n = 1; n <= 4; ++n) {
+    WriteAt(8 + n, 27, "( ) " + std::string(colour::CodeSetName(n)), kBlack, kCyan);
+  }
+
+  // A number outside 1 to 4 (a hand-edited file) has no row to mark: it stays as it is until a
+  // move key picks a code set.
+  const std::int64_t number =
+      shell::RoundHalfEven(shell::LenientNumber(settings.entry[shell::kCodeSet]));
+  int current = number >= 1 && number <= 4 ? static_cast<int>(number) : 0;
+  for (;;) {
+    if (current != 0) {
+      WriteAt(8 + current, kCodeSetMarkerColumn, kMarker, kYellow, kCyan);
+      settings.entry[shell::kCodeSet] = std::to_string(current);
+    }
+    const std::string key = screen::GetKey("");
+    if (IsForward(key)) {
+      if (current != 0) WriteAt(8 + current, kCodeSetMarkerColumn, " ", kYellow, kCyan);
+      current = current % 4 + 1;
+    } else if (IsBackward(key)) {
+      if (current != 0) WriteAt(8 + current, kCodeSetMarkerColumn, " ", kYellow, kCyan);
+      current = current <= 1 ? 4 : current - 1;
+    } else if (Is(key, kEnter) || Is(key, kEsc)) {
+      break;
+    }
+  }
+  screen::RemoveWindow();
+}
+
+void MenuLoop(Settings& settings) {
+  int current = 0;
+  for (;;) {
+    const MenuItem& item = kMenu[current];
+    WriteAt(item.row, 4, item.caption, kBlack, kLightGrey);
+    ShowHelpLine(item);
+
+    const std::string key = screen::GetKey("");
+    if (IsExtended(key, platform::kScanDown) || IsExtended(key, platform::kScanUp)) {
+      WriteAt(item.row, 4, item.caption, kWhite, kBlue);
+      const int step =
+          IsExtended(key, platform::kScanDown) ? 1 : static_cast<int>(kMenu.size()) - 1;
+      current = (current + step) % static_cast<int>(kMenu.size());
+    } else if (Is(key, kEsc)) {
+      if (ExitDialog(settings)) return;
+    } else if (Is(key, kEnter)) {
+      if (item.setting != 0) {
+        WriteAt(item.row, 4, item.caption, kWhite, kBlue);
+        bool insertMode = true;
+        screen::EditField(item.row, ValueColumn(item), ValueWidth(item), kLightGreen, kBlack,
+                          settings.entry[item.setting], insertMode);
+      } else if (current == kBulletinItem) {
+        BulletinSelection(settings);
+      } else if (current == kCodeSetItem) {
+        CodeSetSelection(settings);
+      } else if (current == kColourItem) {
+        screen::OpenWindow(1, 1, 25, 80, screen::TextAttr(kWhite, kBlack), 0, 0, 0);
+        ColourConfiguration();
+        screen::RemoveWindow();
+      } else if (current == kExitItem) {
+        if (ExitDialog(settings)) return;
+      }
+    }
+  }
+}
+
+void ConfigurationProgram() {
+  colour::LoadColours();
+  Settings settings = StartingSettings();
+  platform::ConsoleCursor(false, platform::CursorShape::LowBar);
+  DrawMainScreen(settings);
+  MenuLoop(settings);
+
+  screen::RemoveWindow();
+  platform::ConsoleSetColour(kWhite, kBlue);
+  platform::ConsoleClear();
+  platform::PresentScreen();
+}
 
 void RunConfiguration() {
-  std::fprintf(stderr, "kol-vane: the configuration program (-C) is not built yet\n");
-  throw ProgramEnd{kExitUsage};
+  if (!platform::StartScreen()) {
+    std::fprintf(stderr,
+                 "kol-vane: the configuration program (-C) needs an interactive terminal of at "
+                 "least 80 x 25 on standard input and output\n");
+    throw ProgramEnd{kExitUsage};
+  }
+  ConfigurationProgram();
 }
 
 }  // namespace kv::config

@@ -1,0 +1,31 @@
+#include "config/exit_save.h"
+
+#include <string>
+
+#include "platform/cp437.h"
+#include "screen/keys.h"
+#include "screen/windows.h"
+
+namespace kv::config {
+
+bool ExitDialog(const shell::Settings& settings) {
+  using screen::TextAttr;
+  screen::OpenWindow(8, 22, 5, 30, TextAttr(14, 3), 1, 2, 1);
+  screen::WindowTitle(2, "[Exit Configuration]");
+  screen::WindowPrintCentred(2, "Save Your Changes (Y/n)?", TextAttr(14, 3));
+  screen::WindowPrintCentred(3, "[ESC] to Continue", TextAttr(15, 3));
+
+  const std::string key = screen::GetKey("YyNn\x1b\r");
+  const unsigned char answer = platform::UpperCase(static_cast<unsigned char>(key[0]));
+
+  bool end = true;
+  if (answer == 'Y' || answer == '\r') {
+    shell::WriteConfigFile(settings);
+  } else if (answer == 27) {
+    end = false;
+  }
+  screen::RemoveWindow();
+  return end;
+}
+
+}  // namespace kv::config

@@ -1,0 +1,14 @@
+// The exit dialog: the only way out of the configuration program, and the only place that
+// writes KOL-VANE.CFG.
+#pragma once
+
+#include "shell/config_file.h"
+
+namespace kv::config {
+
+// Asks whether to save. Y or Enter writes KOL-VANE.CFG from the settings and the colour table
+// and answers true (end); N answers true without writing anything; Esc answers false (back to
+// the menu). The dialog's window is removed before it returns.
+bool ExitDialog(const shell::Settings& settings);
+
+}  // namespace kv::config

@@ -1,0 +1,69 @@
+// A scratch current directory and a fresh screen, keyboard and program state for the
+// configuration program's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/grid_reading.h"
+#include "platform/grid.h"
+#include "platform/keyboard.h"
+#include "shell/config_file.h"
+#include "shell/program.h"
+#include "support/process.h"
+
+namespace kv::testing {
+
+inline const std::string kUp = platform::ExtendedKey(platform::kScanUp);
+inline const std::string kDown = platform::ExtendedKey(platform::kScanDown);
+inline const std::string kLeft = platform::ExtendedKey(platform::kScanLeft);
+inline const std::string kRight = platform::ExtendedKey(platform::kScanRight);
+inline const std::string kHome = platform::ExtendedKey(platform::kScanHome);
+inline const std::string kShiftTab = platform::ExtendedKey(platform::kScanShiftTab);
+inline const std::string kEnter = "\r", kEsc = "\x1b", kTab = "\t", kBackspace = "\b";
+
+// Attributes as the screens use them.
+constexpr int kWhiteOnBlue = 0x1F, kBlackOnGrey = 0x70, kGreenOnBlack = 0x0A,
+              kBlackOnCyan = 0x30, kYellowOnCyan = 0x3E, kBlueOnCyan = 0x31,
+              kWhiteOnCyan = 0x3F, kWhiteOnRed = 0x4F;
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.Path());
+    ResetState();
+  }
+  // Fresh program values, screen and keyboard; the scratch directory stays as it is.
+  static void ResetState() {
+    shell::ResetProgramValues();
+    platform::ResetScreen();
+    platform::ClearKeysForTests();
+  }
+  void TearDown() override {
+    platform::ClearKeysForTests();
+    std::filesystem::current_path(previous_);
+  }
+
+  std::string ConfigPath() const { return dir_.File("KOL-VANE.CFG"); }
+  std::string ConfigBytes() const { return ReadBytes(ConfigPath()); }
+  void WriteConfig(const std::string& bytes) const { WriteBytes(ConfigPath(), bytes); }
+
+  // The 62 lines a save writes for these settings 1 to 11 and the default colours.
+  static std::string ExpectedFile(const std::vector<std::string>& settings) {
+    std::vector<std::string> lines{" 22"};
+    lines.insert(lines.end(), settings.begin(), settings.end());
+    for (const char* value : shell::DefaultColourValues) lines.push_back(value);
+    return CrLfLines(lines);
+  }
+
+  ScratchDir dir_;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+}  // namespace kv::testing

@@ -1,0 +1,502 @@
+// The configuration program's main screen, menu, bulletin sub-screen and code set box, driven by
+// scripted keys on the in-memory grid. A script that runs out ends the program with ProgramEnd
+// while a screen waits for a key, which lets a test look at that screen.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "colour/colour_loading.h"
+#include "config/config_fixture.h"
+#include "config/config_screen.h"
+#include "platform/errors.h"
+#include "platform/grid.h"
+#include "platform/keyboard.h"
+#include "screen/windows.h"
+#include "shell/config_file.h"
+#include "shell/conventions.h"
+
+namespace kv {
+namespace {
+
+using namespace kv::testing;
+using shell::FitText;
+
+struct Caption {
+  int row;
+  std::string text;
+  std::string helpLine;  // as the bottom frame row shows it, from column 4
+};
+
+std::string Padded(const std::string& help, int blanks) {
+  return std::string(blanks, ' ') + help + std::string(blanks, ' ');
+}
+
+const std::array<Caption, 6> kCaptions = {{
+    {5, "Sysop Name/BBS Name",
+     Padded("Enter the Sysop Name or BBS Name your bulletins are to show", 6)},
+    {9, "Path to Terra Vorn Directory",
+     Padded("Enter the FULL Path to your Terra Vorn Directory (ie: C:\\BBS\\TVRN\\)", 2)},
+    {11, "Bulletin Selection",
+     Padded("You can select ASCII, ANSI, BBS CODED, or a combination of them", 4)},
+    {13, "BBS Code Set Selection",
+     Padded("Choose which BBS Code Set to use in CODED Bulletins", 10)},
+    {15, "Color Configuration", Padded("Press [ENTER] to Re-Configure ANSI Bulletin Colors", 10)},
+    {17, "Exit Configuration", Padded("Press [ENTER] to end and Save Configuration", 14)},
+}};
+
+std::vector<platform::Cell> GridSnapshot() {
+  return {platform::ScreenGrid.begin(), platform::ScreenGrid.end()};
+}
+
+// Runs the program until the script runs out.
+void RunUntilKeysRunOut(const std::string& keys) {
+  platform::QueueKeysForTests(keys);
+  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+}
+
+// The one highlighted menu item; the others must show their caption in white on blue.
+int HighlightedItem() {
+  int highlighted = -1;
+  for (int i = 0; i < static_cast<int>(kCaptions.size()); ++i) {
+    const Caption& caption = kCaptions[i];
+    EXPECT_EQ(GridText(caption.row, 4, caption.text.size()), caption.text);
+    const int length = static_cast<int>(caption.text.size());
+    if (GridAttrIs(caption.row, 4, length, kBlackOnGrey)) {
+      EXPECT_EQ(highlighted, -1) << "two items highlighted";
+      highlighted = i;
+    } else {
+      EXPECT_TRUE(GridAttrIs(caption.row, 4, length, kWhiteOnBlue)) << caption.text;
+    }
+  }
+  return highlighted;
+}
+
+using ConfigScreen = ConfigTest;
+
+TEST_F(ConfigScreen, MainScreenWithoutAConfigurationFile) {
+  RunUntilKeysRunOut("");
+
+  // The red backdrop with the two grey bars.
+  EXPECT_EQ(GridText(1, 1, 80), std::string(80, ' '));
+  EXPECT_TRUE(GridAttrIs(1, 1, 80, kBlackOnGrey));
+  EXPECT_EQ(GridText(25, 1, 80),
+            "      Arrow Keys to move UP and DOWN, [ENTER] to Edit entry, [ESC] to Exit      ");
+  EXPECT_TRUE(GridAttrIs(25, 1, 80, kBlackOnGrey));
+  for (int row : {2, 22, 23, 24}) {
+    EXPECT_EQ(GridAttr(row, 1), kWhiteOnRed) << row;
+    EXPECT_EQ(GridText(row, 1, 1), " ");
+  }
+  EXPECT_EQ(GridAttr(3, 78), kWhiteOnRed);  // the shadow starts one row down
+  EXPECT_EQ(GridAttr(22, 3), kWhiteOnRed);  // and two columns right
+
+  // The configuration window, rows 3 to 21, columns 2 to 77, with its shadow.
+  EXPECT_EQ(GridText(3, 2, 1), "\xC9");
+  EXPECT_EQ(GridText(3, 77, 1), "\xBB");
+  EXPECT_EQ(GridText(12, 2, 1), "\xBA");
+  EXPECT_EQ(GridText(12, 77, 1), "\xBA");
+  EXPECT_EQ(GridText(21, 2, 2), "\xC8\xCD");
+  EXPECT_EQ(GridText(21, 75, 3), "\xCD\xCD\xBC");
+  EXPECT_TRUE(GridAttrIs(3, 2, 76, kWhiteOnBlue));
+  EXPECT_EQ(GridText(3, 25, 28), "\xCDVek Kol-Vane Configuration\xCD");
+  for (int row = 4; row <= 21; ++row) EXPECT_TRUE(GridAttrIs(row, 78, 2, 0)) << row;
+  EXPECT_TRUE(GridAttrIs(22, 4, 76, 0));
+
+  // Captions, the first one highlighted, and the two values.
+  EXPECT_EQ(HighlightedItem(), 0);
+  EXPECT_EQ(GridText(5, 24, 51), FitText(config::PlaceholderName, 51));
+  EXPECT_TRUE(GridAttrIs(5, 24, 51, kGreenOnBlack));
+  EXPECT_EQ(GridAttr(5, 75), kWhiteOnBlue);
+  EXPECT_EQ(GridText(9, 33, 42), FitText("Path to your Terra Vorn files", 42));
+  EXPECT_TRUE(GridAttrIs(9, 33, 42, kGreenOnBlack));
+  EXPECT_EQ(GridAttr(9, 75), kWhiteOnBlue);
+
+  // The help line covers the bottom frame from column 4 to 74.
+  EXPECT_EQ(GridText(21, 4, 71), kCaptions[0].helpLine);
+  EXPECT_TRUE(GridAttrIs(21, 4, 71, kWhiteOnBlue));
+
+  EXPECT_FALSE(platform::Console.cursorVisible);
+  EXPECT_EQ(screen::WindowStack.count, 1);
+}
+
+TEST_F(ConfigScreen, MenuMovesAndWrapsAround) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int item;
+  };
+  const std::vector<Case> cases = {
+      {"start", "", 0},
+      {"Up on the first item", kUp, 5},
+      {"Up, then Down", kUp + kDown, 0},
+      {"Down to the last item", kDown + kDown + kDown + kDown + kDown, 5},
+      {"Down on the last item", kDown + kDown + kDown + kDown + kDown + kDown, 0},
+      {"Up all the way round", kUp + kUp + kUp + kUp + kUp + kUp, 0},
+      {"Up twice", kUp + kUp, 4},
+      {"Down three times", kDown + kDown + kDown, 3},
+      {"keys the menu does not use", kRight + kLeft + kTab + kShiftTab + "x " + kHome + kDown, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetState();
+    RunUntilKeysRunOut(c.keys);
+    const int item = HighlightedItem();
+    EXPECT_EQ(item, c.item);
+    const std::string& help = kCaptions[c.item].helpLine;
+    EXPECT_EQ(GridText(21, 4, help.size()), help);
+    EXPECT_EQ(screen::WindowStack.count, 1);
+  }
+}
+
+TEST_F(ConfigScreen, EditsTheNameAndTheDirectoryInPlace) {
+  RunUntilKeysRunOut(kEnter + "Vek's \"Board\", Inc  " + kEnter + kDown + kEnter + "c:\\games\\tv" +
+                     kEnter);
+  EXPECT_EQ(GridText(5, 24, 51), FitText("Vek's \"Board\", Inc  ", 51));
+  EXPECT_TRUE(GridAttrIs(5, 24, 51, kGreenOnBlack));
+  EXPECT_EQ(GridText(9, 33, 42), FitText("c:\\games\\tv", 42));
+  EXPECT_EQ(HighlightedItem(), 1);  // highlighted again after the edit
+  EXPECT_FALSE(platform::Console.cursorVisible);
+}
+
+TEST_F(ConfigScreen, EscInTheFieldKeepsTheValue) {
+  RunUntilKeysRunOut(kEnter + "Somebody" + kEsc);
+  EXPECT_EQ(GridText(5, 24, 51), FitText(config::PlaceholderName, 51));
+  EXPECT_EQ(HighlightedItem(), 0);
+}
+
+TEST_F(ConfigScreen, TheNameFieldStopsAtColumn74) {
+  RunUntilKeysRunOut(kEnter + std::string(60, 'n') + kEnter);
+  EXPECT_EQ(GridText(5, 24, 51), std::string(51, 'n'));
+  EXPECT_EQ(GridText(5, 75, 1), " ");
+  EXPECT_EQ(GridAttr(5, 75), kWhiteOnBlue);
+}
+
+TEST_F(ConfigScreen, ShowsTheSettingsOfTheFile) {
+  std::vector<std::string> lines = {" 22", "The Dragon's Lair", "", "D:\\DOORS\\TVRN\\", "011",
+                                    "3", "R.ASC", "I.ASC", "R.ANS", "I.ANS", "R.COD", "I.COD"};
+  for (const char* value : shell::DefaultColourValues) lines.push_back(value);
+  WriteConfig(CrLfLines(lines));
+  RunUntilKeysRunOut("");
+  EXPECT_EQ(GridText(5, 24, 51), FitText("The Dragon's Lair", 51));
+  EXPECT_EQ(GridText(9, 33, 42), FitText("D:\\DOORS\\TVRN\\", 42));
+}
+
+TEST_F(ConfigScreen, AValueTooLongForItsFieldIsShownCut) {
+  std::vector<std::string> lines = {" 22", std::string(55, 'a') + "bcdef", "", "C:\\", "110", "1",
+                                    " ", " ", " ", " ", " ", " "};
+  for (const char* value : shell::DefaultColourValues) lines.push_back(value);
+  WriteConfig(CrLfLines(lines));
+  RunUntilKeysRunOut("");
+  EXPECT_EQ(GridText(5, 24, 51), std::string(51, 'a'));
+  EXPECT_EQ(GridAttr(5, 75), kWhiteOnBlue);
+}
+
+TEST_F(ConfigScreen, AFileShorterThanItsFormatIsADataError) {
+  WriteConfig(CrLfLines({" 22", "Name", "", "C:\\"}));
+  platform::QueueKeysForTests(kEsc + "N");
+  EXPECT_THROW(config::ConfigurationProgram(), DataError);
+}
+
+// ---- Bulletin types and file names ----
+
+class BulletinScreen : public ConfigTest {
+ protected:
+  void SetUp() override {
+    ConfigTest::SetUp();
+    Fresh(config::DefaultSettings());
+  }
+  // The main screen drawn anew for these settings, as the menu shows it.
+  void Fresh(const shell::Settings& settings) {
+    ResetState();
+    settings_ = settings;
+    config::DrawMainScreen(settings_);
+    before_ = GridSnapshot();
+  }
+
+  void Run(const std::string& keys) {
+    platform::QueueKeysForTests(keys + kEsc);
+    config::BulletinSelection(settings_);
+  }
+  void RunUntilKeysRunOut(const std::string& keys) {
+    platform::QueueKeysForTests(keys);
+    EXPECT_THROW(config::BulletinSelection(settings_), ProgramEnd);
+  }
+  // The row of the marker, 0 when none shows; the other label rows show a blank there.
+  static int MarkerRow() {
+    int marked = 0;
+    for (int row : {5, 8, 11}) {
+      if (GridText(row, 8, 1) == "\xFE") {
+        EXPECT_EQ(marked, 0);
+        marked = row;
+      } else {
+        EXPECT_EQ(GridText(row, 8, 1), " ");
+      }
+      EXPECT_EQ(GridAttr(row, 8), kYellowOnCyan);
+    }
+    return marked;
+  }
+
+  shell::Settings settings_;
+  std::vector<platform::Cell> before_;
+};
+
+TEST_F(BulletinScreen, ShowsTheDefaults) {
+  RunUntilKeysRunOut("");
+  // Window rows 3 to 15, columns 5 to 74: double top and bottom, single sides.
+  EXPECT_EQ(GridText(3, 5, 1), "\xD5");
+  EXPECT_EQ(GridText(3, 74, 1), "\xB8");
+  EXPECT_EQ(GridText(4, 5, 1), "\xB3");
+  EXPECT_EQ(GridText(15, 5, 1), "\xD4");
+  EXPECT_EQ(GridText(15, 74, 1), "\xBE");
+  EXPECT_TRUE(GridAttrIs(3, 5, 70, kBlackOnCyan));
+  EXPECT_EQ(GridText(3, 24, 31), "\xCD" "Bulletin Types and File Names\xCD");
+  EXPECT_EQ(GridText(15, 9, 60), "[SPACE] to toggle Active/Inactive, [ENTER] to Edit Filenames");
+  for (int row = 4; row <= 15; ++row) EXPECT_TRUE(GridAttrIs(row, 75, 2, 0)) << row;
+  EXPECT_TRUE(GridAttrIs(16, 7, 70, 0));
+
+  const std::array<std::string, 3> labels = {"( ) ASCII    :", "( ) ANSI     :",
+                                             "( ) BBS CODES:"};
+  const std::array<std::string, 3> states = {"Active  ", "Active  ", "Inactive"};
+  for (int flavour = 0; flavour < 3; ++flavour) {
+    const int row = 5 + 3 * flavour;
+    SCOPED_TRACE(row);
+    EXPECT_EQ(GridText(row, 7, 14), flavour == 0 ? "(\xFE) ASCII    :" : labels[flavour]);
+    EXPECT_EQ(GridAttr(row, 7), kBlackOnCyan);
+    EXPECT_EQ(GridText(row, 22, 8), states[flavour]);
+    EXPECT_TRUE(GridAttrIs(row, 22, 8, kYellowOnCyan));
+    EXPECT_EQ(GridText(row + 1, 8, 5), "Rank:");
+    EXPECT_EQ(GridText(row + 2, 8, 5), "Info:");
+    EXPECT_TRUE(GridAttrIs(row + 1, 8, 5, kBlueOnCyan));
+    EXPECT_TRUE(GridAttrIs(row + 2, 8, 5, kBlueOnCyan));
+    for (int fileRow : {row + 1, row + 2}) {
+      EXPECT_EQ(GridText(fileRow, 14, 60), std::string(60, ' '));
+      EXPECT_TRUE(GridAttrIs(fileRow, 14, 60, kGreenOnBlack));
+      EXPECT_EQ(GridAttr(fileRow, 74), kBlackOnCyan);
+    }
+  }
+  EXPECT_EQ(MarkerRow(), 5);
+  EXPECT_EQ(screen::WindowStack.count, 2);
+}
+
+TEST_F(BulletinScreen, MarkerMovesBetweenTheFlavours) {
+  struct Case {
+    std::string keys;
+    int row;
+  };
+  const std::vector<Case> cases = {
+      {"", 5},
+      {kDown, 8},
+      {kDown + kDown, 11},
+      {kDown + kDown + kDown, 5},
+      {kUp, 11},
+      {kRight, 8},
+      {kLeft, 11},
+      {kTab, 8},
+      {kShiftTab, 11},
+      {kTab + kTab + kShiftTab, 8},
+      {"x" + kHome + kBackspace, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    Fresh(config::DefaultSettings());
+    RunUntilKeysRunOut(c.keys);
+    EXPECT_EQ(MarkerRow(), c.row);
+  }
+}
+
+TEST_F(BulletinScreen, SpaceTogglesTheFlavour) {
+  struct Case {
+    std::string switches;
+    std::string keys;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"110", " ", "010"},
+      {"110", "  ", "110"},
+      {"110", kDown + kDown + " ", "111"},
+      {"110", kUp + " " + kUp + " ", "101"},
+      {"1x0", kDown + " ", "100"},  // any character other than "0" counts as on for Space
+      {"1", kUp + " ", "101"},      // a missing switch counts as off
+      {"", " ", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switches + " / " + c.after);
+    shell::Settings settings = config::DefaultSettings();
+    settings.entry[shell::kFlavours] = c.switches;
+    Fresh(settings);
+    RunUntilKeysRunOut(c.keys);
+    EXPECT_EQ(settings_.entry[shell::kFlavours], c.after);
+    for (int flavour = 0; flavour < 3; ++flavour) {
+      const bool on = flavour < static_cast<int>(c.after.size()) && c.after[flavour] == '1';
+      EXPECT_EQ(GridText(5 + 3 * flavour, 22, 8), on ? "Active  " : "Inactive") << flavour;
+    }
+  }
+}
+
+TEST_F(BulletinScreen, EditsBothFileNamesOfAFlavour) {
+  RunUntilKeysRunOut(kDown + kEnter + "ANSIRANK.BBS" + kEnter + "ANSIINFO.BBS" + kEnter);
+  EXPECT_EQ(settings_.entry[shell::kRankAnsiName], "ANSIRANK.BBS");
+  EXPECT_EQ(settings_.entry[shell::kInfoAnsiName], "ANSIINFO.BBS");
+  EXPECT_EQ(GridText(9, 14, 60), FitText("ANSIRANK.BBS", 60));
+  EXPECT_EQ(GridText(10, 14, 60), FitText("ANSIINFO.BBS", 60));
+  // Edits on the ANSI rows copy nothing.
+  for (int entry : {shell::kRankAsciiName, shell::kInfoAsciiName, shell::kRankCodedName,
+                    shell::kInfoCodedName}) {
+    EXPECT_EQ(settings_.entry[entry], " ") << entry;
+  }
+  EXPECT_EQ(MarkerRow(), 8);  // back after the edits
+}
+
+TEST_F(BulletinScreen, CopiesTheAsciiNamesIntoBlankNames) {
+  struct Case {
+    const char* what;
+    std::array<std::string, 6> before;  // settings 6 to 11
+    std::string keys;                   // after Enter on the ASCII flavour
+    std::array<std::string, 6> after;
+  };
+  const std::vector<Case> cases = {
+      {"blank ANSI name gets the copy, a set CODED name is kept",
+       {"", "", "", "", "CODED.TXT", ""},
+       "RANK.TXT" + kEnter + kEnter,
+       {"RANK.TXT", "", "RANK.TXT", "", "CODED.TXT", ""}},
+      {"names of only blanks count as blank",
+       {" ", "INFO.TXT", "   ", " ", " ", "KEEP.INF"},
+       "RANK.TXT" + kEnter + kEnter,
+       {"RANK.TXT", "INFO.TXT", "RANK.TXT", "INFO.TXT", "RANK.TXT", "KEEP.INF"}},
+      {"the information name is copied the same way",
+       {"R", "", "X", "", "Y", "   "},
+       kEnter + "I.TXT" + kEnter,
+       {"R", "I.TXT", "X", "I.TXT", "Y", "I.TXT"}},
+      {"the copy is made however the edit ended",
+       {"OLD.TXT", "", "", "", "", ""},
+       "NEW" + kEsc + kEsc,
+       {"OLD.TXT", "", "OLD.TXT", "", "OLD.TXT", ""}},
+      {"non-blank names are never replaced",
+       {"A", "B", "C", "D", "E", "F"},
+       "Z" + kEnter + "Y" + kEnter,
+       {"Z", "Y", "C", "D", "E", "F"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell::Settings settings = config::DefaultSettings();
+    for (int i = 0; i < 6; ++i) settings.entry[shell::kRankAsciiName + i] = c.before[i];
+    Fresh(settings);
+    RunUntilKeysRunOut(kEnter + c.keys);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(settings_.entry[shell::kRankAsciiName + i], c.after[i]) << i;
+      // Rows 6, 7, 9, 10, 12, 13 show settings 6 to 11.
+      const int row = 6 + 3 * (i / 2) + i % 2;
+      EXPECT_EQ(GridText(row, 14, 60), FitText(c.after[i], 60)) << row;
+      EXPECT_TRUE(GridAttrIs(row, 14, 60, kGreenOnBlack)) << row;
+    }
+    EXPECT_EQ(MarkerRow(), 5);
+  }
+}
+
+TEST_F(BulletinScreen, EscRemovesTheWindow) {
+  Run(kDown + " " + kEnter + "X" + kEnter + kEnter);
+  EXPECT_EQ(settings_.entry[shell::kFlavours], "100");
+  EXPECT_EQ(GridSnapshot(), before_);
+  EXPECT_EQ(screen::WindowStack.count, 1);
+}
+
+// ---- Code sets ----
+
+class CodeSetBox : public BulletinScreen {
+ protected:
+  void RunUntilKeysRunOut(const std::string& keys) {
+    platform::QueueKeysForTests(keys);
+    EXPECT_THROW(config::CodeSetSelection(settings_), ProgramEnd);
+  }
+  static int MarkedCodeSet() {
+    int marked = 0;
+    for (int n = 1; n <= 4; ++n) {
+      if (GridText(8 + n, 28, 1) == "\xFE") {
+        EXPECT_EQ(marked, 0);
+        marked = n;
+      } else {
+        EXPECT_EQ(GridText(8 + n, 28, 1), " ");
+      }
+    }
+    return marked;
+  }
+};
+
+TEST_F(CodeSetBox, ShowsTheCodeSetsAndMarksTheCurrentOne) {
+  RunUntilKeysRunOut("");
+  EXPECT_EQ(GridText(7, 25, 1), "\xD5");
+  EXPECT_EQ(GridText(7, 49, 1), "\xB8");
+  EXPECT_EQ(GridText(14, 25, 1), "\xD4");
+  EXPECT_EQ(GridText(14, 49, 1), "\xBE");
+  EXPECT_TRUE(GridAttrIs(7, 25, 25, kBlackOnCyan));
+  EXPECT_EQ(GridText(7, 30, 15), "\xCD" "BBS Code Sets\xCD");
+  EXPECT_EQ(GridText(9, 27, 16), "(\xFE) Wildcat! 3.x");
+  EXPECT_EQ(GridText(10, 27, 21), "( ) Remote Access 1.x");
+  EXPECT_EQ(GridText(11, 27, 15), "( ) Maximus BBS");
+  EXPECT_EQ(GridText(12, 27, 16), "( ) PC-BOARD 14.x");
+  EXPECT_EQ(GridAttr(9, 27), kBlackOnCyan);
+  EXPECT_EQ(GridAttr(9, 28), kYellowOnCyan);
+  for (int row = 8; row <= 14; ++row) EXPECT_TRUE(GridAttrIs(row, 50, 2, 0)) << row;
+  EXPECT_TRUE(GridAttrIs(15, 27, 25, 0));
+  EXPECT_EQ(screen::WindowStack.count, 2);
+}
+
+TEST_F(CodeSetBox, MovesTheMarkerAndKeepsTheMarkedSet) {
+  struct Case {
+    std::string setting;
+    std::string keys;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"1", kEsc, "1"},
+      {"1", kDown + kEsc, "2"},  // Esc keeps the new code set
+      {"1", kDown + kEnter, "2"},
+      {"1", kUp + kEnter, "4"},
+      {"4", kDown + kEnter, "1"},
+      {"2", kRight + kRight + kEnter, "4"},
+      {"3", kLeft + kShiftTab + kTab + kEsc, "2"},
+      {"2", "q" + kHome + " " + kEnter, "2"},
+      {" 3", kEnter, "3"},  // stored as a single digit
+      {"2.5", kEnter, "2"},
+      {"3.5", kEnter, "4"},
+      {"7", kEnter, "7"},  // a number without a row stays until a code set is picked
+      {"7", kDown + kEnter, "1"},
+      {"", kUp + kEsc, "4"},
+      {"x", kEsc, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.setting + "\" -> " + c.after);
+    shell::Settings settings = config::DefaultSettings();
+    settings.entry[shell::kCodeSet] = c.setting;
+    Fresh(settings);
+    platform::QueueKeysForTests(c.keys);
+    config::CodeSetSelection(settings_);
+    EXPECT_EQ(settings_.entry[shell::kCodeSet], c.after);
+    EXPECT_EQ(GridSnapshot(), before_);
+    EXPECT_EQ(screen::WindowStack.count, 1);
+  }
+}
+
+TEST_F(CodeSetBox, MarkerFollowsTheKeys) {
+  struct Case {
+    std::string setting;
+    std::string keys;
+    int marked;
+  };
+  const std::vector<Case> cases = {
+      {"1", "", 1},         {"1", kDown, 2},     {"1", kUp, 4},  {"3", kDown + kDown, 1},
+      {"0", "", 0},         {"0", kDown, 1},     {"5", kUp, 4},  {"4", kTab + kTab + kTab, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting + " " + std::to_string(c.marked));
+    shell::Settings settings = config::DefaultSettings();
+    settings.entry[shell::kCodeSet] = c.setting;
+    Fresh(settings);
+    RunUntilKeysRunOut(c.keys);
+    EXPECT_EQ(MarkedCodeSet(), c.marked);
+  }
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,233 @@
+// The exit dialog and whole runs of the configuration program that end in it: what is saved,
+// and that nothing is written on any other way out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "colour/colour_loading.h"
+#include "config/config_fixture.h"
+#include "config/config_screen.h"
+#include "config/exit_save.h"
+#include "platform/errors.h"
+#include "platform/grid.h"
+#include "platform/keyboard.h"
+#include "screen/windows.h"
+#include "shell/config_file.h"
+
+namespace kv {
+namespace {
+
+using namespace kv::testing;
+
+// A hand-made file with everything the writer must not touch: commas, quotes, blanks at the
+// ends, a code set with a blank, colour values with and without a blank, CR LF line ends.
+std::vector<std::string> HandMadeLines() {
+  std::vector<std::string> lines = {" 22",         " Vek, \"the\" Sysop ", "",
+                                    "C:\\BBS\\TVRN", "101",                 " 3",
+                                    "RANK.ASC",    "INFO.ASC",             "  ",
+                                    "INFO.ANS",    "rank.cod",             "info.cod"};
+  for (int i = 0; i < 50; ++i) lines.push_back(i % 3 == 0 ? " " + std::to_string(i % 16) : std::to_string(i % 8));
+  return lines;
+}
+
+std::vector<platform::Cell> GridSnapshot() {
+  return {platform::ScreenGrid.begin(), platform::ScreenGrid.end()};
+}
+
+class ExitDialog : public ConfigTest {
+ protected:
+  void SetUp() override {
+    ConfigTest::SetUp();
+    Fresh();
+  }
+  void Fresh() {
+    ResetState();
+    colour::LoadColours();
+    settings_ = config::StartingSettings();
+    config::DrawMainScreen(settings_);
+    before_ = GridSnapshot();
+  }
+  shell::Settings settings_;
+  std::vector<platform::Cell> before_;
+};
+
+TEST_F(ExitDialog, AsksWhetherToSave) {
+  platform::QueueKeysForTests("");
+  EXPECT_THROW(config::ExitDialog(settings_), ProgramEnd);
+  // Rows 8 to 12, columns 22 to 51, single line, yellow on cyan, shadow on the right.
+  EXPECT_EQ(GridText(8, 22, 1), "\xDA");
+  EXPECT_EQ(GridText(8, 51, 1), "\xBF");
+  EXPECT_EQ(GridText(10, 22, 1), "\xB3");
+  EXPECT_EQ(GridText(12, 22, 30), "\xC0" + std::string(28, '\xC4') + "\xD9");
+  EXPECT_TRUE(GridAttrIs(8, 22, 30, kYellowOnCyan));
+  EXPECT_TRUE(GridAttrIs(12, 22, 30, kYellowOnCyan));
+  EXPECT_EQ(GridText(8, 25, 22), "\xC4[Exit Configuration]\xC4");
+  EXPECT_EQ(GridText(10, 23, 28), "  Save Your Changes (Y/n)?  ");
+  EXPECT_TRUE(GridAttrIs(10, 25, 24, kYellowOnCyan));
+  EXPECT_EQ(GridText(11, 23, 28), "      [ESC] to Continue     ");
+  EXPECT_TRUE(GridAttrIs(11, 29, 17, kWhiteOnCyan));
+  EXPECT_EQ(GridAttr(11, 28), kYellowOnCyan);
+  for (int row = 9; row <= 12; ++row) EXPECT_TRUE(GridAttrIs(row, 52, 2, 0)) << row;
+  EXPECT_TRUE(GridAttrIs(13, 24, 30, 0));
+  EXPECT_EQ(screen::WindowStack.count, 2);
+}
+
+TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool end;
+    bool saves;
+  };
+  const std::vector<Case> cases = {
+      {"Y", "Y", true, true},
+      {"y", "y", true, true},
+      {"Enter, the default answer", kEnter, true, true},
+      {"N", "N", true, false},
+      {"n", "n", true, false},
+      {"Esc", kEsc, false, false},
+      {"other keys are not taken", "aq " + kUp + kDown + kTab + "\x01" + "N", true, false},
+      {"other keys before a save", "x" + kLeft + "y", true, true},
+  };
+  for (bool fileBefore : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (fileBefore ? ", over a file" : ", no file"));
+      std::filesystem::remove(ConfigPath());
+      const std::string original = CrLfLines(HandMadeLines());
+      if (fileBefore) WriteConfig(original);
+      Fresh();
+      settings_.entry[shell::kSysopName] = "Changed";
+
+      platform::QueueKeysForTests(c.keys);
+      EXPECT_EQ(config::ExitDialog(settings_), c.end);
+      EXPECT_EQ(GridSnapshot(), before_);  // the dialog's window is gone
+      EXPECT_EQ(screen::WindowStack.count, 1);
+
+      if (c.saves) {
+        std::vector<std::string> lines = fileBefore ? HandMadeLines() : std::vector<std::string>{};
+        if (!fileBefore) {
+          lines = {" 22"};
+          const shell::Settings defaults = config::DefaultSettings();
+          for (int k = 1; k <= 11; ++k) lines.push_back(defaults.entry[k]);
+          for (const char* value : shell::DefaultColourValues) lines.push_back(value);
+        }
+        lines[1] = "Changed";
+        EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
+      } else if (fileBefore) {
+        EXPECT_EQ(ConfigBytes(), original);
+      } else {
+        EXPECT_FALSE(PathExists(ConfigPath()));
+      }
+      // No temporary file is left behind either way.
+      EXPECT_EQ(dir_.Entries().size(), c.saves || fileBefore ? 1u : 0u);
+    }
+  }
+}
+
+TEST_F(ExitDialog, SavesTheColourTableAsHeld) {
+  shell::ColourTable[0] = " 9";
+  shell::ColourTable[49] = "7";
+  platform::QueueKeysForTests("Y");
+  ASSERT_TRUE(config::ExitDialog(settings_));
+  std::vector<std::string> lines = {" 22"};
+  for (int k = 1; k <= 11; ++k) lines.push_back(settings_.entry[k]);
+  for (const char* value : shell::DefaultColourValues) lines.push_back(value);
+  lines[12] = " 9";
+  lines[61] = "7";
+  EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
+}
+
+// ---- Whole runs ----
+
+using ConfigRun = ConfigTest;
+
+TEST_F(ConfigRun, ASessionFromTheDefaultsSavesEverySetting) {
+  platform::QueueKeysForTests(
+      // The name and the directory.
+      kEnter + "The Outpost BBS" + kEnter + kDown + kEnter + "C:\\DOORS\\TVRN\\" + kEnter +
+      // Bulletins: CODED on, the ASCII names (copied into the blank ANSI and CODED names).
+      kDown + kEnter + kUp + " " + kDown + kEnter + "TVRANK.ASC" + kEnter + "TVINFO.ASC" +
+      kEnter + kEsc +
+      // Maximus BBS.
+      kDown + kEnter + kDown + kDown + kEnter +
+      // Leave and save with Enter.
+      kEsc + kEnter);
+  config::ConfigurationProgram();
+
+  EXPECT_EQ(ConfigBytes(), ExpectedFile({"The Outpost BBS", "", "C:\\DOORS\\TVRN\\", "111", "3",
+                                         "TVRANK.ASC", "TVINFO.ASC", "TVRANK.ASC", "TVINFO.ASC",
+                                         "TVRANK.ASC", "TVINFO.ASC"}));
+  // Leaving clears the screen in white on blue and closes every window.
+  for (const platform::Cell& cell : platform::ScreenGrid) {
+    ASSERT_EQ(cell.ch, ' ');
+    ASSERT_EQ(cell.attr, kWhiteOnBlue);
+  }
+  EXPECT_EQ(screen::WindowStack.count, 0);
+}
+
+TEST_F(ConfigRun, SavingUnchangedKeepsTheFileByteForByte) {
+  const std::string original = CrLfLines(HandMadeLines());
+  WriteConfig(original);
+  platform::QueueKeysForTests(kEnter + kEnter + kDown + kEnter + kEsc + kUp + kEnter + "Y");
+  config::ConfigurationProgram();
+  EXPECT_EQ(ConfigBytes(), original);
+}
+
+TEST_F(ConfigRun, TheIgnoredThirdLineIsWrittenEmpty) {
+  std::vector<std::string> lines = HandMadeLines();
+  lines[2] = "left over";
+  WriteConfig(CrLfLines(lines));
+  platform::QueueKeysForTests(kEsc + "y");
+  config::ConfigurationProgram();
+  lines[2] = "";
+  EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
+}
+
+TEST_F(ConfigRun, DecliningLeavesTheFileAsItWas) {
+  // Bytes a reader accepts but a writer would never produce: LF-only ends, a Ctrl-Z and more.
+  std::string original;
+  for (const std::string& line : HandMadeLines()) original += line + "\n";
+  original += "\x1Atrailing bytes";
+  WriteConfig(original);
+  platform::QueueKeysForTests(kEnter + "New Name" + kEnter + kDown + kDown + kEnter + " " + kEsc +
+                              kEsc + "N");
+  config::ConfigurationProgram();
+  EXPECT_EQ(ConfigBytes(), original);
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
+}
+
+TEST_F(ConfigRun, DecliningWithoutAFileCreatesNone) {
+  platform::QueueKeysForTests(kEnter + "Name" + kEnter + kUp + kEnter + "n");
+  config::ConfigurationProgram();
+  EXPECT_TRUE(dir_.Entries().empty());
+}
+
+TEST_F(ConfigRun, EscInTheDialogGoesBackToTheSameItem) {
+  platform::QueueKeysForTests(kDown);
+  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  const std::vector<platform::Cell> menu = GridSnapshot();
+
+  ResetState();
+  platform::QueueKeysForTests(kDown + kEsc + kEsc);
+  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  EXPECT_EQ(GridSnapshot(), menu);
+  EXPECT_EQ(screen::WindowStack.count, 1);
+
+  ResetState();  // the same from the menu item
+  platform::QueueKeysForTests(kDown + kUp + kUp + kEnter + kEsc + kDown + kDown);
+  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  EXPECT_EQ(GridSnapshot(), menu);
+  EXPECT_FALSE(PathExists(ConfigPath()));
+}
+
+TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
+  platform::QueueKeysForTests(kEnter + "Before" + kEnter + kEsc + kEsc + kDown + kEnter + "D:\\" +
+                              kEnter + kEsc + "Y");
+  config::ConfigurationProgram();
+  EXPECT_EQ(ConfigBytes(), ExpectedFile({"Before", "", "D:\\", "110", "1", " ", " ", " ", " ",
+                                         " ", " "}));
+}
+
+}  // namespace
+}  // namespace kv

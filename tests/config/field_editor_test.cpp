@@ -1,0 +1,266 @@
+// GetKey and the single-line field editor, driven by scripted keys on the in-memory grid.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/grid_reading.h"
+#include "platform/errors.h"
+#include "platform/grid.h"
+#include "platform/keyboard.h"
+#include "screen/keys.h"
+#include "shell/program.h"
+
+namespace kv {
+namespace {
+
+using platform::CursorShape;
+using platform::ExtendedKey;
+using testing::GridAttr;
+using testing::GridAttrIs;
+using testing::GridText;
+
+const std::string kLeft = ExtendedKey(platform::kScanLeft);
+const std::string kRight = ExtendedKey(platform::kScanRight);
+const std::string kHome = ExtendedKey(platform::kScanHome);
+const std::string kEnd = ExtendedKey(platform::kScanEnd);
+const std::string kInsert = ExtendedKey(platform::kScanInsert);
+const std::string kDelete = ExtendedKey(platform::kScanDelete);
+const std::string kUp = ExtendedKey(platform::kScanUp);
+const std::string kDown = ExtendedKey(platform::kScanDown);
+const std::string kShiftTab = ExtendedKey(platform::kScanShiftTab);
+const std::string kF1 = ExtendedKey(59);
+const std::string kEnter = "\r", kEsc = "\x1b", kTab = "\t", kBackspace = "\b";
+
+// The field used throughout: row 5, columns 20 to 20 + width - 1, yellow on blue, so that the
+// field's colours cannot be mistaken for the grid's.
+constexpr int kRow = 5, kColumn = 20, kForeground = 14, kBackground = 1;
+constexpr int kFieldAttr = 16 * kBackground + kForeground;
+constexpr unsigned char kSentinel = '#', kSentinelAttr = 0x4F;
+
+class FieldEditor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::ResetProgramValues();
+    platform::ResetScreen();
+    platform::ClearKeysForTests();
+    testing::FillGrid(kSentinel, kSentinelAttr);
+  }
+  void TearDown() override { platform::ClearKeysForTests(); }
+
+  // The cells of a field of `width` show `text` padded with blanks in the field's colours, and
+  // the cells on either side are untouched.
+  static void ExpectField(int width, const std::string& text) {
+    std::string shown = text.substr(0, width);
+    shown.resize(width, ' ');
+    EXPECT_EQ(GridText(kRow, kColumn, width), shown);
+    EXPECT_TRUE(GridAttrIs(kRow, kColumn, width, kFieldAttr));
+    EXPECT_EQ(platform::CellAt(kRow, kColumn - 1).ch, kSentinel);
+    EXPECT_EQ(GridAttr(kRow, kColumn - 1), kSentinelAttr);
+    EXPECT_EQ(platform::CellAt(kRow, kColumn + width).ch, kSentinel);
+    EXPECT_EQ(GridAttr(kRow, kColumn + width), kSentinelAttr);
+  }
+};
+
+struct EditCase {
+  const char* what;
+  int width;
+  std::string text;
+  bool insert;
+  std::string keys;
+  std::string result;
+  bool insertAfter;
+};
+
+TEST_F(FieldEditor, EditsAsTheKeysSay) {
+  const std::vector<EditCase> cases = {
+      // Typing as the first key replaces the old value, in either mode.
+      {"first key typed, insert", 10, "OLD", true, "x" + kEnter, "x", true},
+      {"first key typed, overwrite", 10, "OLD", false, "ab" + kEnter, "ab", false},
+      {"arrow first, then typing edits", 10, "OLD", true, kLeft + "x" + kEnter, "OLxD", true},
+      {"overwrite replaces under the cursor", 10, "OLD", false, kLeft + "x" + kEnter, "OLx",
+       false},
+      {"Enter alone keeps the text", 10, "OLD", true, kEnter, "OLD", true},
+      // Width 5: inserting inside never fills the last cell, typing at the end can.
+      {"insert inside drops the last character", 5, "ABCD", true,
+       kHome + kRight + "x" + kEnter, "AxBC", true},
+      {"typing at the end fills the field", 5, "ABCD", true, kEnd + "x" + kEnter, "ABCDx",
+       true},
+      {"a full field ignores more at the end", 5, "ABCD", true, kEnd + "xy" + kEnter, "ABCDx",
+       true},
+      {"overwrite inside a nearly full field", 5, "ABCD", false, kHome + "xy" + kEnter, "xyCD",
+       false},
+      // A text of exactly the width.
+      {"full field: Right does nothing", 5, "ABCDE", true, kRight + "x" + kEnter, "ABCDE", true},
+      {"full field: End, then typing is ignored", 5, "ABCDE", true, kEnd + "x" + kEnter, "ABCDE",
+       true},
+      {"full field: insert inside is ignored", 5, "ABCDE", true, kLeft + "x" + kEnter, "ABCDE",
+       true},
+      {"full field: overwrite after Left replaces the last", 5, "ABCDE", false,
+       kLeft + "x" + kEnter, "ABCDx", false},
+      // Deleting.
+      {"Delete at the end changes nothing", 10, "OLD", true, kDelete + kEnter, "OLD", true},
+      {"Backspace at the start changes nothing", 10, "OLD", true, kHome + kBackspace + kEnter,
+       "OLD", true},
+      {"Delete removes the character under the cursor", 10, "OLD", true,
+       kHome + kDelete + kEnter, "LD", true},
+      {"Backspace removes the character before the cursor", 10, "OLD", true,
+       kLeft + kBackspace + "x" + kEnter, "OxD", true},
+      {"Backspace as first key does not clear", 10, "OLD", true, kBackspace + kEnter, "OL",
+       true},
+      {"Home, End and the arrows together", 10, "OLD", true,
+       kHome + kRight + kRight + kRight + kRight + "x" + kHome + "y" + kEnter, "yOLDx", true},
+      {"Left at the start stays there", 10, "OLD", true, kHome + kLeft + "x" + kEnter, "xOLD",
+       true},
+      // The mode.
+      {"Insert once switches to overwrite", 10, "OLD", true, kInsert + kHome + "x" + kEnter,
+       "xLD", false},
+      {"Insert once switches to insert", 10, "OLD", false, kInsert + kHome + "x" + kEnter,
+       "xOLD", true},
+      {"Insert twice leaves the mode", 10, "OLD", true, kInsert + kInsert + kHome + "x" + kEnter,
+       "xOLD", true},
+      {"Insert twice leaves overwrite", 10, "OLD", false,
+       kInsert + kInsert + kHome + "x" + kEnter, "xLD", false},
+      // Keys without effect still count as the first key read.
+      {"Shift+Tab first", 10, "OLD", true, kShiftTab + "x" + kEnter, "OLDx", true},
+      {"an unused extended key first", 10, "OLD", true, kF1 + "x" + kEnter, "OLDx", true},
+      {"a control character first", 10, "OLD", true, "\x01x" + kEnter, "OLDx", true},
+      // Any CP437 character of code 32 or more is typed.
+      {"CP437 letters and graphics", 10, "", true, "\x82\xFE\x7F" + kEnter, "\x82\xFE\x7F",
+       true},
+      {"an empty text", 10, "", true, kLeft + "ab" + kEnter, "ab", true},
+      // A hand-edited value longer than the field comes back whole unless it was changed.
+      {"too long, Enter keeps it whole", 5, "ABCDEFGH", true, kEnter, "ABCDEFGH", true},
+      {"too long, arrows and Enter keep it whole", 5, "ABCDEFGH", true, kHome + kEnter,
+       "ABCDEFGH", true},
+      {"too long, Esc keeps it whole", 5, "ABCDEFGH", true, "x" + kEsc, "ABCDEFGH", true},
+      {"too long, edited as far as shown", 5, "ABCDEFGH", true, kBackspace + kEnter, "ABCD",
+       true},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    platform::QueueKeysForTests(c.keys);
+    std::string text = c.text;
+    bool insert = c.insert;
+    const std::string result =
+        screen::EditField(kRow, kColumn, c.width, kForeground, kBackground, text, insert);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(text, c.result);
+    EXPECT_EQ(insert, c.insertAfter);
+    ExpectField(c.width, c.result);
+    EXPECT_FALSE(platform::Console.cursorVisible);
+  }
+}
+
+TEST_F(FieldEditor, EscUpDownAndTabGiveBackTheSavedText) {
+  for (const std::string& ending : {kEsc, kUp, kDown, kTab}) {
+    SCOPED_TRACE(static_cast<int>(ending.back()));
+    SetUp();
+    // Edits first: a replaced value, a deletion, a mode change.
+    platform::QueueKeysForTests("new" + kHome + kDelete + kInsert + "Q" + ending);
+    std::string text = "OLD";
+    bool insert = true;
+    EXPECT_EQ(screen::EditField(kRow, kColumn, 10, kForeground, kBackground, text, insert),
+              "OLD");
+    EXPECT_EQ(text, "OLD");
+    EXPECT_FALSE(insert);  // the mode is not given back
+    ExpectField(10, "OLD");
+  }
+}
+
+TEST_F(FieldEditor, LeavesTheKeysAfterTheEndingKeyUnread) {
+  platform::QueueKeysForTests("ab" + kEnter + "z");
+  std::string text = "OLD";
+  bool insert = true;
+  screen::EditField(kRow, kColumn, 10, kForeground, kBackground, text, insert);
+  EXPECT_EQ(screen::GetKey(""), "z");
+}
+
+struct CursorCase {
+  const char* what;
+  int width;
+  std::string text;
+  bool insert;
+  std::string keys;  // the script runs out while the editor waits for the next key
+  int column;
+  CursorShape shape;
+  std::string shown;
+};
+
+TEST_F(FieldEditor, ShowsTheCursorWhereTheNextCharacterGoes) {
+  const std::vector<CursorCase> cases = {
+      {"after the text at the start", 10, "OLD", true, "", kColumn + 3, CursorShape::Block,
+       "OLD"},
+      {"overwrite shows a low bar", 10, "OLD", false, "", kColumn + 3, CursorShape::LowBar,
+       "OLD"},
+      {"Insert changes the shape at once", 10, "OLD", true, kInsert, kColumn + 3,
+       CursorShape::LowBar, "OLD"},
+      {"Home", 10, "OLD", true, kHome, kColumn, CursorShape::Block, "OLD"},
+      {"after one Left", 10, "OLD", true, kLeft, kColumn + 2, CursorShape::Block, "OLD"},
+      {"the first typed key blanks the field", 10, "OLD", true, "x", kColumn + 1,
+       CursorShape::Block, "x"},
+      {"a full field at the start", 5, "ABCDE", true, "", kColumn + 4, CursorShape::Block,
+       "ABCDE"},
+      {"a field filled by typing", 5, "ABCD", false, kEnd + "x", kColumn + 4,
+       CursorShape::LowBar, "ABCDx"},
+      {"an empty text", 10, "", true, "", kColumn, CursorShape::Block, ""},
+      {"too long a text", 5, "ABCDEFGH", true, "", kColumn + 4, CursorShape::Block, "ABCDE"},
+  };
+  for (const CursorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    platform::QueueKeysForTests(c.keys);
+    std::string text = c.text;
+    bool insert = c.insert;
+    EXPECT_THROW(
+        screen::EditField(kRow, kColumn, c.width, kForeground, kBackground, text, insert),
+        ProgramEnd);
+    EXPECT_TRUE(platform::Console.cursorVisible);
+    EXPECT_EQ(platform::Console.row, kRow);
+    EXPECT_EQ(platform::Console.column, c.column);
+    EXPECT_EQ(platform::Console.cursorShape, c.shape);
+    ExpectField(c.width, c.shown);
+  }
+}
+
+TEST_F(FieldEditor, AFieldEndingAtTheLastColumnWritesNothingElse) {
+  platform::QueueKeysForTests("abc" + kEnter);
+  std::string text = "OLD";
+  bool insert = true;
+  screen::EditField(kRow, 76, 5, kForeground, kBackground, text, insert);
+  EXPECT_EQ(GridText(kRow, 76, 5), "abc  ");
+  EXPECT_EQ(platform::CellAt(kRow + 1, 1).ch, kSentinel);
+  EXPECT_EQ(GridAttr(kRow + 1, 1), kSentinelAttr);
+}
+
+class KeyWaiting : public FieldEditor {};
+
+TEST_F(KeyWaiting, DropsKeysOutsideTheSet) {
+  platform::QueueKeysForTests("aQ" + kUp + kEnter + "n" + "x");
+  EXPECT_EQ(screen::GetKey("YyNn"), "n");
+  EXPECT_EQ(screen::GetKey(""), "x");  // the keys before "n" were consumed, the one after not
+}
+
+TEST_F(KeyWaiting, AnEmptySetTakesAnyKey) {
+  for (const std::string& key : {kUp, kEsc, std::string("\x01"), std::string("\xE1"), kF1}) {
+    platform::ClearKeysForTests();
+    platform::QueueKeysForTests(key);
+    EXPECT_EQ(screen::GetKey(""), key);
+  }
+}
+
+TEST_F(KeyWaiting, AcceptsExtendedKeysOfTheSet) {
+  const std::string set = kUp + kDown + kEnter + kEsc;
+  platform::QueueKeysForTests("y" + kLeft + kDown);
+  EXPECT_EQ(screen::GetKey(set), kDown);
+}
+
+TEST_F(KeyWaiting, APlainKeyInsideAnExtendedKeyTextIsAccepted) {
+  // The set is searched for the key text as a piece: H (72) occurs in NUL+72, Up.
+  platform::QueueKeysForTests("xH");
+  EXPECT_EQ(screen::GetKey(kUp + kDown), "H");
+}
+
+}  // namespace
+}  // namespace kv
