@@ -11,6 +11,7 @@
 #include "config/grid_reading.h"
 #include "platform/grid.h"
 #include "platform/keyboard.h"
+#include "screen/windows.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
 #include "support/process.h"
@@ -26,9 +27,8 @@ inline const std::string kShiftTab = platform::ExtendedKey(platform::kScanShiftT
 inline const std::string kEnter = "\r", kEsc = "\x1b", kTab = "\t", kBackspace = "\b";
 
 // Attributes as the screens use them.
-constexpr int kWhiteOnBlue = 0x1F, kBlackOnGrey = 0x70, kGreenOnBlack = 0x0A,
-              kBlackOnCyan = 0x30, kYellowOnCyan = 0x3E, kBlueOnCyan = 0x31,
-              kWhiteOnCyan = 0x3F, kWhiteOnRed = 0x4F;
+constexpr int kWhiteOnBlue = 0x1F, kBlackOnGrey = 0x70, kGreenOnBlack = 0x0A, kBlackOnCyan = 0x30,
+              kYellowOnCyan = 0x3E, kBlueOnCyan = 0x31, kWhiteOnCyan = 0x3F, kWhiteOnRed = 0x4F;
 
 class ConfigTest : public ::testing::Test {
  protected:
@@ -40,6 +40,7 @@ class ConfigTest : public ::testing::Test {
   // Fresh program values, screen and keyboard; the scratch directory stays as it is.
   static void ResetState() {
     shell::ResetProgramValues();
+    screen::ResetWindows();
     platform::ResetScreen();
     platform::ClearKeysForTests();
   }

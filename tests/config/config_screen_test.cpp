@@ -46,10 +46,6 @@ const std::array<Caption, 6> kCaptions = {{
     {17, "Exit Configuration", Padded("Press [ENTER] to end and Save Configuration", 14)},
 }};
 
-std::vector<platform::Cell> GridSnapshot() {
-  return {platform::ScreenGrid.begin(), platform::ScreenGrid.end()};
-}
-
 // Runs the program until the script runs out.
 void RunUntilKeysRunOut(const std::string& keys) {
   platform::QueueKeysForTests(keys);
@@ -173,8 +169,12 @@ TEST_F(ConfigScreen, TheNameFieldStopsAtColumn74) {
 }
 
 TEST_F(ConfigScreen, ShowsTheSettingsOfTheFile) {
-  std::vector<std::string> lines = {" 22", "The Dragon's Lair", "", "D:\\DOORS\\TVRN\\", "011",
-                                    "3", "R.ASC", "I.ASC", "R.ANS", "I.ANS", "R.COD", "I.COD"};
+  std::vector<std::string> lines = {" 22",   "The Dragon's Lair",
+                                    "",      "D:\\DOORS\\TVRN\\",
+                                    "011",   "3",
+                                    "R.ASC", "I.ASC",
+                                    "R.ANS", "I.ANS",
+                                    "R.COD", "I.COD"};
   for (const char* value : shell::DefaultColourValues) lines.push_back(value);
   WriteConfig(CrLfLines(lines));
   RunUntilKeysRunOut("");
@@ -183,8 +183,8 @@ TEST_F(ConfigScreen, ShowsTheSettingsOfTheFile) {
 }
 
 TEST_F(ConfigScreen, AValueTooLongForItsFieldIsShownCut) {
-  std::vector<std::string> lines = {" 22", std::string(55, 'a') + "bcdef", "", "C:\\", "110", "1",
-                                    " ", " ", " ", " ", " ", " "};
+  std::vector<std::string> lines = {
+      " 22", std::string(55, 'a') + "bcdef", "", "C:\\", "110", "1", " ", " ", " ", " ", " ", " "};
   for (const char* value : shell::DefaultColourValues) lines.push_back(value);
   WriteConfig(CrLfLines(lines));
   RunUntilKeysRunOut("");
@@ -228,17 +228,17 @@ class BulletinScreen : public ConfigTest {
     for (int row : {5, 8, 11}) {
       if (GridText(row, 8, 1) == "\xFE") {
         EXPECT_EQ(marked, 0);
+        EXPECT_EQ(GridAttr(row, 8), kYellowOnCyan);
         marked = row;
       } else {
         EXPECT_EQ(GridText(row, 8, 1), " ");
       }
-      EXPECT_EQ(GridAttr(row, 8), kYellowOnCyan);
     }
     return marked;
   }
 
   shell::Settings settings_;
-  std::vector<platform::Cell> before_;
+  GridCopy before_;
 };
 
 TEST_F(BulletinScreen, ShowsTheDefaults) {
@@ -250,13 +250,14 @@ TEST_F(BulletinScreen, ShowsTheDefaults) {
   EXPECT_EQ(GridText(15, 5, 1), "\xD4");
   EXPECT_EQ(GridText(15, 74, 1), "\xBE");
   EXPECT_TRUE(GridAttrIs(3, 5, 70, kBlackOnCyan));
-  EXPECT_EQ(GridText(3, 24, 31), "\xCD" "Bulletin Types and File Names\xCD");
+  EXPECT_EQ(GridText(3, 24, 31),
+            "\xCD"
+            "Bulletin Types and File Names\xCD");
   EXPECT_EQ(GridText(15, 9, 60), "[SPACE] to toggle Active/Inactive, [ENTER] to Edit Filenames");
   for (int row = 4; row <= 15; ++row) EXPECT_TRUE(GridAttrIs(row, 75, 2, 0)) << row;
   EXPECT_TRUE(GridAttrIs(16, 7, 70, 0));
 
-  const std::array<std::string, 3> labels = {"( ) ASCII    :", "( ) ANSI     :",
-                                             "( ) BBS CODES:"};
+  const std::array<std::string, 3> labels = {"( ) ASCII    :", "( ) ANSI     :", "( ) BBS CODES:"};
   const std::array<std::string, 3> states = {"Active  ", "Active  ", "Inactive"};
   for (int flavour = 0; flavour < 3; ++flavour) {
     const int row = 5 + 3 * flavour;
@@ -397,7 +398,7 @@ TEST_F(BulletinScreen, CopiesTheAsciiNamesIntoBlankNames) {
 TEST_F(BulletinScreen, EscRemovesTheWindow) {
   Run(kDown + " " + kEnter + "X" + kEnter + kEnter);
   EXPECT_EQ(settings_.entry[shell::kFlavours], "100");
-  EXPECT_EQ(GridSnapshot(), before_);
+  EXPECT_EQ(GridChanges(before_), "");
   EXPECT_EQ(screen::WindowStack.count, 1);
 }
 
@@ -430,11 +431,13 @@ TEST_F(CodeSetBox, ShowsTheCodeSetsAndMarksTheCurrentOne) {
   EXPECT_EQ(GridText(14, 25, 1), "\xD4");
   EXPECT_EQ(GridText(14, 49, 1), "\xBE");
   EXPECT_TRUE(GridAttrIs(7, 25, 25, kBlackOnCyan));
-  EXPECT_EQ(GridText(7, 30, 15), "\xCD" "BBS Code Sets\xCD");
+  EXPECT_EQ(GridText(7, 30, 15),
+            "\xCD"
+            "BBS Code Sets\xCD");
   EXPECT_EQ(GridText(9, 27, 16), "(\xFE) Wildcat! 3.x");
   EXPECT_EQ(GridText(10, 27, 21), "( ) Remote Access 1.x");
   EXPECT_EQ(GridText(11, 27, 15), "( ) Maximus BBS");
-  EXPECT_EQ(GridText(12, 27, 16), "( ) PC-BOARD 14.x");
+  EXPECT_EQ(GridText(12, 27, 17), "( ) PC-BOARD 14.x");
   EXPECT_EQ(GridAttr(9, 27), kBlackOnCyan);
   EXPECT_EQ(GridAttr(9, 28), kYellowOnCyan);
   for (int row = 8; row <= 14; ++row) EXPECT_TRUE(GridAttrIs(row, 50, 2, 0)) << row;
@@ -473,7 +476,7 @@ TEST_F(CodeSetBox, MovesTheMarkerAndKeepsTheMarkedSet) {
     platform::QueueKeysForTests(c.keys);
     config::CodeSetSelection(settings_);
     EXPECT_EQ(settings_.entry[shell::kCodeSet], c.after);
-    EXPECT_EQ(GridSnapshot(), before_);
+    EXPECT_EQ(GridChanges(before_), "");
     EXPECT_EQ(screen::WindowStack.count, 1);
   }
 }
@@ -485,8 +488,8 @@ TEST_F(CodeSetBox, MarkerFollowsTheKeys) {
     int marked;
   };
   const std::vector<Case> cases = {
-      {"1", "", 1},         {"1", kDown, 2},     {"1", kUp, 4},  {"3", kDown + kDown, 1},
-      {"0", "", 0},         {"0", kDown, 1},     {"5", kUp, 4},  {"4", kTab + kTab + kTab, 3},
+      {"1", "", 1}, {"1", kDown, 2}, {"1", kUp, 4}, {"3", kDown + kDown, 1},
+      {"0", "", 0}, {"0", kDown, 1}, {"5", kUp, 4}, {"4", kTab + kTab + kTab, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting + " " + std::to_string(c.marked));

@@ -23,16 +23,15 @@ using namespace kv::testing;
 // A hand-made file with everything the writer must not touch: commas, quotes, blanks at the
 // ends, a code set with a blank, colour values with and without a blank, CR LF line ends.
 std::vector<std::string> HandMadeLines() {
-  std::vector<std::string> lines = {" 22",         " Vek, \"the\" Sysop ", "",
-                                    "C:\\BBS\\TVRN", "101",                 " 3",
-                                    "RANK.ASC",    "INFO.ASC",             "  ",
-                                    "INFO.ANS",    "rank.cod",             "info.cod"};
-  for (int i = 0; i < 50; ++i) lines.push_back(i % 3 == 0 ? " " + std::to_string(i % 16) : std::to_string(i % 8));
+  std::vector<std::string> lines = {" 22",      " Vek, \"the\" Sysop ",
+                                    "",         "C:\\BBS\\TVRN",
+                                    "101",      " 3",
+                                    "RANK.ASC", "INFO.ASC",
+                                    "  ",       "INFO.ANS",
+                                    "rank.cod", "info.cod"};
+  for (int i = 0; i < 50; ++i)
+    lines.push_back(i % 3 == 0 ? " " + std::to_string(i % 16) : std::to_string(i % 8));
   return lines;
-}
-
-std::vector<platform::Cell> GridSnapshot() {
-  return {platform::ScreenGrid.begin(), platform::ScreenGrid.end()};
 }
 
 class ExitDialog : public ConfigTest {
@@ -49,7 +48,7 @@ class ExitDialog : public ConfigTest {
     before_ = GridSnapshot();
   }
   shell::Settings settings_;
-  std::vector<platform::Cell> before_;
+  GridCopy before_;
 };
 
 TEST_F(ExitDialog, AsksWhetherToSave) {
@@ -101,7 +100,7 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
 
       platform::QueueKeysForTests(c.keys);
       EXPECT_EQ(config::ExitDialog(settings_), c.end);
-      EXPECT_EQ(GridSnapshot(), before_);  // the dialog's window is gone
+      EXPECT_EQ(GridChanges(before_), "");  // the dialog's window is gone
       EXPECT_EQ(screen::WindowStack.count, 1);
 
       if (c.saves) {
@@ -147,17 +146,17 @@ TEST_F(ConfigRun, ASessionFromTheDefaultsSavesEverySetting) {
       // The name and the directory.
       kEnter + "The Outpost BBS" + kEnter + kDown + kEnter + "C:\\DOORS\\TVRN\\" + kEnter +
       // Bulletins: CODED on, the ASCII names (copied into the blank ANSI and CODED names).
-      kDown + kEnter + kUp + " " + kDown + kEnter + "TVRANK.ASC" + kEnter + "TVINFO.ASC" +
-      kEnter + kEsc +
+      kDown + kEnter + kUp + " " + kDown + kEnter + "TVRANK.ASC" + kEnter + "TVINFO.ASC" + kEnter +
+      kEsc +
       // Maximus BBS.
       kDown + kEnter + kDown + kDown + kEnter +
       // Leave and save with Enter.
       kEsc + kEnter);
   config::ConfigurationProgram();
 
-  EXPECT_EQ(ConfigBytes(), ExpectedFile({"The Outpost BBS", "", "C:\\DOORS\\TVRN\\", "111", "3",
-                                         "TVRANK.ASC", "TVINFO.ASC", "TVRANK.ASC", "TVINFO.ASC",
-                                         "TVRANK.ASC", "TVINFO.ASC"}));
+  EXPECT_EQ(ConfigBytes(),
+            ExpectedFile({"The Outpost BBS", "", "C:\\DOORS\\TVRN\\", "111", "3", "TVRANK.ASC",
+                          "TVINFO.ASC", "TVRANK.ASC", "TVINFO.ASC", "TVRANK.ASC", "TVINFO.ASC"}));
   // Leaving clears the screen in white on blue and closes every window.
   for (const platform::Cell& cell : platform::ScreenGrid) {
     ASSERT_EQ(cell.ch, ' ');
@@ -169,7 +168,8 @@ TEST_F(ConfigRun, ASessionFromTheDefaultsSavesEverySetting) {
 TEST_F(ConfigRun, SavingUnchangedKeepsTheFileByteForByte) {
   const std::string original = CrLfLines(HandMadeLines());
   WriteConfig(original);
-  platform::QueueKeysForTests(kEnter + kEnter + kDown + kEnter + kEsc + kUp + kEnter + "Y");
+  platform::QueueKeysForTests(kEnter + kEnter + kDown + kEnter + kEsc + kDown + kEnter + kEsc +
+                              kEsc + "Y");
   config::ConfigurationProgram();
   EXPECT_EQ(ConfigBytes(), original);
 }
@@ -185,9 +185,9 @@ TEST_F(ConfigRun, TheIgnoredThirdLineIsWrittenEmpty) {
 }
 
 TEST_F(ConfigRun, DecliningLeavesTheFileAsItWas) {
-  // Bytes a reader accepts but a writer would never produce: LF-only ends, a Ctrl-Z and more.
+  // Bytes a reader accepts but a writer would never produce: CR-only ends, a Ctrl-Z and more.
   std::string original;
-  for (const std::string& line : HandMadeLines()) original += line + "\n";
+  for (const std::string& line : HandMadeLines()) original += line + "\r";
   original += "\x1Atrailing bytes";
   WriteConfig(original);
   platform::QueueKeysForTests(kEnter + "New Name" + kEnter + kDown + kDown + kEnter + " " + kEsc +
@@ -206,18 +206,18 @@ TEST_F(ConfigRun, DecliningWithoutAFileCreatesNone) {
 TEST_F(ConfigRun, EscInTheDialogGoesBackToTheSameItem) {
   platform::QueueKeysForTests(kDown);
   EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
-  const std::vector<platform::Cell> menu = GridSnapshot();
+  const GridCopy menu = GridSnapshot();
 
   ResetState();
   platform::QueueKeysForTests(kDown + kEsc + kEsc);
   EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
-  EXPECT_EQ(GridSnapshot(), menu);
+  EXPECT_EQ(GridChanges(menu), "");
   EXPECT_EQ(screen::WindowStack.count, 1);
 
   ResetState();  // the same from the menu item
   platform::QueueKeysForTests(kDown + kUp + kUp + kEnter + kEsc + kDown + kDown);
   EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
-  EXPECT_EQ(GridSnapshot(), menu);
+  EXPECT_EQ(GridChanges(menu), "");
   EXPECT_FALSE(PathExists(ConfigPath()));
 }
 
@@ -225,8 +225,8 @@ TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
   platform::QueueKeysForTests(kEnter + "Before" + kEnter + kEsc + kEsc + kDown + kEnter + "D:\\" +
                               kEnter + kEsc + "Y");
   config::ConfigurationProgram();
-  EXPECT_EQ(ConfigBytes(), ExpectedFile({"Before", "", "D:\\", "110", "1", " ", " ", " ", " ",
-                                         " ", " "}));
+  EXPECT_EQ(ConfigBytes(),
+            ExpectedFile({"Before", "", "D:\\", "110", "1", " ", " ", " ", " ", " ", " "}));
 }
 
 }  // namespace

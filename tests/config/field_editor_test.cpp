@@ -9,6 +9,7 @@
 #include "platform/grid.h"
 #include "platform/keyboard.h"
 #include "screen/keys.h"
+#include "screen/windows.h"
 #include "shell/program.h"
 
 namespace kv {
@@ -42,6 +43,7 @@ class FieldEditor : public ::testing::Test {
  protected:
   void SetUp() override {
     shell::ResetProgramValues();
+    screen::ResetWindows();
     platform::ResetScreen();
     platform::ClearKeysForTests();
     testing::FillGrid(kSentinel, kSentinelAttr);
@@ -78,14 +80,12 @@ TEST_F(FieldEditor, EditsAsTheKeysSay) {
       {"first key typed, insert", 10, "OLD", true, "x" + kEnter, "x", true},
       {"first key typed, overwrite", 10, "OLD", false, "ab" + kEnter, "ab", false},
       {"arrow first, then typing edits", 10, "OLD", true, kLeft + "x" + kEnter, "OLxD", true},
-      {"overwrite replaces under the cursor", 10, "OLD", false, kLeft + "x" + kEnter, "OLx",
-       false},
+      {"overwrite replaces under the cursor", 10, "OLD", false, kLeft + "x" + kEnter, "OLx", false},
       {"Enter alone keeps the text", 10, "OLD", true, kEnter, "OLD", true},
       // Width 5: inserting inside never fills the last cell, typing at the end can.
-      {"insert inside drops the last character", 5, "ABCD", true,
-       kHome + kRight + "x" + kEnter, "AxBC", true},
-      {"typing at the end fills the field", 5, "ABCD", true, kEnd + "x" + kEnter, "ABCDx",
-       true},
+      {"insert inside drops the last character", 5, "ABCD", true, kHome + kRight + "x" + kEnter,
+       "AxBC", true},
+      {"typing at the end fills the field", 5, "ABCD", true, kEnd + "x" + kEnter, "ABCDx", true},
       {"a full field ignores more at the end", 5, "ABCD", true, kEnd + "xy" + kEnter, "ABCDx",
        true},
       {"overwrite inside a nearly full field", 5, "ABCD", false, kHome + "xy" + kEnter, "xyCD",
@@ -102,40 +102,37 @@ TEST_F(FieldEditor, EditsAsTheKeysSay) {
       {"Delete at the end changes nothing", 10, "OLD", true, kDelete + kEnter, "OLD", true},
       {"Backspace at the start changes nothing", 10, "OLD", true, kHome + kBackspace + kEnter,
        "OLD", true},
-      {"Delete removes the character under the cursor", 10, "OLD", true,
-       kHome + kDelete + kEnter, "LD", true},
+      {"Delete removes the character under the cursor", 10, "OLD", true, kHome + kDelete + kEnter,
+       "LD", true},
       {"Backspace removes the character before the cursor", 10, "OLD", true,
        kLeft + kBackspace + "x" + kEnter, "OxD", true},
-      {"Backspace as first key does not clear", 10, "OLD", true, kBackspace + kEnter, "OL",
-       true},
+      {"Backspace as first key does not clear", 10, "OLD", true, kBackspace + kEnter, "OL", true},
       {"Home, End and the arrows together", 10, "OLD", true,
        kHome + kRight + kRight + kRight + kRight + "x" + kHome + "y" + kEnter, "yOLDx", true},
       {"Left at the start stays there", 10, "OLD", true, kHome + kLeft + "x" + kEnter, "xOLD",
        true},
       // The mode.
-      {"Insert once switches to overwrite", 10, "OLD", true, kInsert + kHome + "x" + kEnter,
-       "xLD", false},
-      {"Insert once switches to insert", 10, "OLD", false, kInsert + kHome + "x" + kEnter,
-       "xOLD", true},
+      {"Insert once switches to overwrite", 10, "OLD", true, kInsert + kHome + "x" + kEnter, "xLD",
+       false},
+      {"Insert once switches to insert", 10, "OLD", false, kInsert + kHome + "x" + kEnter, "xOLD",
+       true},
       {"Insert twice leaves the mode", 10, "OLD", true, kInsert + kInsert + kHome + "x" + kEnter,
        "xOLD", true},
-      {"Insert twice leaves overwrite", 10, "OLD", false,
-       kInsert + kInsert + kHome + "x" + kEnter, "xLD", false},
+      {"Insert twice leaves overwrite", 10, "OLD", false, kInsert + kInsert + kHome + "x" + kEnter,
+       "xLD", false},
       // Keys without effect still count as the first key read.
       {"Shift+Tab first", 10, "OLD", true, kShiftTab + "x" + kEnter, "OLDx", true},
       {"an unused extended key first", 10, "OLD", true, kF1 + "x" + kEnter, "OLDx", true},
       {"a control character first", 10, "OLD", true, "\x01x" + kEnter, "OLDx", true},
       // Any CP437 character of code 32 or more is typed.
-      {"CP437 letters and graphics", 10, "", true, "\x82\xFE\x7F" + kEnter, "\x82\xFE\x7F",
-       true},
+      {"CP437 letters and graphics", 10, "", true, "\x82\xFE\x7F" + kEnter, "\x82\xFE\x7F", true},
       {"an empty text", 10, "", true, kLeft + "ab" + kEnter, "ab", true},
       // A hand-edited value longer than the field comes back whole unless it was changed.
       {"too long, Enter keeps it whole", 5, "ABCDEFGH", true, kEnter, "ABCDEFGH", true},
-      {"too long, arrows and Enter keep it whole", 5, "ABCDEFGH", true, kHome + kEnter,
-       "ABCDEFGH", true},
-      {"too long, Esc keeps it whole", 5, "ABCDEFGH", true, "x" + kEsc, "ABCDEFGH", true},
-      {"too long, edited as far as shown", 5, "ABCDEFGH", true, kBackspace + kEnter, "ABCD",
+      {"too long, arrows and Enter keep it whole", 5, "ABCDEFGH", true, kHome + kEnter, "ABCDEFGH",
        true},
+      {"too long, Esc keeps it whole", 5, "ABCDEFGH", true, "x" + kEsc, "ABCDEFGH", true},
+      {"too long, edited as far as shown", 5, "ABCDEFGH", true, kBackspace + kEnter, "ABCD", true},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,8 +158,7 @@ TEST_F(FieldEditor, EscUpDownAndTabGiveBackTheSavedText) {
     platform::QueueKeysForTests("new" + kHome + kDelete + kInsert + "Q" + ending);
     std::string text = "OLD";
     bool insert = true;
-    EXPECT_EQ(screen::EditField(kRow, kColumn, 10, kForeground, kBackground, text, insert),
-              "OLD");
+    EXPECT_EQ(screen::EditField(kRow, kColumn, 10, kForeground, kBackground, text, insert), "OLD");
     EXPECT_EQ(text, "OLD");
     EXPECT_FALSE(insert);  // the mode is not given back
     ExpectField(10, "OLD");
@@ -190,20 +186,17 @@ struct CursorCase {
 
 TEST_F(FieldEditor, ShowsTheCursorWhereTheNextCharacterGoes) {
   const std::vector<CursorCase> cases = {
-      {"after the text at the start", 10, "OLD", true, "", kColumn + 3, CursorShape::Block,
-       "OLD"},
-      {"overwrite shows a low bar", 10, "OLD", false, "", kColumn + 3, CursorShape::LowBar,
-       "OLD"},
+      {"after the text at the start", 10, "OLD", true, "", kColumn + 3, CursorShape::Block, "OLD"},
+      {"overwrite shows a low bar", 10, "OLD", false, "", kColumn + 3, CursorShape::LowBar, "OLD"},
       {"Insert changes the shape at once", 10, "OLD", true, kInsert, kColumn + 3,
        CursorShape::LowBar, "OLD"},
       {"Home", 10, "OLD", true, kHome, kColumn, CursorShape::Block, "OLD"},
       {"after one Left", 10, "OLD", true, kLeft, kColumn + 2, CursorShape::Block, "OLD"},
       {"the first typed key blanks the field", 10, "OLD", true, "x", kColumn + 1,
        CursorShape::Block, "x"},
-      {"a full field at the start", 5, "ABCDE", true, "", kColumn + 4, CursorShape::Block,
-       "ABCDE"},
-      {"a field filled by typing", 5, "ABCD", false, kEnd + "x", kColumn + 4,
-       CursorShape::LowBar, "ABCDx"},
+      {"a full field at the start", 5, "ABCDE", true, "", kColumn + 4, CursorShape::Block, "ABCDE"},
+      {"a field filled by typing", 5, "ABCD", false, kEnd + "x", kColumn + 4, CursorShape::LowBar,
+       "ABCDx"},
       {"an empty text", 10, "", true, "", kColumn, CursorShape::Block, ""},
       {"too long a text", 5, "ABCDEFGH", true, "", kColumn + 4, CursorShape::Block, "ABCDE"},
   };
@@ -213,9 +206,8 @@ TEST_F(FieldEditor, ShowsTheCursorWhereTheNextCharacterGoes) {
     platform::QueueKeysForTests(c.keys);
     std::string text = c.text;
     bool insert = c.insert;
-    EXPECT_THROW(
-        screen::EditField(kRow, kColumn, c.width, kForeground, kBackground, text, insert),
-        ProgramEnd);
+    EXPECT_THROW(screen::EditField(kRow, kColumn, c.width, kForeground, kBackground, text, insert),
+                 ProgramEnd);
     EXPECT_TRUE(platform::Console.cursorVisible);
     EXPECT_EQ(platform::Console.row, kRow);
     EXPECT_EQ(platform::Console.column, c.column);

@@ -1,6 +1,7 @@
 // Reading the in-memory screen grid back in the configuration program's tests.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/grid.h"
@@ -10,11 +11,14 @@ namespace kv::testing {
 // The characters of `length` cells from (row, column) on.
 inline std::string GridText(int row, int column, int length) {
   std::string text;
-  for (int c = column; c < column + length; ++c) text += static_cast<char>(platform::CellAt(row, c).ch);
+  for (int c = column; c < column + length; ++c)
+    text += static_cast<char>(platform::CellAt(row, c).ch);
   return text;
 }
 
-inline int GridAttr(int row, int column) { return platform::CellAt(row, column).attr; }
+inline int GridAttr(int row, int column) {
+  return platform::CellAt(row, column).attr;
+}
 
 // True when every cell of the run has this attribute.
 inline bool GridAttrIs(int row, int column, int length, int attr) {
@@ -27,6 +31,28 @@ inline bool GridAttrIs(int row, int column, int length, int attr) {
 // Every cell of the grid set to one character and attribute, so that stray writes show.
 inline void FillGrid(unsigned char ch, unsigned char attr) {
   for (platform::Cell& cell : platform::ScreenGrid) cell = {ch, attr};
+}
+
+// A copy of the whole grid, to compare with later.
+using GridCopy = std::array<platform::Cell, platform::kScreenRows * platform::kScreenColumns>;
+inline GridCopy GridSnapshot() { return platform::ScreenGrid; }
+
+// Where the grid differs from the copy, "" when it does not.
+inline std::string GridChanges(const GridCopy& before) {
+  std::string changes;
+  int shown = 0;
+  for (int row = 1; row <= platform::kScreenRows; ++row) {
+    for (int column = 1; column <= platform::kScreenColumns; ++column) {
+      const platform::Cell& was = before[(row - 1) * platform::kScreenColumns + column - 1];
+      const platform::Cell& is = platform::CellAt(row, column);
+      if (was.ch == is.ch && was.attr == is.attr) continue;
+      if (++shown > 8) return changes + " ...";
+      changes += " (" + std::to_string(row) + "," + std::to_string(column) + ") " +
+                 std::to_string(was.ch) + "/" + std::to_string(was.attr) + " -> " +
+                 std::to_string(is.ch) + "/" + std::to_string(is.attr);
+    }
+  }
+  return changes;
 }
 
 }  // namespace kv::testing
