@@ -16,7 +16,7 @@
 #include "shell/program.h"
 #include "support/process.h"
 
-namespace kv::testing {
+namespace kv::config_tests {
 
 inline const std::string kUp = platform::ExtendedKey(platform::kScanUp);
 inline const std::string kDown = platform::ExtendedKey(platform::kScanDown);
@@ -50,21 +50,21 @@ class ConfigTest : public ::testing::Test {
   }
 
   std::string ConfigPath() const { return dir_.File("KOL-VANE.CFG"); }
-  std::string ConfigBytes() const { return ReadBytes(ConfigPath()); }
-  void WriteConfig(const std::string& bytes) const { WriteBytes(ConfigPath(), bytes); }
+  std::string ConfigBytes() const { return testing::ReadBytes(ConfigPath()); }
+  void WriteConfig(const std::string& bytes) const { testing::WriteBytes(ConfigPath(), bytes); }
 
   // The 62 lines a save writes for these settings 1 to 11 and the default colours.
   static std::string ExpectedFile(const std::vector<std::string>& settings) {
     std::vector<std::string> lines{" 22"};
     lines.insert(lines.end(), settings.begin(), settings.end());
     for (const char* value : shell::DefaultColourValues) lines.push_back(value);
-    return CrLfLines(lines);
+    return testing::CrLfLines(lines);
   }
 
-  ScratchDir dir_;
+  testing::ScratchDir dir_;
 
  private:
   std::filesystem::path previous_;
 };
 
-}  // namespace kv::testing
+}  // namespace kv::config_tests

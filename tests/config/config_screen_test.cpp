@@ -20,8 +20,10 @@
 namespace kv {
 namespace {
 
-using namespace kv::testing;
+using namespace kv::config_tests;
 using shell::FitText;
+using testing::CrLfLines;
+using testing::PathExists;
 
 struct Caption {
   int row;

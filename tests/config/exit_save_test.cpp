@@ -18,7 +18,9 @@
 namespace kv {
 namespace {
 
-using namespace kv::testing;
+using namespace kv::config_tests;
+using testing::CrLfLines;
+using testing::PathExists;
 
 // A hand-made file with everything the writer must not touch: commas, quotes, blanks at the
 // ends, a code set with a blank, colour values with and without a blank, CR LF line ends.

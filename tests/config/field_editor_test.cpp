@@ -15,11 +15,11 @@
 namespace kv {
 namespace {
 
+using config_tests::GridAttr;
+using config_tests::GridAttrIs;
+using config_tests::GridText;
 using platform::CursorShape;
 using platform::ExtendedKey;
-using testing::GridAttr;
-using testing::GridAttrIs;
-using testing::GridText;
 
 const std::string kLeft = ExtendedKey(platform::kScanLeft);
 const std::string kRight = ExtendedKey(platform::kScanRight);
@@ -46,7 +46,7 @@ class FieldEditor : public ::testing::Test {
     screen::ResetWindows();
     platform::ResetScreen();
     platform::ClearKeysForTests();
-    testing::FillGrid(kSentinel, kSentinelAttr);
+    config_tests::FillGrid(kSentinel, kSentinelAttr);
   }
   void TearDown() override { platform::ClearKeysForTests(); }
 

@@ -6,7 +6,7 @@
 
 #include "platform/grid.h"
 
-namespace kv::testing {
+namespace kv::config_tests {
 
 // The characters of `length` cells from (row, column) on.
 inline std::string GridText(int row, int column, int length) {
@@ -35,7 +35,9 @@ inline void FillGrid(unsigned char ch, unsigned char attr) {
 
 // A copy of the whole grid, to compare with later.
 using GridCopy = std::array<platform::Cell, platform::kScreenRows * platform::kScreenColumns>;
-inline GridCopy GridSnapshot() { return platform::ScreenGrid; }
+inline GridCopy GridSnapshot() {
+  return platform::ScreenGrid;
+}
 
 // Where the grid differs from the copy, "" when it does not.
 inline std::string GridChanges(const GridCopy& before) {
@@ -55,4 +57,4 @@ inline std::string GridChanges(const GridCopy& before) {
   return changes;
 }
 
-}  // namespace kv::testing
+}  // namespace kv::config_tests
