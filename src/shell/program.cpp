@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "colour/colour_loading.h"
+#include "screen/windows.h"
 #include "shell/config_file.h"
 
 namespace kv::shell {
@@ -17,6 +18,7 @@ void ResetProgramValues() {
   GameDirectory.clear();
   ColourTable = {};
   colour::ResetColours();
+  screen::ResetWindows();
 }
 
 }  // namespace kv::shell

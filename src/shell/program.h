@@ -32,8 +32,8 @@ extern bool SharedOpen;
 extern std::array<std::string, 6> CommandLineFiles;
 extern std::string GameDirectory;
 
-// Back to the start-up defaults (also the colour table, the encoded colours and the code
-// set); tests call it between cases.
+// Back to the start-up defaults (also the colour table, the encoded colours, the code set
+// and the window stack); tests call it between cases.
 void ResetProgramValues();
 
 }  // namespace kv::shell
