@@ -1,0 +1,54 @@
+// The ranking generator's inputs: its settings, the game values, and WINNERS.VRN.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kv::ranking {
+
+inline constexpr const char* WinnersFileName = "WINNERS.VRN";
+
+// The values the ranking generator works with during one run, filled once at its start.
+struct RankingJobValues {
+  std::string sysopName;      // KOL-VANE.CFG line 2, as read
+  std::string gameDirectory;  // line 4, as read
+  bool asciiOn = false;       // line 5, characters 1 to 3
+  bool ansiOn = false;
+  bool codedOn = false;
+  std::string asciiFile;        // line 7
+  std::string ansiFile;         // line 9
+  std::string codedFile;        // line 11
+  float rankStep = 0;           // VRN.CFG line 29
+  float pointsThreshold = 0;    // VRN.CFG line 30
+  std::string resetPointsText;  // VRN.CFG line 35 (game version 2.4x only)
+};
+extern RankingJobValues RankingJob;
+
+// Back to the empty record; tests call it between cases.
+void ResetRankingJob();
+
+// The generator's start: installation checks, KOL-VANE.CFG lines 1 to 12 (the code set goes to
+// BbsCodeSet), the command-line file names A, N, K, and VRN.CFG lines 29, 30 and (for game
+// version 2.4x) 35. Ends the program through the installation checks when a file is missing.
+void ReadRankingJob();
+
+// The text of VRN.CFG line 35 as the reset line shows it: the numeric value in decimal, with
+// one leading blank when it is not negative.
+std::string ResetPointsText(std::string_view line);
+
+// One listed winner. `name` is the name exactly as read and lives only during the call.
+struct WinnerRecord {
+  long long rankingNumber;  // the record's position in the file, from 1
+  std::string_view name;
+  float points;
+};
+using WinnerReceiver = std::function<void(const WinnerRecord&)>;
+
+// Reads WINNERS.VRN in RankingJob.gameDirectory as a stream of (points, name) records and hands
+// every record with points of at least RankingJob.pointsThreshold to `receiver`, in file order,
+// before it reads the next one; memory does not grow with the file. A file that is empty or
+// ends inside a record throws DataError.
+void ReadWinners(const WinnerReceiver& receiver);
+
+}  // namespace kv::ranking
