@@ -1,0 +1,45 @@
+// The command line: any arguments (split at NUL bytes, any bytes, malformed UTF-8 included)
+// must give a switch line and file names without undefined behaviour, and the switch line must
+// keep its shape.
+#include <string>
+#include <vector>
+
+#include "sandbox.h"
+#include "shell/commandline.h"
+#include "shell/program.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace kv;
+  std::vector<std::string> arguments{"kol-vane"};
+  std::string argument;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      arguments.push_back(argument);
+      argument.clear();
+    } else {
+      argument += static_cast<char>(data[i]);
+    }
+  }
+  arguments.push_back(argument);
+  std::vector<const char*> argv;
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+
+  const std::string tail = shell::CommandTail(static_cast<int>(argv.size()), argv.data());
+  const bool help = shell::IsHelpRequest(tail);
+  fuzz::Check(
+      help == (tail.find("/?") != std::string::npos || tail.find("-?") != std::string::npos),
+      "help request test");
+  const std::string line = shell::SwitchLine(tail);
+  fuzz::Check(line.size() == tail.size() + 1 && line.back() == ' ', "switch line length");
+  fuzz::Check(line.find('/') == std::string::npos, "a slash left in the switch line");
+  for (const char* name : {"-C", "-R", "-I", "-23"}) (void)shell::HasSwitch(line, name);
+  for (char letter : shell::CommandLineFileSwitches) {
+    const std::string name = shell::SwitchFileName(line, letter);
+    fuzz::Check(name.find(' ') == std::string::npos, "a blank inside a file name");
+    if (!name.empty()) {
+      const std::string key = std::string("-") + letter + name + " ";
+      fuzz::Check(line.find(key) != std::string::npos, "file name not after its switch");
+    }
+  }
+  return 0;
+}
