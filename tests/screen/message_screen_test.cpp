@@ -1,0 +1,235 @@
+// The help window and the two error screens, drawn into the grid without a terminal.
+#include "shell/message_screen.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/errors.h"
+#include "screen/grid_fixture.h"
+#include "shell/installation.h"
+#include "support/process.h"
+
+namespace kv::shell {
+namespace {
+
+using kv::testing::AttrAt;
+using kv::testing::FillWithPattern;
+using kv::testing::GridText;
+using kv::testing::SameCell;
+using MessageScreenTest = kv::testing::GridTest;
+
+constexpr int kWhite = 0x1F, kYellow = 0x1E, kLightRed = 0x1C, kLightCyan = 0x1B;
+
+struct Screen {
+  const char* name;
+  MessageScreenLayout layout;
+  std::vector<MessageLine> body;
+  int bottomRow;     // the window's bottom border
+  int promptColumn;  // where the 60-second prompt starts
+  int rightColumn;   // the window's right border
+};
+
+std::vector<Screen> AllScreens() {
+  return {
+      {"help", HelpScreenLayout(), HelpScreenBody(), 23, 24, 75},
+      {"VRN.CFG missing", GameConfigMissingLayout(), GameConfigMissingBody(), 22, 23, 73},
+      {"KOL-VANE.CFG missing", ConfigFileMissingLayout(), ConfigFileMissingBody(), 22, 23, 73},
+  };
+}
+
+TEST_F(MessageScreenTest, FrameTitleLineAndCountdownPlacement) {
+  for (const Screen& s : AllScreens()) {
+    platform::ResetScreen();
+    screen::ResetWindows();
+    DrawMessageScreen(s.layout, s.body);
+    CountdownWait(60);  // without a terminal: one pass, the prompt written once
+    const int top = s.layout.topRow;
+    SCOPED_TRACE(s.name);
+
+    EXPECT_EQ(AttrAt(1, 1), 0x7F);  // white on light grey backdrop
+    EXPECT_EQ(AttrAt(25, 80), 0x7F);
+    EXPECT_EQ(platform::CellAt(top, 5).ch, 201);
+    EXPECT_EQ(platform::CellAt(top, s.rightColumn).ch, 187);
+    EXPECT_EQ(platform::CellAt(s.bottomRow, 5).ch, 200);
+    EXPECT_EQ(AttrAt(top, 5), kWhite);
+
+    // Title line on the first inner row.
+    EXPECT_EQ(GridText(top + 1, 7, 18), "Vek Kol-Vane");
+    const int colours[12] = {kLightRed, kLightRed, kLightRed, kLightRed, kLightRed, kYellow,
+                             kYellow,   kYellow,   kLightRed, kYellow,   kYellow,   kYellow};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(AttrAt(top + 1, 7 + i), colours[i]) << i;
+    const int titleColumn = 5 + s.layout.titleColumn;
+    const std::string title =
+        std::string("  Terra Vorn Ranking/Info Utility ") + (s.layout.showVersion ? "V2.20" : "");
+    EXPECT_EQ(GridText(top + 1, titleColumn, titleColumn + title.size() - 1), title);
+    EXPECT_EQ(AttrAt(top + 1, titleColumn + 2), kWhite);
+    const int noticeColumn = 5 + s.layout.noticeColumn;
+    EXPECT_EQ(GridText(top + 1, noticeColumn, noticeColumn + 9), "(Freeware)");
+    EXPECT_EQ(AttrAt(top + 1, noticeColumn), kYellow);
+
+    // The countdown on the bottom border, in the window's colour.
+    EXPECT_EQ(GridText(s.bottomRow, s.promptColumn, s.promptColumn + 31),
+              "[Press a Key or Wait 60 Seconds]");
+    EXPECT_EQ(AttrAt(s.bottomRow, s.promptColumn), kWhite);
+
+    // The shadow right of the window and under it.
+    EXPECT_EQ(AttrAt(top + 1, s.rightColumn + 1), 0);
+    EXPECT_EQ(AttrAt(s.bottomRow + 1, 7), 0);
+    EXPECT_EQ(AttrAt(s.bottomRow + 1, 6), 0x7F);
+    EXPECT_EQ(AttrAt(top, s.rightColumn + 1), 0x7F);
+  }
+}
+
+TEST_F(MessageScreenTest, BodyLinesLandWhereTheLayoutSays) {
+  DrawMessageScreen(HelpScreenLayout(), HelpScreenBody());
+  EXPECT_EQ(GridText(6, 7, 68), " Kol-Vane must be run with Command Line Parameters.  Here is a");
+  EXPECT_EQ(AttrAt(6, 7), kWhite);
+  EXPECT_EQ(GridText(20, 7, 21), " /? - Help text");
+  EXPECT_EQ(AttrAt(22, 11), kYellow);
+  screen::RemoveWindow();
+  screen::RemoveWindow();
+
+  DrawMessageScreen(GameConfigMissingLayout(), GameConfigMissingBody());
+  EXPECT_EQ(GridText(6, 7, 43), "Your VRN.CFG File could not be found.");
+  EXPECT_EQ(GridText(9, 11, 14), "1 - ");
+  EXPECT_EQ(AttrAt(9, 11), kLightCyan);
+  // The yellow centred lines: 45 characters from column 17, 59 from column 10.
+  EXPECT_EQ(GridText(19, 17, 61), "IF YOU HAVE ANY FURTHER PROBLEMS OR QUESTIONS");
+  EXPECT_EQ(GridText(20, 10, 68), "PLEASE CONSULT THE DOCUMENTATION FOR KOL-VANE or TERRA VORN");
+  EXPECT_EQ(AttrAt(20, 10), kYellow);
+  screen::RemoveWindow();
+  screen::RemoveWindow();
+
+  DrawMessageScreen(ConfigFileMissingLayout(), ConfigFileMissingBody());
+  EXPECT_EQ(GridText(7, 7, 48), "Your KOL-VANE.CFG file could not be found.");
+  EXPECT_EQ(GridText(19, 17, 61), "IF YOU HAVE ANY FURTHER PROBLEMS OR QUESTIONS");
+  EXPECT_EQ(GridText(20, 17, 61), "PLEASE CONSULT THE DOCUMENTATION FOR KOL-VANE");
+}
+
+TEST_F(MessageScreenTest, AKeyEndsTheScreenAndStaysUnread) {
+  FillWithPattern();
+  auto before = platform::ScreenGrid;
+  platform::QueueKeysForTests("k");
+  MessageScreen(ConfigFileMissingLayout(), ConfigFileMissingBody());
+  EXPECT_EQ(screen::WindowStack.count, 0);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    ASSERT_TRUE(SameCell(before[i], platform::ScreenGrid[i])) << i;
+  }
+  ASSERT_TRUE(platform::KeyWaiting());
+  EXPECT_EQ(platform::ReadKey(), "k");
+}
+
+TEST_F(MessageScreenTest, CountdownWithAKeyWaitingWritesNothing) {
+  screen::OpenWindow(3, 5, 20, 69, 0x1F, 2, 0, 0);
+  auto before = platform::ScreenGrid;
+  platform::QueueKeysForTests("\r");
+  CountdownWait(60);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    ASSERT_TRUE(SameCell(before[i], platform::ScreenGrid[i])) << i;
+  }
+  EXPECT_TRUE(platform::KeyWaiting());
+}
+
+TEST_F(MessageScreenTest, CountdownFieldIsTwoCharactersWide) {
+  screen::OpenWindow(3, 5, 20, 69, 0x1F, 2, 0, 0);
+  CountdownWait(9);
+  EXPECT_EQ(GridText(22, 23, 54), "[Press a Key or Wait  9 Seconds]");
+}
+
+std::string WindowTextOf(const MessageScreenLayout& layout, const std::vector<MessageLine>& body) {
+  DrawMessageScreen(layout, body);
+  std::FILE* file = std::tmpfile();
+  PrintWindowText(file);
+  std::rewind(file);
+  std::string text;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+  std::fclose(file);
+  return text;
+}
+
+TEST_F(MessageScreenTest, WindowTextIsTheScreenAsPlainLines) {
+  const std::string text = WindowTextOf(ConfigFileMissingLayout(), ConfigFileMissingBody());
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "Vek Kol-Vane    Terra Vorn Ranking/Info Utility    (Freeware)");
+  EXPECT_NE(text.find("\n\nYour KOL-VANE.CFG file could not be found.  This file is essential\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\n    1 - You did not create a KOL-VANE.CFG file yet.  Do this\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\n          PLEASE CONSULT THE DOCUMENTATION FOR KOL-VANE\n"),
+            std::string::npos);
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(text.find(" \n"), std::string::npos);  // no trailing blanks
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 16);
+}
+
+// Runs `body` with the current directory set to a scratch directory.
+class InstallationTest : public MessageScreenTest {
+ protected:
+  void SetUp() override {
+    MessageScreenTest::SetUp();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.Path());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    MessageScreenTest::TearDown();
+  }
+  kv::testing::ScratchDir dir_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(InstallationTest, MissingConfigFileEndsWith78AndSaysWhyOnStandardError) {
+  ::testing::internal::CaptureStderr();
+  try {
+    RequireConfigFile();
+    ADD_FAILURE() << "no ending";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 78);
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Your KOL-VANE.CFG file could not be found."), std::string::npos) << err;
+  EXPECT_EQ(screen::WindowStack.count, 0);
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{});
+}
+
+TEST_F(InstallationTest, PresentConfigFileIsEnoughInAnyCase) {
+  kv::testing::WriteBytes(dir_.File("kol-vane.cfg"), "22\r\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(RequireConfigFile());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(InstallationTest, MissingGameConfigEndsWith66) {
+  std::filesystem::create_directory(dir_.File("game"));
+  ::testing::internal::CaptureStderr();
+  try {
+    RequireGameConfig("game");
+    ADD_FAILURE() << "no ending";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 66);
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Your VRN.CFG File could not be found."), std::string::npos) << err;
+  EXPECT_NE(err.find("PLEASE CONSULT THE DOCUMENTATION FOR KOL-VANE or TERRA VORN"),
+            std::string::npos);
+}
+
+TEST_F(InstallationTest, GameConfigIsFoundWithOrWithoutATrailingBackslash) {
+  std::filesystem::create_directory(dir_.File("game"));
+  kv::testing::WriteBytes(dir_.File("game/Vrn.Cfg"), "1\r\n");
+  for (const char* directory : {"game", "game\\", "GAME"}) {
+    EXPECT_NO_THROW(RequireGameConfig(directory)) << directory;
+  }
+  // A directory of that name is no file.
+  std::filesystem::create_directory(dir_.File("other"));
+  std::filesystem::create_directory(dir_.File("other/VRN.CFG"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(RequireGameConfig("other"), ProgramEnd);
+  ::testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
+}  // namespace kv::shell
