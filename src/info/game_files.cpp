@@ -1,0 +1,278 @@
+#include "info/game_files.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "ranking/values.h"
+#include "ranking/winners.h"
+#include "shell/conventions.h"
+#include "shell/game_config.h"
+#include "shell/program.h"
+
+namespace kv::info {
+namespace {
+
+// Countries by continent, as the game's map groups them.
+constexpr std::array<std::array<int, 12>, kContinents> kContinentCountries = {{
+    {4, 5, 29, 38},
+    {13, 15, 26, 31, 35, 36, 40},
+    {2, 3, 6, 11, 14, 27, 28, 30, 41},
+    {8, 9, 12, 21, 25, 34},
+    {10, 17, 24, 39},
+    {1, 7, 16, 18, 19, 20, 22, 23, 32, 33, 37, 42},
+}};
+
+// Far beyond any real game, and small enough that NextSetValue cannot overflow.
+constexpr double kLargestSetCount = 1e15;
+
+std::string_view DistinctName(const WinnerNames& names, std::size_t i) {
+  return std::string_view(names.text).substr(names.start[i], names.start[i + 1] - names.start[i]);
+}
+
+std::size_t HashOf(std::string_view name) {
+  return std::hash<std::string_view>{}(name);
+}
+
+void Rehash(WinnerNames& names, std::size_t bucketCount) {
+  names.buckets.assign(bucketCount, 0);
+  const std::size_t mask = bucketCount - 1;
+  for (std::size_t i = 0; i < names.rank.size(); ++i) {
+    std::size_t b = HashOf(DistinctName(names, i)) & mask;
+    while (names.buckets[b] != 0) b = (b + 1) & mask;
+    names.buckets[b] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+// The bucket holding `name`, or the free bucket where it would go.
+std::size_t FindBucket(const WinnerNames& names, std::string_view name) {
+  const std::size_t mask = names.buckets.size() - 1;
+  std::size_t b = HashOf(name) & mask;
+  while (names.buckets[b] != 0 && DistinctName(names, names.buckets[b] - 1) != name) {
+    b = (b + 1) & mask;
+  }
+  return b;
+}
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max()
+               : std::numeric_limits<std::int64_t>::min();
+}
+
+// The number in its shortest decimal form, without a leading blank ("3", "10", "2.5").
+std::string ShortestDecimal(double value) {
+  if (value == 0 || !std::isfinite(value)) value = 0;  // no "-0"
+  char buffer[400];
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (error != std::errc{}) return "0";
+  return std::string(buffer, end);
+}
+
+}  // namespace
+
+void AddWinnerName(WinnerNames& names, std::string_view name) {
+  ++names.count;
+  if (names.start.empty()) names.start.push_back(0);
+  // Keep at most three buckets in four taken, so that probes stay short.
+  if ((names.rank.size() + 1) * 4 > names.buckets.size() * 3) {
+    Rehash(names, names.buckets.empty() ? 64 : names.buckets.size() * 2);
+  }
+  const std::size_t b = FindBucket(names, name);
+  if (names.buckets[b] != 0) return;  // the first place counts
+  names.text.append(name);
+  names.start.push_back(names.text.size());
+  names.rank.push_back(names.count);
+  names.buckets[b] = static_cast<std::uint32_t>(names.rank.size());
+}
+
+std::optional<std::int64_t> RankOf(const WinnerNames& names, std::string_view name) {
+  if (names.buckets.empty()) return std::nullopt;
+  const std::uint32_t entry = names.buckets[FindBucket(names, name)];
+  if (entry == 0) return std::nullopt;
+  return names.rank[entry - 1];
+}
+
+std::string SlotNumberText(int slot) {
+  std::string digits = std::to_string(slot);
+  return slot >= 0 && slot < 10 ? "0" + digits : digits;
+}
+
+std::string GameFileName(int slot) {
+  return "VRN" + SlotNumberText(slot) + ".DAT";
+}
+
+WinnerNames LoadWinnerNames(std::string_view gameDirectory) {
+  WinnerNames names;
+  const std::string path = shell::GamePath(gameDirectory, ranking::WinnersFileName);
+  if (!platform::FileExists(path)) return names;
+  platform::InputFile file = platform::OpenForReading(path, shell::SharedOpen);
+  std::string points;
+  std::string name;
+  while (ranking::ReadValue(file, points)) {
+    if (!ranking::ReadValue(file, name)) {
+      throw DataError{file.Name(), "ends after the points of a record, before its name"};
+    }
+    AddWinnerName(names, name);
+  }
+  if (names.count == 0) throw DataError{file.Name(), "holds no record"};
+  return names;
+}
+
+std::int64_t NextSetValue(std::int64_t setsTurnedIn) {
+  return setsTurnedIn < 5 ? (setsTurnedIn + 2) * 2 : (setsTurnedIn - 2) * 5;
+}
+
+int ContinentsHeld(const std::array<double, kCountries>& owners, int slot) {
+  int held = 0;
+  for (const auto& continent : kContinentCountries) {
+    bool all = true;
+    for (int country : continent) {
+      if (country != 0 && owners[country - 1] != slot) all = false;
+    }
+    if (all) ++held;
+  }
+  return held;
+}
+
+GameOptions DecodeOptions(std::int64_t options) {
+  GameOptions decoded;
+  if (options > 9999) {
+    decoded.sequentialFortification = true;
+    options -= 10000;
+  }
+  if (options > 999) {
+    decoded.unlimitedFortification = true;
+    options -= 1000;
+  }
+  if (options > 99) {
+    decoded.anonymous = true;
+    options -= 100;
+  }
+  decoded.state = options;
+  return decoded;
+}
+
+std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot) {
+  std::vector<int> slots;
+  // The directory as the file layer resolves it: the parent of a file name in it.
+  const std::filesystem::path directory =
+      std::filesystem::path(platform::HostPath(shell::GamePath(gameDirectory, GameFileName(1))))
+          .parent_path();
+  std::error_code error;
+  std::filesystem::directory_iterator entries(directory.empty() ? "." : directory, error);
+  if (error) {
+    for (long long slot = 1; slot <= lastSlot; ++slot) {
+      const int n = static_cast<int>(slot);
+      if (platform::FileExists(shell::GamePath(gameDirectory, GameFileName(n)))) slots.push_back(n);
+    }
+    return slots;
+  }
+  for (const std::filesystem::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    // "VRN", the digits of the slot, ".DAT", in any case.
+    if (name.size() < 9 || name.size() > 17) continue;
+    const std::string_view digits = std::string_view(name).substr(3, name.size() - 7);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    long long slot = 0;
+    for (char d : digits) slot = slot * 10 + (d - '0');
+    if (slot < 1 || slot > lastSlot) continue;
+    if (!platform::EqualIgnoringCase(name, GameFileName(static_cast<int>(slot)))) continue;
+    slots.push_back(static_cast<int>(slot));
+  }
+  std::sort(slots.begin(), slots.end());
+  // Two names differing only in case stand for one slot.
+  slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+  return slots;
+}
+
+std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int gameVersion,
+                                   const WinnerNames& winners) {
+  const std::string path = shell::GamePath(gameDirectory, GameFileName(slot));
+  if (!platform::FileExists(path)) return std::nullopt;
+
+  ActiveGame game;
+  game.number = slot;
+  game.numberText = SlotNumberText(slot);
+
+  // First pass, by lines: the options number, and the fortifications from the last line.
+  std::string optionsLine;
+  {
+    platform::InputFile file = platform::OpenForReading(path, shell::SharedOpen);
+    std::string line;
+    if (!file.ReadLine(optionsLine) || !file.ReadLine(line)) {
+      throw DataError{file.Name(), "ends before its second line"};
+    }
+    if (gameVersion == 24) {
+      std::string last = line;
+      while (file.ReadLine(line)) last = line;
+      game.fortifications = shell::LenientNumber(last);
+      game.fortificationText = ShortestDecimal(game.fortifications);
+    }
+  }
+  const GameOptions options =
+      DecodeOptions(shell::RoundHalfEven(shell::LenientNumber(optionsLine)));
+  game.sequentialFortification = options.sequentialFortification;
+  game.unlimitedFortification = options.unlimitedFortification;
+  game.anonymous = options.anonymous;
+  game.teamGame = options.state == 4;
+  game.inProgress = options.state == 1 || options.state == 4;
+  if (!game.inProgress) return game;
+
+  // Second pass, by values: 1 and 2 are the first two lines, then the player slots (3-38), the
+  // sets turned in (39) and the map (40-123).
+  std::array<std::string, kGameValuesRead + 1> value;  // value[1] to value[123]
+  {
+    platform::InputFile file = platform::OpenForReading(path, shell::SharedOpen);
+    for (int v = 1; v <= kGameValuesRead; ++v) {
+      if (!ranking::ReadValue(file, value[v])) {
+        throw DataError{file.Name(), "holds only " + std::to_string(v - 1) + " of the " +
+                                         std::to_string(kGameValuesRead) +
+                                         " values a game in progress needs"};
+      }
+    }
+  }
+
+  const double sets = std::floor(shell::LenientNumber(value[39]));
+  game.setsTurnedIn = static_cast<std::int64_t>(
+      std::isnan(sets) ? 0 : std::fmax(-kLargestSetCount, std::fmin(kLargestSetCount, sets)));
+  game.nextSetValue = NextSetValue(game.setsTurnedIn);
+
+  std::array<double, kCountries> armies{};
+  std::array<double, kCountries> owners{};
+  for (int c = 0; c < kCountries; ++c) {
+    armies[c] = shell::LenientNumber(value[40 + 2 * c]);
+    owners[c] = shell::LenientNumber(value[41 + 2 * c]);
+  }
+
+  for (int s = 1; s <= kPlayerSlots; ++s) {
+    const int first = 3 + 6 * (s - 1);
+    if (value[first] == "NONE") break;
+    GamePlayer player;
+    player.slot = s;
+    player.name = value[first];
+    for (int c = 0; c < kCountries; ++c) {
+      if (owners[c] != s) continue;
+      player.armies = SaturatingAdd(player.armies, shell::RoundHalfEven(armies[c]));
+      ++player.countries;
+    }
+    player.continentsHeld = ContinentsHeld(owners, s);
+    player.commendations = shell::LenientNumber(value[first + 3]) +
+                           shell::LenientNumber(value[first + 4]) +
+                           shell::LenientNumber(value[first + 5]);
+    player.rank = RankOf(winners, player.name);
+    player.dead = player.armies == 0;
+    game.players.push_back(std::move(player));
+  }
+  return game;
+}
+
+}  // namespace kv::info

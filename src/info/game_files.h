@@ -1,0 +1,100 @@
+// The game's per-slot data files (VRN<n>.DAT) and the winners' names the information bulletin
+// ranks its players by.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv::info {
+
+inline constexpr int kCountries = 42;
+inline constexpr int kPlayerSlots = 6;
+inline constexpr int kContinents = 6;
+// Values 1 to 123 of a game file are the ones the bulletin needs.
+inline constexpr int kGameValuesRead = 123;
+
+struct GamePlayer {
+  int slot = 0;      // 1-6; countries name their owner by it
+  std::string name;  // as read, unchanged
+  std::int64_t armies = 0;
+  int countries = 0;
+  int continentsHeld = 0;
+  double commendations = 0;
+  std::optional<std::int64_t> rank;  // place in the winners file; none when not listed
+  bool dead = false;                 // armies is 0
+};
+
+struct ActiveGame {
+  int number = 0;
+  std::string numberText;  // "01", "12", "100"
+  bool inProgress = false;
+  bool teamGame = false;
+  bool anonymous = false;
+  bool sequentialFortification = false;
+  bool unlimitedFortification = false;
+  std::string fortificationText;  // game version 2.4x only: the last line's number ("3", "10")
+  double fortifications = 0;      // the number behind fortificationText
+  std::int64_t setsTurnedIn = 0;
+  std::int64_t nextSetValue = 0;
+  std::vector<GamePlayer> players;  // filled only when inProgress
+};
+
+// The winners' names in file order, indexed so that the rank of a name costs the same however
+// far down the file it stands. Only the first occurrence of a name is kept: that is its rank.
+struct WinnerNames {
+  std::int64_t count = 0;              // names read, duplicates included
+  std::string text;                    // the distinct names, one after the other
+  std::vector<std::uint64_t> start;    // distinct name i is text[start[i], start[i + 1])
+  std::vector<std::int64_t> rank;      // the rank of distinct name i
+  std::vector<std::uint32_t> buckets;  // open addressing: 0 free, else distinct index + 1
+};
+
+// Adds the name in place count + 1 (a name already held keeps its first place).
+void AddWinnerName(WinnerNames& names, std::string_view name);
+
+// The 1-based place of the first name byte for byte equal to `name`, or none.
+std::optional<std::int64_t> RankOf(const WinnerNames& names, std::string_view name);
+
+// "VRN01.DAT" ... "VRN99.DAT", "VRN100.DAT": two digits at least.
+std::string GameFileName(int slot);
+
+// The slot number as the file name shows it ("01", "12", "100").
+std::string SlotNumberText(int slot);
+
+// The names of WINNERS.VRN in the game directory, read as (points, name) pairs to the end of
+// the file; empty when the file does not exist. A file without any value, or one that ends
+// between the points and the name of a record, throws DataError, as it does for the ranking.
+WinnerNames LoadWinnerNames(std::string_view gameDirectory);
+
+// The slots 1 to `lastSlot` that have a game file in the game directory, in ascending order,
+// found with one look at the directory instead of one lookup per slot. A file found here may
+// still be refused by ReadGame (FileExists decides). When the directory cannot be listed, every
+// slot is looked up on its own.
+std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot);
+
+// The game of slot n, or nothing when its file does not exist. `gameVersion` is 24 or 23.
+// A game file that ends before the values the bulletin needs throws DataError naming it.
+std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int gameVersion,
+                                   const WinnerNames& winners);
+
+// Armies the next commendation set is worth after `setsTurnedIn` sets: 4, 6, 8, 10, 12, 15, 20,
+// and 5 more for every further set.
+std::int64_t NextSetValue(std::int64_t setsTurnedIn);
+
+// The number of continents all of whose countries `slot` owns. owners[c] is country c + 1's.
+int ContinentsHeld(const std::array<double, kCountries>& owners, int slot);
+
+// What the options number (line 1, rounded) says about a game.
+struct GameOptions {
+  bool sequentialFortification = false;
+  bool unlimitedFortification = false;
+  bool anonymous = false;
+  std::int64_t state = 0;  // 1 normal game in progress, 4 team game in progress
+};
+GameOptions DecodeOptions(std::int64_t options);
+
+}  // namespace kv::info

@@ -1,0 +1,67 @@
+// Every line of the active-games information bulletin, in its three flavours. The builders
+// append whole lines, each ended by CR LF, to a text that the generator writes to one file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "info/game_files.h"
+#include "ranking/names.h"
+
+namespace kv::info {
+
+using ranking::Flavour;
+
+// The information bulletin's colour elements: entry i of InfoAnsi / InfoCodes.
+enum InfoElement : int {
+  kOutline = 0,
+  kHeader = 1,
+  kSysopName = 2,
+  kTitles = 3,
+  kRanking = 5,
+  kDeadRanking = 6,
+  kPlayerName = 7,
+  kDeadPlayerName = 8,
+  kNumbers = 9,
+  kDeadNumbers = 10,
+  kFortifications = 11,
+  kNextCommendations = 12,
+  kFooter = 13,
+  kTimeDate = 14,
+};
+
+// Characters between the outer borders of a line (colour switches not counted).
+inline constexpr std::size_t kInfoInner = 77;
+
+// Header: top border, title, sysop/BBS name, column titles and their rules.
+void WriteInfoHeader(std::string& out, Flavour flavour, std::string_view sysopName);
+
+// One game in progress: its title, a row per player, the rules and the next set's value.
+// The rules text depends on the game version (GameVersion).
+void WriteGameBlock(std::string& out, Flavour flavour, const ActiveGame& game);
+
+// Maker line, update line (the date read from the clock now), bottom border and, in the CODED
+// flavour, the pause line of `codeSet`.
+void WriteInfoFooter(std::string& out, Flavour flavour, std::string_view timeText, int codeSet);
+
+// The 32-character fortification rules of a game for game version 24 or 23 (longer only when
+// the number of fortifications has more than two digits).
+std::string RulesText(const ActiveGame& game, int gameVersion);
+
+// The next set's value as the rules line shows it: one blank before (the minus sign of a
+// negative value takes its place) and one after.
+std::string SetValueText(std::int64_t value);
+
+// The six cells of a player row, without colour switches or separators.
+struct PlayerCells {
+  std::string rank;           // 6
+  std::string name;           // 19, after the row's one leading blank
+  std::string armies;         // 8
+  std::string countries;      // 11
+  std::string continents;     // 12
+  std::string commendations;  // 15
+};
+// `name` is cut or padded and capitalised, not yet made safe for a flavour.
+PlayerCells PlayerRowCells(const ActiveGame& game, const GamePlayer& player);
+
+}  // namespace kv::info

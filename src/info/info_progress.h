@@ -1,0 +1,26 @@
+// The information generator's progress display: a bar of 25 cells and the percentage done.
+#pragma once
+
+#include <vector>
+
+namespace kv::info {
+
+// Bar cells drawn so far in this run.
+extern int ProgressCellsDrawn;
+
+// The backdrop and the progress window with its scale and empty bar; no cell drawn yet.
+void OpenProgressDisplay();
+
+// Advances the display for slot `slot` of `slots`: the cells that should be full by now, and
+// the percentage on the bottom border.
+void ProgressStep(int slot, int slots);
+
+// Removes the progress window and the backdrop.
+void CloseProgressDisplay();
+
+// The slots, in ascending order, at which ProgressStep changes what the display shows; at
+// every other slot it draws again what is already there. Lets a run over a huge number of
+// slots step only where something happens.
+std::vector<int> ProgressChangeSlots(int slots);
+
+}  // namespace kv::info
