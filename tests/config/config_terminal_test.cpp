@@ -376,6 +376,25 @@ TEST(ConfigurationOnTerminal, ASignalInTheMiddleOfAnEditSavesNothing) {
   }
 }
 
+TEST(ConfigurationOnTerminal, TypedCharactersAreKeptInCodePage437) {
+  REQUIRE_TMUX();
+  ScratchDir dir;
+  TmuxSession tmux(dir.Path(), {"-C"});
+  ASSERT_TRUE(tmux.WaitForText(kTitle)) << tmux.CapturePlain();
+  tmux.SendKeys({"Enter"});
+  // The euro sign has no code in code page 437: it is ignored like a key without effect.
+  tmux.SendText("Café €Ünterwelt ░");
+  ASSERT_TRUE(tmux.WaitForText("Café Ünterwelt ░ ")) << tmux.CapturePlain();
+  tmux.SendKeys({"Enter", "Escape"});
+  ASSERT_TRUE(tmux.WaitForText(kDialog)) << tmux.CapturePlain();
+  tmux.SendKeys({"Y"});
+  ASSERT_TRUE(tmux.WaitForExit()) << tmux.CapturePlain();
+  EXPECT_EQ(tmux.ExitStatus(), 0);
+  EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")),
+            ConfigFile({"Caf\x82 \x9Anterwelt \xB0", "", "Path to your Terra Vorn files", "110",
+                        "1", " ", " ", " ", " ", " ", " "}));
+}
+
 TEST(ConfigurationOnTerminal, TooSmallATerminalIsRefused) {
   REQUIRE_TMUX();
   ScratchDir dir;
