@@ -16,30 +16,40 @@ void CapitalisePart(std::string& text, std::size_t begin, std::size_t end) {
 
 }  // namespace
 
-std::string CapitaliseName(std::string_view name) {
-  std::string result(name);
-  const std::size_t blank = result.find(' ');
+void CapitaliseNameInPlace(std::string& name) {
+  const std::size_t blank = name.find(' ');
   // Without a blank the first part is empty and the whole name is the second part.
   const std::size_t second = blank == std::string::npos ? 0 : blank + 1;
-  CapitalisePart(result, 0, second);
-  CapitalisePart(result, second, result.size());
+  CapitalisePart(name, 0, second);
+  CapitalisePart(name, second, name.size());
+}
+
+std::string CapitaliseName(std::string_view name) {
+  std::string result(name);
+  CapitaliseNameInPlace(result);
   return result;
 }
 
 void AppendBulletinNameText(std::string& out, std::string_view name, Flavour flavour, int codeSet) {
   const bool maximus = flavour == Flavour::Coded && codeSet == colour::kMaximus;
-  for (char ch : name) {
-    const auto code = static_cast<unsigned char>(ch);
-    if (code < 32 || code == 127 || ch == '@') {
-      // ESC starts an ANSI sequence, Ctrl-A/F/K/X are display codes, "@" pairs into
-      // @-codes and @-macros, in plain and ANSI files alike.
+  // Runs of harmless bytes are copied whole: this runs once per player line.
+  const char* run = name.data();
+  const char* const end = name.data() + name.size();
+  for (const char* p = run; p < end; ++p) {
+    const auto code = static_cast<unsigned char>(*p);
+    // ESC starts an ANSI sequence, Ctrl-A/F/K/X are display codes, "@" pairs into @-codes and
+    // @-macros, in plain and ANSI files alike.
+    const bool replaced = code < 32 || code == 127 || code == '@';
+    if (!replaced && !(maximus && code == '[')) continue;
+    out.append(run, p);
+    if (replaced) {
       out += kNameReplacement;
-    } else if (ch == '[' && maximus) {
-      out += "[[";
     } else {
-      out += ch;
+      out += "[[";
     }
+    run = p + 1;
   }
+  out.append(run, end);
 }
 
 std::string BulletinNameText(std::string_view name, Flavour flavour, int codeSet) {

@@ -12,6 +12,8 @@ enum class Flavour { Ascii, Ansi, Coded };
 // blank, and each of the two parts gets an upper-case first character and lower-case others.
 // An empty part (no blank, a blank at the very end, an empty name) stays empty.
 std::string CapitaliseName(std::string_view name);
+// The same, in place (the ranking writer reuses one buffer for every record).
+void CapitaliseNameInPlace(std::string& name);
 
 // What a name byte becomes when it could start a code: every byte below 32, 127, and "@".
 inline constexpr char kNameReplacement = '?';

@@ -174,34 +174,52 @@ std::string ResetLine(const Switches& s) {
   return line;
 }
 
-// One player line, built in `line` (reused from record to record).
-void PlayerLine(std::string& line, const Switches& s, const WinnerRecord& record) {
-  const std::string& outline = s.element[kOutline];
-  line.assign(" ");
-  line += kVertical;
-  line += s.element[kRanking];
-  line += shell::RightAligned(record.rankingNumber, 3);
-  line += "  ";
-  line += outline;
-  line += kThinVertical;
-  line += s.element[kPlayerName];
-  line += ' ';
-  AppendBulletinNameText(line, shell::FitText(CapitaliseName(record.name), kNameWidth), s.flavour,
-                         s.codeSet);
-  line += outline;
-  line += kThinVertical;
-  line += s.element[kPoints];
-  line += "  ";
-  line += shell::RightAligned(shell::RoundHalfEven(record.points), 4);
-  line += "  ";
-  line += outline;
-  line += kThinVertical;
-  line += s.element[kMilitaryRank];
-  line += "  ";
-  line += shell::FitText(MilitaryRankTitle(record.points, RankingJob.rankStep), kTitleWidth);
-  line += outline;
-  line += kVertical;
-}
+// Builds the player lines. The fixed pieces between the cells are joined once per bulletin and
+// the buffers are reused from record to record: this runs once per winner.
+struct PlayerLineWriter {
+  explicit PlayerLineWriter(const Switches& s)
+      : flavour(s.flavour),
+        codeSet(s.codeSet),
+        start(std::string(" ") + kVertical + s.element[kRanking]),
+        beforeName("  " + s.element[kOutline] + kThinVertical + s.element[kPlayerName] + " "),
+        beforePoints(s.element[kOutline] + kThinVertical + s.element[kPoints]),
+        beforeTitle(s.element[kOutline] + kThinVertical + s.element[kMilitaryRank]),
+        end(s.element[kOutline] + kVertical + "\r\n") {}
+
+  // The line with its CR LF.
+  const std::string& Line(const WinnerRecord& record) {
+    // Records of equal points (frequent in a long file) share everything after the name.
+    if (!cached || record.points != cachedPoints) {
+      tail = beforePoints;
+      tail += "  ";
+      tail += shell::RightAligned(shell::RoundHalfEven(record.points), 4);
+      tail += "  ";
+      tail += beforeTitle;
+      tail += "  ";
+      tail += shell::FitText(MilitaryRankTitle(record.points, RankingJob.rankStep), kTitleWidth);
+      tail += end;
+      cachedPoints = record.points;
+      cached = true;
+    }
+    name.assign(record.name);
+    CapitaliseNameInPlace(name);
+    name.resize(kNameWidth, ' ');  // cut or padded to the cell
+
+    line = start;
+    line += shell::RightAligned(record.rankingNumber, 3);
+    line += beforeName;
+    AppendBulletinNameText(line, name, flavour, codeSet);
+    line += tail;
+    return line;
+  }
+
+  Flavour flavour;
+  int codeSet;
+  std::string start, beforeName, beforePoints, beforeTitle, end;
+  std::string line, name, tail;
+  bool cached = false;
+  float cachedPoints = 0;
+};
 
 void WriteBulletin(const std::string& fileName, Flavour flavour, const std::string& timeText) {
   const Switches s = SwitchesFor(flavour);
@@ -215,11 +233,8 @@ void WriteBulletin(const std::string& fileName, Flavour flavour, const std::stri
   out.WriteLine(ColumnTitleLine(s));
   out.WriteLine(Rule(kLeftJunction, kCrossJoin, kRightJunction));
 
-  std::string line;
-  ReadWinners([&](const WinnerRecord& record) {
-    PlayerLine(line, s, record);
-    out.WriteLine(line);
-  });
+  PlayerLineWriter players(s);
+  ReadWinners([&](const WinnerRecord& record) { out.Write(players.Line(record)); });
 
   out.WriteLine(Rule(kLeftJunction, kUpJoin, kRightJunction));
   out.WriteLine(UpdateLine(s, timeText));
