@@ -1,8 +1,212 @@
-// Placeholder until the colour screen lands.
 #include "config/colour_config.h"
+
+#include <array>
+#include <string_view>
+
+#include "config/mockups.h"
+#include "platform/grid.h"
+#include "platform/keyboard.h"
+#include "screen/keys.h"
+#include "screen/windows.h"
+#include "shell/config_file.h"
+#include "shell/conventions.h"
 
 namespace kv::config {
 
-void ColourConfiguration() {}
+ColourScreenState ColourScreen;
+
+namespace {
+
+using platform::Cell;
+
+// The grid window (rows 2-21, columns 2-29) and the grid inside it: foreground f on row
+// kGridTop + f, background b on columns kGridLeft + 3b to kGridLeft + 3b + 2.
+constexpr int kWindowTop = 2, kWindowLeft = 2, kWindowHeight = 20, kWindowWidth = 28;
+constexpr int kGridTop = 4, kGridLeft = 4;
+constexpr int kForegrounds = 16, kBackgrounds = 8;
+constexpr unsigned char kWindowAttr = 0x0F;  // white on black
+constexpr int kLabelPosition = 5;            // bottom frame line, centred
+
+constexpr std::string_view kKeyHelp =
+    "Arrow Keys to Select Color, [RETURN] or [TAB] to Change Fields, [ESC] to Exit  ";
+
+constexpr std::array<std::string_view, kColourElements> kLabels = {
+    "Outline",
+    "\xCDSysop's Name/Time & Date",
+    "Header & Footer",
+    "Reserved-Not Used",
+    "Reserved-Not Used",
+    "Titles",
+    "Ranking",
+    "Player's Name",
+    "Points",
+    "Military Rank",
+    "Outline",
+    "Header",
+    "Sysop's Name/BBS Name",
+    "Titles & Game Type",
+    "Reserved-Not Used",
+    "Ranking",
+    "Dead Player's Ranking",
+    "Player's Name",
+    "Dead Player's Name",
+    "Numbers",
+    "Dead Player's Numbers",
+    "Fortifications",
+    "Next Commendations",
+    "Footer",
+    "Time & Date",
+};
+
+void PutCell(int row, int column, Cell cell) {
+  platform::ConsoleGoto(row, column);
+  platform::ConsoleSetColour(cell.attr & 0x0F, (cell.attr >> 4) & 0x07);
+  platform::ConsoleWrite(std::string_view(reinterpret_cast<const char*>(&cell.ch), 1));
+}
+
+// What the undisturbed grid window shows at a cell of its interior.
+Cell GridCell(int row, int column) {
+  int f = row - kGridTop;
+  int offset = column - kGridLeft;
+  if (f >= 0 && f < kForegrounds && offset >= 0 && offset < 3 * kBackgrounds) {
+    int b = offset / 3;
+    unsigned char ch = offset % 3 == 1 ? 'x' : ' ';
+    return Cell{ch, static_cast<unsigned char>(16 * b + f)};
+  }
+  return Cell{' ', kWindowAttr};
+}
+
+void DrawGrid() {
+  for (int f = 0; f < kForegrounds; ++f) {
+    for (int b = 0; b < kBackgrounds; ++b) {
+      platform::ConsoleGoto(kGridTop + f, kGridLeft + 3 * b);
+      platform::ConsoleSetColour(f, b);
+      platform::ConsoleWrite(" x ");
+    }
+  }
+}
+
+// The frame around the cell at (row, column): the three rows from one above to one below,
+// the five columns from one left to one right, without the cell itself.
+constexpr unsigned char kFrame[3][5] = {
+    {0xDA, 0xC4, 0xC4, 0xC4, 0xBF},  // ┌───┐
+    {0xB3, 0, 0, 0, 0xB3},           // │   │
+    {0xC0, 0xC4, 0xC4, 0xC4, 0xD9},  // └───┘
+};
+
+bool FrameOnGrid() {
+  return GridRowOf(ColourScreen.foreground) >= 0 && GridColumnOf(ColourScreen.background) >= 0;
+}
+
+// Draws the frame (white on whatever lies under each piece) or, when erasing, puts back what
+// the grid shows there.
+void PaintFrame(bool erase) {
+  if (!FrameOnGrid()) return;
+  int top = kGridTop + GridRowOf(ColourScreen.foreground) - 1;
+  int left = kGridLeft + 3 * GridColumnOf(ColourScreen.background) - 1;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 5; ++c) {
+      if (kFrame[r][c] == 0) continue;
+      Cell under = GridCell(top + r, left + c);
+      if (erase) {
+        PutCell(top + r, left + c, under);
+      } else {
+        PutCell(top + r, left + c,
+                Cell{kFrame[r][c], static_cast<unsigned char>((under.attr & 0x70) | 0x0F)});
+      }
+    }
+  }
+}
+
+void ReadElement(int element) {
+  ColourScreen.element = element;
+  shell::ColourPair pair = shell::ColourPairOf(element);
+  ColourScreen.foreground = shell::RoundHalfEven(pair.foreground);
+  ColourScreen.background = shell::RoundHalfEven(pair.background);
+}
+
+// One arrow key: steps the current element's foreground or background and moves the frame.
+void Step(bool foreground, int delta) {
+  PaintFrame(true);
+  int index = 2 * ColourScreen.element + (foreground ? 0 : 1);
+  std::int64_t value = foreground ? ColourScreen.foreground : ColourScreen.background;
+  shell::ColourTable[index] = SteppedColourValue(value, delta, foreground);
+  ReadElement(ColourScreen.element);
+  PaintFrame(false);
+}
+
+void NextElement() {
+  PaintFrame(true);
+  ReadElement((ColourScreen.element + 1) % kColourElements);
+  PaintFrame(false);
+  screen::WindowTitle(kLabelPosition, std::string(25, '\xCD'));
+  screen::WindowTitle(kLabelPosition, kLabels[ColourScreen.element]);
+}
+
+}  // namespace
+
+std::string ElementLabel(int element) {
+  return std::string(kLabels.at(element));
+}
+
+int GridRowOf(std::int64_t foreground) {
+  if (foreground >= 0 && foreground < 32) return static_cast<int>(foreground % 16);
+  return -1;
+}
+
+int GridColumnOf(std::int64_t background) {
+  if (background >= 0 && background < kBackgrounds) return static_cast<int>(background);
+  return -1;
+}
+
+std::string SteppedColourValue(std::int64_t value, int delta, bool foreground) {
+  std::int64_t low = 0, high = foreground ? 15 : 7;
+  if (foreground && value >= 16 && value <= 31) low = 16, high = 31;
+  if (value < low || value > high) return std::to_string(delta < 0 ? high : low);
+  if (delta < 0 && value == low) return std::to_string(high);
+  if (delta > 0 && value == high) return std::to_string(low);
+  return shell::NumberText(value + delta);
+}
+
+void ColourConfiguration() {
+  const platform::ConsoleState before = platform::Console;
+  // A cursor parked after the last mock-up text would only distract.
+  platform::ConsoleCursor(false, before.cursorShape);
+
+  screen::OpenWindow(kWindowTop, kWindowLeft, kWindowHeight, kWindowWidth, kWindowAttr, 2, 0, 0);
+  DrawGrid();
+  ReadElement(0);
+  PaintFrame(false);
+  platform::ConsoleGoto(25, 1);
+  platform::ConsoleSetColour(15, 1);
+  platform::ConsoleWrite(kKeyHelp);
+  screen::WindowTitle(kLabelPosition, kLabels[0]);
+
+  const std::string up = platform::ExtendedKey(platform::kScanUp);
+  const std::string down = platform::ExtendedKey(platform::kScanDown);
+  const std::string left = platform::ExtendedKey(platform::kScanLeft);
+  const std::string right = platform::ExtendedKey(platform::kScanRight);
+  const std::string accepted = up + down + left + right + "\r\t\x1b";
+  for (;;) {
+    DrawMockUps();
+    std::string key = screen::GetKey(accepted);
+    // GetKey also lets through plain letters that match a scan code ("H" for Up): ignored.
+    if (key == "\x1b") break;
+    if (key == up) {
+      Step(true, -1);
+    } else if (key == down) {
+      Step(true, +1);
+    } else if (key == left) {
+      Step(false, -1);
+    } else if (key == right) {
+      Step(false, +1);
+    } else if (key == "\r" || key == "\t") {
+      NextElement();
+    }
+  }
+
+  screen::RemoveWindow();
+  platform::ConsoleCursor(before.cursorVisible, before.cursorShape);
+}
 
 }  // namespace kv::config

@@ -1,7 +1,37 @@
 // The colour configuration: the colour grid and the live bulletin mock-ups.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace kv::config {
+
+constexpr int kColourElements = 25;
+
+// The colour screen's state while it runs: the element being edited and its two colour
+// values, rounded. A value off the grid (hand-edited) is kept as it is; the frame shows only
+// when both values have a place on the grid.
+struct ColourScreenState {
+  int element = 0;
+  std::int64_t foreground = 0;
+  std::int64_t background = 0;
+};
+extern ColourScreenState ColourScreen;
+
+// The label of an element, as the bottom frame line of the grid window shows it (CP437).
+std::string ElementLabel(int element);
+
+// The grid row of a foreground value: 0-15 their own row, a blinking 16-31 the row of its
+// colour; -1 when the grid has no row for it.
+int GridRowOf(std::int64_t foreground);
+// The grid column of a background value 0-7; -1 for any other value.
+int GridColumnOf(std::int64_t background);
+
+// The text an arrow key stores for a colour value: one step (`delta` -1 or +1) within the
+// range the value lies in (0-15, or a hand-edited blinking 16-31, for foregrounds; 0-7 for
+// backgrounds), wrapping at its ends. A value outside every range enters the grid at the edge
+// the step comes from: the highest value for a step down, the lowest for a step up.
+std::string SteppedColourValue(std::int64_t value, int delta, bool foreground);
 
 // Runs the colour screen inside the full-screen window the caller has opened; changes the
 // colour table in place and returns on Esc.

@@ -1,0 +1,117 @@
+#include "config/mockups.h"
+
+#include <string>
+#include <string_view>
+
+#include "config/colour_config.h"
+#include "platform/grid.h"
+#include "shell/config_file.h"
+#include "shell/conventions.h"
+
+namespace kv::config {
+namespace {
+
+constexpr int kHeading = -1;  // white on black, never blinking
+
+// CP437 box characters of the mock-up frames.
+constexpr char kVertical = '\xBA';  // ║
+
+std::string FrameLine(char left, char fill, char right) {
+  return std::string(1, left) + std::string(44, fill) + std::string(1, right);
+}
+const std::string kTopLine = FrameLine('\xC9', '\xCD', '\xBB');        // ╔═╗
+const std::string kSeparator = FrameLine('\xCC', '\xCD', '\xB9');      // ╠═╣
+const std::string kThinSeparator = FrameLine('\xC7', '\xC4', '\xB6');  // ╟─╢
+const std::string kBottomLine = FrameLine('\xC8', '\xCD', '\xBC');     // ╚═╝
+
+struct MockUpText {
+  int row;
+  int column;
+  std::string_view text;
+  int element;
+};
+
+// In drawing order: heading, frame lines and texts top to bottom, then the side borders, so
+// every horizontal line keeps its corner and junction characters.
+const MockUpText kRankingMockUp[] = {
+    {1, 45, "Ranking Bulletin Mock-Up", kHeading},
+    {2, 34, kTopLine, 0},
+    {3, 58, "Jane Q. Sysop", 1},
+    {4, 34, kSeparator, 0},
+    {5, 36, "Rank  Player's Name  Points  Military Rank", 5},
+    {6, 34, kThinSeparator, 0},
+    {7, 37, "1", 6},
+    {7, 42, "Dana Adler", 7},
+    {7, 59, "19", 8},
+    {7, 66, "Civilian", 9},
+    {8, 34, kSeparator, 0},
+    {9, 39, "Bulletin Last Updated on", 2},
+    {9, 64, "06-21-1992", 1},
+    {10, 34, kBottomLine, 0},
+};
+constexpr int kRankingSideRows[] = {3, 5, 7, 9};
+
+const MockUpText kInfoMockUp[] = {
+    {12, 42, "Games Info Bulletin Mock-Up", kHeading},
+    {13, 34, kTopLine, 10},
+    {14, 58, "Jane Q. Sysop", 12},
+    {15, 34, kSeparator, 10},
+    {16, 36, "Rank   Player's Name    Armies   Countries", 13},
+    {17, 34, kThinSeparator, 10},
+    {18, 38, "3", 15},
+    {18, 44, "Nora Whitley", 17},
+    {18, 64, "24", 19},
+    {18, 74, "13", 19},
+    {19, 38, "3", 16},
+    {19, 44, "Ralph Gorman", 18},
+    {19, 63, "dead", 20},
+    {19, 73, "dead", 20},
+    {20, 34, kSeparator, 10},
+    {21, 36, "One Fortification", 21},
+    {21, 55, "Commends. Worth 8 Armies", 22},
+    {22, 34, kSeparator, 10},
+    {23, 40, "Bulletin Last Updated on", 23},
+    {23, 65, "06-11-1992", 24},
+    {24, 34, kBottomLine, 10},
+};
+constexpr int kInfoSideRows[] = {14, 16, 18, 19, 21, 23};
+
+void Write(int row, int column, std::string_view text, int element) {
+  platform::ConsoleGoto(row, column);
+  if (element == kHeading) {
+    platform::ConsoleSetColour(15, 0);
+  } else {
+    TextColour colour = ElementTextColour(element, ColourScreen.element);
+    platform::ConsoleSetColour(colour.foreground, colour.background);
+  }
+  platform::ConsoleWrite(text);
+}
+
+template <std::size_t N, std::size_t M>
+void DrawMockUp(const MockUpText (&texts)[N], const int (&sideRows)[M], int outlineElement) {
+  for (const MockUpText& t : texts) Write(t.row, t.column, t.text, t.element);
+  const std::string_view side(&kVertical, 1);
+  for (int row : sideRows) {
+    Write(row, 34, side, outlineElement);
+    Write(row, 79, side, outlineElement);
+  }
+}
+
+}  // namespace
+
+TextColour ElementTextColour(int element, int currentElement) {
+  shell::ColourPair pair = shell::ColourPairOf(element);
+  std::int64_t foreground = shell::RoundHalfEven(pair.foreground);
+  std::int64_t background = shell::RoundHalfEven(pair.background);
+  if (foreground < 0 || foreground > 31) foreground = 7;
+  if (background < 0 || background > 7) background = 0;
+  if (element == currentElement && foreground <= 15) foreground += 16;
+  return {static_cast<int>(foreground), static_cast<int>(background)};
+}
+
+void DrawMockUps() {
+  DrawMockUp(kRankingMockUp, kRankingSideRows, 0);
+  DrawMockUp(kInfoMockUp, kInfoSideRows, 10);
+}
+
+}  // namespace kv::config

@@ -1,0 +1,397 @@
+// The colour screen on the in-memory grid, driven by scripted keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/colour_config.h"
+#include "config/mockups.h"
+#include "platform/errors.h"
+#include "platform/grid.h"
+#include "platform/keyboard.h"
+#include "screen/windows.h"
+#include "shell/config_file.h"
+
+namespace kv::config {
+namespace {
+
+using platform::CellAt;
+
+const std::string kUp = platform::ExtendedKey(platform::kScanUp);
+const std::string kDown = platform::ExtendedKey(platform::kScanDown);
+const std::string kLeft = platform::ExtendedKey(platform::kScanLeft);
+const std::string kRight = platform::ExtendedKey(platform::kScanRight);
+
+std::string Repeat(const std::string& key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += key;
+  return keys;
+}
+
+class ColourScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetScreen();
+    screen::ResetWindows();
+    platform::ClearKeysForTests();
+    for (std::size_t i = 0; i < shell::ColourTable.size(); ++i) {
+      shell::ColourTable[i] = shell::DefaultColourValues[i];
+    }
+    // What the menu opens before it runs the colour screen: the whole screen, white on black.
+    screen::OpenWindow(1, 1, 25, 80, screen::TextAttr(15, 0), 0, 0, 0);
+  }
+  void TearDown() override {
+    platform::ClearKeysForTests();
+    screen::ResetWindows();
+    platform::ResetScreen();
+  }
+
+  // Runs the colour screen on the keys and stops it where it waits for the next one, so the
+  // grid holds what the sysop sees at that moment.
+  void RunUntilWaiting(const std::string& keys) {
+    platform::QueueKeysForTests(keys);
+    EXPECT_THROW(ColourConfiguration(), ProgramEnd);
+    platform::ClearKeysForTests();
+  }
+
+  static std::string Text(int row, int first, int last) {
+    std::string text;
+    for (int c = first; c <= last; ++c) text += static_cast<char>(CellAt(row, c).ch);
+    return text;
+  }
+};
+
+// The grid window's interior as it must look with the frame at (f, b), or with no frame when
+// f is -1: every cell is compared.
+struct Expected {
+  unsigned char ch;
+  unsigned char attr;
+};
+
+Expected UndisturbedCell(int row, int column) {
+  if (row >= 4 && row <= 19 && column >= 4 && column <= 27) {
+    int f = row - 4, b = (column - 4) / 3;
+    return {static_cast<unsigned char>((column - 4) % 3 == 1 ? 'x' : ' '),
+            static_cast<unsigned char>(16 * b + f)};
+  }
+  return {' ', 0x0F};
+}
+
+void ExpectGridWithFrameAt(int f, int b) {
+  for (int row = 3; row <= 20; ++row) {
+    for (int column = 3; column <= 28; ++column) {
+      Expected want = UndisturbedCell(row, column);
+      int dr = row - (f + 4), dc = column - (3 * b + 5);
+      bool framed = f >= 0 && dr >= -1 && dr <= 1 && dc >= -2 && dc <= 2 && dr != 0;
+      bool side = f >= 0 && dr == 0 && (dc == -2 || dc == 2);
+      if (framed || side) {
+        static const unsigned char pieces[3][5] = {
+            {0xDA, 0xC4, 0xC4, 0xC4, 0xBF}, {0xB3, 0, 0, 0, 0xB3}, {0xC0, 0xC4, 0xC4, 0xC4, 0xD9}};
+        want = {pieces[dr + 1][dc + 2], static_cast<unsigned char>((want.attr & 0x70) | 0x0F)};
+      }
+      const platform::Cell& got = CellAt(row, column);
+      ASSERT_EQ(got.ch, want.ch) << "row " << row << " column " << column;
+      ASSERT_EQ(got.attr, want.attr) << "row " << row << " column " << column;
+    }
+  }
+}
+
+TEST_F(ColourScreenTest, OpensWithGridFrameLabelAndKeyHelp) {
+  RunUntilWaiting("");
+  // Double-line window, rows 2-21, columns 2-29, white on black.
+  EXPECT_EQ(CellAt(2, 2).ch, 0xC9);
+  EXPECT_EQ(CellAt(2, 29).ch, 0xBB);
+  EXPECT_EQ(CellAt(21, 2).ch, 0xC8);
+  EXPECT_EQ(CellAt(21, 29).ch, 0xBC);
+  EXPECT_EQ(Text(2, 3, 28), std::string(26, '\xCD'));
+  for (int row = 3; row <= 20; ++row) {
+    EXPECT_EQ(CellAt(row, 2).ch, 0xBA);
+    EXPECT_EQ(CellAt(row, 29).attr, 0x0F);
+  }
+  // Element 0 is light grey 8 on black 0 by default.
+  ExpectGridWithFrameAt(8, 0);
+  // "Outline" centred in the bottom frame line: (2 + 29) / 2 - 7 / 2 = 12.
+  EXPECT_EQ(Text(21, 2, 29),
+            "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCDOutline" + std::string(10, '\xCD') + "\xBC");
+  EXPECT_EQ(CellAt(21, 12).attr, 0x0F);
+  EXPECT_EQ(Text(25, 1, 80),
+            "Arrow Keys to Select Color, [RETURN] or [TAB] to Change Fields, [ESC] to Exit   ");
+  for (int column = 1; column <= 79; ++column) EXPECT_EQ(CellAt(25, column).attr, 0x1F);
+  EXPECT_EQ(CellAt(25, 80).attr, 0x0F);  // the key help does not reach the last column
+  // Nothing between the grid window and the mock-ups.
+  for (int row = 1; row <= 24; ++row) {
+    for (int column = 30; column <= 33; ++column) EXPECT_EQ(CellAt(row, column).ch, ' ');
+  }
+}
+
+struct StepCase {
+  const char* name;
+  int element;
+  const char* foreground;
+  const char* background;
+  std::string keys;
+  const char* wantForeground;
+  const char* wantBackground;
+  int frameRow;  // -1: the frame has no place on the grid
+  int frameColumn;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ColourStepTest : public ColourScreenTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(ColourStepTest, StoresTheTextAndMovesTheFrame) {
+  const StepCase& c = GetParam();
+  shell::ColourTable[2 * c.element] = c.foreground;
+  shell::ColourTable[2 * c.element + 1] = c.background;
+  RunUntilWaiting(Repeat("\t", c.element) + c.keys);
+  EXPECT_EQ(shell::ColourTable[2 * c.element], c.wantForeground);
+  EXPECT_EQ(shell::ColourTable[2 * c.element + 1], c.wantBackground);
+  ExpectGridWithFrameAt(c.frameRow, c.frameColumn);
+  // No other entry moved.
+  for (int i = 0; i < 50; ++i) {
+    if (i / 2 != c.element) {
+      EXPECT_EQ(shell::ColourTable[i], shell::DefaultColourValues[i]) << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ColourStepTest,
+    ::testing::Values(
+        StepCase{"UpSteps", 0, "8", "0", kUp, " 7", "0", 7, 0},
+        StepCase{"DownSteps", 0, "8", "0", kDown, " 9", "0", 9, 0},
+        StepCase{"RightSteps", 0, "8", "3", kRight, "8", " 4", 8, 4},
+        StepCase{"LeftSteps", 0, "8", "3", kLeft, "8", " 2", 8, 2},
+        StepCase{"UpWrapsFromTop", 0, "0", "2", kUp, "15", "2", 15, 2},
+        StepCase{"DownWrapsFromBottom", 0, "15", "2", kDown, "0", "2", 0, 2},
+        StepCase{"LeftWrapsFromFirstColumn", 0, "5", "0", kLeft, "5", "7", 5, 7},
+        StepCase{"RightWrapsFromLastColumn", 0, "5", "7", kRight, "5", "0", 5, 0},
+        StepCase{"SixteenDownsComeRound", 0, "3", "1", Repeat(kDown, 16), " 3", "1", 3, 1},
+        StepCase{"EightRightsComeRound", 0, "3", "1", Repeat(kRight, 8), "3", " 1", 3, 1},
+        StepCase{"BlankFormReadsTheSame", 5, " 9", " 6", kDown + kRight, " 10", " 7", 10, 7},
+        StepCase{"LaterElementsStoreTheirOwnEntries", 24, "10", "0", kUp + kRight, " 9", " 1", 9,
+                 1},
+        // Hand-edited values: a blinking foreground stays blinking and steps within 16-31.
+        StepCase{"BlinkingForegroundSitsOnItsColour", 0, "20", "1", "", "20", "1", 4, 1},
+        StepCase{"BlinkingForegroundSteps", 0, "20", "1", kUp, " 19", "1", 3, 1},
+        StepCase{"BlinkingForegroundWrapsUp", 0, "16", "1", kUp, "31", "1", 15, 1},
+        StepCase{"BlinkingForegroundWrapsDown", 0, "31", "1", kDown, "16", "1", 0, 1},
+        // Off the grid: no frame until a step brings the value onto the grid at an edge.
+        StepCase{"BackgroundEightHasNoFrame", 0, "4", "8", "", "4", "8", -1, 0},
+        StepCase{"BackgroundEightRightEntersFirstColumn", 0, "4", "8", kRight, "4", "0", 4, 0},
+        StepCase{"BackgroundEightLeftEntersLastColumn", 0, "4", "8", kLeft, "4", "7", 4, 7},
+        StepCase{"BackgroundEightUpKeepsNoFrame", 0, "4", "8", kUp, " 3", "8", -1, 0},
+        StepCase{"ForegroundFortyUpEntersBottomRow", 0, "40", "2", kUp, "15", "2", 15, 2},
+        StepCase{"NegativeForegroundDownEntersTopRow", 0, "-1", "2", kDown, "0", "2", 0, 2},
+        StepCase{"FractionStepsFromItsRoundedValue", 0, "2.5", "0.5", kUp + kRight, " 1", " 1", 1,
+                 1},
+        StepCase{"TextIsBlack", 0, "dark", "0", kDown, " 1", "0", 1, 0}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ColourScreenTest, FrameAtTheFourBordersIsBlackOutsideTheGrid) {
+  struct Corner {
+    const char* foreground;
+    const char* background;
+  };
+  for (Corner corner : {Corner{"0", "0"}, Corner{"0", "7"}, Corner{"15", "0"}, Corner{"15", "7"},
+                        Corner{"0", "4"}, Corner{"9", "7"}}) {
+    SCOPED_TRACE(std::string(corner.foreground) + " on " + corner.background);
+    SetUp();
+    shell::ColourTable[0] = corner.foreground;
+    shell::ColourTable[1] = corner.background;
+    RunUntilWaiting("");
+    int f = std::stoi(corner.foreground), b = std::stoi(corner.background);
+    ExpectGridWithFrameAt(f, b);
+    if (f == 0) {
+      for (int column = 3 * b + 3; column <= 3 * b + 7; ++column) {
+        EXPECT_EQ(CellAt(3, column).attr, 0x0F);  // top edge in row 3, white on black
+      }
+    }
+    if (b == 7) {
+      EXPECT_EQ(CellAt(f + 4, 28).ch, 0xB3);  // right side in column 28, white on black
+      EXPECT_EQ(CellAt(f + 4, 28).attr, 0x0F);
+    }
+  }
+}
+
+TEST_F(ColourScreenTest, MovingTheFrameAwayRestoresTheGrid) {
+  // Round a corner and back through every direction; the grid must match exactly each time.
+  shell::ColourTable[0] = "0";
+  shell::ColourTable[1] = "0";
+  RunUntilWaiting(kUp + kLeft + kDown + kRight + kRight);
+  ExpectGridWithFrameAt(0, 1);
+  SetUp();
+  shell::ColourTable[0] = "7";
+  shell::ColourTable[1] = "3";
+  RunUntilWaiting(kDown + kDown + kLeft + kUp);
+  ExpectGridWithFrameAt(8, 2);
+  // To the next element, whose colours sit elsewhere: nothing of the old frame remains.
+  SetUp();
+  RunUntilWaiting("\t");
+  ExpectGridWithFrameAt(2, 0);
+}
+
+TEST_F(ColourScreenTest, EnterAndTabAdvanceAndElementTwentyFourIsFollowedByZero) {
+  RunUntilWaiting(Repeat("\r\t", 12));
+  EXPECT_EQ(ColourScreen.element, 24);
+  EXPECT_EQ(Text(21, 10, 20), "Time & Date");
+  ExpectGridWithFrameAt(10, 0);
+  SetUp();
+  RunUntilWaiting(Repeat("\t", 25));
+  EXPECT_EQ(ColourScreen.element, 0);
+  EXPECT_EQ(Text(21, 3, 27), std::string(9, '\xCD') + "Outline" + std::string(9, '\xCD'));
+  ExpectGridWithFrameAt(8, 0);
+  // And an arrow key there edits element 0 again.
+  SetUp();
+  RunUntilWaiting(Repeat("\t", 25) + kDown);
+  EXPECT_EQ(shell::ColourTable[0], " 9");
+  EXPECT_EQ(shell::ColourTable[48], "10");
+}
+
+TEST_F(ColourScreenTest, EachLabelWipesTheOneBefore) {
+  struct LabelCase {
+    int element;
+    std::string bottomLine;  // row 21, columns 2 to 29
+  };
+  const std::string d(1, '\xCD');
+  auto line = [&](int before, const std::string& label, int after) {
+    std::string text = "\xC8";
+    for (int i = 0; i < before; ++i) text += d;
+    text += label;
+    for (int i = 0; i < after; ++i) text += d;
+    return text + "\xBC";
+  };
+  const LabelCase cases[] = {
+      {1, line(0, "\xCDSysop's Name/Time & Date", 1)},  // the longest label, columns 3 to 27
+      {2, line(5, "Header & Footer", 6)},               // after the longest one
+      {3, line(4, "Reserved-Not Used", 5)},
+      {12, line(2, "Sysop's Name/BBS Name", 3)},
+      {13, line(3, "Titles & Game Type", 5)},
+      {16, line(2, "Dead Player's Ranking", 3)},
+      {17, line(6, "Player's Name", 7)},
+      {20, line(2, "Dead Player's Numbers", 3)},
+  };
+  for (const LabelCase& c : cases) {
+    SCOPED_TRACE(c.element);
+    SetUp();
+    RunUntilWaiting(Repeat("\t", c.element));
+    EXPECT_EQ(Text(21, 2, 29), c.bottomLine);
+    for (int column = 2; column <= 29; ++column) EXPECT_EQ(CellAt(21, column).attr, 0x0F);
+  }
+}
+
+TEST_F(ColourScreenTest, LabelsFitTheBottomFrameLine) {
+  for (int e = 0; e < kColourElements; ++e) {
+    EXPECT_LE(ElementLabel(e).size(), 25u) << e;
+    EXPECT_FALSE(ElementLabel(e).empty()) << e;
+  }
+}
+
+// The mock-up area: rows 1 to 24, columns 30 to 80.
+std::vector<platform::Cell> MockUpCells() {
+  std::vector<platform::Cell> cells;
+  for (int row = 1; row <= 24; ++row) {
+    for (int column = 30; column <= 80; ++column) cells.push_back(CellAt(row, column));
+  }
+  return cells;
+}
+
+bool SameCells(const std::vector<platform::Cell>& a, const std::vector<platform::Cell>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].ch != b[i].ch || a[i].attr != b[i].attr) return false;
+  }
+  return true;
+}
+
+TEST_F(ColourScreenTest, ReservedAndHeaderElementsChangeTheTableButNotTheMockUps) {
+  for (int element : {3, 4, 11, 14}) {
+    SCOPED_TRACE(element);
+    SetUp();
+    RunUntilWaiting(Repeat("\t", element));
+    const std::vector<platform::Cell> before = MockUpCells();
+    for (const platform::Cell& cell : before) EXPECT_EQ(cell.attr & 0x80, 0);  // nothing blinks
+    SetUp();
+    RunUntilWaiting(Repeat("\t", element) + kDown + kDown + kRight);
+    EXPECT_NE(shell::ColourTable[2 * element], shell::DefaultColourValues[2 * element]);
+    EXPECT_EQ(shell::ColourTable[2 * element + 1], " 1");
+    EXPECT_TRUE(SameCells(before, MockUpCells()));
+  }
+}
+
+TEST_F(ColourScreenTest, ArrowKeyShowsTheNewColourBeforeTheNextKey) {
+  // Element 7, "Dana Adler" at row 7, columns 42 to 51: light cyan 11 on black by default.
+  RunUntilWaiting(Repeat("\t", 7) + kDown + kRight + kRight);
+  for (int column = 42; column <= 51; ++column) {
+    EXPECT_EQ(CellAt(7, column).attr, 0x80 | (2 << 4) | 12) << column;  // blinking 12 on 2
+  }
+  // The neighbours keep theirs: "19" is element 8, light red 12 on black, not blinking.
+  EXPECT_EQ(CellAt(7, 59).attr, 12);
+  // One element on, the edited one stops blinking and keeps its new colour.
+  SetUp();
+  RunUntilWaiting(Repeat("\t", 7) + kDown + kRight + kRight + "\t");
+  EXPECT_EQ(CellAt(7, 42).attr, (2 << 4) | 12);
+  EXPECT_EQ(CellAt(7, 59).attr, 0x80 | 12);
+}
+
+TEST_F(ColourScreenTest, IgnoresLettersThatShareAScanCode) {
+  // "H", "P", "K" and "M" get through the key set (they are the scan codes of the arrows).
+  RunUntilWaiting("HPKM");
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(shell::ColourTable[i], shell::DefaultColourValues[i]);
+  ExpectGridWithFrameAt(8, 0);
+}
+
+TEST_F(ColourScreenTest, EscRemovesTheGridWindowAndKeepsTheChanges) {
+  platform::QueueKeysForTests("\t" + kUp + "\x1b");
+  ColourConfiguration();
+  platform::ClearKeysForTests();
+  EXPECT_EQ(shell::ColourTable[2], " 1");
+  EXPECT_EQ(screen::WindowStack.count, 1);  // the menu's backdrop only
+  for (int row = 2; row <= 21; ++row) {
+    for (int column = 2; column <= 29; ++column) {
+      EXPECT_EQ(CellAt(row, column).ch, ' ');
+      EXPECT_EQ(CellAt(row, column).attr, 0x0F);
+    }
+  }
+  // Coming back starts again at element 0, with the changed table.
+  RunUntilWaiting("\t");
+  EXPECT_EQ(ColourScreen.element, 1);
+  ExpectGridWithFrameAt(1, 0);
+}
+
+TEST_F(ColourScreenTest, HidesTheCursorAndGivesItBack) {
+  platform::ConsoleCursor(true, platform::CursorShape::Block);
+  platform::QueueKeysForTests("\x1b");
+  ColourConfiguration();
+  EXPECT_TRUE(platform::Console.cursorVisible);
+  EXPECT_EQ(platform::Console.cursorShape, platform::CursorShape::Block);
+  RunUntilWaiting("");
+  EXPECT_FALSE(platform::Console.cursorVisible);
+}
+
+TEST(SteppedColourValue, FollowsTheRangeOfTheValue) {
+  struct Case {
+    std::int64_t value;
+    int delta;
+    bool foreground;
+    const char* want;
+  };
+  const Case cases[] = {
+      {8, -1, true, " 7"},  {8, +1, true, " 9"},   {0, -1, true, "15"},   {15, +1, true, "0"},
+      {1, -1, true, " 0"},  {14, +1, true, " 15"}, {0, -1, false, "7"},   {7, +1, false, "0"},
+      {6, +1, false, " 7"}, {1, -1, false, " 0"},  {17, -1, true, " 16"}, {16, -1, true, "31"},
+      {31, +1, true, "16"}, {32, -1, true, "15"},  {32, +1, true, "0"},   {-5, +1, true, "0"},
+      {8, -1, false, "7"},  {8, +1, false, "0"},   {-1, -1, false, "7"},  {15, +1, false, "0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SteppedColourValue(c.value, c.delta, c.foreground), c.want)
+        << c.value << " " << c.delta << " " << c.foreground;
+  }
+}
+
+}  // namespace
+}  // namespace kv::config
