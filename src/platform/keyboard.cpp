@@ -54,23 +54,6 @@ constexpr ExtendedMapping kExtendedKeys[] = {
     {KEY_F(10), 68},
 };
 
-// The key text of one ncurses key, or empty when the key has no DOS counterpart.
-std::string KeyTextOf(int status, wint_t key) {
-  if (status == KEY_CODE_YES) {
-    if (key == KEY_ENTER) return "\r";
-    if (key == KEY_BACKSPACE) return "\b";
-    for (const ExtendedMapping& m : kExtendedKeys) {
-      if (static_cast<int>(key) == m.curses) return ExtendedKey(m.scan);
-    }
-    return "";
-  }
-  if (key == L'\n') return "\r";  // Enter arrives as LF when the terminal maps CR
-  if (key == 127) return "\b";    // most terminals send DEL for Backspace
-  int code = UnicodeToCp437(static_cast<char32_t>(key));
-  if (code < 0) return "";  // nothing in code page 437 to stand for it
-  return std::string(1, static_cast<char>(code));
-}
-
 bool TerminalInputPending() {
   // Looks at the terminal's input queue without reading it, so a key that ends a countdown
   // is still there for whatever reads the keyboard next.
@@ -85,6 +68,22 @@ bool TerminalGone() {
 }
 
 }  // namespace
+
+std::string KeyTextOfTerminalKey(bool functionKey, unsigned key) {
+  if (functionKey) {
+    if (key == KEY_ENTER) return "\r";
+    if (key == KEY_BACKSPACE) return "\b";
+    for (const ExtendedMapping& m : kExtendedKeys) {
+      if (static_cast<int>(key) == m.curses) return ExtendedKey(m.scan);
+    }
+    return "";
+  }
+  if (key == L'\n') return "\r";  // Enter arrives as LF where the terminal maps CR
+  if (key == 127) return "\b";    // most terminals send DEL for Backspace
+  const int code = UnicodeToCp437(static_cast<char32_t>(key));
+  if (code < 0) return "";  // nothing in code page 437 stands for it
+  return std::string(1, static_cast<char>(code));
+}
 
 std::string ExtendedKey(char scanCode) {
   return std::string(1, '\0') + scanCode;
@@ -124,7 +123,7 @@ std::string ReadKey() {
       ServiceScreenWhileWaiting();
       continue;
     }
-    std::string text = KeyTextOf(status, key);
+    std::string text = KeyTextOfTerminalKey(status == KEY_CODE_YES, static_cast<unsigned>(key));
     if (text.empty()) continue;
     EndWaiting();
     return text;

@@ -24,6 +24,11 @@ bool WaitForKey(int milliseconds);
 // Typed UTF-8 arrives as its CP437 code; characters CP437 cannot hold are skipped.
 std::string ReadKey();
 
+// The key text for one key as the terminal library decoded it: a function key (an ncurses
+// KEY_ code) or a typed character (Unicode). Empty when the key has no DOS counterpart or
+// code page 437 cannot hold the character.
+std::string KeyTextOfTerminalKey(bool functionKey, unsigned key);
+
 // Unit tests script the keyboard: the queued key texts are returned first, in order. A test
 // that reads past its script ends the program (ProgramEnd), it never hangs.
 void QueueKeysForTests(std::string_view keyTexts);

@@ -117,6 +117,9 @@ constexpr short kAnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_
 void MakeColourPairs() {
   hasColours = has_colors() && start_color() == OK;
   if (!hasColours) return;
+  // Every cell names its colours; with the terminal's own as pair 0 the resets ncurses sends
+  // after each update are shorter.
+  use_default_colors();
   sixteenColours = COLORS >= 16 && COLOR_PAIRS > 128;
   const int foregrounds = sixteenColours ? 16 : 8;
   for (int background = 0; background < 8; ++background) {

@@ -1,5 +1,6 @@
 #include "platform/grid.h"
 
+#include <curses.h>
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
@@ -146,6 +147,45 @@ TEST_F(KeyboardTest, ClearDropsWhatIsLeft) {
   QueueKeysForTests("abc");
   ClearKeysForTests();
   EXPECT_FALSE(KeyWaiting());
+}
+
+TEST(TerminalKeys, FunctionKeysBecomeDosKeyTexts) {
+  struct Case {
+    int curses;
+    std::string text;
+  } cases[] = {
+      {KEY_UP, ExtendedKey(kScanUp)},
+      {KEY_DOWN, ExtendedKey(kScanDown)},
+      {KEY_LEFT, ExtendedKey(kScanLeft)},
+      {KEY_RIGHT, ExtendedKey(kScanRight)},
+      {KEY_HOME, ExtendedKey(kScanHome)},
+      {KEY_END, ExtendedKey(kScanEnd)},
+      {KEY_IC, ExtendedKey(kScanInsert)},
+      {KEY_DC, ExtendedKey(kScanDelete)},
+      {KEY_BTAB, ExtendedKey(kScanShiftTab)},
+      {KEY_ENTER, "\r"},
+      {KEY_BACKSPACE, "\b"},
+      {KEY_F(1), ExtendedKey(59)},
+      {KEY_MOUSE, ""},
+      {KEY_RESIZE, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeyTextOfTerminalKey(true, c.curses), c.text) << c.curses;
+  }
+}
+
+TEST(TerminalKeys, TypedCharactersBecomeCp437Codes) {
+  struct Case {
+    unsigned ch;
+    std::string text;
+  } cases[] = {
+      {'a', "a"},       {'\r', "\r"}, {'\n', "\r"},  {'\t', "\t"},
+      {27, "\x1B"},     {8, "\b"},    {127, "\b"},   {0xE4, "\x84"},  // a-umlaut
+      {0x2591, "\xB0"}, {0x20AC, ""}, {0x1F600, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeyTextOfTerminalKey(false, c.ch), c.text) << c.ch;
+  }
 }
 
 }  // namespace
