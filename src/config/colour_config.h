@@ -27,10 +27,12 @@ int GridRowOf(std::int64_t foreground);
 // The grid column of a background value 0-7; -1 for any other value.
 int GridColumnOf(std::int64_t background);
 
-// The text an arrow key stores for a colour value: one step (`delta` -1 or +1) within the
-// range the value lies in (0-15, or a hand-edited blinking 16-31, for foregrounds; 0-7 for
-// backgrounds), wrapping at its ends. A value outside every range enters the grid at the edge
-// the step comes from: the highest value for a step down, the lowest for a step up.
+// The text an arrow key stores for a colour value: one step (`delta` -1 for Up and Left, +1 for
+// Down and Right) within the range the value lies in (0-15, or a hand-edited blinking 16-31,
+// for foregrounds; 0-7 for backgrounds), wrapping at its ends ("15", "0", "7", "31", "16"),
+// otherwise written with one leading blank (" 9"). A value outside every range (hand-edited:
+// a background 8, a foreground 40) enters the grid at the edge the step comes from: -1 gives
+// the highest value, +1 the lowest. Fractions step from their rounded value.
 std::string SteppedColourValue(std::int64_t value, int delta, bool foreground);
 
 // Runs the colour screen inside the full-screen window the caller has opened; changes the
