@@ -1,0 +1,148 @@
+// Running a program under the fault injector (faults/preload): the n-th file operation that
+// changes the disk fails with a chosen errno. A run without a fault and with a log tells the
+// tests how many such operations there are and what each one is.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace kv::testing {
+
+struct FileOperation {
+  int n = 0;
+  std::string kind;  // open, create, write, fsync, close, rename
+  std::string file;  // the name as the program passed it; "-" when not known
+};
+
+struct FaultSpec {
+  int at = 0;             // 0: no fault
+  std::string errorName;  // "ENOSPC", ...
+  std::string log;        // path of the operation log, or empty
+  std::string fakeTime;   // "2026-06-21 13:45:00": a fixed clock, or empty
+  std::string standardInput = "/dev/null";
+};
+
+inline FaultSpec Probe(const std::string& log) {
+  FaultSpec spec;
+  spec.log = log;
+  return spec;
+}
+
+inline FaultSpec FailAt(int n, const std::string& errorName) {
+  FaultSpec spec;
+  spec.at = n;
+  spec.errorName = errorName;
+  return spec;
+}
+
+// The errors a real machine gives for each kind of operation.
+inline std::vector<std::string> RealisticErrors(const std::string& kind) {
+  if (kind == "open" || kind == "create") return {"EACCES", "EROFS", "ENOSPC", "EIO"};
+  if (kind == "write") return {"ENOSPC", "EIO", "EDQUOT"};
+  if (kind == "fsync") return {"EIO", "ENOSPC"};
+  if (kind == "close") return {"EIO"};
+  return {"EACCES", "EROFS", "ENOSPC", "EIO"};  // rename
+}
+
+inline int ErrnoValue(const std::string& name) {
+  if (name == "ENOSPC") return ENOSPC;
+  if (name == "EIO") return EIO;
+  if (name == "EACCES") return EACCES;
+  if (name == "EROFS") return EROFS;
+  if (name == "EDQUOT") return EDQUOT;
+  return EPERM;
+}
+
+// Runs `binary` with `arguments` in `directory` under the injector.
+inline RunResult RunWithFaults(const std::string& binary, const std::string& directory,
+                               const std::vector<std::string>& arguments, const FaultSpec& spec) {
+  ScratchDir streams;
+  const std::string outPath = streams.File("stdout");
+  const std::string errPath = streams.File("stderr");
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("LD_PRELOAD=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0 &&
+        entry.rfind("KV_FAULT_", 0) != 0) {
+      env.push_back(entry);
+    }
+  }
+  std::string preload = KV_FAULTS_LIBRARY;
+  if (!spec.fakeTime.empty()) {
+    preload = FakeTimeLibrary() + ":" + preload;
+    env.push_back("FAKETIME=" + spec.fakeTime);  // fixed: the clock does not run on
+    env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+  }
+  env.push_back("LD_PRELOAD=" + preload);
+  // The sanitizer runtime wants to be first; the injector does not interfere with it.
+  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  env.push_back("KV_FAULT_AT=" + std::to_string(spec.at));
+  if (!spec.errorName.empty()) env.push_back("KV_FAULT_ERRNO=" + spec.errorName);
+  if (!spec.log.empty()) env.push_back("KV_FAULT_LOG=" + spec.log);
+
+  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, spec.standardInput.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  RunResult result;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
+  return result;
+}
+
+inline std::vector<FileOperation> ReadOperationLog(const std::string& path) {
+  std::vector<FileOperation> operations;
+  std::ifstream in(path);
+  FileOperation op;
+  while (in >> op.n >> op.kind && std::getline(in >> std::ws, op.file)) operations.push_back(op);
+  return operations;
+}
+
+// Temporary files of the safe writer (".NAME.kv-XXXXXX") anywhere below `directory`.
+inline std::vector<std::string> TemporaryFilesBelow(const std::string& directory) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 1 && name[0] == '.' && name.find(".kv-") != std::string::npos) {
+      found.push_back(entry.path().string());
+    }
+  }
+  return found;
+}
+
+// The one line main prints for a file error.
+inline std::string FileErrorLine(const std::string& file, const std::string& errorName) {
+  return "kol-vane: " + file + ": " + std::strerror(ErrnoValue(errorName)) + "\n";
+}
+
+}  // namespace kv::testing
