@@ -30,6 +30,7 @@ constexpr long long kBlinkMilliseconds = 500;
 
 bool started = false;
 bool shown = false;
+bool headlessForTests = false;
 SCREEN* terminalScreen = nullptr;
 
 // What ncurses was last given for each cell, so only changed cells are handed over.
@@ -205,6 +206,7 @@ void OnResize(int) {
 bool StartScreen() {
   if (started) return shown;
   started = true;
+  if (headlessForTests) return false;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row < kScreenRows ||
@@ -250,6 +252,12 @@ bool StartScreen() {
   sentValid = false;
   PresentScreen();
   return true;
+}
+
+void SetHeadlessForTests(bool headless) {
+  if (shown) return;
+  headlessForTests = headless;
+  started = false;
 }
 
 bool ScreenIsShown() {

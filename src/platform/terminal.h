@@ -9,6 +9,10 @@ namespace kv::platform {
 // again does nothing and returns the first answer.
 bool StartScreen();
 
+// Unit tests: with `headless` set, StartScreen never takes over the terminal the tests run in.
+// Either way the next StartScreen decides afresh. Not for use while the grid is shown.
+void SetHeadlessForTests(bool headless);
+
 // True while the terminal renderer shows the grid.
 bool ScreenIsShown();
 

@@ -7,6 +7,7 @@
 
 #include "platform/grid.h"
 #include "platform/keyboard.h"
+#include "platform/terminal.h"
 #include "screen/windows.h"
 
 namespace kv::testing {
@@ -14,6 +15,7 @@ namespace kv::testing {
 class GridTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    platform::SetHeadlessForTests(true);  // even when the tests run in a terminal
     platform::ResetScreen();
     screen::ResetWindows();
     platform::ClearKeysForTests();

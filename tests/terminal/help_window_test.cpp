@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <thread>
+
 #include "support/process.h"
 #include "support/tmux.h"
 
@@ -103,6 +105,41 @@ TEST(HelpWindowOnTerminal, InterruptKeyEndsTheProgramAndRestoresTheTerminal) {
   ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(3)));
   EXPECT_EQ(tmux.ExitStatus(), 128 + SIGINT);
   ExpectTerminalRestored(tmux);
+}
+
+TEST(HelpWindowOnTerminal, HangupEndsTheProgramWithTheSignal) {
+  REQUIRE_TMUX();
+  ScratchDir dir;
+  TmuxSession tmux(dir.Path(), {});
+  ASSERT_TRUE(tmux.WaitForText(kPrompt60)) << tmux.CapturePlain();
+  tmux.Signal(SIGHUP);
+  ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(3)));
+  EXPECT_EQ(tmux.ExitStatus(), 128 + SIGHUP);
+  ExpectTerminalRestored(tmux);
+}
+
+TEST(HelpWindowOnTerminal, ResizedTerminalIsRepainted) {
+  REQUIRE_TMUX();
+  ScratchDir dir;
+  TmuxSession tmux(dir.Path(), {});
+  ASSERT_TRUE(tmux.WaitForText(kPrompt60)) << tmux.CapturePlain();
+  // Shrinking cuts the window off; growing again must bring all of it back.
+  tmux.Resize(60, 20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // a pass at the small size
+  tmux.Resize(90, 30);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));  // the next countdown pass
+  const TerminalScreen screen = tmux.Screen();
+  EXPECT_EQ(screen.Text(3, 75, 75), "╗") << tmux.CapturePlain();
+  EXPECT_EQ(screen.Text(23, 5, 5), "╚");
+  EXPECT_EQ(screen.Text(4, 61, 70), "(Freeware)");
+  EXPECT_EQ(screen.Text(22, 7, 67),
+            "    PLEASE CONSULT THE DOCUMENTATION FOR FURTHER INFORMATION!");
+  EXPECT_EQ(screen.At(24, 77).background, 0);               // shadow
+  EXPECT_EQ(screen.At(25, 80).background, 7);               // backdrop
+  EXPECT_EQ(screen.Text(27, 1, 90), std::string(90, ' '));  // nothing beyond the grid
+  tmux.SendKeys({"q"});
+  ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(3)));
+  EXPECT_EQ(tmux.ExitStatus(), 0);
 }
 
 TEST(HelpWindowOnTerminal, EightColourTerminalShowsBrightAsBold) {

@@ -40,6 +40,8 @@ class PtyProgram {
       int status = 0;
       try {
         ResetScreen();
+        ClearKeysForTests();
+        SetHeadlessForTests(false);  // whatever tests before it in this process did
         InstallSignalHandlers();
         if (!StartScreen()) status = 3;
         if (status == 0) body(pipeFds[1]);
