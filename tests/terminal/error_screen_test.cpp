@@ -20,7 +20,7 @@ void WriteConfigFile(const ScratchDir& dir, const std::string& gameDirectory) {
 
 TEST(ErrorScreenHeadless, MissingConfigFileEndsAtOnceWith78AndTheTextOnStandardError) {
   ScratchDir dir;
-  for (const char* job : {"-R", "-r"}) {
+  for (const char* job : {"-R", "-r", "-I", "-I -R"}) {
     RunResult run = RunKolVane(dir.Path(), {job});
     EXPECT_EQ(run.status, 78) << job;
     EXPECT_NE(run.err.find("Your KOL-VANE.CFG file could not be found.  This file is essential\n"),
