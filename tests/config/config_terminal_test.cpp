@@ -77,6 +77,19 @@ std::pair<int, int> CursorAt(TmuxSession& tmux) {
           std::stoi(tmux.PaneFormat("#{cursor_x}")) + 1};
 }
 
+// Every cell the same, characters and colours.
+void ExpectSameScreen(const TerminalScreen& after, const TerminalScreen& before) {
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(after.Text(row), before.Text(row)) << row;
+    for (int column = 1; column <= 80; ++column) {
+      EXPECT_EQ(after.At(row, column).foreground, before.At(row, column).foreground)
+          << row << "," << column;
+      EXPECT_EQ(after.At(row, column).background, before.At(row, column).background)
+          << row << "," << column;
+    }
+  }
+}
+
 void ExpectTerminalRestored(TmuxSession& tmux) {
   EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
   EXPECT_EQ(tmux.PaneFormat("#{cursor_flag}"), "1");
@@ -314,13 +327,7 @@ TEST(ConfigurationOnTerminal, EscInTheDialogCarriesOn) {
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForTextGone(kDialog)) << tmux.CapturePlain();
   const TerminalScreen after = tmux.Screen();
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(after.Text(row), before.Text(row)) << row;
-    for (int column = 1; column <= 80; ++column) {
-      EXPECT_EQ(after.At(row, column).foreground, before.At(row, column).foreground);
-      EXPECT_EQ(after.At(row, column).background, before.At(row, column).background);
-    }
-  }
+  ExpectSameScreen(after, before);
   ExpectHighlight(after, 11);
 
   // Still the same item: Enter opens the bulletin sub-screen; a change there is saved later.
@@ -336,6 +343,34 @@ TEST(ConfigurationOnTerminal, EscInTheDialogCarriesOn) {
   EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")),
             ConfigFile({"Enter Your Name or BBS Name Here", "", "Path to your Terra Vorn files",
                         "010", "1", " ", " ", " ", " ", " ", " "}));
+}
+
+TEST(ConfigurationOnTerminal, TheColourScreenComesBackToTheMainScreen) {
+  REQUIRE_TMUX();
+  ScratchDir dir;
+  TmuxSession tmux(dir.Path(), {"-C"});
+  ASSERT_TRUE(tmux.WaitForText(kTitle)) << tmux.CapturePlain();
+  tmux.SendKeys({"Down", "Down", "Down", "Down"});
+  ASSERT_TRUE(tmux.WaitForText("Press [ENTER] to Re-Configure ANSI Bulletin Colors"))
+      << tmux.CapturePlain();
+  const TerminalScreen before = tmux.Screen();
+  ExpectHighlight(before, 15);
+
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Arrow Keys to Select Color")) << tmux.CapturePlain();
+  EXPECT_EQ(tmux.CapturePlain().find(kTitle), std::string::npos) << tmux.CapturePlain();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Arrow Keys to Select Color")) << tmux.CapturePlain();
+  ASSERT_TRUE(tmux.WaitForText(kTitle)) << tmux.CapturePlain();
+  ExpectSameScreen(tmux.Screen(), before);
+  EXPECT_EQ(tmux.PaneFormat("#{cursor_flag}"), "0");
+
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText(kDialog)) << tmux.CapturePlain();
+  tmux.SendKeys({"N"});
+  ASSERT_TRUE(tmux.WaitForExit()) << tmux.CapturePlain();
+  EXPECT_EQ(tmux.ExitStatus(), 0);
+  EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST(ConfigurationOnTerminal, ASignalInTheMiddleOfAnEditSavesNothing) {

@@ -231,5 +231,45 @@ TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
             ExpectedFile({"Before", "", "D:\\", "110", "1", " ", " ", " ", " ", " ", " "}));
 }
 
+TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved) {
+  const std::string toColours = kDown + kDown + kDown + kDown;
+  platform::QueueKeysForTests(toColours);
+  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  const GridCopy menu = GridSnapshot();
+
+  // While the colour screen waits for a key: the menu's window, the white-on-black backdrop
+  // over the whole screen without frame or shadow, and the colour screen's own window.
+  ResetState();
+  platform::QueueKeysForTests(toColours + kEnter);
+  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  ASSERT_EQ(screen::WindowStack.count, 3);
+  const screen::WindowRecord& backdrop = screen::WindowStack.records[2];
+  EXPECT_EQ(backdrop.topRow, 1);
+  EXPECT_EQ(backdrop.leftColumn, 1);
+  EXPECT_EQ(backdrop.height, 25);
+  EXPECT_EQ(backdrop.width, 80);
+  EXPECT_EQ(backdrop.attribute, 0x0F);
+  EXPECT_EQ(backdrop.borderStyle, 0);
+  EXPECT_EQ(backdrop.shadowMode, 0);
+
+  // Back from it, the main screen is as it was; a colour changed there is saved with the rest.
+  ResetState();
+  platform::QueueKeysForTests(toColours + kEnter + kDown + kEsc);
+  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  EXPECT_EQ(GridChanges(menu), "");
+  EXPECT_EQ(screen::WindowStack.count, 1);
+  EXPECT_FALSE(platform::Console.cursorVisible);
+
+  ResetState();
+  platform::QueueKeysForTests(toColours + kEnter + kDown + kEsc + kEsc + "Y");
+  config::ConfigurationProgram();
+  std::vector<std::string> lines = {" 22"};
+  const shell::Settings defaults = config::DefaultSettings();
+  for (int k = 1; k <= 11; ++k) lines.push_back(defaults.entry[k]);
+  for (const char* value : shell::DefaultColourValues) lines.push_back(value);
+  lines[12] = " 9";  // file line 13: the outline of the ranking bulletin, one colour on from 8
+  EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
+}
+
 }  // namespace
 }  // namespace kv
