@@ -191,7 +191,8 @@ struct InputFile::State {
   std::vector<unsigned char> buffer = std::vector<unsigned char>(kReadBuffer);
   std::size_t position = 0;
   std::size_t length = 0;
-  bool ended = false;  // end of file or Ctrl-Z seen
+  std::size_t limit = 0;  // the first Ctrl-Z in the buffer, or its length
+  bool ended = false;     // end of file or Ctrl-Z seen
 
   ~State() {
     if (fd >= 0) close(fd);
@@ -199,7 +200,11 @@ struct InputFile::State {
 
   bool Fill() {
     if (ended) return false;
-    if (position < length) return true;
+    if (position < limit) return true;
+    if (limit < length) {  // a Ctrl-Z ends the data
+      ended = true;
+      return false;
+    }
     ssize_t got;
     do {
       got = read(fd, buffer.data(), buffer.size());
@@ -207,8 +212,12 @@ struct InputFile::State {
     if (got < 0) throw FileError{name, SystemError(errno)};
     position = 0;
     length = static_cast<std::size_t>(got);
-    if (got == 0) ended = true;
-    return got > 0;
+    const void* ctrlZ = std::memchr(buffer.data(), 26, length);
+    limit = ctrlZ
+                ? static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) - buffer.data())
+                : length;
+    if (limit == 0) ended = true;
+    return limit > 0;
   }
 };
 
@@ -219,12 +228,17 @@ InputFile::~InputFile() = default;
 
 int InputFile::Peek() {
   if (!state_ || !state_->Fill()) return -1;
-  unsigned char c = state_->buffer[state_->position];
-  if (c == 26) {
-    state_->ended = true;
-    return -1;
-  }
-  return c;
+  return state_->buffer[state_->position];
+}
+
+std::string_view InputFile::Buffered() {
+  if (!state_ || !state_->Fill()) return {};
+  return {reinterpret_cast<const char*>(state_->buffer.data()) + state_->position,
+          state_->limit - state_->position};
+}
+
+void InputFile::Skip(std::size_t count) {
+  state_->position += count;
 }
 
 int InputFile::Get() {

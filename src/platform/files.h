@@ -36,6 +36,13 @@ class InputFile {
   int Peek();
   bool AtEnd() { return Peek() < 0; }
 
+  // The bytes that can be taken at once: from the read position up to a Ctrl-Z or the end of
+  // what has been read ahead (read ahead anew when used up). Empty at the end of the data.
+  // For readers that scan runs of bytes instead of single ones.
+  std::string_view Buffered();
+  // Passes over `count` bytes of what Buffered() returned.
+  void Skip(std::size_t count);
+
   // Reads one line: it ends at CR, and an LF right after the CR is passed over. False when no
   // line is left (the file is at its end); a last line without CR is still a line. A line
   // longer than kMaxLineLength throws DataError: no file of the game or of this program comes

@@ -1,16 +1,31 @@
 #include "ranking/names.h"
 
+#include <array>
+
 #include "colour/bbs_codes.h"
 #include "platform/cp437.h"
 
 namespace kv::ranking {
 namespace {
 
+// The code page's case pairs as two tables, made once: a name is capitalised on every line.
+struct CaseTables {
+  std::array<char, 256> upper;
+  std::array<char, 256> lower;
+  CaseTables() {
+    for (int code = 0; code < 256; ++code) {
+      upper[code] = static_cast<char>(platform::UpperCase(static_cast<unsigned char>(code)));
+      lower[code] = static_cast<char>(platform::LowerCase(static_cast<unsigned char>(code)));
+    }
+  }
+};
+
 void CapitalisePart(std::string& text, std::size_t begin, std::size_t end) {
+  static const CaseTables tables;
   if (begin >= end) return;
-  text[begin] = static_cast<char>(platform::UpperCase(static_cast<unsigned char>(text[begin])));
+  text[begin] = tables.upper[static_cast<unsigned char>(text[begin])];
   for (std::size_t i = begin + 1; i < end; ++i) {
-    text[i] = static_cast<char>(platform::LowerCase(static_cast<unsigned char>(text[i])));
+    text[i] = tables.lower[static_cast<unsigned char>(text[i])];
   }
 }
 
@@ -31,25 +46,36 @@ std::string CapitaliseName(std::string_view name) {
 }
 
 void AppendBulletinNameText(std::string& out, std::string_view name, Flavour flavour, int codeSet) {
-  const bool maximus = flavour == Flavour::Coded && codeSet == colour::kMaximus;
+  // ESC starts an ANSI sequence, Ctrl-A/F/K/X are display codes, "@" pairs into @-codes and
+  // @-macros, in plain and ANSI files alike; "[" opens a Maximus token. 0 passes a byte,
+  // 1 replaces it, 2 doubles it.
+  static const std::array<std::array<unsigned char, 256>, 2> kAction = [] {
+    std::array<std::array<unsigned char, 256>, 2> action{};
+    for (auto& table : action) {
+      for (int code = 0; code < 32; ++code) table[code] = 1;
+      table[127] = 1;
+      table['@'] = 1;
+    }
+    action[1]['['] = 2;
+    return action;
+  }();
+  const auto& action = kAction[flavour == Flavour::Coded && codeSet == colour::kMaximus];
+
   // Runs of harmless bytes are copied whole: this runs once per player line.
   const char* run = name.data();
   const char* const end = name.data() + name.size();
   for (const char* p = run; p < end; ++p) {
-    const auto code = static_cast<unsigned char>(*p);
-    // ESC starts an ANSI sequence, Ctrl-A/F/K/X are display codes, "@" pairs into @-codes and
-    // @-macros, in plain and ANSI files alike.
-    const bool replaced = code < 32 || code == 127 || code == '@';
-    if (!replaced && !(maximus && code == '[')) continue;
-    out.append(run, p);
-    if (replaced) {
+    const unsigned char what = action[static_cast<unsigned char>(*p)];
+    if (what == 0) continue;
+    out.append(run, static_cast<std::size_t>(p - run));
+    if (what == 1) {
       out += kNameReplacement;
     } else {
       out += "[[";
     }
     run = p + 1;
   }
-  out.append(run, end);
+  out.append(run, static_cast<std::size_t>(end - run));
 }
 
 std::string BulletinNameText(std::string_view name, Flavour flavour, int codeSet) {
