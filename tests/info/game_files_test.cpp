@@ -1,0 +1,381 @@
+// Reading the game's per-slot files and the winners' names for the information bulletin.
+#include "info/game_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "info/game_fixture.h"
+#include "platform/errors.h"
+#include "shell/program.h"
+#include "support/process.h"
+
+namespace kv::testing {
+namespace {
+
+using info::ActiveGame;
+using info::GamePlayer;
+using info::ReadGame;
+using info::WinnerNames;
+
+class GameFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { shell::ResetProgramValues(); }
+
+  void WriteGame(const std::string& fileName, const std::string& text) const {
+    WriteBytes(dir_.File(fileName), text);
+  }
+  std::optional<ActiveGame> Read(int slot, int version = 24) const {
+    return ReadGame(dir_.Path(), slot, version, winners_);
+  }
+
+  ScratchDir dir_;
+  WinnerNames winners_;
+};
+
+WinnerNames NamesOf(const std::vector<std::string>& names) {
+  WinnerNames index;
+  for (const std::string& name : names) info::AddWinnerName(index, name);
+  return index;
+}
+
+TEST(GameFileNames, TwoDigitsAtLeast) {
+  struct Case {
+    int slot;
+    const char* name;
+    const char* number;
+  };
+  for (const Case& c : {Case{1, "VRN01.DAT", "01"}, Case{9, "VRN09.DAT", "09"},
+                        Case{10, "VRN10.DAT", "10"}, Case{99, "VRN99.DAT", "99"},
+                        Case{100, "VRN100.DAT", "100"}, Case{12345, "VRN12345.DAT", "12345"}}) {
+    EXPECT_EQ(info::GameFileName(c.slot), c.name);
+    EXPECT_EQ(info::SlotNumberText(c.slot), c.number);
+  }
+}
+
+TEST(GameOptions, DecodedInOrder) {
+  struct Case {
+    std::int64_t options;
+    bool sequential, unlimited, anonymous;
+    std::int64_t state;
+  };
+  for (const Case& c : {Case{11104, true, true, true, 4}, Case{1, false, false, false, 1},
+                        Case{10001, true, false, false, 1}, Case{1104, false, true, true, 4},
+                        Case{101, false, false, true, 1}, Case{2, false, false, false, 2},
+                        Case{5, false, false, false, 5}, Case{41, false, false, false, 41},
+                        Case{10000, true, false, false, 0}, Case{0, false, false, false, 0},
+                        Case{-3, false, false, false, -3}}) {
+    const info::GameOptions o = info::DecodeOptions(c.options);
+    EXPECT_EQ(o.sequentialFortification, c.sequential) << c.options;
+    EXPECT_EQ(o.unlimitedFortification, c.unlimited) << c.options;
+    EXPECT_EQ(o.anonymous, c.anonymous) << c.options;
+    EXPECT_EQ(o.state, c.state) << c.options;
+  }
+}
+
+TEST(NextSetValue, FirstSetsThenFiveMoreEach) {
+  const std::pair<int, int> cases[] = {{0, 4},  {1, 6},  {2, 8},  {3, 10},    {4, 12}, {5, 15},
+                                       {6, 20}, {7, 25}, {9, 35}, {100, 490}, {-1, 2}, {-3, -2}};
+  for (auto [sets, value] : cases) EXPECT_EQ(info::NextSetValue(sets), value) << sets;
+}
+
+// The map's continents, as the game's documentation lists them.
+const std::vector<std::vector<int>> kContinents = {
+    {4, 5, 29, 38},
+    {13, 15, 26, 31, 35, 36, 40},
+    {2, 3, 6, 11, 14, 27, 28, 30, 41},
+    {8, 9, 12, 21, 25, 34},
+    {10, 17, 24, 39},
+    {1, 7, 16, 18, 19, 20, 22, 23, 32, 33, 37, 42},
+};
+
+TEST(ContinentsHeld, EveryCountryOfAContinentCounts) {
+  std::array<double, 42> owners{};
+  EXPECT_EQ(info::ContinentsHeld(owners, 1), 0);
+  owners.fill(3);
+  EXPECT_EQ(info::ContinentsHeld(owners, 3), 6);
+  EXPECT_EQ(info::ContinentsHeld(owners, 2), 0);
+
+  for (const std::vector<int>& continent : kContinents) {
+    owners.fill(2);
+    for (int country : continent) owners[country - 1] = 1;
+    EXPECT_EQ(info::ContinentsHeld(owners, 1), 1) << continent.front();
+    EXPECT_EQ(info::ContinentsHeld(owners, 2), 5) << continent.front();
+    // One country in other hands, or an owner that is no whole number, breaks it.
+    for (double other : {2.0, 1.5}) {
+      owners[continent.back() - 1] = other;
+      EXPECT_EQ(info::ContinentsHeld(owners, 1), 0) << continent.front();
+      owners[continent.back() - 1] = 1;
+    }
+  }
+}
+
+TEST_F(GameFilesTest, MissingFileOrDirectoryHoldsNoGame) {
+  std::filesystem::create_directory(dir_.File("VRN02.DAT"));
+  EXPECT_FALSE(Read(1));
+  EXPECT_FALSE(Read(2));
+}
+
+TEST_F(GameFilesTest, PlayerFiguresFromTheMap) {
+  GameFile file;
+  file.slots = {Slot("KARLA VOSS", "1", "0.5", "0.25"), Slot("Otto", "3"), Slot("Dead One"),
+                Slot("Landless")};
+  file.sets = "4.9";  // rounded down
+  // Player 1: continent 1 (4, 5, 29, 38) with 2.5 and 3.5 armies (rounded to 2 and 4).
+  file.countries[3] = "2.5,1";
+  file.countries[4] = "3.5,1";
+  file.countries[28] = "1,1";
+  file.countries[37] = "1,1";
+  file.Own(2, 1, 3, "10");      // countries 1-3 to player 2
+  file.Own(3, 6, 9, "0");       // player 3 owns countries, all empty: dead
+  file.countries[9] = "7,4.5";  // an owner no player has
+  file.lastLine = "12";
+  WriteGame("VRN07.DAT", file.Text());
+  winners_ = NamesOf({"Otto", "KARLA VOSS", "otto"});
+
+  const std::optional<ActiveGame> game = Read(7);
+  ASSERT_TRUE(game);
+  EXPECT_EQ(game->number, 7);
+  EXPECT_EQ(game->numberText, "07");
+  EXPECT_TRUE(game->inProgress);
+  EXPECT_FALSE(game->teamGame);
+  EXPECT_FALSE(game->anonymous);
+  EXPECT_EQ(game->fortificationText, "12");
+  EXPECT_EQ(game->setsTurnedIn, 4);
+  EXPECT_EQ(game->nextSetValue, 12);
+  ASSERT_EQ(game->players.size(), 4u);
+
+  struct Expected {
+    const char* name;
+    std::int64_t armies;
+    int countries, continents;
+    double commendations;
+    std::optional<std::int64_t> rank;
+    bool dead;
+  };
+  const Expected expected[] = {{"KARLA VOSS", 8, 4, 1, 1.75, 2, false},
+                               {"Otto", 30, 3, 0, 3, 1, false},
+                               {"Dead One", 0, 4, 0, 0, std::nullopt, true},
+                               {"Landless", 0, 0, 0, 0, std::nullopt, true}};
+  for (int i = 0; i < 4; ++i) {
+    const GamePlayer& p = game->players[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(p.slot, i + 1);
+    EXPECT_EQ(p.name, e.name);
+    EXPECT_EQ(p.armies, e.armies) << e.name;
+    EXPECT_EQ(p.countries, e.countries) << e.name;
+    EXPECT_EQ(p.continentsHeld, e.continents) << e.name;
+    EXPECT_DOUBLE_EQ(p.commendations, e.commendations) << e.name;
+    EXPECT_EQ(p.rank, e.rank) << e.name;
+    EXPECT_EQ(p.dead, e.dead) << e.name;
+  }
+}
+
+TEST_F(GameFilesTest, PlayerListEndsAtTheFirstNoneSlot) {
+  GameFile file;
+  file.options = "4";
+  file.slots = {Slot("A"), Slot("\"Smith, J\""), Slot("NONE"), Slot("D"), Slot("E"), Slot("F")};
+  file.Own(1, 1, 42, "1");
+  WriteGame("VRN01.DAT", file.Text());
+  std::optional<ActiveGame> game = Read(1);
+  ASSERT_TRUE(game);
+  EXPECT_TRUE(game->teamGame);
+  ASSERT_EQ(game->players.size(), 2u);
+  EXPECT_EQ(game->players[1].name, "Smith, J");  // quoted: one value
+  EXPECT_EQ(game->players[0].continentsHeld, 6);
+
+  // Only the upper-case word marks an empty slot.
+  file.slots[2] = Slot("None");
+  WriteGame("VRN01.DAT", file.Text());
+  game = Read(1);
+  ASSERT_TRUE(game);
+  ASSERT_EQ(game->players.size(), 6u);
+  EXPECT_EQ(game->players[2].name, "None");
+
+  file.slots[0] = Slot("NONE");
+  WriteGame("VRN01.DAT", file.Text());
+  game = Read(1);
+  ASSERT_TRUE(game);
+  EXPECT_TRUE(game->inProgress);
+  EXPECT_TRUE(game->players.empty());
+}
+
+TEST_F(GameFilesTest, RankIsTheFirstByteForByteEqualName) {
+  GameFile file;
+  file.slots = {Slot("ALICE"), Slot("Bob"), Slot("Carl "), Slot(" Dora"), Slot("Eve")};
+  file.Own(1, 1, 42, "1");
+  WriteGame("VRN01.DAT", file.Text());
+  std::vector<std::string> names = {"Alice", "Bob", "Carl", "Dora", "Bob", "Eve", "ALICE "};
+  // Far beyond 1000 names, and a name found only there.
+  for (int i = 0; i < 1500; ++i) names.push_back("FILLER " + std::to_string(i));
+  names.push_back("ALICE");
+  winners_ = NamesOf(names);
+
+  const std::optional<ActiveGame> game = Read(1);
+  ASSERT_TRUE(game);
+  ASSERT_EQ(game->players.size(), 5u);
+  EXPECT_EQ(game->players[0].rank, 1508);
+  EXPECT_EQ(game->players[1].rank, 2);             // the first of two
+  EXPECT_EQ(game->players[2].rank, std::nullopt);  // blanks count
+  EXPECT_EQ(game->players[3].rank, 4);             // leading blanks are no part of a value
+  EXPECT_EQ(game->players[4].rank, 6);
+}
+
+TEST_F(GameFilesTest, FortificationsFromTheLastLineForGameVersion24Only) {
+  struct Case {
+    const char* lastLine;
+    int version;
+    const char* text;
+  };
+  for (const Case& c : {Case{"3", 24, "3"}, Case{" 10", 24, "10"}, Case{"2.50", 24, "2.5"},
+                        Case{"abc", 24, "0"}, Case{"-0", 24, "0"}, Case{"7", 23, ""}}) {
+    GameFile file;
+    file.options = "10001";
+    file.slots = {Slot("A")};
+    file.lastLine = c.lastLine;
+    WriteGame("VRN01.DAT", file.Text());
+    const std::optional<ActiveGame> game = Read(1, c.version);
+    ASSERT_TRUE(game);
+    EXPECT_TRUE(game->sequentialFortification);
+    EXPECT_EQ(game->fortificationText, c.text) << c.lastLine << " " << c.version;
+  }
+  // A file that ends with its line end has the same last line as one that does not.
+  GameFile file;
+  file.lastLine = "5";
+  std::string text = file.Text();
+  WriteGame("VRN01.DAT", text.substr(0, text.size() - 2));
+  EXPECT_EQ(Read(1)->fortificationText, "5");
+}
+
+TEST_F(GameFilesTest, GameNotInProgressCarriesFlagsOnly) {
+  for (const char* options : {"2", "5", "41", "1105", "0", "abc"}) {
+    GameFile file;
+    file.options = options;
+    file.slots = {Slot("A"), Slot("B")};
+    file.Own(1, 1, 42, "3");
+    WriteGame("VRN04.DAT", file.Text());
+    const std::optional<ActiveGame> game = Read(4);
+    ASSERT_TRUE(game) << options;
+    EXPECT_FALSE(game->inProgress) << options;
+    EXPECT_TRUE(game->players.empty()) << options;
+  }
+  // Its values are not read: two lines are all it needs.
+  WriteGame("VRN04.DAT", "1102\r\n0\r\n");
+  const std::optional<ActiveGame> game = Read(4);
+  ASSERT_TRUE(game);
+  EXPECT_FALSE(game->inProgress);
+  EXPECT_TRUE(game->anonymous);
+  EXPECT_TRUE(game->unlimitedFortification);
+}
+
+TEST_F(GameFilesTest, ShortGameFileIsADataErrorNamingTheFile) {
+  GameFile file;
+  file.slots = {Slot("A"), Slot("B")};
+  const std::vector<std::string> lines = file.Lines();
+  auto firstLines = [&](std::size_t count) {
+    return CrLfLines(std::vector<std::string>(lines.begin(), lines.begin() + count));
+  };
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "ends before its second line"},
+      {"1\r\n", "ends before its second line"},
+      {firstLines(2), "holds only 2 of the 123 values a game in progress needs"},
+      // Inside the player slots: the third slot line is cut after its name.
+      {firstLines(4) + "NONE", "holds only 15 of the 123 values a game in progress needs"},
+      // Inside the map: country 42 has its armies and not its owner.
+      {firstLines(50) + "0", "holds only 122 of the 123 values a game in progress needs"},
+      {firstLines(50) + "\x1a"
+                        "0,0\r\n",
+       "holds only 121 of the 123 values a game in progress needs"},
+  };
+  for (const Case& c : cases) {
+    WriteGame("vrn09.dat", c.text);
+    try {
+      Read(9);
+      ADD_FAILURE() << "no error for: " << c.message;
+    } catch (const DataError& error) {
+      EXPECT_EQ(error.message, c.message);
+      EXPECT_EQ(std::filesystem::path(error.file).filename(), "vrn09.dat");
+    }
+  }
+  // Exactly 123 values are enough.
+  WriteGame("vrn09.dat", firstLines(51));
+  EXPECT_TRUE(Read(9));
+}
+
+TEST_F(GameFilesTest, FileNamesInAnyCase) {
+  GameFile file;
+  file.slots = {Slot("A")};
+  WriteGame("vrn01.dat", file.Text());
+  WriteGame("Vrn12.Dat", file.Text());
+  EXPECT_TRUE(Read(1));
+  EXPECT_TRUE(Read(12));
+}
+
+TEST_F(GameFilesTest, SlotsPresentFromOneLookAtTheDirectory) {
+  for (const char* name :
+       {"VRN01.DAT", "vrn03.dat", "Vrn12.Dat", "VRN1.DAT", "VRN001.DAT", "VRN13.DAT", "VRNAB.DAT",
+        "VRN05.DAT.BAK", "XVRN06.DAT", "VRN.CFG", "VRN100.DAT"}) {
+    WriteGame(name, "1\r\n");
+  }
+  EXPECT_EQ(info::GameSlotsPresent(dir_.Path(), 12), (std::vector<int>{1, 3, 12}));
+  EXPECT_EQ(info::GameSlotsPresent(dir_.Path(), 100), (std::vector<int>{1, 3, 12, 13, 100}));
+  EXPECT_EQ(info::GameSlotsPresent(dir_.Path(), 0), std::vector<int>{});
+  // Through a DOS name of the directory, with a trailing backslash.
+  EXPECT_EQ(info::GameSlotsPresent(dir_.Path() + "\\", 3), (std::vector<int>{1, 3}));
+}
+
+TEST_F(GameFilesTest, WinnersFileReadAsPairs) {
+  // Missing: no names, and no error.
+  EXPECT_EQ(info::LoadWinnerNames(dir_.Path()).count, 0);
+
+  WriteBytes(dir_.File("winners.vrn"),
+             "500,KARLA VOSS\r\n300,\"Brennan, Thomas\"\r\n250,Otto\r\n100,KARLA VOSS\x1a junk");
+  const WinnerNames names = info::LoadWinnerNames(dir_.Path());
+  EXPECT_EQ(names.count, 4);
+  EXPECT_EQ(info::RankOf(names, "KARLA VOSS"), 1);
+  EXPECT_EQ(info::RankOf(names, "Brennan, Thomas"), 2);
+  EXPECT_EQ(info::RankOf(names, "Otto"), 3);
+  EXPECT_EQ(info::RankOf(names, "300"), std::nullopt);  // points are no names
+
+  for (const char* text : {"", "\x1a", "500\r\n", "500,A\r\n300", "500,A\r\n\r\n"}) {
+    WriteBytes(dir_.File("winners.vrn"), text);
+    EXPECT_THROW(info::LoadWinnerNames(dir_.Path()), DataError) << text;
+  }
+}
+
+TEST(WinnerIndex, EveryNameFoundWithItsFirstPlace) {
+  WinnerNames names;
+  EXPECT_EQ(info::RankOf(names, "anyone"), std::nullopt);
+  constexpr int kNames = 200000;
+  // Every tenth name repeats an earlier one, which keeps its first place.
+  auto nameAt = [](int i) { return "Player " + std::to_string(i % 10 == 0 ? i / 10 : i); };
+  auto firstPlaceOf = [](int i) {
+    const int k = i / 10;
+    return i % 10 != 0 ? i : k % 10 != 0 ? k : i;
+  };
+  for (int i = 1; i <= kNames; ++i) info::AddWinnerName(names, nameAt(i));
+  EXPECT_EQ(names.count, kNames);
+  for (int i = 1; i <= kNames; ++i) {
+    ASSERT_EQ(info::RankOf(names, nameAt(i)), firstPlaceOf(i)) << i;
+  }
+  EXPECT_EQ(info::RankOf(names, "Player 0"), std::nullopt);
+  EXPECT_EQ(info::RankOf(names, "player 1"), std::nullopt);
+  EXPECT_EQ(info::RankOf(names, "Player 1 "), std::nullopt);
+
+  // Empty names, bytes of every value and names that are prefixes of one another.
+  WinnerNames odd = NamesOf({"", std::string("A\0B", 3), "\xff\x80", "AB", "A", "ABC"});
+  EXPECT_EQ(info::RankOf(odd, ""), 1);
+  EXPECT_EQ(info::RankOf(odd, std::string("A\0B", 3)), 2);
+  EXPECT_EQ(info::RankOf(odd, "\xff\x80"), 3);
+  EXPECT_EQ(info::RankOf(odd, "A"), 5);
+  EXPECT_EQ(info::RankOf(odd, "ABC"), 6);
+  EXPECT_EQ(info::RankOf(odd, "AB"), 4);
+}
+
+}  // namespace
+}  // namespace kv::testing

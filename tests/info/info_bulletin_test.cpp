@@ -1,0 +1,324 @@
+// The information bulletins through the real binary: whole files compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "info/game_fixture.h"
+#include "platform/cp437.h"
+#include "support/process.h"
+
+namespace kv::testing {
+namespace {
+
+const char* const kFakeTime = "2026-12-20 15:04:05";
+
+std::string DataPath(const std::string& name) {
+  return std::string(KV_SOURCE_DIR) + "/tests/info/data/" + name;
+}
+std::string Expected(const std::string& name) {
+  return ReadBytes(DataPath("expected/" + name));
+}
+
+const std::vector<std::string> kDefaultColours = {
+    "8",  "0", "2", "0", "10", "0",  "11", "0", "9",  "0",  "13", "0",  "15", "0",  "11", "0", "12",
+    "0",  "9", "0", "8", "0",  "10", "0",  "2", "0",  "13", "0",  "12", "0",  "15", "0",  "7", "0",
+    "11", "0", "3", "0", "9",  "0",  "1",  "0", "14", "0",  "12", "0",  "2",  "0",  "10", "0"};
+
+// One installation: KOL-VANE.CFG in the directory, a copy of a game fixture in GAME.
+struct InfoSetup {
+  std::string fixture = "games";
+  std::string sysop = "Kestrel Ridge BBS";
+  std::string flavours = "111";
+  std::string codeSet = "1";
+  std::string asciiName = "INFO.TXT";
+  std::string ansiName = "INFO.ANS";
+  std::string codedName = "INFO.BBS";
+  std::vector<std::string> colours = kDefaultColours;
+};
+
+void Install(const ScratchDir& dir, const InfoSetup& s) {
+  std::vector<std::string> config = {" 22",      s.sysop,    "",         "GAME",
+                                     s.flavours, s.codeSet,  "RANK.TXT", s.asciiName,
+                                     "RANK.ANS", s.ansiName, "RANK.BBS", s.codedName};
+  config.insert(config.end(), s.colours.begin(), s.colours.end());
+  WriteBytes(dir.File("KOL-VANE.CFG"), CrLfLines(config));
+  std::filesystem::copy(DataPath(s.fixture), dir.File("game"));
+}
+
+// Replaces line `line` (from 1) of the game's VRN.CFG.
+void SetGameConfigLine(const ScratchDir& dir, std::size_t line, const std::string& text) {
+  std::string bytes = ReadBytes(dir.File("game/VRN.CFG"));
+  std::size_t start = 0;
+  for (std::size_t i = 1; i < line; ++i) start = bytes.find("\r\n", start) + 2;
+  bytes.replace(start, bytes.find("\r\n", start) - start, text);
+  WriteBytes(dir.File("game/VRN.CFG"), bytes);
+}
+
+RunResult RunInfo(const ScratchDir& dir, const std::vector<std::string>& arguments = {"-I"}) {
+  RunOptions options;
+  options.fakeTime = kFakeTime;
+  return RunKolVane(dir.Path(), arguments, options);
+}
+
+using Names = std::vector<std::string>;
+
+TEST(InfoBulletin, GamesInAllThreeFlavours) {
+  ScratchDir dir;
+  Install(dir, InfoSetup{});
+  const RunResult run = RunInfo(dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected("games.txt"));
+  EXPECT_EQ(ReadBytes(dir.File("INFO.ANS")), Expected("games.ans"));
+  EXPECT_EQ(ReadBytes(dir.File("INFO.BBS")), Expected("games.bbs"));
+  EXPECT_EQ(dir.Entries(), (Names{"INFO.ANS", "INFO.BBS", "INFO.TXT", "KOL-VANE.CFG", "game"}));
+}
+
+TEST(InfoBulletin, GameVersion23RulesTexts) {
+  ScratchDir dir;
+  InfoSetup setup;
+  setup.flavours = "100";
+  Install(dir, setup);
+  const RunResult run = RunInfo(dir, {"-I", "-23"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected("games_v23.txt"));
+}
+
+TEST(InfoBulletin, EveryCodeSet) {
+  struct Case {
+    const char* codeSet;
+    const char* golden;
+  };
+  InfoSetup setup;
+  setup.fixture = "codes";
+  setup.sysop = "[Vek] @Sysop@";  // the sysop's own text is written as configured
+  // Every information pair with its own background, so that a mixed-up element shows.
+  for (int pair = 10; pair < 25; ++pair) {
+    setup.colours[2 * pair + 1] = std::to_string(pair % 8);
+  }
+  for (const Case& c :
+       {Case{"1", "codes_wildcat.bbs"}, Case{"2", "codes_remote_access.bbs"},
+        Case{"3", "codes_maximus.bbs"}, Case{"4", "codes_pcboard.bbs"}, Case{"0", "codes_none.bbs"},
+        Case{"7", "codes_none.bbs"}, Case{"2.6", "codes_maximus.bbs"}}) {
+    ScratchDir dir;
+    setup.codeSet = c.codeSet;
+    Install(dir, setup);
+    const RunResult run = RunInfo(dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir.File("INFO.BBS")), Expected(c.golden)) << c.codeSet;
+    // The other flavours do not depend on the code set.
+    EXPECT_EQ(ReadBytes(dir.File("INFO.ANS")), Expected("codes.ans")) << c.codeSet;
+    EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected("codes.txt")) << c.codeSet;
+  }
+}
+
+TEST(InfoBulletin, NoGameInProgressGivesHeaderAndFooter) {
+  // No slots (line 3 not a number, 0, negative), or slots holding no game in progress.
+  for (const char* slots : {"abc", "0", "-4", "6.4"}) {
+    ScratchDir dir;
+    InfoSetup setup;
+    setup.flavours = "100";
+    Install(dir, setup);
+    SetGameConfigLine(dir, 3, slots);
+    std::filesystem::remove(dir.File("game/VRN01.DAT"));
+    std::filesystem::remove(dir.File("game/vrn02.dat"));
+    std::filesystem::remove(dir.File("game/Vrn03.Dat"));
+    const RunResult run = RunInfo(dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected("no_games.txt")) << slots;
+  }
+}
+
+TEST(InfoBulletin, FlavoursFromTheSettingsAndTheCommandLine) {
+  struct Case {
+    const char* flavours;
+    std::vector<std::string> arguments;
+    Names files;  // besides KOL-VANE.CFG and game
+  };
+  const Case cases[] = {
+      {"010", {"-I"}, {"INFO.ANS"}},
+      {"000", {"-I", "-Sinfo.txt"}, {"INFO.TXT"}},
+      {"000", {"-I"}, {}},
+      {"1", {"-I"}, {"INFO.TXT"}},
+      {"001", {"-I", "-Zother.ans", "-Ninfo.ans"}, {"INFO.BBS", "OTHER.ANS"}},
+      {"x1y", {"/i", "/lcoded.bbs"}, {"CODED.BBS", "INFO.ANS"}},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    InfoSetup setup;
+    setup.flavours = c.flavours;
+    Install(dir, setup);
+    const RunResult run = RunInfo(dir, c.arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Names expected = c.files;
+    expected.push_back("KOL-VANE.CFG");
+    expected.push_back("game");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.Entries(), expected) << c.flavours;
+    for (const std::string& file : c.files) {
+      const std::string extension = file.substr(file.size() - 3);
+      EXPECT_EQ(ReadBytes(dir.File(file)), Expected(extension == "TXT"   ? "games.txt"
+                                                    : extension == "ANS" ? "games.ans"
+                                                                         : "games.bbs"))
+          << file;
+    }
+  }
+}
+
+TEST(InfoBulletin, BlankFileNamesWriteNothing) {
+  ScratchDir dir;
+  InfoSetup setup;
+  setup.asciiName = "";
+  setup.ansiName = " ";  // as the default settings hold them
+  Install(dir, setup);
+  const RunResult run = RunInfo(dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.Entries(), (Names{"INFO.BBS", "KOL-VANE.CFG", "game"}));
+}
+
+TEST(InfoBulletin, OneNameForAllFlavoursHoldsTheCodedBulletin) {
+  ScratchDir dir;
+  InfoSetup setup;
+  setup.asciiName = setup.ansiName = setup.codedName = "INFO.TXT";
+  Install(dir, setup);
+  const RunResult run = RunInfo(dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.Entries(), (Names{"INFO.TXT", "KOL-VANE.CFG", "game"}));
+  EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected("games.bbs"));
+}
+
+TEST(InfoBulletin, NightlyRunWritesRankingThenInformation) {
+  ScratchDir dir;
+  InfoSetup setup;
+  setup.flavours = "100";
+  Install(dir, setup);
+  // The code set switch of the ranking bulletin leaves the information bulletin alone.
+  const RunResult run = RunInfo(dir, {"-R", "-Kcoded.txt", "-I"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.Entries(), (Names{"CODED.TXT", "INFO.TXT", "KOL-VANE.CFG", "RANK.TXT", "game"}));
+  EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected("games.txt"));
+  EXPECT_NE(ReadBytes(dir.File("RANK.TXT")).find("Ranking Utility"), std::string::npos);
+}
+
+TEST(InfoBulletin, ManySlotsAndFewFiles) {
+  for (const char* slots : {"100000", "2000000000", "1e9"}) {
+    ScratchDir dir;
+    InfoSetup setup;
+    setup.flavours = "100";
+    Install(dir, setup);
+    SetGameConfigLine(dir, 3, slots);
+    const RunResult run = RunInfo(dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // "1e9" is the number 1 to the lenient reader.
+    const std::string expected = std::string(slots) == "1e9" ? "games_slot1.txt" : "games.txt";
+    EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected(expected)) << slots;
+  }
+}
+
+// The bulletin of the fixture without the block of one game.
+std::string WithoutGame(const std::string& bulletin, const std::string& title) {
+  const std::size_t titleLine = bulletin.rfind("\r\n", bulletin.find(title)) + 2;
+  const std::string closing =
+      platform::Utf8ToCp437("╠") + std::string(77, '\xCD') + platform::Utf8ToCp437("╣") + "\r\n";
+  const std::size_t end = bulletin.find(closing, titleLine) + closing.size();
+  return bulletin.substr(0, titleLine) + bulletin.substr(end);
+}
+
+TEST(InfoBulletin, DamagedGameFileIsLeftOutWithAWarning) {
+  ScratchDir dir;
+  Install(dir, InfoSetup{});
+  // Cut the team game inside its map.
+  std::string game = ReadBytes(dir.File("game/vrn02.dat"));
+  std::size_t cut = 0;
+  for (int line = 0; line < 30; ++line) cut = game.find("\r\n", cut) + 2;
+  WriteBytes(dir.File("game/vrn02.dat"), game.substr(0, cut));
+
+  const RunResult run = RunInfo(dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "kol-vane: warning: game/vrn02.dat: holds only 81 of the 123 values a game in progress "
+            "needs; game 02 "
+            "left out\n");
+  for (const char* file : {"INFO.TXT", "INFO.ANS", "INFO.BBS"}) {
+    const std::string extension = std::string(file).substr(5);
+    EXPECT_EQ(ReadBytes(dir.File(file)),
+              WithoutGame(Expected("games." + (extension == "TXT"   ? std::string("txt")
+                                               : extension == "ANS" ? std::string("ans")
+                                                                    : std::string("bbs"))),
+                          "Team Game 02"))
+        << file;
+  }
+}
+
+TEST(InfoBulletin, DamagedWinnersFileEndsTheRunAndKeepsTheOldBulletins) {
+  for (const char* winners : {"500,A\r\n300", "", "500,A\r\n\r\n"}) {
+    ScratchDir dir;
+    Install(dir, InfoSetup{});
+    WriteBytes(dir.File("game/WINNERS.VRN"), winners);
+    WriteBytes(dir.File("INFO.TXT"), "old bulletin");
+    const RunResult run = RunInfo(dir);
+    EXPECT_EQ(run.status, 65);
+    EXPECT_EQ(run.err.substr(0, 28), "kol-vane: game/WINNERS.VRN: ") << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), "old bulletin");
+    EXPECT_EQ(dir.Entries(), (Names{"INFO.TXT", "KOL-VANE.CFG", "game"}));
+  }
+}
+
+TEST(InfoBulletin, MissingWinnersFileLeavesEveryoneUnranked) {
+  ScratchDir dir;
+  InfoSetup setup;
+  setup.flavours = "100";
+  Install(dir, setup);
+  std::filesystem::remove(dir.File("game/WINNERS.VRN"));
+  const RunResult run = RunInfo(dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string bulletin = ReadBytes(dir.File("INFO.TXT"));
+  // Every rank cell of a named player says none; the anonymous living keep their "?".
+  std::size_t ranked = 0;
+  for (std::size_t at = 0;
+       (at = bulletin.find(platform::Utf8ToCp437("║ none │"), at)) != std::string::npos; ++at) {
+    ++ranked;
+  }
+  EXPECT_EQ(ranked, 13u);
+  EXPECT_EQ(bulletin.size(), Expected("games.txt").size());
+}
+
+TEST(InfoBulletin, MissingConfigurationFilesWriteNothing) {
+  {
+    ScratchDir dir;
+    const RunResult run = RunInfo(dir);
+    EXPECT_EQ(run.status, 78);
+    EXPECT_TRUE(dir.Entries().empty());
+  }
+  {
+    ScratchDir dir;
+    Install(dir, InfoSetup{});
+    std::filesystem::remove(dir.File("game/VRN.CFG"));
+    WriteBytes(dir.File("INFO.TXT"), "old bulletin");
+    const RunResult run = RunInfo(dir, {"-R", "-I"});
+    EXPECT_EQ(run.status, 66);
+    EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), "old bulletin");
+    EXPECT_EQ(dir.Entries(), (Names{"INFO.TXT", "KOL-VANE.CFG", "game"}));
+  }
+}
+
+TEST(InfoBulletin, UnwritableBulletinWritesNoneOfThem) {
+  ScratchDir dir;
+  InfoSetup setup;
+  setup.ansiName = "NOWHERE\\INFO.ANS";
+  Install(dir, setup);
+  WriteBytes(dir.File("INFO.TXT"), "old bulletin");
+  const RunResult run = RunInfo(dir);
+  EXPECT_EQ(run.status, 74);
+  EXPECT_NE(run.err.find("NOWHERE"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), "old bulletin");
+  EXPECT_EQ(dir.Entries(), (Names{"INFO.TXT", "KOL-VANE.CFG", "game"}));
+}
+
+}  // namespace
+}  // namespace kv::testing

@@ -1,0 +1,137 @@
+// The information generator's progress bar on the in-memory screen.
+#include "info/info_progress.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "screen/grid_fixture.h"
+
+namespace kv::testing {
+namespace {
+
+constexpr int kBarRow = 12;        // screen row of the bar
+constexpr int kBottomBorder = 15;  // the window's bottom border, where the percentage goes
+constexpr unsigned char kFull = 219, kEmpty = 254;
+
+class ProgressTest : public GridTest {};
+
+int FullCells() {
+  int full = 0;
+  for (int c = 26; c <= 50; ++c) {
+    if (platform::CellAt(kBarRow, c).ch == kFull) {
+      EXPECT_EQ(AttrAt(kBarRow, c), screen::TextAttr(14, 1)) << c;
+      ++full;
+    } else {
+      EXPECT_EQ(platform::CellAt(kBarRow, c).ch, kEmpty) << c;
+      EXPECT_EQ(AttrAt(kBarRow, c), screen::TextAttr(11, 1)) << c;
+    }
+  }
+  // The full cells are the first ones.
+  for (int c = 26; c < 26 + full; ++c) EXPECT_EQ(platform::CellAt(kBarRow, c).ch, kFull) << c;
+  return full;
+}
+
+bool BorderShows(const std::string& utf8) {
+  return GridText(kBottomBorder, 1, 80).find(platform::Utf8ToCp437(utf8)) != std::string::npos;
+}
+
+std::vector<platform::Cell> Snapshot() {
+  return std::vector<platform::Cell>(platform::ScreenGrid.begin(), platform::ScreenGrid.end());
+}
+
+bool SameGrid(const std::vector<platform::Cell>& a, const std::vector<platform::Cell>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!SameCell(a[i], b[i])) return false;
+  }
+  return true;
+}
+
+TEST_F(ProgressTest, DisplayBeforeTheFirstSlot) {
+  info::OpenProgressDisplay();
+  EXPECT_EQ(info::ProgressCellsDrawn, 0);
+  EXPECT_EQ(screen::WindowStack.count, 2);
+  EXPECT_NE(GridText(8, 20, 57).find(platform::Utf8ToCp437("═[Vek Info Screen Utility Progress]")),
+            std::string::npos);
+  EXPECT_EQ(GridText(11, 26, 51), "0          50          100");
+  EXPECT_EQ(AttrAt(11, 26), screen::TextAttr(0, 1));
+  EXPECT_EQ(FullCells(), 0);
+  EXPECT_FALSE(BorderShows("Done"));
+  info::CloseProgressDisplay();
+  EXPECT_EQ(screen::WindowStack.count, 0);
+}
+
+TEST_F(ProgressTest, SixSlots) {
+  info::OpenProgressDisplay();
+  info::ProgressStep(1, 6);
+  EXPECT_EQ(FullCells(), 4);  // 25 / 6 = 4.17
+  EXPECT_TRUE(BorderShows("═[ 17% Done ]"));
+  info::ProgressStep(2, 6);
+  EXPECT_EQ(FullCells(), 8);
+  EXPECT_TRUE(BorderShows("═[ 33% Done ]"));
+  for (int g = 3; g <= 6; ++g) info::ProgressStep(g, 6);
+  EXPECT_EQ(FullCells(), 25);
+  EXPECT_TRUE(BorderShows("═[100% Done ]"));
+}
+
+TEST_F(ProgressTest, SixtySlotsShowNothingAtFirst) {
+  info::OpenProgressDisplay();
+  info::ProgressStep(1, 60);  // 0.42 cells
+  EXPECT_EQ(FullCells(), 0);
+  EXPECT_FALSE(BorderShows("Done"));
+  info::ProgressStep(2, 60);  // 0.83 cells, 3.3 %
+  EXPECT_EQ(FullCells(), 1);
+  EXPECT_TRUE(BorderShows("═[  3% Done ]"));
+  // The percentage follows every step once a cell is full.
+  info::ProgressStep(3, 60);
+  EXPECT_EQ(FullCells(), 1);
+  EXPECT_TRUE(BorderShows("═[  5% Done ]"));
+}
+
+TEST_F(ProgressTest, ChangeSlotsShowWhatEverySlotShows) {
+  for (int slots : {1, 2, 3, 6, 7, 24, 25, 26, 60, 99, 100, 101, 1000, 4567}) {
+    // Every slot in turn, keeping what the screen showed after each.
+    platform::ResetScreen();
+    screen::ResetWindows();
+    info::OpenProgressDisplay();
+    std::vector<std::vector<platform::Cell>> after(slots + 1);
+    for (int g = 1; g <= slots; ++g) {
+      info::ProgressStep(g, slots);
+      after[g] = Snapshot();
+    }
+
+    platform::ResetScreen();
+    screen::ResetWindows();
+    info::OpenProgressDisplay();
+    const std::vector<platform::Cell> start = Snapshot();
+    const std::vector<int> changes = info::ProgressChangeSlots(slots);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back(), slots);
+    EXPECT_TRUE(std::is_sorted(changes.begin(), changes.end()));
+    std::size_t next = 0;
+    for (int g = 1; g <= slots; ++g) {
+      if (next < changes.size() && changes[next] == g) {
+        info::ProgressStep(g, slots);
+        ++next;
+      }
+      // Between the change slots the screen shows what stepping every slot shows.
+      ASSERT_TRUE(SameGrid(Snapshot(), after[g])) << slots << " slots, at slot " << g;
+    }
+    EXPECT_FALSE(SameGrid(start, after[slots]));
+  }
+}
+
+TEST(ProgressChangeSlots, FewWhateverTheNumberOfSlots) {
+  EXPECT_TRUE(info::ProgressChangeSlots(0).empty());
+  EXPECT_TRUE(info::ProgressChangeSlots(-5).empty());
+  EXPECT_EQ(info::ProgressChangeSlots(1), std::vector<int>{1});
+  const std::vector<int> many = info::ProgressChangeSlots(INT_MAX);
+  EXPECT_LE(many.size(), 126u);
+  EXPECT_EQ(many.back(), INT_MAX);
+  EXPECT_GE(many.front(), 1);
+}
+
+}  // namespace
+}  // namespace kv::testing
