@@ -8,6 +8,7 @@
 #include "colour/bbs_codes.h"
 #include "colour/colour_loading.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "ranking/military_rank.h"
 #include "ranking/names.h"
 #include "ranking/winners.h"
@@ -248,14 +249,21 @@ void WriteBulletin(const std::string& fileName, Flavour flavour, const std::stri
   out.Commit();
 }
 
-void OpenProgressDisplay() {
+}  // namespace
+
+void OpenRankingProgressDisplay() {
+  platform::StartScreen();  // headless (cron, a maintenance event) it draws into the grid only
   screen::OpenWindow(1, 1, 25, 80, screen::TextAttr(15, 7), 0, 0, 0);
   screen::OpenWindow(9, 20, 5, 41, screen::TextAttr(15, 1), 2, 2, 1);
   screen::WindowTitle(2, "[Vek Kol-Vane]");
   screen::WindowPrintCentred(2, "Creating Terra Vorn Ranking Bulletins", screen::TextAttr(15, 1));
+  platform::PresentScreen();
 }
 
-}  // namespace
+void CloseRankingProgressDisplay() {
+  screen::RemoveWindow();
+  screen::RemoveWindow();
+}
 
 std::string UpdateTimeText(int hour, int minute) {
   const int shown = hour % 12 == 0 ? 12 : hour % 12;
@@ -277,7 +285,7 @@ void WriteRankingBulletins() {
 
   const platform::DateTime start = platform::Now();
   const std::string timeText = UpdateTimeText(start.hour, start.minute);
-  OpenProgressDisplay();
+  OpenRankingProgressDisplay();
   colour::LoadColours();
 
   const std::string winners = shell::GamePath(RankingJob.gameDirectory, WinnersFileName);
@@ -297,8 +305,7 @@ void WriteRankingBulletins() {
     WriteBulletin(pass.file, pass.flavour, timeText);
   }
 
-  screen::RemoveWindow();
-  screen::RemoveWindow();
+  CloseRankingProgressDisplay();
 }
 
 }  // namespace kv::ranking

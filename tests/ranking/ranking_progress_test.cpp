@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/cp437.h"
+#include "ranking/ranking_bulletin.h"
+#include "screen/grid_fixture.h"
+
+namespace kv::testing {
+namespace {
+
+class RankingProgressTest : public GridTest {};
+
+TEST_F(RankingProgressTest, WindowOverBackdropAndBackAsBefore) {
+  FillWithPattern();
+  const std::vector<platform::Cell> before(platform::ScreenGrid.begin(),
+                                           platform::ScreenGrid.end());
+  ranking::OpenRankingProgressDisplay();
+  EXPECT_EQ(screen::WindowStack.count, 2);
+
+  const int backdrop = screen::TextAttr(15, 7);
+  const int window = screen::TextAttr(15, 1);
+  for (auto [row, column] : {std::pair{1, 1}, {25, 80}, {8, 40}, {15, 19}}) {
+    EXPECT_EQ(GridText(row, column, column), " ") << row << "," << column;
+    EXPECT_EQ(AttrAt(row, column), backdrop) << row << "," << column;
+  }
+  EXPECT_EQ(GridText(9, 20, 60),
+            platform::Utf8ToCp437("╔════════════[Vek Kol-Vane]═════════════╗"));
+  EXPECT_EQ(GridText(11, 20, 60),
+            platform::Utf8ToCp437("║ Creating Terra Vorn Ranking Bulletins ║"));
+  EXPECT_EQ(GridText(13, 20, 60),
+            platform::Utf8ToCp437("╚═══════════════════════════════════════╝"));
+  EXPECT_EQ(AttrAt(11, 22), window);
+  EXPECT_EQ(AttrAt(11, 58), window);
+  EXPECT_EQ(AttrAt(10, 30), window);
+  // The shadow falls on the right and below, shifted by two columns.
+  EXPECT_EQ(AttrAt(10, 61), 0);
+  EXPECT_EQ(AttrAt(13, 62), 0);
+  EXPECT_EQ(AttrAt(14, 22), 0);
+  EXPECT_EQ(AttrAt(14, 62), 0);
+  EXPECT_EQ(AttrAt(14, 21), backdrop);
+  EXPECT_EQ(AttrAt(9, 61), backdrop);
+
+  ranking::CloseRankingProgressDisplay();
+  EXPECT_EQ(screen::WindowStack.count, 0);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    ASSERT_TRUE(SameCell(platform::ScreenGrid[i], before[i])) << "cell " << i;
+  }
+}
+
+}  // namespace
+}  // namespace kv::testing
