@@ -320,5 +320,19 @@ TEST(InfoBulletin, UnwritableBulletinWritesNoneOfThem) {
   EXPECT_EQ(dir.Entries(), (Names{"INFO.TXT", "KOL-VANE.CFG", "game"}));
 }
 
+TEST(InfoBulletin, SampleGameNightlyRun) {
+  ScratchDir dir;
+  dir.CopySamples();
+  std::filesystem::copy_file(dir.File("game/KOL-VANE.CFG"), dir.File("KOL-VANE.CFG"));
+  const RunResult run = RunInfo(dir, {"-R", "-I"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected("sample.txt"));
+  EXPECT_EQ(ReadBytes(dir.File("INFO.ANS")), Expected("sample.ans"));
+  EXPECT_EQ(ReadBytes(dir.File("INFO.BBS")), Expected("sample.bbs"));
+  EXPECT_EQ(dir.Entries(), (Names{"INFO.ANS", "INFO.BBS", "INFO.TXT", "KOL-VANE.CFG", "RANKING.ANS",
+                                  "RANKING.BBS", "RANKING.TXT", "game"}));
+}
+
 }  // namespace
 }  // namespace kv::testing
