@@ -20,7 +20,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -229,11 +228,6 @@ inline TerminalScreen ParseCapture(const std::string& capture, int rows, int col
   return screen;
 }
 
-inline std::string TmuxSocketName() {
-  static std::atomic<int> counter{0};
-  return "kv-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
 }  // namespace tmux_detail
 
 // True when tmux can be run here; tests that need it skip otherwise.
@@ -248,7 +242,10 @@ class TmuxSession {
   // Starts KV_BINARY with `arguments` in `directory`, inside a fresh tmux server.
   TmuxSession(const std::string& directory, const std::vector<std::string>& arguments,
               const TmuxOptions& options = {})
-      : socket_(tmux_detail::TmuxSocketName()), rows_(options.rows), columns_(options.columns) {
+      : rows_(options.rows), columns_(options.columns) {
+    // A private server on a socket in the control directory: parallel tests never meet, and
+    // nothing is left behind.
+    socket_ = Control("tmux.sock");
     using tmux_detail::ShellQuoted;
     std::string script = "trap : INT TERM HUP\n";
     script += "unset LANG LC_ALL LC_CTYPE LANGUAGE\n";
@@ -269,6 +266,8 @@ class TmuxSession {
     for (const std::string& a : arguments) command += " " + ShellQuoted(a);
     script += command + "\n";
     script += "echo $? > " + ShellQuoted(Control("status.new")) + "\n";
+    // From here on a hang-up (the server killed) ends the shell too.
+    script += "trap - INT TERM HUP\n";
     script += "unset LD_PRELOAD\n";
     // How the terminal was left, and whatever typed-ahead input the program left unread.
     script += "stty -a > " + ShellQuoted(Control("stty")) + " 2>&1\n";
@@ -276,8 +275,9 @@ class TmuxSession {
               "; stty icanon\n";
     script +=
         "mv " + ShellQuoted(Control("status.new")) + " " + ShellQuoted(Control("status")) + "\n";
-    // The pane stays as the program left it (cursor included) until the server is killed.
-    script += "exec sleep 3600\n";
+    // The pane stays as the program left it (cursor included) until the session ends; the
+    // loop also ends once the test's control directory is gone, should no hang-up come.
+    script += "while [ -d " + ShellQuoted(control_.Path()) + " ]; do sleep 1; done\n";
     WriteBytes(Control("run.sh"), script);
 
     std::string config = "set -g default-terminal " + ShellQuoted(options.term) + "\n";
@@ -362,7 +362,7 @@ class TmuxSession {
   std::string Control(const std::string& name) const { return control_.File(name); }
 
   std::string Tmux(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {"tmux", "-u", "-L", socket_};
+    std::vector<std::string> command = {"tmux", "-u", "-S", socket_};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return tmux_detail::Run(command);
   }
