@@ -51,15 +51,33 @@ Installation MakeInstallation(long records) {
                                      "R.TXT", "I.TXT",
                                      "R.ANS", "I.ANS",
                                      "R.BBS", "I.BBS"};
-  for (int i = 0; i < 50; ++i) config.push_back(i % 2 ? " 0" : " " + std::to_string(i % 16));
+  for (int i = 0; i < 50; ++i) {
+    std::string value(1, ' ');
+    value += std::to_string(i % 2 ? 0 : i % 16);
+    config.push_back(value);
+  }
   std::ofstream(inst.directory + "/KOL-VANE.CFG", std::ios::binary) << CrLf(config);
 
   std::vector<std::string> game;
-  for (int line = 1; line <= 35; ++line) game.push_back(std::to_string(line));
-  game[15] = "N";
-  game[28] = "100";   // rank step
-  game[29] = "0";     // threshold: every winner is listed
-  game[34] = "5000";  // reset points
+  for (int line = 1; line <= 35; ++line) {
+    switch (line) {
+      case 16:
+        game.emplace_back("N");
+        break;
+      case 29:
+        game.emplace_back("100");
+        break;  // rank step
+      case 30:
+        game.emplace_back("0");
+        break;  // threshold: every winner is listed
+      case 35:
+        game.emplace_back("5000");
+        break;  // reset points
+      default:
+        game.push_back(std::to_string(line));
+        break;
+    }
+  }
   std::ofstream(inst.directory + "/game/VRN.CFG", std::ios::binary) << CrLf(game);
 
   // Realistic records: descending points, some quoted names with commas, CP437 letters.
