@@ -36,28 +36,40 @@ std::string_view DistinctName(const WinnerNames& names, std::size_t i) {
   return std::string_view(names.text).substr(names.start[i], names.start[i + 1] - names.start[i]);
 }
 
-std::size_t HashOf(std::string_view name) {
+std::uint64_t HashOf(std::string_view name) {
   return std::hash<std::string_view>{}(name);
+}
+
+// A bucket entry: the hash's high half as a tag, the distinct index + 1 below it.
+std::uint64_t Entry(std::uint64_t hash, std::size_t index) {
+  return (hash & 0xFFFFFFFF00000000u) | (index + 1);
+}
+std::size_t IndexOf(std::uint64_t entry) {
+  return static_cast<std::size_t>(entry & 0xFFFFFFFFu) - 1;
 }
 
 void Rehash(WinnerNames& names, std::size_t bucketCount) {
   names.buckets.assign(bucketCount, 0);
   const std::size_t mask = bucketCount - 1;
   for (std::size_t i = 0; i < names.rank.size(); ++i) {
-    std::size_t b = HashOf(DistinctName(names, i)) & mask;
+    const std::uint64_t hash = HashOf(DistinctName(names, i));
+    std::size_t b = hash & mask;
     while (names.buckets[b] != 0) b = (b + 1) & mask;
-    names.buckets[b] = static_cast<std::uint32_t>(i + 1);
+    names.buckets[b] = Entry(hash, i);
   }
 }
 
 // The bucket holding `name`, or the free bucket where it would go.
-std::size_t FindBucket(const WinnerNames& names, std::string_view name) {
+std::size_t FindBucket(const WinnerNames& names, std::string_view name, std::uint64_t hash) {
   const std::size_t mask = names.buckets.size() - 1;
-  std::size_t b = HashOf(name) & mask;
-  while (names.buckets[b] != 0 && DistinctName(names, names.buckets[b] - 1) != name) {
-    b = (b + 1) & mask;
+  const std::uint64_t tag = hash & 0xFFFFFFFF00000000u;
+  for (std::size_t b = hash & mask;; b = (b + 1) & mask) {
+    const std::uint64_t entry = names.buckets[b];
+    if (entry == 0) return b;
+    if ((entry & 0xFFFFFFFF00000000u) == tag && DistinctName(names, IndexOf(entry)) == name) {
+      return b;
+    }
   }
-  return b;
 }
 
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
@@ -82,23 +94,24 @@ std::string ShortestDecimal(double value) {
 void AddWinnerName(WinnerNames& names, std::string_view name) {
   ++names.count;
   if (names.start.empty()) names.start.push_back(0);
-  // Keep at most three buckets in four taken, so that probes stay short.
-  if ((names.rank.size() + 1) * 4 > names.buckets.size() * 3) {
+  // At most every other bucket taken, so that probes stay short.
+  if ((names.rank.size() + 1) * 2 > names.buckets.size()) {
     Rehash(names, names.buckets.empty() ? 64 : names.buckets.size() * 2);
   }
-  const std::size_t b = FindBucket(names, name);
+  const std::uint64_t hash = HashOf(name);
+  const std::size_t b = FindBucket(names, name, hash);
   if (names.buckets[b] != 0) return;  // the first place counts
   names.text.append(name);
   names.start.push_back(names.text.size());
   names.rank.push_back(names.count);
-  names.buckets[b] = static_cast<std::uint32_t>(names.rank.size());
+  names.buckets[b] = Entry(hash, names.rank.size() - 1);
 }
 
 std::optional<std::int64_t> RankOf(const WinnerNames& names, std::string_view name) {
   if (names.buckets.empty()) return std::nullopt;
-  const std::uint32_t entry = names.buckets[FindBucket(names, name)];
+  const std::uint64_t entry = names.buckets[FindBucket(names, name, HashOf(name))];
   if (entry == 0) return std::nullopt;
-  return names.rank[entry - 1];
+  return names.rank[IndexOf(entry)];
 }
 
 std::string SlotNumberText(int slot) {

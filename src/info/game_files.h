@@ -46,11 +46,13 @@ struct ActiveGame {
 // The winners' names in file order, indexed so that the rank of a name costs the same however
 // far down the file it stands. Only the first occurrence of a name is kept: that is its rank.
 struct WinnerNames {
-  std::int64_t count = 0;              // names read, duplicates included
-  std::string text;                    // the distinct names, one after the other
-  std::vector<std::uint64_t> start;    // distinct name i is text[start[i], start[i + 1])
-  std::vector<std::int64_t> rank;      // the rank of distinct name i
-  std::vector<std::uint32_t> buckets;  // open addressing: 0 free, else distinct index + 1
+  std::int64_t count = 0;            // names read, duplicates included
+  std::string text;                  // the distinct names, one after the other
+  std::vector<std::uint64_t> start;  // distinct name i is text[start[i], start[i + 1])
+  std::vector<std::int64_t> rank;    // the rank of distinct name i
+  // Open addressing: 0 is free, else the high half of the name's hash above distinct index + 1,
+  // so that a probe rarely has to look at the name itself.
+  std::vector<std::uint64_t> buckets;
 };
 
 // Adds the name in place count + 1 (a name already held keeps its first place).

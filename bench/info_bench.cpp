@@ -1,0 +1,214 @@
+// The active-games job on a big board: the whole kol-vane -I and -R -I processes with 1000 game
+// slots of six players and a winners file of up to a million records, with their peak memory;
+// the winners' names index on its own; and a slot count far beyond the files present.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "info/game_files.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The name of the winner in place i (from 0); every hundredth place repeats an earlier name.
+std::string WinnerName(long i) {
+  return "PLAYER " + std::to_string(i % 100 == 99 ? i / 100 : i) + " OF THE BOARD";
+}
+
+// A game of six whose players stand anywhere in the winners file, most of them far down.
+std::string GameText(int slot, long winners) {
+  std::vector<std::string> lines = {slot % 3 == 0 ? "10004" : "1", "0"};
+  for (int p = 1; p <= 6; ++p) {
+    const long place = (static_cast<long>(slot) * 7919 + p * 104729) % (winners + winners / 10);
+    // One player in eleven is on no winners list.
+    const std::string name = place < winners ? WinnerName(place) : "NEWCOMER " + std::to_string(p);
+    lines.push_back(name + ",0,0," + std::to_string(p % 3) + ",1,0");
+  }
+  lines.push_back(std::to_string(slot % 12));
+  for (int c = 1; c <= 42; ++c) {
+    lines.push_back(std::to_string((c * slot) % 9 + 1) + "," + std::to_string(c % 6 + 1));
+  }
+  for (int extra = 0; extra < 20; ++extra) lines.push_back("0,0,0,0");
+  lines.push_back(std::to_string(slot % 10 + 1));
+  return CrLf(lines);
+}
+
+// A game installation in a directory of its own, made once per shape.
+std::string MakeInstallation(int slots, int files, long winners) {
+  static std::map<std::tuple<int, int, long>, std::string> made;
+  const auto key = std::make_tuple(slots, files, winners);
+  auto found = made.find(key);
+  if (found != made.end()) return found->second;
+
+  std::string pattern = (fs::temp_directory_path() / "kv-bench-XXXXXX").string();
+  const std::string dir = mkdtemp(pattern.data());
+  fs::create_directory(dir + "/game");
+  std::vector<std::string> config = {" 22",   "Kestrel Ridge BBS",
+                                     "",      "GAME",
+                                     "111",   "1",
+                                     "R.TXT", "I.TXT",
+                                     "R.ANS", "I.ANS",
+                                     "R.BBS", "I.BBS"};
+  for (int i = 0; i < 50; ++i) config.push_back(i % 2 ? " 0" : " " + std::to_string(i % 16));
+  std::ofstream(dir + "/KOL-VANE.CFG", std::ios::binary) << CrLf(config);
+
+  std::vector<std::string> game;
+  for (int line = 1; line <= 35; ++line) game.push_back(std::to_string(line));
+  game[2] = std::to_string(slots);
+  game[15] = "N";
+  game[28] = "100";
+  game[29] = "0";
+  std::ofstream(dir + "/game/VRN.CFG", std::ios::binary) << CrLf(game);
+
+  std::ofstream names(dir + "/game/WINNERS.VRN", std::ios::binary);
+  for (long i = 0; i < winners; ++i) {
+    names << (30000 - (i * 30000) / winners) << ',' << WinnerName(i) << "\r\n";
+  }
+  names.close();
+  // The files spread over the slots, a few with the lower-case names a copy may leave (each
+  // of those costs the file layer a look through the whole directory).
+  for (int f = 0; f < files; ++f) {
+    const int slot = static_cast<int>(1 + static_cast<long>(f) * slots / files);
+    std::string name = kv::info::GameFileName(slot);
+    if (f % 50 == 49) {
+      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    std::ofstream(dir + "/game/" + name, std::ios::binary) << GameText(slot, winners);
+  }
+  made[key] = dir;
+  static const bool cleanUp = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      for (const auto& [shape, directory] : made) fs::remove_all(directory, ignored);
+    });
+    return true;
+  }();
+  (void)cleanUp;
+  return dir;
+}
+
+struct ProcessRun {
+  double seconds = 0;
+  long peakKilobytes = 0;
+  int status = -1;
+};
+
+ProcessRun Run(const std::string& directory, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  ProcessRun run;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peakKilobytes = usage.ru_maxrss;
+  }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+// The whole process: arguments "-I" or "-R -I"; range(0) slots, range(1) files, range(2)
+// winners records.
+void Process(benchmark::State& state, const std::vector<std::string>& job) {
+  const std::string dir = MakeInstallation(static_cast<int>(state.range(0)),
+                                           static_cast<int>(state.range(1)), state.range(2));
+  std::vector<std::string> arguments = {KV_BINARY};
+  arguments.insert(arguments.end(), job.begin(), job.end());
+  long peak = 0;
+  for (auto _ : state) {
+    const ProcessRun run = Run(dir, arguments);
+    if (run.status != 0) {
+      state.SkipWithError("kol-vane failed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    peak = std::max(peak, run.peakKilobytes);
+  }
+  state.counters["slots"] = static_cast<double>(state.range(0));
+  state.counters["game_files"] = static_cast<double>(state.range(1));
+  state.counters["winners"] = static_cast<double>(state.range(2));
+  state.counters["info_MB"] =
+      static_cast<double>(fs::file_size(dir + "/I.ANS") + fs::file_size(dir + "/I.BBS") +
+                          fs::file_size(dir + "/I.TXT")) /
+      1e6;
+  state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
+}
+
+void InfoProcess(benchmark::State& state) {
+  Process(state, {"-I"});
+}
+void NightlyProcess(benchmark::State& state) {
+  Process(state, {"-R", "-I"});
+}
+
+BENCHMARK(InfoProcess)
+    ->Args({1000, 1000, 1000})
+    ->Args({1000, 1000, 1000000})
+    ->Args({100000, 6, 1000})  // far more slots than files
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(NightlyProcess)
+    ->Args({1000, 1000, 1000000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The winners' names read and indexed, in this process.
+void LoadWinnerNames(benchmark::State& state) {
+  const std::string dir = MakeInstallation(1, 0, state.range(0));
+  for (auto _ : state) {
+    kv::info::WinnerNames names = kv::info::LoadWinnerNames(dir + "/game");
+    benchmark::DoNotOptimize(names.count);
+  }
+  state.SetItemsProcessed(state.range(0) * state.iterations());
+}
+BENCHMARK(LoadWinnerNames)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// One rank lookup, for a name near the top, one near the bottom and one not in the list: the
+// cost is the same.
+void RankLookup(benchmark::State& state) {
+  static kv::info::WinnerNames names = [] {
+    kv::info::WinnerNames index;
+    for (long i = 0; i < 1000000; ++i) kv::info::AddWinnerName(index, WinnerName(i));
+    return index;
+  }();
+  const std::string name = state.range(0) >= 0 ? WinnerName(state.range(0)) : "NOBODY AT ALL";
+  for (auto _ : state) benchmark::DoNotOptimize(kv::info::RankOf(names, name));
+}
+BENCHMARK(RankLookup)->Arg(0)->Arg(999998)->Arg(-1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
