@@ -1,0 +1,182 @@
+// The nightly run (-R -I) on the sample installation when the machine fails: every file
+// operation that changes the disk is made to fail in turn. Whatever fails, the run ends with 74
+// and one line naming the bulletin and the error, no temporary file stays behind, and every
+// bulletin is either as it was or, when it had already replaced its old file, complete.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "faults/faults.h"
+#include "support/process.h"
+
+namespace kv::testing {
+namespace {
+
+const char* const kFakeTime = "2026-06-21 13:45:00";
+
+// The sample's bulletins, as named on lines 7 to 12 of its KOL-VANE.CFG.
+const std::vector<std::string> kBulletins = {"RANKING.TXT", "INFO.TXT",    "RANKING.ANS",
+                                             "INFO.ANS",    "RANKING.BBS", "INFO.BBS"};
+
+std::string OldBulletin(const std::string& name) {
+  return "yesterday's " + name + "\r\n";
+}
+
+// KOL-VANE.CFG beside the bulletins, the game in GAME, as a door directory is laid out.
+void InstallSample(const ScratchDir& dir) {
+  dir.CopySamples();
+  std::filesystem::copy_file(dir.File("game/KOL-VANE.CFG"), dir.File("KOL-VANE.CFG"));
+}
+
+void SetOldBulletins(const ScratchDir& dir, bool hadBulletins) {
+  for (const std::string& name : kBulletins) {
+    if (hadBulletins) {
+      WriteBytes(dir.File(name), OldBulletin(name));
+    } else {
+      std::filesystem::remove(dir.File(name));
+    }
+  }
+}
+
+RunResult RunNightly(const ScratchDir& dir, FaultSpec spec) {
+  spec.fakeTime = kFakeTime;
+  return RunWithFaults(KV_BINARY, dir.Path(), {"-R", "-I"}, spec);
+}
+
+// The bulletin an operation works on: the temporary file ".NAME.kv-XXXXXX" belongs to NAME,
+// and the fsync of the directory after a rename to the file just renamed.
+std::string BulletinOf(const FileOperation& op, const std::string& lastRenamed) {
+  if (op.kind == "rename") return op.file;
+  const std::size_t slash = op.file.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : op.file.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? op.file : op.file.substr(slash + 1);
+  const std::size_t mark = base.rfind(".kv-");
+  if (base.size() > 1 && base[0] == '.' && mark != std::string::npos && mark > 1) {
+    return directory + base.substr(1, mark - 1);
+  }
+  return lastRenamed;
+}
+
+std::vector<std::string> BulletinsOf(const std::vector<FileOperation>& operations) {
+  std::vector<std::string> bulletins;
+  std::string lastRenamed;
+  for (const FileOperation& op : operations) {
+    bulletins.push_back(BulletinOf(op, lastRenamed));
+    if (op.kind == "rename") lastRenamed = op.file;
+  }
+  return bulletins;
+}
+
+TEST(NightlyRunFaults, ProbeSeesEveryBulletinWrittenSafely) {
+  ScratchDir logs;
+  ScratchDir dir;
+  InstallSample(dir);
+  SetOldBulletins(dir, true);
+  RunResult run = RunNightly(dir, Probe(logs.File("ops")));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<FileOperation> operations = ReadOperationLog(logs.File("ops"));
+  const std::vector<std::string> bulletins = BulletinsOf(operations);
+  // Per bulletin: its own temporary file, written, flushed to disk, closed, renamed over the
+  // old one, and the directory flushed; runs of writes count as one step here.
+  std::map<std::string, std::vector<std::string>> steps;
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    std::vector<std::string>& kinds = steps[bulletins[i]];
+    if (operations[i].kind == "write" && !kinds.empty() && kinds.back() == "write") continue;
+    kinds.push_back(operations[i].kind);
+  }
+  const std::vector<std::string> safe = {"create", "write", "fsync", "close", "rename", "fsync"};
+  ASSERT_EQ(steps.size(), kBulletins.size());
+  for (const std::string& name : kBulletins) EXPECT_EQ(steps[name], safe) << name;
+  // The active-games bulletins replace their old files only once all three are complete.
+  std::size_t lastInfoClose = 0, firstInfoRename = operations.size();
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    if (bulletins[i].rfind("INFO.", 0) != 0) continue;
+    if (operations[i].kind == "close") lastInfoClose = i;
+    if (operations[i].kind == "rename") firstInfoRename = std::min(firstInfoRename, i);
+  }
+  EXPECT_LT(lastInfoClose, firstInfoRename);
+  for (const std::string& name : kBulletins) {
+    EXPECT_NE(ReadBytes(dir.File(name)), OldBulletin(name)) << name;
+  }
+}
+
+// Runs the sweep: every operation of the probe fails in turn with each error of `errors`.
+void Sweep(bool hadBulletins, bool everyRealisticError) {
+  ScratchDir logs;
+  ScratchDir dir;
+  InstallSample(dir);
+  SetOldBulletins(dir, hadBulletins);
+  const std::string config = ReadBytes(dir.File("KOL-VANE.CFG"));
+  std::map<std::string, std::string> game;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("game"))) {
+    game[entry.path().filename().string()] = ReadBytes(entry.path().string());
+  }
+
+  RunResult probe = RunNightly(dir, Probe(logs.File("ops")));
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  std::map<std::string, std::string> complete;
+  for (const std::string& name : kBulletins) complete[name] = ReadBytes(dir.File(name));
+  const std::vector<FileOperation> operations = ReadOperationLog(logs.File("ops"));
+  const std::vector<std::string> bulletins = BulletinsOf(operations);
+  ASSERT_GE(operations.size(), 6 * kBulletins.size());
+
+  std::set<std::string> renamed;
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    const FileOperation& op = operations[i];
+    std::vector<std::string> errors = RealisticErrors(op.kind);
+    if (!everyRealisticError) errors.resize(1);
+    for (const std::string& error : errors) {
+      SCOPED_TRACE("operation " + std::to_string(op.n) + " (" + op.kind + " " + op.file +
+                   ") fails with " + error + (hadBulletins ? "" : ", no bulletins before"));
+      SetOldBulletins(dir, hadBulletins);
+      RunResult run = RunNightly(dir, FailAt(op.n, error));
+      EXPECT_EQ(run.status, 74);
+      EXPECT_EQ(run.err, FileErrorLine(bulletins[i], error));
+      EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
+      for (const std::string& name : kBulletins) {
+        if (renamed.count(name) != 0) {
+          EXPECT_EQ(ReadBytes(dir.File(name)), complete[name]) << name << " (already replaced)";
+        } else if (hadBulletins) {
+          EXPECT_EQ(ReadBytes(dir.File(name)), OldBulletin(name)) << name;
+        } else {
+          EXPECT_FALSE(PathExists(dir.File(name))) << name;
+        }
+      }
+      // Nothing else is touched: the configuration and the game's files are as they were.
+      EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")), config);
+      std::map<std::string, std::string> gameAfter;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.File("game"))) {
+        gameAfter[entry.path().filename().string()] = ReadBytes(entry.path().string());
+      }
+      EXPECT_EQ(gameAfter, game);
+      std::vector<std::string> expectedEntries = {"KOL-VANE.CFG", "game"};
+      for (const std::string& name : kBulletins) {
+        if (hadBulletins || renamed.count(name) != 0) expectedEntries.push_back(name);
+      }
+      std::sort(expectedEntries.begin(), expectedEntries.end());
+      EXPECT_EQ(dir.Entries(), expectedEntries);
+    }
+    if (op.kind == "rename") renamed.insert(op.file);
+  }
+  EXPECT_EQ(renamed.size(), kBulletins.size());
+}
+
+// Old bulletins in place (every night but the first): each operation with every error a real
+// disk or mount gives for it.
+TEST(NightlyRunFaults, EveryFailingOperationLeavesOldOrCompleteBulletins) {
+  Sweep(true, true);
+}
+
+// The first night, no bulletins yet: each operation with one error.
+TEST(NightlyRunFaults, EveryFailingOperationOnTheFirstNightLeavesNoPartialBulletin) {
+  Sweep(false, false);
+}
+
+}  // namespace
+}  // namespace kv::testing
