@@ -35,11 +35,6 @@ struct Output {
   std::string part;
 };
 
-// A name of blanks only cannot name a file (the default settings hold a single blank).
-bool NamesAFile(const std::string& name) {
-  return name.find_first_not_of(' ') != std::string::npos;
-}
-
 int SlotCount(const std::string& line) {
   const std::int64_t slots = shell::RoundHalfEven(shell::LenientNumber(line));
   return static_cast<int>(std::clamp<std::int64_t>(slots, 0, std::numeric_limits<int>::max()));
@@ -100,7 +95,7 @@ void WriteInfoBulletins() {
   colour::LoadColours();
 
   for (Output* output : {&ascii, &ansi, &coded}) {
-    if (output->on && NamesAFile(output->fileName)) output->file.emplace(output->fileName);
+    if (output->on && shell::NamesAFile(output->fileName)) output->file.emplace(output->fileName);
   }
   // Every part of the bulletin goes to the files in this order.
   std::array<Output*, 3> order = {&ansi, &ascii, &coded};

@@ -13,6 +13,7 @@
 #include "ranking/names.h"
 #include "ranking/winners.h"
 #include "screen/windows.h"
+#include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
 #include "shell/program.h"
@@ -301,7 +302,7 @@ void WriteRankingBulletins() {
   };
   for (const Pass& pass : passes) {
     if (!platform::FileExists(winners)) continue;
-    if (!pass.on || pass.file.empty()) continue;
+    if (!pass.on || !shell::NamesAFile(pass.file)) continue;
     WriteBulletin(pass.file, pass.flavour, timeText);
   }
 

@@ -61,4 +61,8 @@ void WriteConfigFile(const Settings& settings) {
   file.Commit();
 }
 
+bool NamesAFile(const std::string& name) {
+  return name.find_first_not_of(' ') != std::string::npos;
+}
+
 }  // namespace kv::shell

@@ -48,6 +48,10 @@ Settings ReadSettings();
 // otherwise. Throws DataError when the file has fewer than 62 lines.
 void ReadColourTable();
 
+// Whether a bulletin file name from the settings names a file at all: a name of blanks only
+// does not (the default settings hold a single blank), and that bulletin is not written.
+bool NamesAFile(const std::string& name);
+
 // Writes all 62 lines from the settings and the colour table, through the safe writer: a
 // failed save leaves the previous file as it was.
 void WriteConfigFile(const Settings& settings);

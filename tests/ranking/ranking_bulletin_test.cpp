@@ -442,11 +442,12 @@ TEST(RankingBulletin, FlavourSelectionAndFileNames) {
   EXPECT_EQ(Lines(ReadBytes(dir.File("sub/B.ANS"))).size(), 14u);
 }
 
-TEST(RankingBulletin, FlavourOnWithAnEmptyNameIsSkipped) {
+// An empty name and a name of blanks (what the defaults hold) both mean: no such bulletin.
+TEST(RankingBulletin, FlavourOnWithAnEmptyOrBlankNameIsSkipped) {
   ScratchDir dir;
   GameSetup setup;
   setup.ansiName = "";
-  setup.codedName = "";
+  setup.codedName = "   ";
   Install(dir, setup);
   ASSERT_EQ(RunRanking(dir).status, 0);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"KOL-VANE.CFG", "RANK.TXT", "game"}));
