@@ -65,6 +65,25 @@ inline int ErrnoValue(const std::string& name) {
   return EPERM;
 }
 
+// The variables that put a program under the injector (and libfaketime, when asked): for a
+// program started some other way, such as inside a terminal session.
+inline std::vector<std::string> FaultEnvironment(const FaultSpec& spec) {
+  std::vector<std::string> env;
+  std::string preload = KV_FAULTS_LIBRARY;
+  if (!spec.fakeTime.empty()) {
+    preload = FakeTimeLibrary() + ":" + preload;
+    env.push_back("FAKETIME=" + spec.fakeTime);  // fixed: the clock does not run on
+    env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+  }
+  env.push_back("LD_PRELOAD=" + preload);
+  // The sanitizer runtime wants to be first; the injector does not interfere with it.
+  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  env.push_back("KV_FAULT_AT=" + std::to_string(spec.at));
+  if (!spec.errorName.empty()) env.push_back("KV_FAULT_ERRNO=" + spec.errorName);
+  if (!spec.log.empty()) env.push_back("KV_FAULT_LOG=" + spec.log);
+  return env;
+}
+
 // Runs `binary` with `arguments` in `directory` under the injector.
 inline RunResult RunWithFaults(const std::string& binary, const std::string& directory,
                                const std::vector<std::string>& arguments, const FaultSpec& spec) {
@@ -79,18 +98,7 @@ inline RunResult RunWithFaults(const std::string& binary, const std::string& dir
       env.push_back(entry);
     }
   }
-  std::string preload = KV_FAULTS_LIBRARY;
-  if (!spec.fakeTime.empty()) {
-    preload = FakeTimeLibrary() + ":" + preload;
-    env.push_back("FAKETIME=" + spec.fakeTime);  // fixed: the clock does not run on
-    env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
-  }
-  env.push_back("LD_PRELOAD=" + preload);
-  // The sanitizer runtime wants to be first; the injector does not interfere with it.
-  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-  env.push_back("KV_FAULT_AT=" + std::to_string(spec.at));
-  if (!spec.errorName.empty()) env.push_back("KV_FAULT_ERRNO=" + spec.errorName);
-  if (!spec.log.empty()) env.push_back("KV_FAULT_LOG=" + spec.log);
+  for (const std::string& entry : FaultEnvironment(spec)) env.push_back(entry);
 
   std::vector<char*> argv{const_cast<char*>(binary.c_str())};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

@@ -78,6 +78,9 @@ struct TmuxOptions {
   // Runs the program under libfaketime with this FAKETIME value (for example "+0 x10", a
   // clock ten times as fast, monotonic clock included).
   std::string fakeTime;
+  // "NAME=value" for the program alone, not for the shell that starts it: a preloaded library
+  // that should see only the program's own file operations (the fault injector).
+  std::vector<std::string> programEnvironment;
 };
 
 namespace tmux_detail {
@@ -261,8 +264,14 @@ class TmuxSession {
     }
     script += "cd " + ShellQuoted(directory) + " || exit 1\n";
     // The inner shell notes its own process id and becomes the program.
-    std::string command = "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + ShellQuoted(Control("pid")) +
-                          " " + ShellQuoted(KV_BINARY);
+    std::string command = "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + ShellQuoted(Control("pid"));
+    if (!options.programEnvironment.empty()) {
+      command += " env";  // env execs the program in its place: the process id stays
+      for (const std::string& assignment : options.programEnvironment) {
+        command += " " + ShellQuoted(assignment);
+      }
+    }
+    command += " " + ShellQuoted(KV_BINARY);
     for (const std::string& a : arguments) command += " " + ShellQuoted(a);
     script += command + "\n";
     script += "echo $? > " + ShellQuoted(Control("status.new")) + "\n";
