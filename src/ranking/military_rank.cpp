@@ -1,7 +1,9 @@
 #include "ranking/military_rank.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace kv::ranking {
@@ -25,8 +27,16 @@ std::string MilitaryRankTitle(float points, float rankStep) {
   float level = std::floor(quotient);
   if (level < 0) return kTitles[0];
   if (level <= 18) return kTitles[static_cast<int>(level)];
+  const double generalLevel = static_cast<double>(level) - 15.0;
+  if (generalLevel < 9.0e15) {
+    // Exact in an integer: the same digits as "%.0f", without printf's cost on every line.
+    char stars[24];
+    const auto end = std::to_chars(stars, stars + sizeof stars,
+                                   static_cast<std::int64_t>(generalLevel)).ptr;
+    return std::string(stars, end) + " Star General";
+  }
   char stars[64];
-  std::snprintf(stars, sizeof stars, "%.0f", static_cast<double>(level) - 15.0);
+  std::snprintf(stars, sizeof stars, "%.0f", generalLevel);
   return std::string(stars) + " Star General";
 }
 

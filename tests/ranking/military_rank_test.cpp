@@ -32,6 +32,7 @@ TEST(MilitaryRankTitle, LevelsAndGenerals) {
       {1700, 100, "Major General"},
       {300, 100, "Lance Corporal"},
       {900, 100, "Sergeant Major"},
+      {1e15f, 1, "999999986991089 Star General"},  // 1e15 as a float, less 15
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MilitaryRankTitle(c.points, c.step), c.title) << c.points << " / " << c.step;
