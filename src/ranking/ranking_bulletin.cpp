@@ -194,7 +194,7 @@ struct PlayerLineWriter {
     if (!cached || record.points != cachedPoints) {
       tail = beforePoints;
       tail += "  ";
-      tail += shell::RightAligned(shell::RoundHalfEven(record.points), 4);
+      shell::AppendRightAligned(tail, shell::RoundHalfEven(record.points), 4);
       tail += "  ";
       tail += beforeTitle;
       tail += "  ";
@@ -208,7 +208,7 @@ struct PlayerLineWriter {
     name.resize(kNameWidth, ' ');  // cut or padded to the cell
 
     line = start;
-    line += shell::RightAligned(record.rankingNumber, 3);
+    shell::AppendRightAligned(line, record.rankingNumber, 3);
     line += beforeName;
     AppendBulletinNameText(line, name, flavour, codeSet);
     line += tail;

@@ -24,6 +24,13 @@ double LenientNumber(std::string_view text) {
     if (i == point + 1) i = point;  // "5." is the number 5
   }
   if (digits == 0) return 0.0;
+  if (i - start == digits && digits <= 15) {
+    // Whole numbers of up to 15 digits (the points of every winner) are exact as doubles.
+    std::int64_t whole = 0;
+    for (std::size_t k = start; k < i; ++k) whole = whole * 10 + (text[k] - '0');
+    const double value = static_cast<double>(whole);
+    return negative ? -value : value;
+  }
   double value = 0.0;
   auto [ignored, error] = std::from_chars(text.data() + start, text.data() + i, value);
   if (error == std::errc::result_out_of_range) {
@@ -57,10 +64,22 @@ std::string FitText(std::string_view text, std::size_t width) {
   return out;
 }
 
+void AppendRightAligned(std::string& out, std::int64_t value, std::size_t width) {
+  char digits[24];
+  const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto length = static_cast<std::size_t>(end - digits);
+  if (length > width) {
+    out += '%';
+  } else {
+    out.append(width - length, ' ');
+  }
+  out.append(digits, length);
+}
+
 std::string RightAligned(std::int64_t value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() > width) return "%" + digits;
-  return std::string(width - digits.size(), ' ') + digits;
+  std::string out;
+  AppendRightAligned(out, value, width);
+  return out;
 }
 
 }  // namespace kv::shell

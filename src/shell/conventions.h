@@ -25,5 +25,7 @@ std::string FitText(std::string_view text, std::size_t width);
 // The number right-aligned in `width` characters; a number wider than that is written in full
 // with "%" in front of it.
 std::string RightAligned(std::int64_t value, std::size_t width);
+// The same, appended to `out` (for the lines written once per record).
+void AppendRightAligned(std::string& out, std::int64_t value, std::size_t width);
 
 }  // namespace kv::shell

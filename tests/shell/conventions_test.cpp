@@ -14,8 +14,13 @@ TEST(LenientNumber, TakesTheLongestLeadingNumber) {
     double value;
   } cases[] = {{"22", 22},    {" 22", 22}, {"\t\n 9", 9}, {"-3", -3}, {"+4", 4},   {"2.5", 2.5},
                {"12abc", 12}, {"abc", 0},  {"", 0},       {"-", 0},   {" 1 2", 1}, {"5.", 5},
-               {".5", 0.5},   {"1e5", 1},  {"0022", 22},  {"- 3", 0}, {"\r5", 0}};
+               {".5", 0.5},   {"1e5", 1},  {"0022", 22},  {"- 3", 0}, {"\r5", 0},
+               // whole numbers of 15 digits and more: exact, then correctly rounded
+               {"999999999999999", 999999999999999.0},
+               {"-0009007199254740993", -9007199254740993.0},
+               {"12345678901234567890", 12345678901234567890.0}};
   for (const Case& c : cases) EXPECT_EQ(LenientNumber(c.text), c.value) << c.text;
+  EXPECT_TRUE(std::signbit(LenientNumber("-0")));
 }
 
 TEST(LenientNumber, HugeAndTinyNumbersStayFinite) {
