@@ -12,8 +12,10 @@
 namespace {
 
 void Report(const std::string& file, const std::string& message) {
-  // The file layer reports host paths (UTF-8) and the system's error texts.
-  std::fprintf(stderr, "kol-vane: %s: %s\n", file.c_str(), message.c_str());
+  // The file layer reports host paths (UTF-8) and the system's error texts; one line, whatever
+  // bytes the name holds.
+  std::fprintf(stderr, "kol-vane: %s: %s\n", kv::Printable(file).c_str(),
+               kv::Printable(message).c_str());
 }
 
 }  // namespace

@@ -122,8 +122,8 @@ void WriteInfoBulletins() {
       game = ReadGame(gameDirectory, slot, shell::GameVersion, winners);
     } catch (const DataError& error) {
       // One damaged game file should not keep the other games off the bulletin.
-      warnings.push_back("kol-vane: warning: " + error.file + ": " + error.message + "; game " +
-                         SlotNumberText(slot) + " left out");
+      warnings.push_back("kol-vane: warning: " + Printable(error.file) + ": " +
+                         Printable(error.message) + "; game " + SlotNumberText(slot) + " left out");
       continue;
     }
     if (!game || !game->inProgress) continue;

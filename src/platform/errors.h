@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -33,5 +34,24 @@ struct DataError {
   std::string file;
   std::string message;
 };
+
+// `text` for a one-line report on a terminal or in a log: control bytes (below 32, and 127)
+// shown as ^@ ... ^_ and ^?, the way a terminal shows them typed. A file name taken from a
+// configuration file may hold any byte; a line feed or an escape sequence in it must not break
+// the line or rewrite the sysop's screen.
+inline std::string Printable(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127) {
+      shown += '^';
+      shown += static_cast<char>(code ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
 
 }  // namespace kv

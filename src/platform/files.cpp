@@ -101,6 +101,12 @@ std::string SystemError(int error) {
   return std::strerror(error);
 }
 
+// The system takes a name up to its first NUL: a name holding one would open or replace some
+// other file. It names no file here, and opening or writing it fails as an invalid name.
+bool HoldsNul(std::string_view name) {
+  return name.find('\0') != std::string_view::npos;
+}
+
 constexpr std::size_t kReadBuffer = 64 * 1024;
 constexpr std::size_t kWriteBuffer = 64 * 1024;
 // The advisory lock is tried this many times, this far apart, before the open gives up.
@@ -160,6 +166,7 @@ std::string HostPath(std::string_view dosName) {
 }
 
 bool FileExists(std::string_view dosName) {
+  if (HoldsNul(dosName)) return false;
   std::vector<std::string> parts = Components(dosName);
   if (parts.empty()) return false;
   const std::string& last = parts.back();
@@ -278,6 +285,7 @@ void InputFile::Close() {
 InputFile OpenForReading(std::string_view dosName, bool shared) {
   auto state = std::make_unique<InputFile::State>();
   state->name = HostPath(dosName);
+  if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
   state->fd = open(state->name.c_str(), O_RDONLY | O_CLOEXEC);
   if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
   if (shared) {
@@ -344,6 +352,7 @@ struct OutputFile::State {
 OutputFile::OutputFile(std::string_view dosName) : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.target = HostPath(dosName);
+  if (HoldsNul(s.target)) throw FileError{s.target, SystemError(EINVAL)};
   std::size_t slash = s.target.rfind('/');
   std::string directory = slash == std::string::npos ? "" : s.target.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? s.target : s.target.substr(slash + 1);
