@@ -91,7 +91,10 @@ struct RunOptions {
   // "2026-12-20 03:04:05" runs the binary under libfaketime with that fixed time.
   std::string fakeTime;
   std::string standardInput = "/dev/null";
-  std::vector<std::string> extraEnvironment;  // "NAME=value"
+  std::vector<std::string> extraEnvironment;  // "NAME=value", in place of an inherited NAME
+  // A program and its arguments that run kol-vane in their turn, such as a measuring helper;
+  // the binary and its arguments follow them.
+  std::vector<std::string> launcher;
 };
 
 inline std::string FakeTimeLibrary() {
@@ -111,17 +114,27 @@ inline RunResult RunKolVane(const std::string& directory, const std::vector<std:
   std::string outPath = streams.File("stdout");
   std::string errPath = streams.File("stderr");
   std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  // An entry unless extraEnvironment gives the same variable.
+  auto add = [&](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& extra : options.extraEnvironment) {
+      if (extra.rfind(name, 0) == 0) return;
+    }
+    env.push_back(entry);
+  };
+  for (char** e = environ; *e != nullptr; ++e) add(*e);
   if (!options.fakeTime.empty()) {
-    env.push_back("LD_PRELOAD=" + FakeTimeLibrary());
-    env.push_back("FAKETIME=@" + options.fakeTime);
-    env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+    add("LD_PRELOAD=" + FakeTimeLibrary());
+    add("FAKETIME=@" + options.fakeTime);
+    add("FAKETIME_DONT_FAKE_MONOTONIC=1");
     // The sanitizer runtime must come first otherwise; libfaketime does not interfere with it.
-    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    add("ASAN_OPTIONS=verify_asan_link_order=0");
   }
   for (const std::string& extra : options.extraEnvironment) env.push_back(extra);
 
-  std::vector<char*> argv{const_cast<char*>(KV_BINARY)};
+  std::vector<char*> argv;
+  for (const std::string& a : options.launcher) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(const_cast<char*>(KV_BINARY));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
@@ -138,7 +151,7 @@ inline RunResult RunKolVane(const std::string& directory, const std::vector<std:
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   RunResult result;
   pid_t pid = 0;
-  if (posix_spawn(&pid, KV_BINARY, &actions, nullptr, argv.data(), envp.data()) == 0) {
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

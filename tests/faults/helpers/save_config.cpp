@@ -16,11 +16,13 @@ int main(int argc, char** argv) {
     settings.entry[shell::kSysopName] = argc > 1 ? argv[1] : "";
     shell::WriteConfigFile(settings);
   } catch (const FileError& error) {
-    std::fprintf(stderr, "kol-vane: %s: %s\n", error.file.c_str(), error.message.c_str());
+    std::fprintf(stderr, "kol-vane: %s: %s\n", Printable(error.file).c_str(),
+                 Printable(error.message).c_str());
     platform::RemovePendingTempFiles();
     return kExitIo;
   } catch (const DataError& error) {
-    std::fprintf(stderr, "kol-vane: %s: %s\n", error.file.c_str(), error.message.c_str());
+    std::fprintf(stderr, "kol-vane: %s: %s\n", Printable(error.file).c_str(),
+                 Printable(error.message).c_str());
     return kExitData;
   }
   return kExitOk;
