@@ -1,0 +1,171 @@
+// Running beside the game: with SharedOpen (line 16 of VRN.CFG ending in Y) every file the
+// jobs read is locked while it is read, and a file another process holds locked is waited for
+// a few seconds, then given up with a file error naming it. Without SharedOpen nobody's locks
+// are looked at.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace kv::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+using namespace std::chrono_literals;
+
+// Another process holding an exclusive flock on a file, as the game does while it writes one:
+// from construction until Release() (or destruction), or for `hold` only.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path, std::chrono::milliseconds hold = -1ms) {
+    int ready[2], release[2];
+    if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(release, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Only async-signal-safe calls from here: the test process may have threads.
+      close(ready[0]);
+      close(release[1]);
+      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      const char answer = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'L' : 'E';
+      (void)!write(ready[1], &answer, 1);
+      pollfd wait{release[0], POLLIN, 0};
+      poll(&wait, 1, static_cast<int>(hold.count()));  // until released, the pipe closed
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    release_ = release[1];
+    char answer = 0;
+    locked_ = pid_ > 0 && read(ready[0], &answer, 1) == 1 && answer == 'L';
+    close(ready[0]);
+  }
+  ~LockHolder() { Release(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  bool Locked() const { return locked_; }
+  void Release() {
+    if (release_ >= 0) close(release_);
+    release_ = -1;
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
+
+// Replaces line `line` (from 1) of a CR LF file.
+void SetLine(const std::string& path, std::size_t line, const std::string& text) {
+  std::string bytes = ReadBytes(path);
+  std::size_t start = 0;
+  for (std::size_t i = 1; i < line; ++i) start = bytes.find("\r\n", start) + 2;
+  bytes.replace(start, bytes.find("\r\n", start) - start, text);
+  WriteBytes(path, bytes);
+}
+
+// The sample installation, SharedOpen on or off.
+void InstallSample(const ScratchDir& dir, bool sharedOpen) {
+  dir.CopySamples();
+  std::filesystem::copy_file(dir.File("game/KOL-VANE.CFG"), dir.File("KOL-VANE.CFG"));
+  SetLine(dir.File("game/VRN.CFG"), 16, sharedOpen ? "Y" : "N");
+}
+
+struct LockCase {
+  const char* file;  // in the scratch directory, as the program names it after "./"
+  std::vector<std::string> job;
+  Names entriesWhenLocked;  // what the failed run leaves
+};
+
+void PrintTo(const LockCase& c, std::ostream* out) {
+  *out << c.file;
+}
+
+const Names kNoBulletin = {"KOL-VANE.CFG", "game"};
+const Names kRankingOnly = {"KOL-VANE.CFG", "RANKING.ANS", "RANKING.BBS", "RANKING.TXT", "game"};
+const Names kAllBulletins = {"INFO.ANS",    "INFO.BBS",    "INFO.TXT",    "KOL-VANE.CFG",
+                             "RANKING.ANS", "RANKING.BBS", "RANKING.TXT", "game"};
+
+class SharedOpen : public ::testing::TestWithParam<LockCase> {};
+
+// Locked for the whole run: about three seconds of retries, then 74 and one line naming the
+// file; the bulletins already complete stay, no other is begun. Unlocked, the same run works.
+TEST_P(SharedOpen, LockedFileIsWaitedForThenGivenUp) {
+  const LockCase& c = GetParam();
+  ScratchDir dir;
+  InstallSample(dir, true);
+  const std::string file = dir.File(c.file);
+  {
+    LockHolder game(file);
+    ASSERT_TRUE(game.Locked());
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult run = RunKolVane(dir.Path(), c.job);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.status, 74);
+    const std::string name = std::string(c.file).rfind("game/", 0) == 0 ? "./" + std::string(c.file)
+                                                                        : std::string(c.file);
+    EXPECT_EQ(run.err,
+              "kol-vane: " + name + ": in use by another process (still locked after 3 seconds)\n");
+    EXPECT_GE(waited, 2s);  // it did wait, not give up at once
+    EXPECT_EQ(dir.Entries(), c.entriesWhenLocked);
+  }
+  const RunResult run = RunKolVane(dir.Path(), c.job);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.Entries(), kAllBulletins);
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesTheJobsRead, SharedOpen,
+                         ::testing::Values(LockCase{"game/WINNERS.VRN", {"-R", "-I"}, kNoBulletin},
+                                           LockCase{"game/VRN.CFG", {"-R", "-I"}, kNoBulletin},
+                                           LockCase{"KOL-VANE.CFG", {"-I", "-R"}, kNoBulletin},
+                                           LockCase{"game/VRN05.DAT", {"-R", "-I"}, kRankingOnly}),
+                         [](const ::testing::TestParamInfo<LockCase>& info) {
+                           std::string name;
+                           for (char ch : std::string(info.param.file)) {
+                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                           }
+                           return name;
+                         });
+
+// A lock the game lets go of while the program waits: the run goes on and completes.
+TEST(BesideTheGame, LockReleasedWithinTheWaitLetsTheRunFinish) {
+  ScratchDir dir;
+  InstallSample(dir, true);
+  LockHolder game(dir.File("game/WINNERS.VRN"), 800ms);
+  ASSERT_TRUE(game.Locked());
+  const RunResult run = RunKolVane(dir.Path(), {"-R", "-I"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.Entries(), kAllBulletins);
+}
+
+// Without SharedOpen the program takes no lock and minds none.
+TEST(BesideTheGame, WithoutSharedOpenLocksAreNotLookedAt) {
+  ScratchDir dir;
+  InstallSample(dir, false);
+  LockHolder winners(dir.File("game/WINNERS.VRN"));
+  LockHolder game(dir.File("game/VRN01.DAT"));
+  LockHolder config(dir.File("KOL-VANE.CFG"));
+  ASSERT_TRUE(winners.Locked() && game.Locked() && config.Locked());
+  const RunResult run = RunKolVane(dir.Path(), {"-R", "-I"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.Entries(), kAllBulletins);
+}
+
+}  // namespace
+}  // namespace kv::testing
