@@ -227,7 +227,10 @@ std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int
     if (gameVersion == 24) {
       std::string last = line;
       while (file.ReadLine(line)) last = line;
-      game.fortifications = shell::LenientNumber(last);
+      // A number too large to hold counts as 0 for the number and its text alike, so that
+      // the rules line keeps its width.
+      const double fortifications = shell::LenientNumber(last);
+      game.fortifications = std::isfinite(fortifications) ? fortifications : 0;
       game.fortificationText = ShortestDecimal(game.fortifications);
     }
   }

@@ -224,12 +224,17 @@ TEST_F(GameFilesTest, RankIsTheFirstByteForByteEqualName) {
 
 TEST_F(GameFilesTest, FortificationsFromTheLastLineForGameVersion24Only) {
   struct Case {
-    const char* lastLine;
+    std::string lastLine;
     int version;
     const char* text;
+    double number;
   };
-  for (const Case& c : {Case{"3", 24, "3"}, Case{" 10", 24, "10"}, Case{"2.50", 24, "2.5"},
-                        Case{"abc", 24, "0"}, Case{"-0", 24, "0"}, Case{"7", 23, ""}}) {
+  // Numbers too large to hold (beyond 1.8e308) count as 0, their text too.
+  const std::string huge(400, '9');
+  for (const Case& c :
+       {Case{"3", 24, "3", 3}, Case{" 10", 24, "10", 10}, Case{"2.50", 24, "2.5", 2.5},
+        Case{"abc", 24, "0", 0}, Case{"-0", 24, "0", 0}, Case{huge, 24, "0", 0},
+        Case{"-" + huge, 24, "0", 0}, Case{"7", 23, "", 0}}) {
     GameFile file;
     file.options = "10001";
     file.slots = {Slot("A")};
@@ -239,6 +244,7 @@ TEST_F(GameFilesTest, FortificationsFromTheLastLineForGameVersion24Only) {
     ASSERT_TRUE(game);
     EXPECT_TRUE(game->sequentialFortification);
     EXPECT_EQ(game->fortificationText, c.text) << c.lastLine << " " << c.version;
+    EXPECT_EQ(game->fortifications, c.number) << c.lastLine << " " << c.version;
   }
   // A file that ends with its line end has the same last line as one that does not.
   GameFile file;
