@@ -74,8 +74,8 @@ WinnerNames LoadWinnerNames(std::string_view gameDirectory);
 
 // The slots 1 to `lastSlot` that have a game file in the game directory, in ascending order,
 // found with one look at the directory instead of one lookup per slot. A file found here may
-// still be refused by ReadGame (FileExists decides). When the directory cannot be listed, every
-// slot is looked up on its own.
+// still be refused by ReadGame (FileExists decides). A directory that cannot be listed throws
+// FileError naming it.
 std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot);
 
 // The game of slot n, or nothing when its file does not exist. `gameVersion` is 24 or 23.
