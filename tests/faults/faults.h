@@ -1,6 +1,7 @@
 // Running a program under the fault injector (faults/preload): the n-th file operation that
-// changes the disk fails with a chosen errno. A run without a fault and with a log tells the
-// tests how many such operations there are and what each one is.
+// changes the disk (or, with `reads`, the n-th one that reads) fails with a chosen errno. A run
+// without a fault and with a log tells the tests how many such operations there are and what
+// each one is.
 #pragma once
 
 #include <fcntl.h>
@@ -22,12 +23,15 @@ namespace kv::testing {
 
 struct FileOperation {
   int n = 0;
-  std::string kind;  // open, create, write, fsync, close, rename
+  // Changing the disk: open, create, write, fsync, close, rename.
+  // Reading: read-open, dir-open, read.
+  std::string kind;
   std::string file;  // the name as the program passed it; "-" when not known
 };
 
 struct FaultSpec {
   int at = 0;             // 0: no fault
+  bool reads = false;     // count (and fail) the reading side instead
   std::string errorName;  // "ENOSPC", ...
   std::string log;        // path of the operation log, or empty
   std::string fakeTime;   // "2026-06-21 13:45:00": a fixed clock, or empty
@@ -47,12 +51,27 @@ inline FaultSpec FailAt(int n, const std::string& errorName) {
   return spec;
 }
 
+inline FaultSpec ProbeReads(const std::string& log) {
+  FaultSpec spec = Probe(log);
+  spec.reads = true;
+  return spec;
+}
+
+inline FaultSpec FailReadAt(int n, const std::string& errorName) {
+  FaultSpec spec = FailAt(n, errorName);
+  spec.reads = true;
+  return spec;
+}
+
 // The errors a real machine gives for each kind of operation.
 inline std::vector<std::string> RealisticErrors(const std::string& kind) {
   if (kind == "open" || kind == "create") return {"EACCES", "EROFS", "ENOSPC", "EIO"};
   if (kind == "write") return {"ENOSPC", "EIO", "EDQUOT"};
   if (kind == "fsync") return {"EIO", "ENOSPC"};
   if (kind == "close") return {"EIO"};
+  if (kind == "read-open") return {"EACCES", "EIO"};
+  if (kind == "dir-open") return {"EACCES"};
+  if (kind == "read") return {"EIO"};
   return {"EACCES", "EROFS", "ENOSPC", "EIO"};  // rename
 }
 
@@ -79,6 +98,7 @@ inline std::vector<std::string> FaultEnvironment(const FaultSpec& spec) {
   // The sanitizer runtime wants to be first; the injector does not interfere with it.
   env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
   env.push_back("KV_FAULT_AT=" + std::to_string(spec.at));
+  if (spec.reads) env.push_back("KV_FAULT_READS=1");
   if (!spec.errorName.empty()) env.push_back("KV_FAULT_ERRNO=" + spec.errorName);
   if (!spec.log.empty()) env.push_back("KV_FAULT_LOG=" + spec.log);
   return env;
@@ -128,12 +148,22 @@ inline RunResult RunWithFaults(const std::string& binary, const std::string& dir
   return result;
 }
 
-inline std::vector<FileOperation> ReadOperationLog(const std::string& path) {
+// Every logged operation in the order they happened; those of the side not counted have n 0.
+inline std::vector<FileOperation> ReadOperationSequence(const std::string& path) {
   std::vector<FileOperation> operations;
   std::ifstream in(path);
   FileOperation op;
   while (in >> op.n >> op.kind && std::getline(in >> std::ws, op.file)) operations.push_back(op);
   return operations;
+}
+
+// The counted operations, numbered from 1.
+inline std::vector<FileOperation> ReadOperationLog(const std::string& path) {
+  std::vector<FileOperation> counted;
+  for (const FileOperation& op : ReadOperationSequence(path)) {
+    if (op.n > 0) counted.push_back(op);
+  }
+  return counted;
 }
 
 // Temporary files of the safe writer (".NAME.kv-XXXXXX") anywhere below `directory`.

@@ -1,7 +1,8 @@
 // The nightly run (-R -I) on the sample installation when the machine fails: every file
-// operation that changes the disk is made to fail in turn. Whatever fails, the run ends with 74
-// and one line naming the bulletin and the error, no temporary file stays behind, and every
-// bulletin is either as it was or, when it had already replaced its old file, complete.
+// operation that changes the disk, and then every one that reads, is made to fail in turn.
+// Whatever fails, the run ends with 74 and one line naming the file and the error, no temporary
+// file stays behind, and every bulletin is either as it was or, when it had already replaced
+// its old file, complete.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,7 +142,7 @@ void Sweep(bool hadBulletins, bool everyRealisticError) {
       EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
       for (const std::string& name : kBulletins) {
         if (renamed.count(name) != 0) {
-          EXPECT_EQ(ReadBytes(dir.File(name)), complete[name]) << name << " (already replaced)";
+          EXPECT_TRUE(ReadBytes(dir.File(name)) == complete[name]) << name << " (already replaced)";
         } else if (hadBulletins) {
           EXPECT_EQ(ReadBytes(dir.File(name)), OldBulletin(name)) << name;
         } else {
@@ -154,7 +155,7 @@ void Sweep(bool hadBulletins, bool everyRealisticError) {
       for (const auto& entry : std::filesystem::directory_iterator(dir.File("game"))) {
         gameAfter[entry.path().filename().string()] = ReadBytes(entry.path().string());
       }
-      EXPECT_EQ(gameAfter, game);
+      EXPECT_TRUE(gameAfter == game) << "the game's files changed";
       std::vector<std::string> expectedEntries = {"KOL-VANE.CFG", "game"};
       for (const std::string& name : kBulletins) {
         if (hadBulletins || renamed.count(name) != 0) expectedEntries.push_back(name);
@@ -176,6 +177,86 @@ TEST(NightlyRunFaults, EveryFailingOperationLeavesOldOrCompleteBulletins) {
 // The first night, no bulletins yet: each operation with one error.
 TEST(NightlyRunFaults, EveryFailingOperationOnTheFirstNightLeavesNoPartialBulletin) {
   Sweep(false, false);
+}
+
+// Reading fails: a file that cannot be opened (no permission, a failing disk), a read that
+// fails half way. The line names the file being read. The directory listing of the game
+// directory counts as reading it; the directory opened for the fsync after a rename does not
+// matter: a bulletin already in place stays, unsynced, and the run goes on.
+TEST(NightlyRunFaults, EveryFailingReadLeavesOldOrCompleteBulletins) {
+  ScratchDir logs;
+  ScratchDir dir;
+  InstallSample(dir);
+  SetOldBulletins(dir, true);
+  const std::string config = ReadBytes(dir.File("KOL-VANE.CFG"));
+  RunResult probe = RunNightly(dir, ProbeReads(logs.File("ops")));
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  std::map<std::string, std::string> complete;
+  for (const std::string& name : kBulletins) complete[name] = ReadBytes(dir.File(name));
+  const std::vector<FileOperation> sequence = ReadOperationSequence(logs.File("ops"));
+
+  std::set<std::string> renamed;
+  std::set<std::string> kindsSeen;
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    const FileOperation& op = sequence[i];
+    if (op.n == 0) {
+      if (op.kind == "rename") renamed.insert(op.file);
+      continue;
+    }
+    kindsSeen.insert(op.kind);
+    // The directory opened right after a rename, for its fsync.
+    const bool syncOpen = op.kind == "dir-open" && i > 0 && sequence[i - 1].kind == "rename";
+    for (const std::string& error : RealisticErrors(op.kind)) {
+      SCOPED_TRACE("reading operation " + std::to_string(op.n) + " (" + op.kind + " " + op.file +
+                   ") fails with " + error);
+      SetOldBulletins(dir, true);
+      RunResult run = RunNightly(dir, FailReadAt(op.n, error));
+      EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
+      EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")), config);
+      if (syncOpen) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        for (const std::string& name : kBulletins) {
+          EXPECT_TRUE(ReadBytes(dir.File(name)) == complete[name]) << name;
+        }
+        continue;
+      }
+      EXPECT_EQ(run.status, 74);
+      EXPECT_EQ(run.err, FileErrorLine(op.file, error));
+      for (const std::string& name : kBulletins) {
+        const bool replaced = renamed.count(name) != 0;
+        EXPECT_TRUE(ReadBytes(dir.File(name)) == (replaced ? complete[name] : OldBulletin(name)))
+            << name << (replaced ? " is not the complete new bulletin" : " is not the old one");
+      }
+    }
+  }
+  EXPECT_EQ(kindsSeen, (std::set<std::string>{"dir-open", "read", "read-open"}));
+  EXPECT_EQ(renamed.size(), kBulletins.size());
+}
+
+// A game directory that cannot be listed, with VRN.CFG promising a billion slots: the run does
+// not look each one up in turn but ends at once with the directory's name.
+TEST(NightlyRunFaults, UnlistableGameDirectoryWithABillionSlotsEndsAtOnce) {
+  ScratchDir logs;
+  ScratchDir dir;
+  InstallSample(dir);
+  std::string vrn = ReadBytes(dir.File("game/VRN.CFG"));
+  const std::size_t third = vrn.find("\r\n", vrn.find("\r\n") + 2) + 2;
+  vrn.replace(third, vrn.find("\r\n", third) - third, "1000000000");
+  WriteBytes(dir.File("game/VRN.CFG"), vrn);
+  RunResult probe = RunWithFaults(KV_BINARY, dir.Path(), {"-I"}, ProbeReads(logs.File("ops")));
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  int listing = 0;
+  for (const FileOperation& op : ReadOperationLog(logs.File("ops"))) {
+    if (op.kind == "dir-open" && op.file == "./game") listing = op.n;
+  }
+  ASSERT_GT(listing, 0);
+  std::filesystem::remove(dir.File("INFO.TXT"));
+  RunResult run = RunWithFaults(KV_BINARY, dir.Path(), {"-I"}, FailReadAt(listing, "EACCES"));
+  EXPECT_EQ(run.status, 74);
+  EXPECT_EQ(run.err, FileErrorLine("./game", "EACCES"));
+  EXPECT_FALSE(PathExists(dir.File("INFO.TXT")));
+  EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // A preloaded library for the fault tests: it counts the file operations that change the disk
 // (opening or creating a file for writing, write, fsync, close of such a file, rename) and makes
 // the n-th one fail with a chosen errno, as a full disk, a failing disk or a read-only mount
-// would. Only the tests set its variables:
+// would. With KV_FAULT_READS=1 it counts the reading side instead: opening a file for reading
+// ("read-open"), opening a directory ("dir-open", as for the fsync after a rename) and read from
+// such a file, as an unreadable file or a failing disk would fail them. Only the tests set its
+// variables:
 //   KV_FAULT_AT=n        the operation to fail, counting from 1 (none when unset or 0)
 //   KV_FAULT_ERRNO=NAME  ENOSPC, EIO, EACCES, EROFS, EDQUOT or EPERM (default EIO)
-//   KV_FAULT_LOG=path    appends "n kind file" for every counted operation
+//   KV_FAULT_READS=1     count the reading side
+//   KV_FAULT_LOG=path    appends "n kind file" for every counted operation, and "0 kind file"
+//                        for the operations of the other side, in the order they happen
 // It is built without sanitizers and allocates nothing, so it fits under any process.
 #include <dlfcn.h>
 #include <errno.h>
@@ -30,6 +35,7 @@ char knownName[kTrackedFds][kNameLength];
 
 long counter = 0;
 bool configured = false;
+bool countReads = false;
 long faultAt = 0;
 int faultErrno = EIO;
 char logPath[PATH_MAX];
@@ -54,6 +60,7 @@ void Configure() {
     }
   }
   if (const char* path = getenv("KV_FAULT_LOG")) snprintf(logPath, sizeof logPath, "%s", path);
+  if (const char* reads = getenv("KV_FAULT_READS")) countReads = strcmp(reads, "1") == 0;
 }
 
 void Log(long n, const char* kind, const char* file) {
@@ -69,14 +76,27 @@ void Log(long n, const char* kind, const char* file) {
   realClose(fd);
 }
 
-// Counts one operation; true when it is the one to fail (errno is then set).
-bool Fails(const char* kind, const char* file) {
+// Counts one operation of the side being counted; true when it is the one to fail (errno is
+// then set). An operation of the other side is only logged.
+bool Counted(bool readSide, const char* kind, const char* file) {
   Configure();
+  if (readSide != countReads) {
+    Log(0, kind, file);
+    return false;
+  }
   ++counter;
   Log(counter, kind, file);
   if (counter != faultAt) return false;
   errno = faultErrno;
   return true;
+}
+
+bool Fails(const char* kind, const char* file) {
+  return Counted(false, kind, file);
+}
+
+bool ReadFails(const char* kind, const char* file) {
+  return Counted(true, kind, file);
 }
 
 const char* NameOf(int fd) {
@@ -85,6 +105,10 @@ const char* NameOf(int fd) {
 
 bool IsWriting(int fd) {
   return fd >= 0 && fd < kTrackedFds && known[fd] && writing[fd];
+}
+
+bool IsReading(int fd) {
+  return fd >= 0 && fd < kTrackedFds && known[fd] && !writing[fd];
 }
 
 void Track(int fd, const char* name, bool forWriting) {
@@ -103,7 +127,11 @@ int ModeArgument(int flags, va_list args) {
 }
 
 int OpenAt(const char* symbol, int dirfd, const char* path, int flags, int mode) {
-  if (ForWriting(flags) && Fails("open", path)) return -1;
+  if (ForWriting(flags)) {
+    if (Fails("open", path)) return -1;
+  } else if (ReadFails((flags & O_DIRECTORY) != 0 ? "dir-open" : "read-open", path)) {
+    return -1;
+  }
   int fd = symbol[4] == 'a'
                ? Real<int (*)(int, const char*, int, ...)>(symbol)(dirfd, path, flags, mode)
                : Real<int (*)(const char*, int, ...)>(symbol)(path, flags, mode);
@@ -188,6 +216,18 @@ int mkstemps(char* pattern, int suffix) {
 }
 int mkostemps(char* pattern, int suffix, int flags) {
   return MakeTemp("mkostemps", pattern, flags, suffix);
+}
+
+ssize_t read(int fd, void* bytes, size_t count) {
+  static auto real = Real<ssize_t (*)(int, void*, size_t)>("read");
+  if (IsReading(fd) && ReadFails("read", NameOf(fd))) return -1;
+  return real(fd, bytes, count);
+}
+
+ssize_t pread(int fd, void* bytes, size_t count, off_t offset) {
+  static auto real = Real<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+  if (IsReading(fd) && ReadFails("read", NameOf(fd))) return -1;
+  return real(fd, bytes, count, offset);
 }
 
 ssize_t write(int fd, const void* bytes, size_t count) {
