@@ -357,10 +357,18 @@ OutputFile::OutputFile(std::string_view dosName) : state_(std::make_unique<State
   std::string directory = slash == std::string::npos ? "" : s.target.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? s.target : s.target.substr(slash + 1);
   std::string pattern = directory + "." + base + ".kv-XXXXXX";
+  // An ending signal between making the file and noting it would leave the file behind: the
+  // signals wait until it is noted, and the handler then finds it.
+  sigset_t ending, previous;
+  sigemptyset(&ending);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+  sigprocmask(SIG_BLOCK, &ending, &previous);
   s.fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (s.fd < 0) throw FileError{s.target, SystemError(errno)};
+  const int error = errno;
+  if (s.fd >= 0) s.slot = RegisterPending(pattern);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (s.fd < 0) throw FileError{s.target, SystemError(error)};
   s.temp = pattern;
-  s.slot = RegisterPending(s.temp);
   if (fchmod(s.fd, NewFileMode()) != 0) s.Fail(errno);
 }
 
