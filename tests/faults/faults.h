@@ -30,11 +30,13 @@ struct FileOperation {
 };
 
 struct FaultSpec {
-  int at = 0;             // 0: no fault
-  bool reads = false;     // count (and fail) the reading side instead
-  std::string errorName;  // "ENOSPC", ...
-  std::string log;        // path of the operation log, or empty
-  std::string fakeTime;   // "2026-06-21 13:45:00": a fixed clock, or empty
+  int at = 0;                // 0: no fault
+  bool reads = false;        // count (and fail) the reading side instead
+  std::string signal;        // "TERM", "INT", "HUP": delivered at the operation instead of an error
+  bool signalAfter = false;  // the signal comes right after the operation, not right before
+  std::string errorName;     // "ENOSPC", ...
+  std::string log;           // path of the operation log, or empty
+  std::string fakeTime;      // "2026-06-21 13:45:00": a fixed clock, or empty
   std::string standardInput = "/dev/null";
 };
 
@@ -48,6 +50,14 @@ inline FaultSpec FailAt(int n, const std::string& errorName) {
   FaultSpec spec;
   spec.at = n;
   spec.errorName = errorName;
+  return spec;
+}
+
+inline FaultSpec SignalAt(int n, const std::string& signal, bool after) {
+  FaultSpec spec;
+  spec.at = n;
+  spec.signal = signal;
+  spec.signalAfter = after;
   return spec;
 }
 
@@ -99,6 +109,8 @@ inline std::vector<std::string> FaultEnvironment(const FaultSpec& spec) {
   env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
   env.push_back("KV_FAULT_AT=" + std::to_string(spec.at));
   if (spec.reads) env.push_back("KV_FAULT_READS=1");
+  if (!spec.signal.empty()) env.push_back("KV_FAULT_SIGNAL=" + spec.signal);
+  if (spec.signalAfter) env.push_back("KV_FAULT_WHEN=after");
   if (!spec.errorName.empty()) env.push_back("KV_FAULT_ERRNO=" + spec.errorName);
   if (!spec.log.empty()) env.push_back("KV_FAULT_LOG=" + spec.log);
   return env;

@@ -4,6 +4,7 @@
 // file stays behind, and every bulletin is either as it was or, when it had already replaced
 // its old file, complete.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -257,6 +258,51 @@ TEST(NightlyRunFaults, UnlistableGameDirectoryWithABillionSlotsEndsAtOnce) {
   EXPECT_EQ(run.err, FileErrorLine("./game", "EACCES"));
   EXPECT_FALSE(PathExists(dir.File("INFO.TXT")));
   EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
+}
+
+// The nightly run ended by a signal (a shutdown, Ctrl-C, the session dropped) right before and
+// right after each operation that changes the disk: it dies of that signal, no temporary file
+// stays behind, and each bulletin is the old one or the complete new one.
+TEST(NightlyRunFaults, SignalAtEveryOperationLeavesOldOrCompleteBulletins) {
+  ScratchDir logs;
+  ScratchDir dir;
+  InstallSample(dir);
+  SetOldBulletins(dir, true);
+  RunResult probe = RunNightly(dir, Probe(logs.File("ops")));
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  std::map<std::string, std::string> complete;
+  for (const std::string& name : kBulletins) complete[name] = ReadBytes(dir.File(name));
+  const std::vector<FileOperation> operations = ReadOperationLog(logs.File("ops"));
+  ASSERT_GE(operations.size(), 6 * kBulletins.size());
+
+  struct Signal {
+    const char* name;
+    int number;
+  };
+  const Signal signals[] = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
+  std::set<std::string> renamed;
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    const FileOperation& op = operations[i];
+    for (const bool after : {false, true}) {
+      const Signal& signal = signals[(2 * i + (after ? 1 : 0)) % 3];
+      SCOPED_TRACE(std::string("SIG") + signal.name + (after ? " right after" : " right before") +
+                   " operation " + std::to_string(op.n) + " (" + op.kind + " " + op.file + ")");
+      SetOldBulletins(dir, true);
+      RunResult run = RunNightly(dir, SignalAt(op.n, signal.name, after));
+      EXPECT_EQ(run.status, 128 + signal.number);
+      EXPECT_EQ(run.err, "");
+      const std::vector<std::string> left = TemporaryFilesBelow(dir.Path());
+      EXPECT_EQ(left, std::vector<std::string>{});
+      for (const std::string& file : left) std::filesystem::remove(file);
+      for (const std::string& name : kBulletins) {
+        const bool replaced =
+            renamed.count(name) != 0 || (after && op.kind == "rename" && op.file == name);
+        EXPECT_TRUE(ReadBytes(dir.File(name)) == (replaced ? complete[name] : OldBulletin(name)))
+            << name << (replaced ? " is not the complete new bulletin" : " is not the old one");
+      }
+    }
+    if (op.kind == "rename") renamed.insert(op.file);
+  }
 }
 
 }  // namespace

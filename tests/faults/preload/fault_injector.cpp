@@ -8,6 +8,10 @@
 //   KV_FAULT_AT=n        the operation to fail, counting from 1 (none when unset or 0)
 //   KV_FAULT_ERRNO=NAME  ENOSPC, EIO, EACCES, EROFS, EDQUOT or EPERM (default EIO)
 //   KV_FAULT_READS=1     count the reading side
+//   KV_FAULT_SIGNAL=NAME instead of failing it, deliver TERM, INT or HUP at the operation: as a
+//                        shutdown or a dropped session would, at that very point
+//   KV_FAULT_WHEN=after  the signal comes right after the operation has been done (default:
+//                        right before)
 //   KV_FAULT_LOG=path    appends "n kind file" for every counted operation, and "0 kind file"
 //                        for the operations of the other side, in the order they happen
 // It is built without sanitizers and allocates nothing, so it fits under any process.
@@ -15,6 +19,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -36,6 +41,9 @@ char knownName[kTrackedFds][kNameLength];
 long counter = 0;
 bool configured = false;
 bool countReads = false;
+int faultSignal = 0;
+bool signalAfterwards = false;
+bool signalDue = false;
 long faultAt = 0;
 int faultErrno = EIO;
 char logPath[PATH_MAX];
@@ -61,6 +69,12 @@ void Configure() {
   }
   if (const char* path = getenv("KV_FAULT_LOG")) snprintf(logPath, sizeof logPath, "%s", path);
   if (const char* reads = getenv("KV_FAULT_READS")) countReads = strcmp(reads, "1") == 0;
+  if (const char* name = getenv("KV_FAULT_SIGNAL")) {
+    if (strcmp(name, "TERM") == 0) faultSignal = SIGTERM;
+    if (strcmp(name, "INT") == 0) faultSignal = SIGINT;
+    if (strcmp(name, "HUP") == 0) faultSignal = SIGHUP;
+  }
+  if (const char* when = getenv("KV_FAULT_WHEN")) signalAfterwards = strcmp(when, "after") == 0;
 }
 
 void Log(long n, const char* kind, const char* file) {
@@ -87,8 +101,25 @@ bool Counted(bool readSide, const char* kind, const char* file) {
   ++counter;
   Log(counter, kind, file);
   if (counter != faultAt) return false;
+  if (faultSignal != 0) {
+    if (signalAfterwards) {
+      signalDue = true;
+    } else {
+      raise(faultSignal);
+    }
+    return false;
+  }
   errno = faultErrno;
   return true;
+}
+
+// After the real call of every counted operation: delivers a signal due after it.
+void Done() {
+  if (!signalDue) return;
+  signalDue = false;
+  const int saved = errno;
+  raise(faultSignal);
+  errno = saved;
 }
 
 bool Fails(const char* kind, const char* file) {
@@ -136,6 +167,7 @@ int OpenAt(const char* symbol, int dirfd, const char* path, int flags, int mode)
                ? Real<int (*)(int, const char*, int, ...)>(symbol)(dirfd, path, flags, mode)
                : Real<int (*)(const char*, int, ...)>(symbol)(path, flags, mode);
   Track(fd, path, ForWriting(flags));
+  Done();
   return fd;
 }
 
@@ -152,6 +184,7 @@ int MakeTemp(const char* symbol, char* pattern, int flags, int suffix) {
     fd = Real<int (*)(char*, int, int)>(symbol)(pattern, suffix, flags);
   }
   Track(fd, pattern, true);
+  Done();
   return fd;
 }
 
@@ -221,38 +254,50 @@ int mkostemps(char* pattern, int suffix, int flags) {
 ssize_t read(int fd, void* bytes, size_t count) {
   static auto real = Real<ssize_t (*)(int, void*, size_t)>("read");
   if (IsReading(fd) && ReadFails("read", NameOf(fd))) return -1;
-  return real(fd, bytes, count);
+  const auto result = real(fd, bytes, count);
+  Done();
+  return result;
 }
 
 ssize_t pread(int fd, void* bytes, size_t count, off_t offset) {
   static auto real = Real<ssize_t (*)(int, void*, size_t, off_t)>("pread");
   if (IsReading(fd) && ReadFails("read", NameOf(fd))) return -1;
-  return real(fd, bytes, count, offset);
+  const auto result = real(fd, bytes, count, offset);
+  Done();
+  return result;
 }
 
 ssize_t write(int fd, const void* bytes, size_t count) {
   static auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
   if (IsWriting(fd) && Fails("write", NameOf(fd))) return -1;
-  return real(fd, bytes, count);
+  const auto result = real(fd, bytes, count);
+  Done();
+  return result;
 }
 
 ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) {
   static auto real = Real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
   if (IsWriting(fd) && Fails("write", NameOf(fd))) return -1;
-  return real(fd, bytes, count, offset);
+  const auto result = real(fd, bytes, count, offset);
+  Done();
+  return result;
 }
 
 // Every fsync counts, the one of a directory after a rename included.
 int fsync(int fd) {
   static auto real = Real<int (*)(int)>("fsync");
   if (Fails("fsync", NameOf(fd))) return -1;
-  return real(fd);
+  const auto result = real(fd);
+  Done();
+  return result;
 }
 
 int fdatasync(int fd) {
   static auto real = Real<int (*)(int)>("fdatasync");
   if (Fails("fsync", NameOf(fd))) return -1;
-  return real(fd);
+  const auto result = real(fd);
+  Done();
+  return result;
 }
 
 // A failed close still releases the descriptor, as on Linux; only the error is reported.
@@ -265,6 +310,7 @@ int close(int fd) {
   bool fail = Fails("close", NameOf(fd));
   known[fd] = false;
   int result = real(fd);
+  Done();
   if (!fail) return result;
   errno = faultErrno;
   return -1;
@@ -273,19 +319,25 @@ int close(int fd) {
 int rename(const char* from, const char* to) {
   static auto real = Real<int (*)(const char*, const char*)>("rename");
   if (Fails("rename", to)) return -1;
-  return real(from, to);
+  const auto result = real(from, to);
+  Done();
+  return result;
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
   static auto real = Real<int (*)(int, const char*, int, const char*)>("renameat");
   if (Fails("rename", to)) return -1;
-  return real(fromDir, from, toDir, to);
+  const auto result = real(fromDir, from, toDir, to);
+  Done();
+  return result;
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
   static auto real = Real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
   if (Fails("rename", to)) return -1;
-  return real(fromDir, from, toDir, to, flags);
+  const auto result = real(fromDir, from, toDir, to, flags);
+  Done();
+  return result;
 }
 
 }  // extern "C"
