@@ -123,7 +123,7 @@ std::string GameFileName(int slot) {
   return "VRN" + SlotNumberText(slot) + ".DAT";
 }
 
-WinnerNames LoadWinnerNames(std::string_view gameDirectory) {
+WinnerNames LoadWinnerNames(std::string_view gameDirectory, const WinnerNames* wanted) {
   WinnerNames names;
   const std::string path = shell::GamePath(gameDirectory, ranking::WinnersFileName);
   if (!platform::FileExists(path)) return names;
@@ -134,7 +134,11 @@ WinnerNames LoadWinnerNames(std::string_view gameDirectory) {
     if (!ranking::ReadValue(file, name)) {
       throw DataError{file.Name(), "ends after the points of a record, before its name"};
     }
-    AddWinnerName(names, name);
+    if (wanted == nullptr || RankOf(*wanted, name)) {
+      AddWinnerName(names, name);
+    } else {
+      ++names.count;  // not in any game, but it takes its place
+    }
   }
   if (names.count == 0) throw DataError{file.Name(), "holds no record"};
   return names;

@@ -70,7 +70,9 @@ std::string SlotNumberText(int slot);
 // The names of WINNERS.VRN in the game directory, read as (points, name) pairs to the end of
 // the file; empty when the file does not exist. A file without any value, or one that ends
 // between the points and the name of a record, throws DataError, as it does for the ranking.
-WinnerNames LoadWinnerNames(std::string_view gameDirectory);
+// With `wanted`, only the names it holds are kept (every record still counts for the places),
+// so that memory follows the players of the games, not the length of the winners file.
+WinnerNames LoadWinnerNames(std::string_view gameDirectory, const WinnerNames* wanted = nullptr);
 
 // The slots 1 to `lastSlot` that have a game file in the game directory, in ascending order,
 // found with one look at the directory instead of one lookup per slot. A file found here may

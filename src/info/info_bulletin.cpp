@@ -40,6 +40,24 @@ int SlotCount(const std::string& line) {
   return static_cast<int>(std::clamp<std::int64_t>(slots, 0, std::numeric_limits<int>::max()));
 }
 
+// The names of the players in the games of `present` that are in progress. A file that cannot
+// be read as a game gives no names here; the pass that writes the games reports it.
+WinnerNames PlayerNamesOfGames(const std::string& gameDirectory, const std::vector<int>& present) {
+  const WinnerNames none;
+  WinnerNames names;
+  for (int slot : present) {
+    std::optional<ActiveGame> game;
+    try {
+      game = ReadGame(gameDirectory, slot, shell::GameVersion, none);
+    } catch (const DataError&) {
+      continue;
+    }
+    if (!game || !game->inProgress) continue;
+    for (const GamePlayer& player : game->players) AddWinnerName(names, player.name);
+  }
+  return names;
+}
+
 // Writes the part each open file has collected, in the order ANSI, ASCII, CODED.
 void WritePart(std::array<Output*, 3>& order) {
   for (Output* output : order) {
@@ -86,12 +104,16 @@ void WriteInfoBulletins() {
     }
   }
 
-  const WinnerNames winners = LoadWinnerNames(gameDirectory);
   shell::RequireGameConfig(gameDirectory);
+  const int slots = SlotCount(shell::ReadGameConfig(gameDirectory, 3)[2]);
+  const std::vector<int> present = GameSlotsPresent(gameDirectory, slots);
+  // Only the names of players in the games are looked up, so only those are kept of the
+  // winners file, however long it is.
+  const WinnerNames players = PlayerNamesOfGames(gameDirectory, present);
+  const WinnerNames winners = LoadWinnerNames(gameDirectory, &players);
 
   platform::StartScreen();
   OpenProgressDisplay();
-  const int slots = SlotCount(shell::ReadGameConfig(gameDirectory, 3)[2]);
   colour::LoadColours();
 
   for (Output* output : {&ascii, &ansi, &coded}) {
@@ -106,7 +128,6 @@ void WriteInfoBulletins() {
   WritePart(order);
 
   // Step only where the display changes or a game file is; the other slots change nothing.
-  const std::vector<int> present = GameSlotsPresent(gameDirectory, slots);
   std::vector<int> visits = ProgressChangeSlots(slots);
   visits.insert(visits.end(), present.begin(), present.end());
   std::sort(visits.begin(), visits.end());

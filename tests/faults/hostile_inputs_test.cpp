@@ -159,6 +159,43 @@ TEST(HostileInputs, WinnersFileOfAGigabyteIsStreamedInBoundedMemory) {
   EXPECT_NE(players.back().find(lastNumber), std::string::npos) << players.back();
 }
 
+// The active-games job looks up only the players of its games: a winners file of 400 MB of
+// distinct names in front of the sample's winners is read to its end in bounded memory, and
+// every player keeps the place the file gives.
+TEST(HostileInputs, LongWinnersFileOfDistinctNamesForTheActiveGames) {
+  ScratchDir dir;
+  struct statvfs space {};
+  ASSERT_EQ(statvfs(dir.Path().c_str(), &space), 0);
+  if (static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < 2ull * 1024 * kMiB) {
+    GTEST_SKIP() << "needs 2 GB free in " << dir.Path() << " for a 400 MB winners file";
+  }
+  InstallSample(dir);
+  const std::string sampleWinners = ReadBytes(dir.File("game/WINNERS.VRN"));
+  constexpr std::size_t kRecords = 100 * 1024;  // of 4 KB each
+  {
+    std::ofstream out(dir.File("game/WINNERS.VRN"), std::ios::binary | std::ios::trunc);
+    std::string record;
+    for (std::size_t i = 0; i < kRecords; ++i) {
+      record = "12,\"" + std::to_string(i) + " " + std::string(4090, 'N') + "\"\r\n";
+      out << record;
+    }
+    out << sampleWinners;
+  }
+
+  const MeasuredRun measured = RunMeasured(dir, {"-I"});
+  ASSERT_EQ(measured.run.status, 0) << measured.run.err;
+  EXPECT_EQ(measured.run.err, "");
+  EXPECT_GT(measured.peakKb, 0);
+  EXPECT_LT(measured.peakKb, kBoundedKb);
+  // Karla Voss is first in the sample's winners, Brennan second, Dieter Halvorsen third.
+  const std::string info = ReadBytes(dir.File("INFO.TXT"));
+  for (const auto& [name, place] : {std::pair{"Karla Voss", 1}, {"Brennan, Thomas", 2},
+                                    {"Dieter Halvorsen", 3}}) {
+    EXPECT_NE(info.find("%" + std::to_string(kRecords + place) + "  \xB3 " + name), std::string::npos)
+        << name;
+  }
+}
+
 // ---- lines without an end ----
 
 // A file of the installation that turns into 100 MB without a line end: the run ends with 65

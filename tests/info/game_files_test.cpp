@@ -348,6 +348,17 @@ TEST_F(GameFilesTest, WinnersFileReadAsPairs) {
   EXPECT_EQ(info::RankOf(names, "Otto"), 3);
   EXPECT_EQ(info::RankOf(names, "300"), std::nullopt);  // points are no names
 
+  // Keeping only the wanted names: the others still take their places.
+  WinnerNames wanted;
+  for (const char* name : {"Otto", "KARLA VOSS", "Nobody"}) info::AddWinnerName(wanted, name);
+  const WinnerNames kept = info::LoadWinnerNames(dir_.Path(), &wanted);
+  EXPECT_EQ(kept.count, 4);
+  EXPECT_EQ(kept.rank.size(), 2u);
+  EXPECT_EQ(info::RankOf(kept, "KARLA VOSS"), 1);
+  EXPECT_EQ(info::RankOf(kept, "Otto"), 3);
+  EXPECT_EQ(info::RankOf(kept, "Brennan, Thomas"), std::nullopt);
+  EXPECT_EQ(info::RankOf(kept, "Nobody"), std::nullopt);
+
   for (const char* text : {"", "\x1a", "500\r\n", "500,A\r\n300", "500,A\r\n\r\n"}) {
     WriteBytes(dir_.File("winners.vrn"), text);
     EXPECT_THROW(info::LoadWinnerNames(dir_.Path()), DataError) << text;
