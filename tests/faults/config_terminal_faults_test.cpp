@@ -33,9 +33,9 @@ void EditAndSave(TmuxSession& tmux) {
   ASSERT_TRUE(tmux.WaitForExit()) << tmux.CapturePlain();
 }
 
-TmuxOptions UnderInjector(const FaultSpec& spec) {
+TmuxOptions UnderInjector(const FaultPlan& plan) {
   TmuxOptions options;
-  options.programEnvironment = FaultEnvironment(spec);
+  options.programEnvironment = FaultEnvironment(plan);
   return options;
 }
 

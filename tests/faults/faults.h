@@ -29,7 +29,7 @@ struct FileOperation {
   std::string file;  // the name as the program passed it; "-" when not known
 };
 
-struct FaultSpec {
+struct FaultPlan {
   int at = 0;                // 0: no fault
   bool reads = false;        // count (and fail) the reading side instead
   std::string signal;        // "TERM", "INT", "HUP": delivered at the operation instead of an error
@@ -40,37 +40,37 @@ struct FaultSpec {
   std::string standardInput = "/dev/null";
 };
 
-inline FaultSpec Probe(const std::string& log) {
-  FaultSpec spec;
-  spec.log = log;
-  return spec;
+inline FaultPlan Probe(const std::string& log) {
+  FaultPlan plan;
+  plan.log = log;
+  return plan;
 }
 
-inline FaultSpec FailAt(int n, const std::string& errorName) {
-  FaultSpec spec;
-  spec.at = n;
-  spec.errorName = errorName;
-  return spec;
+inline FaultPlan FailAt(int n, const std::string& errorName) {
+  FaultPlan plan;
+  plan.at = n;
+  plan.errorName = errorName;
+  return plan;
 }
 
-inline FaultSpec SignalAt(int n, const std::string& signal, bool after) {
-  FaultSpec spec;
-  spec.at = n;
-  spec.signal = signal;
-  spec.signalAfter = after;
-  return spec;
+inline FaultPlan SignalAt(int n, const std::string& signal, bool after) {
+  FaultPlan plan;
+  plan.at = n;
+  plan.signal = signal;
+  plan.signalAfter = after;
+  return plan;
 }
 
-inline FaultSpec ProbeReads(const std::string& log) {
-  FaultSpec spec = Probe(log);
-  spec.reads = true;
-  return spec;
+inline FaultPlan ProbeReads(const std::string& log) {
+  FaultPlan plan = Probe(log);
+  plan.reads = true;
+  return plan;
 }
 
-inline FaultSpec FailReadAt(int n, const std::string& errorName) {
-  FaultSpec spec = FailAt(n, errorName);
-  spec.reads = true;
-  return spec;
+inline FaultPlan FailReadAt(int n, const std::string& errorName) {
+  FaultPlan plan = FailAt(n, errorName);
+  plan.reads = true;
+  return plan;
 }
 
 // The errors a real machine gives for each kind of operation.
@@ -96,29 +96,29 @@ inline int ErrnoValue(const std::string& name) {
 
 // The variables that put a program under the injector (and libfaketime, when asked): for a
 // program started some other way, such as inside a terminal session.
-inline std::vector<std::string> FaultEnvironment(const FaultSpec& spec) {
+inline std::vector<std::string> FaultEnvironment(const FaultPlan& plan) {
   std::vector<std::string> env;
   std::string preload = KV_FAULTS_LIBRARY;
-  if (!spec.fakeTime.empty()) {
+  if (!plan.fakeTime.empty()) {
     preload = FakeTimeLibrary() + ":" + preload;
-    env.push_back("FAKETIME=" + spec.fakeTime);  // fixed: the clock does not run on
+    env.push_back("FAKETIME=" + plan.fakeTime);  // fixed: the clock does not run on
     env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
   }
   env.push_back("LD_PRELOAD=" + preload);
   // The sanitizer runtime wants to be first; the injector does not interfere with it.
   env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-  env.push_back("KV_FAULT_AT=" + std::to_string(spec.at));
-  if (spec.reads) env.push_back("KV_FAULT_READS=1");
-  if (!spec.signal.empty()) env.push_back("KV_FAULT_SIGNAL=" + spec.signal);
-  if (spec.signalAfter) env.push_back("KV_FAULT_WHEN=after");
-  if (!spec.errorName.empty()) env.push_back("KV_FAULT_ERRNO=" + spec.errorName);
-  if (!spec.log.empty()) env.push_back("KV_FAULT_LOG=" + spec.log);
+  env.push_back("KV_FAULT_AT=" + std::to_string(plan.at));
+  if (plan.reads) env.push_back("KV_FAULT_READS=1");
+  if (!plan.signal.empty()) env.push_back("KV_FAULT_SIGNAL=" + plan.signal);
+  if (plan.signalAfter) env.push_back("KV_FAULT_WHEN=after");
+  if (!plan.errorName.empty()) env.push_back("KV_FAULT_ERRNO=" + plan.errorName);
+  if (!plan.log.empty()) env.push_back("KV_FAULT_LOG=" + plan.log);
   return env;
 }
 
 // Runs `binary` with `arguments` in `directory` under the injector.
 inline RunResult RunWithFaults(const std::string& binary, const std::string& directory,
-                               const std::vector<std::string>& arguments, const FaultSpec& spec) {
+                               const std::vector<std::string>& arguments, const FaultPlan& plan) {
   ScratchDir streams;
   const std::string outPath = streams.File("stdout");
   const std::string errPath = streams.File("stderr");
@@ -130,7 +130,7 @@ inline RunResult RunWithFaults(const std::string& binary, const std::string& dir
       env.push_back(entry);
     }
   }
-  for (const std::string& entry : FaultEnvironment(spec)) env.push_back(entry);
+  for (const std::string& entry : FaultEnvironment(plan)) env.push_back(entry);
 
   std::vector<char*> argv{const_cast<char*>(binary.c_str())};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -141,7 +141,7 @@ inline RunResult RunWithFaults(const std::string& binary, const std::string& dir
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, spec.standardInput.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, plan.standardInput.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,

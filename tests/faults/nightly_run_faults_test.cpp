@@ -45,9 +45,9 @@ void SetOldBulletins(const ScratchDir& dir, bool hadBulletins) {
   }
 }
 
-RunResult RunNightly(const ScratchDir& dir, FaultSpec spec) {
-  spec.fakeTime = kFakeTime;
-  return RunWithFaults(KV_BINARY, dir.Path(), {"-R", "-I"}, spec);
+RunResult RunNightly(const ScratchDir& dir, FaultPlan plan) {
+  plan.fakeTime = kFakeTime;
+  return RunWithFaults(KV_BINARY, dir.Path(), {"-R", "-I"}, plan);
 }
 
 // The bulletin an operation works on: the temporary file ".NAME.kv-XXXXXX" belongs to NAME,
