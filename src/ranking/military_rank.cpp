@@ -31,8 +31,8 @@ std::string MilitaryRankTitle(float points, float rankStep) {
   if (generalLevel < 9.0e15) {
     // Exact in an integer: the same digits as "%.0f", without printf's cost on every line.
     char stars[24];
-    const auto end = std::to_chars(stars, stars + sizeof stars,
-                                   static_cast<std::int64_t>(generalLevel)).ptr;
+    const auto end =
+        std::to_chars(stars, stars + sizeof stars, static_cast<std::int64_t>(generalLevel)).ptr;
     return std::string(stars, end) + " Star General";
   }
   char stars[64];

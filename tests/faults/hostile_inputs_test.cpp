@@ -27,21 +27,6 @@ constexpr std::size_t kMiB = 1 << 20;
 
 using Names = std::vector<std::string>;
 
-// KOL-VANE.CFG beside the bulletins, the sample game in GAME.
-void InstallSample(const ScratchDir& dir) {
-  dir.CopySamples();
-  std::filesystem::copy_file(dir.File("game/KOL-VANE.CFG"), dir.File("KOL-VANE.CFG"));
-}
-
-// Replaces line `line` (from 1) of a CR LF file.
-void SetLine(const std::string& path, std::size_t line, const std::string& text) {
-  std::string bytes = ReadBytes(path);
-  std::size_t start = 0;
-  for (std::size_t i = 1; i < line; ++i) start = bytes.find("\r\n", start) + 2;
-  bytes.replace(start, bytes.find("\r\n", start) - start, text);
-  WriteBytes(path, bytes);
-}
-
 std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -127,7 +112,7 @@ TEST(HostileInputs, WinnersFileOfAGigabyteIsStreamedInBoundedMemory) {
   if (freeBytes < 3ull * 1024 * kMiB) {
     GTEST_SKIP() << "needs 3 GB free in " << dir.Path() << " for a 1 GB winners file";
   }
-  InstallSample(dir);
+  dir.InstallSample();
   SetLine(dir.File("KOL-VANE.CFG"), 5, "100");  // the plain ranking bulletin only: one pass
   std::size_t perBlock = 0;
   const std::string block = WinnersBlock(perBlock);
@@ -169,7 +154,7 @@ TEST(HostileInputs, LongWinnersFileOfDistinctNamesForTheActiveGames) {
   if (static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < 2ull * 1024 * kMiB) {
     GTEST_SKIP() << "needs 2 GB free in " << dir.Path() << " for a 400 MB winners file";
   }
-  InstallSample(dir);
+  dir.InstallSample();
   const std::string sampleWinners = ReadBytes(dir.File("game/WINNERS.VRN"));
   constexpr std::size_t kRecords = 100 * 1024;  // of 4 KB each
   {
@@ -189,9 +174,10 @@ TEST(HostileInputs, LongWinnersFileOfDistinctNamesForTheActiveGames) {
   EXPECT_LT(measured.peakKb, kBoundedKb);
   // Karla Voss is first in the sample's winners, Brennan second, Dieter Halvorsen third.
   const std::string info = ReadBytes(dir.File("INFO.TXT"));
-  for (const auto& [name, place] : {std::pair{"Karla Voss", 1}, {"Brennan, Thomas", 2},
-                                    {"Dieter Halvorsen", 3}}) {
-    EXPECT_NE(info.find("%" + std::to_string(kRecords + place) + "  \xB3 " + name), std::string::npos)
+  for (const auto& [name, place] :
+       {std::pair{"Karla Voss", 1}, {"Brennan, Thomas", 2}, {"Dieter Halvorsen", 3}}) {
+    EXPECT_NE(info.find("%" + std::to_string(kRecords + place) + "  \xB3 " + name),
+              std::string::npos)
         << name;
   }
 }
@@ -226,7 +212,7 @@ TEST(HostileInputs, EndlessLineEndsWithADataErrorInBoundedMemory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.job + " after \"" + c.prefix + "\"");
     ScratchDir dir;
-    InstallSample(dir);
+    dir.InstallSample();
     WriteEndlessLine(dir.File(c.file), c.prefix, c.fill, 100);
     std::vector<std::string> arguments;
     std::istringstream words(c.job);
@@ -240,7 +226,7 @@ TEST(HostileInputs, EndlessLineEndsWithADataErrorInBoundedMemory) {
   }
   // The limit is the limit: a line of exactly 1 MiB is still a line.
   ScratchDir dir;
-  InstallSample(dir);
+  dir.InstallSample();
   SetLine(dir.File("game/VRN.CFG"), 1, std::string(kMiB, 'K'));
   const RunResult run = RunKolVane(dir.Path(), {"-R", "-I"}, Options());
   EXPECT_EQ(run.status, 0) << run.err;
@@ -356,7 +342,7 @@ TEST(HostileInputs, NulBytesInTheInstallationFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
-    InstallSample(dir);
+    dir.InstallSample();
     c.damage(dir);
     const RunResult run = RunKolVane(dir.Path(), c.arguments, Options());
     EXPECT_EQ(run.status, c.status);
@@ -374,7 +360,7 @@ TEST(HostileInputs, NulBytesInTheInstallationFiles) {
 // sysop's own text is written as configured.
 TEST(HostileInputs, NulBytesInNamesDoNotReachTheBulletins) {
   ScratchDir dir;
-  InstallSample(dir);
+  dir.InstallSample();
   WriteBytes(dir.File("game/WINNERS.VRN"), "900,Vorn\0Tarasque\r\n800,\"Amrel\0\0Quickfoot\"\r\n"s);
   SetLine(dir.File("KOL-VANE.CFG"), 2, "Kestrel\0Ridge"s);
   const RunResult run = RunKolVane(dir.Path(), {"-R"}, Options());
@@ -402,7 +388,7 @@ std::string RandomBytes(std::mt19937& random, std::size_t size) {
 // bulletin as before.
 TEST(HostileInputs, RandomGameFilesAreLeftOutWithAWarning) {
   ScratchDir reference;
-  InstallSample(reference);
+  reference.InstallSample();
   const RunResult before = RunKolVane(reference.Path(), {"-I"}, Options());
   ASSERT_EQ(before.status, 0) << before.err;
   std::vector<std::string> sampleLines = SplitLines(ReadBytes(reference.File("INFO.TXT")), "\r\n");
@@ -413,7 +399,7 @@ TEST(HostileInputs, RandomGameFilesAreLeftOutWithAWarning) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     ScratchDir dir;
-    InstallSample(dir);
+    dir.InstallSample();
     SetLine(dir.File("game/VRN.CFG"), 3, "30");
     std::set<std::string> slots;
     for (int slot = 7; slot <= 30; ++slot) {
@@ -463,12 +449,12 @@ TEST(HostileInputs, RandomGameFilesAreLeftOutWithAWarning) {
 // sample's games.
 TEST(HostileInputs, ABillionGameSlots) {
   ScratchDir reference;
-  InstallSample(reference);
+  reference.InstallSample();
   ASSERT_EQ(RunKolVane(reference.Path(), {"-I"}, Options()).status, 0);
   for (const char* slots : {"1000000000", "2147483647", "2147483648", "99999999999"}) {
     SCOPED_TRACE(slots);
     ScratchDir dir;
-    InstallSample(dir);
+    dir.InstallSample();
     SetLine(dir.File("game/VRN.CFG"), 3, slots);
     const MeasuredRun measured = RunMeasured(dir, {"-I"});
     ASSERT_EQ(measured.run.status, 0) << measured.run.err;

@@ -29,12 +29,6 @@ std::string OldBulletin(const std::string& name) {
   return "yesterday's " + name + "\r\n";
 }
 
-// KOL-VANE.CFG beside the bulletins, the game in GAME, as a door directory is laid out.
-void InstallSample(const ScratchDir& dir) {
-  dir.CopySamples();
-  std::filesystem::copy_file(dir.File("game/KOL-VANE.CFG"), dir.File("KOL-VANE.CFG"));
-}
-
 void SetOldBulletins(const ScratchDir& dir, bool hadBulletins) {
   for (const std::string& name : kBulletins) {
     if (hadBulletins) {
@@ -77,7 +71,7 @@ std::vector<std::string> BulletinsOf(const std::vector<FileOperation>& operation
 TEST(NightlyRunFaults, ProbeSeesEveryBulletinWrittenSafely) {
   ScratchDir logs;
   ScratchDir dir;
-  InstallSample(dir);
+  dir.InstallSample();
   SetOldBulletins(dir, true);
   RunResult run = RunNightly(dir, Probe(logs.File("ops")));
   ASSERT_EQ(run.status, 0) << run.err;
@@ -112,7 +106,7 @@ TEST(NightlyRunFaults, ProbeSeesEveryBulletinWrittenSafely) {
 void Sweep(bool hadBulletins, bool everyRealisticError) {
   ScratchDir logs;
   ScratchDir dir;
-  InstallSample(dir);
+  dir.InstallSample();
   SetOldBulletins(dir, hadBulletins);
   const std::string config = ReadBytes(dir.File("KOL-VANE.CFG"));
   std::map<std::string, std::string> game;
@@ -187,7 +181,7 @@ TEST(NightlyRunFaults, EveryFailingOperationOnTheFirstNightLeavesNoPartialBullet
 TEST(NightlyRunFaults, EveryFailingReadLeavesOldOrCompleteBulletins) {
   ScratchDir logs;
   ScratchDir dir;
-  InstallSample(dir);
+  dir.InstallSample();
   SetOldBulletins(dir, true);
   const std::string config = ReadBytes(dir.File("KOL-VANE.CFG"));
   RunResult probe = RunNightly(dir, ProbeReads(logs.File("ops")));
@@ -240,7 +234,7 @@ TEST(NightlyRunFaults, EveryFailingReadLeavesOldOrCompleteBulletins) {
 TEST(NightlyRunFaults, UnlistableGameDirectoryWithABillionSlotsEndsAtOnce) {
   ScratchDir logs;
   ScratchDir dir;
-  InstallSample(dir);
+  dir.InstallSample();
   std::string vrn = ReadBytes(dir.File("game/VRN.CFG"));
   const std::size_t third = vrn.find("\r\n", vrn.find("\r\n") + 2) + 2;
   vrn.replace(third, vrn.find("\r\n", third) - third, "1000000000");
@@ -266,7 +260,7 @@ TEST(NightlyRunFaults, UnlistableGameDirectoryWithABillionSlotsEndsAtOnce) {
 TEST(NightlyRunFaults, SignalAtEveryOperationLeavesOldOrCompleteBulletins) {
   ScratchDir logs;
   ScratchDir dir;
-  InstallSample(dir);
+  dir.InstallSample();
   SetOldBulletins(dir, true);
   RunResult probe = RunNightly(dir, Probe(logs.File("ops")));
   ASSERT_EQ(probe.status, 0) << probe.err;

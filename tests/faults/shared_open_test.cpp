@@ -68,19 +68,9 @@ class LockHolder {
   bool locked_ = false;
 };
 
-// Replaces line `line` (from 1) of a CR LF file.
-void SetLine(const std::string& path, std::size_t line, const std::string& text) {
-  std::string bytes = ReadBytes(path);
-  std::size_t start = 0;
-  for (std::size_t i = 1; i < line; ++i) start = bytes.find("\r\n", start) + 2;
-  bytes.replace(start, bytes.find("\r\n", start) - start, text);
-  WriteBytes(path, bytes);
-}
-
 // The sample installation, SharedOpen on or off.
 void InstallSample(const ScratchDir& dir, bool sharedOpen) {
-  dir.CopySamples();
-  std::filesystem::copy_file(dir.File("game/KOL-VANE.CFG"), dir.File("KOL-VANE.CFG"));
+  dir.InstallSample();
   SetLine(dir.File("game/VRN.CFG"), 16, sharedOpen ? "Y" : "N");
 }
 

@@ -76,10 +76,25 @@ class ScratchDir {
                           std::filesystem::copy_options::recursive);
     return target;
   }
+  // The sample as a door directory is laid out: the game in GAME, KOL-VANE.CFG beside the
+  // bulletins.
+  void InstallSample() const {
+    CopySamples();
+    std::filesystem::copy_file(File("game/KOL-VANE.CFG"), File("KOL-VANE.CFG"));
+  }
 
  private:
   std::string path_;
 };
+
+// Replaces line `line` (from 1) of a CR LF file.
+inline void SetLine(const std::string& path, std::size_t line, const std::string& text) {
+  std::string bytes = ReadBytes(path);
+  std::size_t start = 0;
+  for (std::size_t i = 1; i < line; ++i) start = bytes.find("\r\n", start) + 2;
+  bytes.replace(start, bytes.find("\r\n", start) - start, text);
+  WriteBytes(path, bytes);
+}
 
 struct RunResult {
   int status = -1;  // exit status, or 128 + signal
