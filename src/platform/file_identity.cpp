@@ -63,6 +63,8 @@ std::string NotReplaceable(const std::string& hostPath) {
 }
 
 void RequireReplaceable(std::string_view dosName) {
+  // A NUL would cut the name short here; the writer refuses such a name itself.
+  if (dosName.find('\0') != std::string_view::npos) return;
   const std::string path = HostPath(dosName);
   const std::string kind = NotReplaceable(path);
   if (!kind.empty()) throw FileError{path, "is " + kind + ", not a regular file: left as it is"};

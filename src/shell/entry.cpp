@@ -15,6 +15,7 @@
 #include "shell/help.h"
 #include "shell/message_screen.h"
 #include "shell/program.h"
+#include "shell/run_files.h"
 
 namespace kv::shell {
 namespace {
@@ -60,6 +61,8 @@ int RunProgram(std::string_view commandTail) {
   }
   const bool ranking = HasSwitch(switches, "-R");
   const bool info = HasSwitch(switches, "-I");
+  // Before either job writes: no bulletin of the run may replace a file the run reads.
+  if (ranking || info) CheckRunFiles(GatherRunFiles(ranking, info));
   if (ranking) ranking::WriteRankingBulletins();
   if (info) info::WriteInfoBulletins();
   if (!ranking && !info) ShowHelpScreen();
