@@ -7,6 +7,7 @@
 #include "info/info_bulletin.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/standard_output.h"
 #include "ranking/ranking_bulletin.h"
 #include "shell/commandline.h"
 #include "shell/config_file.h"
@@ -36,7 +37,7 @@ void TestConfigFile() {
     std::printf("Incorrect KOL-VANE.CFG file version.\n");
     std::printf("Please run UPDATE.EXE or contact Vek Development Group\n");
     std::printf("%s\n", std::string(MakerSupportLine).c_str());
-    std::fflush(stdout);
+    platform::FlushStandardOutput();
     throw ProgramEnd{kExitConfig};
   }
   SharedOpen = ReadSharedOpenFlag(GameDirectory);

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/standard_output.h"
 #include "shell/program.h"
 
 namespace kv::shell {
@@ -37,7 +38,7 @@ void ShowConsoleHelp() {
   for (const std::string& line : ConsoleHelpLines()) {
     std::printf("%s\n", platform::Cp437ToUtf8(line).c_str());
   }
-  std::fflush(stdout);
+  platform::FlushStandardOutput();
   throw ProgramEnd{kExitOk};
 }
 
