@@ -258,18 +258,24 @@ int InputFile::Get() {
 bool InputFile::ReadLine(std::string& line) {
   line.clear();
   if (AtEnd()) return false;
-  for (;;) {
-    int c = Get();
-    if (c < 0) break;
-    if (c == '\r') {
-      if (Peek() == '\n') Get();
-      break;
-    }
-    if (line.size() >= kMaxLineLength) {
+  // A buffered run at a time: the lines of a game file may be long.
+  for (std::string_view ahead = Buffered(); !ahead.empty(); ahead = Buffered()) {
+    const void* cr = std::memchr(ahead.data(), '\r', ahead.size());
+    const std::size_t run =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - ahead.data())
+                      : ahead.size();
+    if (line.size() + run > kMaxLineLength) {
       throw DataError{state_->name,
                       "a line longer than " + std::to_string(kMaxLineLength) + " bytes"};
     }
-    line += static_cast<char>(c);
+    line.append(ahead.data(), run);
+    if (cr == nullptr) {
+      Skip(run);
+      continue;
+    }
+    Skip(run + 1);
+    if (Peek() == '\n') Get();
+    break;
   }
   return true;
 }

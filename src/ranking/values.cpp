@@ -1,5 +1,6 @@
 #include "ranking/values.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "platform/errors.h"
@@ -22,8 +23,15 @@ void PassLineEnd(platform::InputFile& file) {
   if (file.Peek() == kLf) file.Get();
 }
 
-bool EndsUnquoted(char c) {
-  return c == ',' || c == '\r' || c == '\n' || c == '\t';
+// The bytes before the first comma, CR, LF or tab: the run that belongs to an unquoted value.
+// Found with memchr, a delimiter at a time: a value may be long.
+std::size_t UnquotedRun(std::string_view bytes) {
+  std::size_t run = bytes.size();
+  for (char delimiter : {',', '\r', '\n', '\t'}) {
+    const void* at = std::memchr(bytes.data(), delimiter, run);
+    if (at != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data());
+  }
+  return run;
 }
 
 }  // namespace
@@ -57,8 +65,7 @@ bool ReadValue(platform::InputFile& file, std::string& value) {
   }
 
   for (std::string_view ahead = file.Buffered(); !ahead.empty(); ahead = file.Buffered()) {
-    std::size_t run = 0;
-    while (run < ahead.size() && !EndsUnquoted(ahead[run])) ++run;
+    const std::size_t run = UnquotedRun(ahead);
     Append(file, value, ahead.substr(0, run));
     if (run == ahead.size()) {
       file.Skip(run);
