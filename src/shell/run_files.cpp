@@ -1,6 +1,7 @@
 #include "shell/run_files.h"
 
 #include <climits>
+#include <filesystem>
 #include <optional>
 
 #include "info/game_files.h"
@@ -87,8 +88,9 @@ void CheckRunFiles(const RunFiles& files) {
       const std::string path = platform::HostPath(bulletin.name);
       const std::string readPath = platform::HostPath(files.read[i]);
       // The same name needs saying once; a link or another spelling needs the file it is.
-      const std::string what =
-          path == readPath ? bulletin.source : bulletin.source + "; it is " + readPath;
+      const bool sameName = std::filesystem::path(path).lexically_normal() ==
+                            std::filesystem::path(readPath).lexically_normal();
+      const std::string what = sameName ? bulletin.source : bulletin.source + "; it is " + readPath;
       throw FileError{path, "a bulletin may not replace a file the program reads (" + what + ")"};
     }
   }
