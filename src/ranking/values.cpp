@@ -1,5 +1,6 @@
 #include "ranking/values.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -24,14 +25,23 @@ void PassLineEnd(platform::InputFile& file) {
 }
 
 // The bytes before the first comma, CR, LF or tab: the run that belongs to an unquoted value.
-// Found with memchr, a delimiter at a time: a value may be long.
+// Found with memchr, a delimiter at a time, in windows that double: a value may be long, and
+// the cost follows its length, not that of what is buffered after it.
 std::size_t UnquotedRun(std::string_view bytes) {
-  std::size_t run = bytes.size();
-  for (char delimiter : {',', '\r', '\n', '\t'}) {
-    const void* at = std::memchr(bytes.data(), delimiter, run);
-    if (at != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data());
+  std::size_t start = 0;
+  for (std::size_t window = 64; start < bytes.size(); window *= 2) {
+    const std::size_t length = std::min(window, bytes.size() - start);
+    std::size_t run = length;
+    for (char delimiter : {',', '\r', '\n', '\t'}) {
+      const void* at = std::memchr(bytes.data() + start, delimiter, run);
+      if (at != nullptr) {
+        run = static_cast<std::size_t>(static_cast<const char*>(at) - (bytes.data() + start));
+      }
+    }
+    if (run < length) return start + run;
+    start += length;
   }
-  return run;
+  return bytes.size();
 }
 
 }  // namespace
