@@ -376,8 +376,8 @@ void RemoveStaleTemporaries(const std::string& directory, const std::string& bas
   for (const std::string& path : stale) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat opened {
-    }, named{};
+    struct stat opened {};
+    struct stat named {};
     // Locked while this run holds it, and removed only while the name is still that file.
     if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         lstat(path.c_str(), &named) == 0 && SameFile(opened, named)) {
@@ -456,8 +456,8 @@ struct OutputFile::State {
       // Where the system keeps no locks, none is taken; nor can another run then take this
       // file for a stale one.
       flock(made, LOCK_EX);
-      struct stat opened {
-      }, named{};
+      struct stat opened {};
+      struct stat named {};
       if (fstat(made, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
           SameFile(opened, named)) {
         fd = made;
