@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "config/config_screen.h"
 #include "info/info_bulletin.h"
@@ -14,6 +15,7 @@
 #include "shell/game_config.h"
 #include "shell/help.h"
 #include "shell/message_screen.h"
+#include "shell/options.h"
 #include "shell/program.h"
 
 namespace kv::shell {
@@ -41,11 +43,30 @@ void TestConfigFile() {
   SharedOpen = ReadSharedOpenFlag(GameDirectory);
 }
 
+// --drive and --directory, before any file is looked up. A drive's directory given relative is
+// taken from where the program was started, not from --directory.
+void ApplyPlaceOptions(const Options& options) {
+  std::vector<DriveMapping> drives;
+  for (const std::string& value : options.drives) drives.push_back(ParseDriveMapping(value));
+  platform::ClearDriveMappings();
+  // A board that runs the game under the emulator keeps its drive C there.
+  const std::string emulatorDrive = platform::EmulatorDriveC();
+  if (!emulatorDrive.empty()) platform::MapDrive('C', emulatorDrive);
+  for (const DriveMapping& drive : drives) {
+    platform::MapDrive(drive.letter, platform::AbsoluteDirectory(drive.directory));
+  }
+  if (!options.directory.empty()) platform::ChangeDirectory(options.directory);
+}
+
 }  // namespace
 
-int RunProgram(std::string_view commandTail) {
+int RunProgram(const Options& options, std::string_view commandTail) {
   ResetProgramValues();
+  CommandLineOptions = options;
+  if (options.help) ShowUsage();
+  if (options.version) ShowVersion();
   if (IsHelpRequest(commandTail)) ShowConsoleHelp();
+  ApplyPlaceOptions(options);
   TestConfigFile();
 
   const std::string switches = SwitchLine(commandTail);
