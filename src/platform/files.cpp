@@ -263,6 +263,40 @@ bool FileExists(std::string_view dosName) {
   return found;
 }
 
+LookupFailure WhyNotFound(std::string_view dosName) {
+  const std::string path = HostPath(dosName);
+  if (HoldsNul(dosName)) return {path, SystemError(EINVAL), false};
+  if (UnmappedDrive(dosName) != 0) return {path, "not found", false};
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return {path, SystemError(EISDIR), false};
+    return {path, "not a regular file", false};
+  }
+  const int error = errno;
+  // The directories on the way, outermost first: the first that may not be searched is the
+  // cause. One that may not be listed is, when the name below it is missing: a name in another
+  // case could not be looked for.
+  std::vector<std::string> directories;
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    directories.push_back(path.substr(0, slash));
+  }
+  std::string listing = ".";
+  for (const std::string& directory : directories) {
+    if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) break;
+    if (access(directory.c_str(), X_OK) != 0) return {directory, SystemError(errno), true};
+    listing = directory;
+  }
+  if (error == EACCES) return {path, SystemError(EACCES), true};
+  if (DIR* dir = opendir(listing.c_str())) {
+    closedir(dir);
+  } else if (errno == EACCES) {
+    return {listing, SystemError(EACCES), true};
+  }
+  if (error == ENOENT || error == ENOTDIR) return {path, "not found", false};
+  return {path, SystemError(error), false};
+}
+
 // ---- reading ----
 
 struct InputFile::State {

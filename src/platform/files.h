@@ -42,6 +42,16 @@ std::string HostPath(std::string_view dosName);
 // the last component match as on DOS.
 bool FileExists(std::string_view dosName);
 
+// Why FileExists found no file of that name, for a message naming the cause.
+struct LookupFailure {
+  std::string path;         // host path of what is at fault: the file, or a directory on the way
+  std::string reason;       // "not found", "Is a directory", "Permission denied", ...
+  bool permission = false;  // a directory on the way may not be searched or listed
+};
+// Call only when FileExists is false. A name on an unmapped drive is "not found" here;
+// RequireMappedDrive says more.
+LookupFailure WhyNotFound(std::string_view dosName);
+
 inline constexpr std::size_t kMaxLineLength = 1 << 20;
 
 // A text file open for reading. Moves, never copies; closes itself.

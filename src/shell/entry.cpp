@@ -6,6 +6,7 @@
 
 #include "config/config_screen.h"
 #include "info/info_bulletin.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "ranking/ranking_bulletin.h"
@@ -31,6 +32,7 @@ void TestConfigFile() {
       throw DataError{file.Name(), "fewer than 4 lines"};
     }
   }
+  const std::string name = file.Name();
   file.Close();
   GameDirectory = lines[3];
   if (LenientNumber(lines[0]) != ConfigVersion) {
@@ -38,6 +40,10 @@ void TestConfigFile() {
     std::printf("Please run UPDATE.EXE or contact Vek Development Group\n");
     std::printf("%s\n", std::string(MakerSupportLine).c_str());
     std::fflush(stdout);
+    // The console lines say what to do; this one, for a log, which file and what it holds.
+    std::fprintf(
+        stderr, "kol-vane: %s: line 1 gives version \"%s\"; this program reads version %d\n",
+        Printable(name).c_str(), Printable(platform::Cp437ToUtf8(lines[0])).c_str(), ConfigVersion);
     throw ProgramEnd{kExitConfig};
   }
   SharedOpen = ReadSharedOpenFlag(GameDirectory);
