@@ -17,9 +17,7 @@ page=$scratch/prefix/share/man/man1/kol-vane.1
 
 # The installed program, run on a copy of the sample from a directory of its own.
 board=$scratch/board
-mkdir "$board"
-cp -R "$source/samples" "$board/game"
-cp "$source/samples/KOL-VANE.CFG" "$board/"
+cp -R "$source/samples" "$board"
 (cd "$board" && "$program" -R -I </dev/null >"$scratch/out" 2>&1) || fail "-R -I: $(cat "$scratch/out")"
 for bulletin in RANKING.TXT RANKING.ANS RANKING.BBS INFO.TXT INFO.ANS INFO.BBS; do
   [ -s "$board/$bulletin" ] || fail "-R -I wrote no $bulletin"
