@@ -58,10 +58,21 @@ void ApplyPlaceOptions(const Options& options) {
   // A board that runs the game under the emulator keeps its drive C there.
   const std::string emulatorDrive = platform::EmulatorDriveC();
   if (!emulatorDrive.empty()) platform::MapDrive('C', emulatorDrive);
-  for (const DriveMapping& drive : drives) {
-    platform::MapDrive(drive.letter, platform::AbsoluteDirectory(drive.directory));
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    try {
+      platform::MapDrive(drives[i].letter, platform::AbsoluteDirectory(drives[i].directory));
+    } catch (FileError& error) {
+      error.message += " (given with --drive=" + Printable(options.drives[i]) + ")";
+      throw;
+    }
   }
-  if (!options.directory.empty()) platform::ChangeDirectory(options.directory);
+  if (options.directory.empty()) return;
+  try {
+    platform::ChangeDirectory(options.directory);
+  } catch (FileError& error) {
+    error.message += " (given with --directory)";
+    throw;
+  }
 }
 
 }  // namespace

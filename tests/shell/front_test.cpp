@@ -173,7 +173,7 @@ std::vector<FrontCase> FrontCases() {
        {"--directory=@/nowhere", "-R"},
        74,
        "",
-       "kol-vane: @/nowhere: No such file or directory\n",
+       "kol-vane: @/nowhere: No such file or directory (given with --directory)\n",
        kSample,
        ""},
       // ---- DOS drives ----
@@ -282,7 +282,7 @@ std::vector<FrontCase> FrontCases() {
        {"--drive=C=@/nowhere", "-R"},
        74,
        "",
-       "kol-vane: @/nowhere: No such file or directory\n",
+       "kol-vane: @/nowhere: No such file or directory (given with --drive=C=@/nowhere)\n",
        kSample},
       // ---- messages that name the cause ----
       {"no KOL-VANE.CFG",
