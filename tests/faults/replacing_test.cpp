@@ -245,7 +245,7 @@ TEST(Replacing, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_rdev, before.st_rdev);
     // Nothing else was written either.
-    std::vector<std::string> expected = {"KOL-VANE.CFG", c.bulletin, "game"};
+    std::vector<std::string> expected = {"KOL-VANE.CFG", c.bulletin, "GAME"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(dir.Entries(), expected);
   }
@@ -281,7 +281,7 @@ TEST(Replacing, NamesUpToTheSystemsLimitAreWritten) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadBytes(dir.File(c.hostName)), RankingBulletin());
-    std::vector<std::string> expected = {"KOL-VANE.CFG", "game", c.hostName, unlike};
+    std::vector<std::string> expected = {"KOL-VANE.CFG", "GAME", c.hostName, unlike};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(dir.Entries(), expected);
   }

@@ -115,7 +115,7 @@ TEST(StaleTemporaries, WhatAKilledRunLeftIsRemovedByTheNextRun) {
   ASSERT_EQ(next.status, 0) << next.err;
   EXPECT_EQ(next.err, "");
   ExpectCompleteBulletins(dir);
-  std::vector<std::string> expected = {"KOL-VANE.CFG", "game"};
+  std::vector<std::string> expected = {"KOL-VANE.CFG", "GAME"};
   expected.insert(expected.end(), kBulletins.begin(), kBulletins.end());
   expected.insert(expected.end(), others.begin(), others.end());
   std::sort(expected.begin(), expected.end());

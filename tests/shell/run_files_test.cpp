@@ -40,17 +40,17 @@ TEST(RunFiles, ABulletinNamingAFileTheRunReadsEndsTheRunBeforeAnyIsWritten) {
        {"-R", "-A.\\GAME\\WINNERS.VRN"},
        0,
        "",
-       "kol-vane: ./game/WINNERS.VRN: a bulletin may not replace a file the program reads (-A)"},
+       "kol-vane: ./GAME/WINNERS.VRN: a bulletin may not replace a file the program reads (-A)"},
       {"the winners file in lower case",
        {"-R", "-a.\\game\\winners.vrn"},
        0,
        "",
-       "kol-vane: ./game/WINNERS.VRN: a bulletin may not replace a file the program reads (-A)"},
+       "kol-vane: ./GAME/WINNERS.VRN: a bulletin may not replace a file the program reads (-A)"},
       {"VRN.CFG by -N",
        {"-R", "-N.\\game\\vrn.cfg"},
        0,
        "",
-       "kol-vane: ./game/VRN.CFG: a bulletin may not replace a file the program reads (-N)"},
+       "kol-vane: ./GAME/VRN.CFG: a bulletin may not replace a file the program reads (-N)"},
       {"KOL-VANE.CFG by -K",
        {"-R", "-Kkol-vane.cfg"},
        0,
@@ -65,38 +65,38 @@ TEST(RunFiles, ABulletinNamingAFileTheRunReadsEndsTheRunBeforeAnyIsWritten) {
        {"-I", "-Z.\\GAME\\VRN02.DAT"},
        0,
        "",
-       "kol-vane: ./game/vrn02.dat: a bulletin may not replace a file the program reads (-Z)"},
+       "kol-vane: ./GAME/vrn02.dat: a bulletin may not replace a file the program reads (-Z)"},
       {"a game file in KOL-VANE.CFG, the ranking first",
        {"-R", "-I"},
        12,
        ".\\GAME\\VRN04.DAT",
-       "kol-vane: ./game/Vrn04.Dat: a bulletin may not replace a file the program reads "
+       "kol-vane: ./GAME/Vrn04.Dat: a bulletin may not replace a file the program reads "
        "(KOL-VANE.CFG line 12)"},
       {"the winners file in KOL-VANE.CFG for the active games",
        {"-R", "-I"},
        8,
-       "game\\WINNERS.VRN",
-       "kol-vane: game/WINNERS.VRN: a bulletin may not replace a file the program reads "
+       "GAME\\WINNERS.VRN",
+       "kol-vane: GAME/WINNERS.VRN: a bulletin may not replace a file the program reads "
        "(KOL-VANE.CFG line 8)"},
       {"a symbolic link to a game file",
        {"-R", "-I", "-LLINK.TXT"},
        0,
        "",
        "kol-vane: LINK.TXT: a bulletin may not replace a file the program reads (-L; it is "
-       "./game/VRN01.DAT)"},
+       "./GAME/VRN01.DAT)"},
       {"a hard link to the winners file",
        {"-R"},
        7,
        "HARD.TXT",
        "kol-vane: HARD.TXT: a bulletin may not replace a file the program reads (KOL-VANE.CFG "
-       "line 7; it is ./game/WINNERS.VRN)"},
+       "line 7; it is ./GAME/WINNERS.VRN)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
     dir.InstallSample();
-    symlink("game/VRN01.DAT", dir.File("LINK.TXT").c_str());
-    link(dir.File("game/WINNERS.VRN").c_str(), dir.File("HARD.TXT").c_str());
+    symlink("GAME/VRN01.DAT", dir.File("LINK.TXT").c_str());
+    link(dir.File("GAME/WINNERS.VRN").c_str(), dir.File("HARD.TXT").c_str());
     for (const std::string& name : kBulletins) WriteBytes(dir.File(name), "yesterday's " + name);
     if (c.settingsLine != 0) SetLine(dir.File("KOL-VANE.CFG"), c.settingsLine, c.setting);
     const std::map<std::string, std::string> before = Contents(dir);

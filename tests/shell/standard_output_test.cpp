@@ -30,11 +30,19 @@ TEST(StandardOutput, AFailedWriteEndsWith74AndOneLine) {
     const char* version;      // line 1 of KOL-VANE.CFG
     const char* redirection;  // of the shell that starts the program
     const char* error;
+    const char* before = "";  // what standard error says first
   };
   const Case cases[] = {
       {"console help to a full disk", {"-?"}, " 22", ">/dev/full", "No space left on device"},
       {"console help, standard output closed", {"/?"}, " 22", ">&-", "Bad file descriptor"},
-      {"version message to a full disk", {"-R"}, " 21", ">/dev/full", "No space left on device"},
+      {"version message to a full disk",
+       {"-R"},
+       " 21",
+       ">/dev/full",
+       "No space left on device",
+       "kol-vane: KOL-VANE.CFG: line 1 gives version \" 21\"; this program reads version 22\n"},
+      {"--version to a full disk", {"--version"}, " 22", ">/dev/full", "No space left on device"},
+      {"--help, standard output closed", {"--help"}, " 22", ">&-", "Bad file descriptor"},
       {"help window headless, to a full disk", {}, " 22", ">/dev/full", "No space left on device"},
   };
   for (const Case& c : cases) {
@@ -45,7 +53,7 @@ TEST(StandardOutput, AFailedWriteEndsWith74AndOneLine) {
     options.launcher = {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirection};
     const RunResult run = RunKolVane(dir.Path(), c.arguments, options);
     EXPECT_EQ(run.status, 74);
-    EXPECT_EQ(run.err, std::string("kol-vane: standard output: ") + c.error + "\n");
+    EXPECT_EQ(run.err, std::string(c.before) + "kol-vane: standard output: " + c.error + "\n");
   }
 }
 
