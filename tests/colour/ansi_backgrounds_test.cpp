@@ -220,7 +220,7 @@ TEST(AnsiBackgrounds, AnsiloveDrawsAnsiAndPcBoardBulletinsAlike) {
 }
 
 TEST(AnsiBackgrounds, TerminalShowsEveryCellInItsElementsColours) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   for (std::uint32_t seed : kSeeds) {
     const std::vector<std::string> colours = RandomColours(seed);
     ASSERT_GT(NormalOnColouredPairs(colours), 3) << "seed " << seed;

@@ -14,9 +14,6 @@
 namespace kv::testing {
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
 constexpr const char* kKeyHelp =
     "Arrow Keys to Select Color, [RETURN] or [TAB] to Change Fields, [ESC] to Exit  ";
 

@@ -8,15 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "config/grid_reading.h"
 #include "platform/grid.h"
 #include "platform/keyboard.h"
 #include "screen/windows.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
+#include "support/grid_reading.h"
 #include "support/process.h"
 
 namespace kv::config_tests {
+
+using testing::FillGrid;
+using testing::GridAttr;
+using testing::GridAttrIs;
+using testing::GridChanges;
+using testing::GridCopy;
+using testing::GridSnapshot;
+using testing::GridText;
 
 inline const std::string kUp = platform::ExtendedKey(platform::kScanUp);
 inline const std::string kDown = platform::ExtendedKey(platform::kScanDown);

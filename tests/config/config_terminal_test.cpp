@@ -15,9 +15,6 @@
 namespace kv::testing {
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
 constexpr const char* kTitle = "Vek Kol-Vane Configuration";
 constexpr const char* kDialog = "Save Your Changes (Y/n)?";
 

@@ -4,22 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "config/grid_reading.h"
 #include "platform/errors.h"
 #include "platform/grid.h"
 #include "platform/keyboard.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "shell/program.h"
+#include "support/grid_reading.h"
 
 namespace kv {
 namespace {
 
-using config_tests::GridAttr;
-using config_tests::GridAttrIs;
-using config_tests::GridText;
 using platform::CursorShape;
 using platform::ExtendedKey;
+using testing::GridAttr;
+using testing::GridAttrIs;
+using testing::GridText;
 
 const std::string kLeft = ExtendedKey(platform::kScanLeft);
 const std::string kRight = ExtendedKey(platform::kScanRight);
@@ -46,7 +46,7 @@ class FieldEditor : public ::testing::Test {
     screen::ResetWindows();
     platform::ResetScreen();
     platform::ClearKeysForTests();
-    config_tests::FillGrid(kSentinel, kSentinelAttr);
+    testing::FillGrid(kSentinel, kSentinelAttr);
   }
   void TearDown() override { platform::ClearKeysForTests(); }
 

@@ -51,7 +51,7 @@ std::vector<std::string> ShownLines(const std::string& capture) {
 }
 
 TEST(ConfigSaveFaultsOnTerminal, FailedSaveRestoresTheTerminalThenSaysWhatFailed) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   ScratchDir logs;
   ScratchDir dir;
   const std::string original = ReadBytes(std::string(KV_SOURCE_DIR) + "/samples/KOL-VANE.CFG");

@@ -4,11 +4,7 @@
 // each one is.
 #pragma once
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -133,9 +129,6 @@ inline std::vector<std::string> FaultEnvironment(const FaultPlan& plan) {
 // Runs `binary` with `arguments` in `directory` under the injector.
 inline RunResult RunWithFaults(const std::string& binary, const std::string& directory,
                                const std::vector<std::string>& arguments, const FaultPlan& plan) {
-  ScratchDir streams;
-  const std::string outPath = streams.File("stdout");
-  const std::string errPath = streams.File("stderr");
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -146,32 +139,9 @@ inline RunResult RunWithFaults(const std::string& binary, const std::string& dir
   }
   for (const std::string& entry : FaultEnvironment(plan)) env.push_back(entry);
 
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, plan.standardInput.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  RunResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadBytes(outPath);
-  result.err = ReadBytes(errPath);
-  return result;
+  std::vector<std::string> command{binary};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return SpawnAndWait(command, env, directory, plan.standardInput);
 }
 
 // Every logged operation in the order they happened; those of the side not counted have n 0.

@@ -156,7 +156,7 @@ TEST(Replacing, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
 
 // Saving in the configuration program: a KOL-VANE.CFG that is a link stays one.
 TEST(Replacing, ASavedConfigurationLinkStaysALink) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   ScratchDir dir;
   dir.InstallSample();
   std::filesystem::create_directory(dir.File("etc"));

@@ -22,11 +22,11 @@ int FullCells() {
   int full = 0;
   for (int c = 26; c <= 50; ++c) {
     if (platform::CellAt(kBarRow, c).ch == kFull) {
-      EXPECT_EQ(AttrAt(kBarRow, c), screen::TextAttr(14, 1)) << c;
+      EXPECT_EQ(GridAttr(kBarRow, c), screen::TextAttr(14, 1)) << c;
       ++full;
     } else {
       EXPECT_EQ(platform::CellAt(kBarRow, c).ch, kEmpty) << c;
-      EXPECT_EQ(AttrAt(kBarRow, c), screen::TextAttr(11, 1)) << c;
+      EXPECT_EQ(GridAttr(kBarRow, c), screen::TextAttr(11, 1)) << c;
     }
   }
   // The full cells are the first ones.
@@ -53,10 +53,10 @@ TEST_F(ProgressTest, DisplayBeforeTheFirstSlot) {
   info::OpenProgressDisplay();
   EXPECT_EQ(info::ProgressCellsDrawn, 0);
   EXPECT_EQ(screen::WindowStack.count, 2);
-  EXPECT_NE(GridText(8, 20, 57).find(platform::Utf8ToCp437("═[Vek Info Screen Utility Progress]")),
+  EXPECT_NE(GridText(8, 20, 38).find(platform::Utf8ToCp437("═[Vek Info Screen Utility Progress]")),
             std::string::npos);
-  EXPECT_EQ(GridText(11, 26, 51), "0          50          100");
-  EXPECT_EQ(AttrAt(11, 26), screen::TextAttr(0, 1));
+  EXPECT_EQ(GridText(11, 26, 26), "0          50          100");
+  EXPECT_EQ(GridAttr(11, 26), screen::TextAttr(0, 1));
   EXPECT_EQ(FullCells(), 0);
   EXPECT_FALSE(BorderShows("Done"));
   info::CloseProgressDisplay();

@@ -21,25 +21,25 @@ TEST_F(RankingProgressTest, WindowOverBackdropAndBackAsBefore) {
   const int backdrop = screen::TextAttr(15, 7);
   const int window = screen::TextAttr(15, 1);
   for (auto [row, column] : {std::pair{1, 1}, {25, 80}, {8, 40}, {15, 19}}) {
-    EXPECT_EQ(GridText(row, column, column), " ") << row << "," << column;
-    EXPECT_EQ(AttrAt(row, column), backdrop) << row << "," << column;
+    EXPECT_EQ(GridText(row, column, 1), " ") << row << "," << column;
+    EXPECT_EQ(GridAttr(row, column), backdrop) << row << "," << column;
   }
-  EXPECT_EQ(GridText(9, 20, 60),
+  EXPECT_EQ(GridText(9, 20, 41),
             platform::Utf8ToCp437("╔════════════[Vek Kol-Vane]═════════════╗"));
-  EXPECT_EQ(GridText(11, 20, 60),
+  EXPECT_EQ(GridText(11, 20, 41),
             platform::Utf8ToCp437("║ Creating Terra Vorn Ranking Bulletins ║"));
-  EXPECT_EQ(GridText(13, 20, 60),
+  EXPECT_EQ(GridText(13, 20, 41),
             platform::Utf8ToCp437("╚═══════════════════════════════════════╝"));
-  EXPECT_EQ(AttrAt(11, 22), window);
-  EXPECT_EQ(AttrAt(11, 58), window);
-  EXPECT_EQ(AttrAt(10, 30), window);
+  EXPECT_EQ(GridAttr(11, 22), window);
+  EXPECT_EQ(GridAttr(11, 58), window);
+  EXPECT_EQ(GridAttr(10, 30), window);
   // The shadow falls on the right and below, shifted by two columns.
-  EXPECT_EQ(AttrAt(10, 61), 0);
-  EXPECT_EQ(AttrAt(13, 62), 0);
-  EXPECT_EQ(AttrAt(14, 22), 0);
-  EXPECT_EQ(AttrAt(14, 62), 0);
-  EXPECT_EQ(AttrAt(14, 21), backdrop);
-  EXPECT_EQ(AttrAt(9, 61), backdrop);
+  EXPECT_EQ(GridAttr(10, 61), 0);
+  EXPECT_EQ(GridAttr(13, 62), 0);
+  EXPECT_EQ(GridAttr(14, 22), 0);
+  EXPECT_EQ(GridAttr(14, 62), 0);
+  EXPECT_EQ(GridAttr(14, 21), backdrop);
+  EXPECT_EQ(GridAttr(9, 61), backdrop);
 
   ranking::CloseRankingProgressDisplay();
   EXPECT_EQ(screen::WindowStack.count, 0);

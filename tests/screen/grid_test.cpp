@@ -10,7 +10,7 @@
 namespace kv::platform {
 namespace {
 
-using kv::testing::AttrAt;
+using kv::testing::GridAttr;
 using kv::testing::GridText;
 using ConsoleTest = kv::testing::GridTest;
 using KeyboardTest = kv::testing::GridTest;
@@ -46,9 +46,9 @@ TEST_F(ConsoleTest, WriteUsesCursorAndColourAndMovesOn) {
   ConsoleGoto(3, 10);
   ConsoleSetColour(14, 1);
   ConsoleWrite("abc");
-  EXPECT_EQ(GridText(3, 9, 13), " abc ");
-  EXPECT_EQ(AttrAt(3, 10), 0x1E);
-  EXPECT_EQ(AttrAt(3, 13), 0x07);
+  EXPECT_EQ(GridText(3, 9, 5), " abc ");
+  EXPECT_EQ(GridAttr(3, 10), 0x1E);
+  EXPECT_EQ(GridAttr(3, 13), 0x07);
   EXPECT_EQ(Console.row, 3);
   EXPECT_EQ(Console.column, 13);
 }
@@ -56,12 +56,12 @@ TEST_F(ConsoleTest, WriteUsesCursorAndColourAndMovesOn) {
 TEST_F(ConsoleTest, WritePastColumn80CarriesOnAtNextRowAndStopsAtTheBottom) {
   ConsoleGoto(1, 78);
   ConsoleWrite("12345");
-  EXPECT_EQ(GridText(1, 78, 80), "123");
+  EXPECT_EQ(GridText(1, 78, 3), "123");
   EXPECT_EQ(GridText(2, 1, 3), "45 ");
 
   ConsoleGoto(25, 79);
   ConsoleWrite("xyz");
-  EXPECT_EQ(GridText(25, 79, 80), "xy");
+  EXPECT_EQ(GridText(25, 79, 2), "xy");
   EXPECT_EQ(GridText(1, 1, 1), " ");  // nothing wrapped round to the top
 }
 
@@ -82,9 +82,9 @@ TEST_F(ConsoleTest, ClearFillsWithCurrentColourAndHomesCursor) {
   ConsoleGoto(10, 10);
   ConsoleWrite("zz");
   ConsoleClear();
-  EXPECT_EQ(GridText(10, 10, 11), "  ");
-  EXPECT_EQ(AttrAt(10, 10), 0x4F);
-  EXPECT_EQ(AttrAt(25, 80), 0x4F);
+  EXPECT_EQ(GridText(10, 10, 2), "  ");
+  EXPECT_EQ(GridAttr(10, 10), 0x4F);
+  EXPECT_EQ(GridAttr(25, 80), 0x4F);
   EXPECT_EQ(Console.row, 1);
   EXPECT_EQ(Console.column, 1);
 }

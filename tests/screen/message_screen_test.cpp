@@ -15,8 +15,8 @@
 namespace kv::shell {
 namespace {
 
-using kv::testing::AttrAt;
 using kv::testing::FillWithPattern;
+using kv::testing::GridAttr;
 using kv::testing::GridText;
 using kv::testing::SameCell;
 using MessageScreenTest = kv::testing::GridTest;
@@ -49,64 +49,63 @@ TEST_F(MessageScreenTest, FrameTitleLineAndCountdownPlacement) {
     const int top = s.layout.topRow;
     SCOPED_TRACE(s.name);
 
-    EXPECT_EQ(AttrAt(1, 1), 0x7F);  // white on light grey backdrop
-    EXPECT_EQ(AttrAt(25, 80), 0x7F);
+    EXPECT_EQ(GridAttr(1, 1), 0x7F);  // white on light grey backdrop
+    EXPECT_EQ(GridAttr(25, 80), 0x7F);
     EXPECT_EQ(platform::CellAt(top, 5).ch, 201);
     EXPECT_EQ(platform::CellAt(top, s.rightColumn).ch, 187);
     EXPECT_EQ(platform::CellAt(s.bottomRow, 5).ch, 200);
-    EXPECT_EQ(AttrAt(top, 5), kWhite);
+    EXPECT_EQ(GridAttr(top, 5), kWhite);
 
     // Title line on the first inner row.
-    EXPECT_EQ(GridText(top + 1, 7, 18), "Vek Kol-Vane");
+    EXPECT_EQ(GridText(top + 1, 7, 12), "Vek Kol-Vane");
     const int colours[12] = {kLightRed, kLightRed, kLightRed, kLightRed, kLightRed, kYellow,
                              kYellow,   kYellow,   kLightRed, kYellow,   kYellow,   kYellow};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(AttrAt(top + 1, 7 + i), colours[i]) << i;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(GridAttr(top + 1, 7 + i), colours[i]) << i;
     const int titleColumn = 5 + s.layout.titleColumn;
     const std::string title =
         std::string("  Terra Vorn Ranking/Info Utility ") + (s.layout.showVersion ? "V2.20" : "");
-    EXPECT_EQ(GridText(top + 1, titleColumn, titleColumn + title.size() - 1), title);
-    EXPECT_EQ(AttrAt(top + 1, titleColumn + 2), kWhite);
+    EXPECT_EQ(GridText(top + 1, titleColumn, title.size()), title);
+    EXPECT_EQ(GridAttr(top + 1, titleColumn + 2), kWhite);
     const int noticeColumn = 5 + s.layout.noticeColumn;
-    EXPECT_EQ(GridText(top + 1, noticeColumn, noticeColumn + 9), "(Freeware)");
-    EXPECT_EQ(AttrAt(top + 1, noticeColumn), kYellow);
+    EXPECT_EQ(GridText(top + 1, noticeColumn, 10), "(Freeware)");
+    EXPECT_EQ(GridAttr(top + 1, noticeColumn), kYellow);
 
     // The countdown on the bottom border, in the window's colour.
-    EXPECT_EQ(GridText(s.bottomRow, s.promptColumn, s.promptColumn + 31),
-              "[Press a Key or Wait 60 Seconds]");
-    EXPECT_EQ(AttrAt(s.bottomRow, s.promptColumn), kWhite);
+    EXPECT_EQ(GridText(s.bottomRow, s.promptColumn, 32), "[Press a Key or Wait 60 Seconds]");
+    EXPECT_EQ(GridAttr(s.bottomRow, s.promptColumn), kWhite);
 
     // The shadow right of the window and under it.
-    EXPECT_EQ(AttrAt(top + 1, s.rightColumn + 1), 0);
-    EXPECT_EQ(AttrAt(s.bottomRow + 1, 7), 0);
-    EXPECT_EQ(AttrAt(s.bottomRow + 1, 6), 0x7F);
-    EXPECT_EQ(AttrAt(top, s.rightColumn + 1), 0x7F);
+    EXPECT_EQ(GridAttr(top + 1, s.rightColumn + 1), 0);
+    EXPECT_EQ(GridAttr(s.bottomRow + 1, 7), 0);
+    EXPECT_EQ(GridAttr(s.bottomRow + 1, 6), 0x7F);
+    EXPECT_EQ(GridAttr(top, s.rightColumn + 1), 0x7F);
   }
 }
 
 TEST_F(MessageScreenTest, BodyLinesLandWhereTheLayoutSays) {
   DrawMessageScreen(HelpScreenLayout(), HelpScreenBody());
-  EXPECT_EQ(GridText(6, 7, 68), " Kol-Vane must be run with Command Line Parameters.  Here is a");
-  EXPECT_EQ(AttrAt(6, 7), kWhite);
-  EXPECT_EQ(GridText(20, 7, 21), " /? - Help text");
-  EXPECT_EQ(AttrAt(22, 11), kYellow);
+  EXPECT_EQ(GridText(6, 7, 62), " Kol-Vane must be run with Command Line Parameters.  Here is a");
+  EXPECT_EQ(GridAttr(6, 7), kWhite);
+  EXPECT_EQ(GridText(20, 7, 15), " /? - Help text");
+  EXPECT_EQ(GridAttr(22, 11), kYellow);
   screen::RemoveWindow();
   screen::RemoveWindow();
 
   DrawMessageScreen(GameConfigMissingLayout(), GameConfigMissingBody());
-  EXPECT_EQ(GridText(6, 7, 43), "Your VRN.CFG File could not be found.");
-  EXPECT_EQ(GridText(9, 11, 14), "1 - ");
-  EXPECT_EQ(AttrAt(9, 11), kLightCyan);
+  EXPECT_EQ(GridText(6, 7, 37), "Your VRN.CFG File could not be found.");
+  EXPECT_EQ(GridText(9, 11, 4), "1 - ");
+  EXPECT_EQ(GridAttr(9, 11), kLightCyan);
   // The yellow centred lines: 45 characters from column 17, 59 from column 10.
-  EXPECT_EQ(GridText(19, 17, 61), "IF YOU HAVE ANY FURTHER PROBLEMS OR QUESTIONS");
-  EXPECT_EQ(GridText(20, 10, 68), "PLEASE CONSULT THE DOCUMENTATION FOR KOL-VANE or TERRA VORN");
-  EXPECT_EQ(AttrAt(20, 10), kYellow);
+  EXPECT_EQ(GridText(19, 17, 45), "IF YOU HAVE ANY FURTHER PROBLEMS OR QUESTIONS");
+  EXPECT_EQ(GridText(20, 10, 59), "PLEASE CONSULT THE DOCUMENTATION FOR KOL-VANE or TERRA VORN");
+  EXPECT_EQ(GridAttr(20, 10), kYellow);
   screen::RemoveWindow();
   screen::RemoveWindow();
 
   DrawMessageScreen(ConfigFileMissingLayout(), ConfigFileMissingBody());
-  EXPECT_EQ(GridText(7, 7, 48), "Your KOL-VANE.CFG file could not be found.");
-  EXPECT_EQ(GridText(19, 17, 61), "IF YOU HAVE ANY FURTHER PROBLEMS OR QUESTIONS");
-  EXPECT_EQ(GridText(20, 17, 61), "PLEASE CONSULT THE DOCUMENTATION FOR KOL-VANE");
+  EXPECT_EQ(GridText(7, 7, 42), "Your KOL-VANE.CFG file could not be found.");
+  EXPECT_EQ(GridText(19, 17, 45), "IF YOU HAVE ANY FURTHER PROBLEMS OR QUESTIONS");
+  EXPECT_EQ(GridText(20, 17, 45), "PLEASE CONSULT THE DOCUMENTATION FOR KOL-VANE");
 }
 
 TEST_F(MessageScreenTest, AKeyEndsTheScreenAndStaysUnread) {
@@ -136,7 +135,7 @@ TEST_F(MessageScreenTest, CountdownWithAKeyWaitingWritesNothing) {
 TEST_F(MessageScreenTest, CountdownFieldIsTwoCharactersWide) {
   screen::OpenWindow(3, 5, 20, 69, 0x1F, 2, 0, 0);
   CountdownWait(9);
-  EXPECT_EQ(GridText(22, 23, 54), "[Press a Key or Wait  9 Seconds]");
+  EXPECT_EQ(GridText(22, 23, 32), "[Press a Key or Wait  9 Seconds]");
 }
 
 std::string WindowTextOf(const MessageScreenLayout& layout, const std::vector<MessageLine>& body) {

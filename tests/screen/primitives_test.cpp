@@ -8,8 +8,8 @@
 namespace kv::screen {
 namespace {
 
-using kv::testing::AttrAt;
 using kv::testing::FillWithPattern;
+using kv::testing::GridAttr;
 using kv::testing::GridText;
 using kv::testing::SameCell;
 using PrimitivesTest = kv::testing::GridTest;
@@ -20,7 +20,7 @@ TEST_F(PrimitivesTest, FillCoversExactlyTheRectangle) {
     for (int column = 9; column <= 15; ++column) {
       bool inside = row >= 4 && row <= 6 && column >= 10 && column <= 14;
       EXPECT_EQ(platform::CellAt(row, column).ch, inside ? '#' : ' ') << row << "," << column;
-      EXPECT_EQ(AttrAt(row, column), inside ? 0x1E : 0x07) << row << "," << column;
+      EXPECT_EQ(GridAttr(row, column), inside ? 0x1E : 0x07) << row << "," << column;
     }
   }
 }
@@ -35,7 +35,7 @@ TEST_F(PrimitivesTest, OneByOneFillWritesOneCell) {
   }
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(platform::CellAt(12, 40).ch, 'X');
-  EXPECT_EQ(AttrAt(12, 40), 0x4F);
+  EXPECT_EQ(GridAttr(12, 40), 0x4F);
 }
 
 TEST_F(PrimitivesTest, SaveStoresRowByRowAndRestorePutsBack) {
@@ -64,15 +64,15 @@ TEST_F(PrimitivesTest, SaveStoresRowByRowAndRestorePutsBack) {
 
 TEST_F(PrimitivesTest, TextWritesConsecutiveCellsAndWrapsIntoTheNextRow) {
   QTEXT(1, 75, "ABCDEFGHIJ", 0x2A);
-  EXPECT_EQ(GridText(1, 74, 80), " ABCDEF");
+  EXPECT_EQ(GridText(1, 74, 7), " ABCDEF");
   EXPECT_EQ(GridText(2, 1, 5), "GHIJ ");
-  EXPECT_EQ(AttrAt(2, 4), 0x2A);
-  EXPECT_EQ(AttrAt(2, 5), 0x07);
+  EXPECT_EQ(GridAttr(2, 4), 0x2A);
+  EXPECT_EQ(GridAttr(2, 5), 0x07);
 }
 
 TEST_F(PrimitivesTest, TextPastTheLastCellIsNotShown) {
   QTEXT(25, 78, "wxyz", 0x0F);
-  EXPECT_EQ(GridText(25, 78, 80), "wxy");
+  EXPECT_EQ(GridText(25, 78, 3), "wxy");
   EXPECT_EQ(GridText(1, 1, 2), "  ");
 }
 
@@ -105,7 +105,7 @@ TEST_F(PrimitivesTest, CentredTextStartColumns) {
     platform::ResetScreen();
     QCENTRE(8, c.left, c.right, c.text, 0x1E);
     const int end = c.start + static_cast<int>(c.text.size()) - 1;
-    EXPECT_EQ(GridText(8, c.start, end), c.text) << c.left << "-" << c.right;
+    EXPECT_EQ(GridText(8, c.start, c.text.size()), c.text) << c.left << "-" << c.right;
     if (c.start > 1) {
       EXPECT_EQ(platform::CellAt(8, c.start - 1).ch, ' ') << c.left << "-" << c.right;
     }

@@ -9,8 +9,8 @@
 namespace kv::screen {
 namespace {
 
-using kv::testing::AttrAt;
 using kv::testing::FillWithPattern;
+using kv::testing::GridAttr;
 using kv::testing::GridText;
 using kv::testing::SameCell;
 using WindowsTest = kv::testing::GridTest;
@@ -38,8 +38,8 @@ TEST_F(WindowsTest, StyleZeroIsAFilledRectangle) {
   FillWithPattern();
   OpenWindow(5, 10, 4, 6, 0x5E, 0, 0, 0);
   for (int row = 5; row <= 8; ++row) {
-    EXPECT_EQ(GridText(row, 10, 15), "      ") << row;
-    for (int column = 10; column <= 15; ++column) EXPECT_EQ(AttrAt(row, column), 0x5E);
+    EXPECT_EQ(GridText(row, 10, 6), "      ") << row;
+    for (int column = 10; column <= 15; ++column) EXPECT_EQ(GridAttr(row, column), 0x5E);
   }
   EXPECT_NE(platform::CellAt(5, 16).attr, 0x5E);
 }
@@ -66,12 +66,12 @@ TEST_F(WindowsTest, BorderStylesUseTheirCharacters) {
     EXPECT_EQ(ch(5, 3), c.bottomLeft) << c.style;
     EXPECT_EQ(ch(5, 5), c.horizontal) << c.style;
     EXPECT_EQ(ch(5, 7), c.bottomRight) << c.style;
-    EXPECT_EQ(GridText(3, 4, 6), "   ") << c.style;
-    EXPECT_EQ(GridText(4, 4, 6), "   ") << c.style;
+    EXPECT_EQ(GridText(3, 4, 3), "   ") << c.style;
+    EXPECT_EQ(GridText(4, 4, 3), "   ") << c.style;
     for (int row = 2; row <= 5; ++row) {
-      for (int column = 3; column <= 7; ++column) EXPECT_EQ(AttrAt(row, column), 0x1F);
+      for (int column = 3; column <= 7; ++column) EXPECT_EQ(GridAttr(row, column), 0x1F);
     }
-    EXPECT_EQ(AttrAt(6, 3), platform::ScreenGrid[5 * 80 + 2].attr);  // below: untouched
+    EXPECT_EQ(GridAttr(6, 3), platform::ScreenGrid[5 * 80 + 2].attr);  // below: untouched
   }
 }
 
@@ -161,7 +161,7 @@ TEST_F(WindowsTest, DrawingOutsideTheSavedAreaStaysAfterRemoval) {
   WindowPrint(1, 1, "lost", 0x1F);
   RemoveWindow();
   EXPECT_EQ(GridText(20, 1, 4), "kept");
-  EXPECT_EQ(GridText(6, 6, 9), "    ");
+  EXPECT_EQ(GridText(6, 6, 4), "    ");
 }
 
 TEST_F(WindowsTest, RemovingWithNoWindowPrintsTheMessageAtTheCursor) {
@@ -170,7 +170,7 @@ TEST_F(WindowsTest, RemovingWithNoWindowPrintsTheMessageAtTheCursor) {
   platform::ConsoleGoto(10, 3);
   RemoveWindow();
   EXPECT_EQ(WindowStack.count, 0);
-  EXPECT_EQ(GridText(10, 3, 21), "NO WINDOW TO REMOVE");
+  EXPECT_EQ(GridText(10, 3, 19), "NO WINDOW TO REMOVE");
   EXPECT_EQ(platform::Console.row, 11);
   EXPECT_EQ(platform::Console.column, 1);
   // Nothing else on the screen changed.
@@ -239,18 +239,18 @@ TEST_F(WindowsTest, GrownWindowLooksLikeOneOpenedAtOnce) {
 TEST_F(WindowsTest, PrintAndTitlePlacements) {
   OpenWindow(3, 5, 20, 69, TextAttr(15, 1), 2, 2, 0);
   WindowPrint(3, 2, "abc", TextAttr(14, 1));
-  EXPECT_EQ(GridText(6, 7, 9), "abc");
-  EXPECT_EQ(AttrAt(6, 7), TextAttr(14, 1));
+  EXPECT_EQ(GridText(6, 7, 3), "abc");
+  EXPECT_EQ(GridAttr(6, 7), TextAttr(14, 1));
 
   const std::string prompt = "[Press a Key or Wait 60 Seconds]";
   WindowTitle(5, prompt);  // centred between columns 5 and 73 on the bottom border
-  EXPECT_EQ(GridText(22, 23, 54), prompt);
-  EXPECT_EQ(AttrAt(22, 23), TextAttr(15, 1));
+  EXPECT_EQ(GridText(22, 23, 32), prompt);
+  EXPECT_EQ(GridAttr(22, 23), TextAttr(15, 1));
   EXPECT_EQ(platform::CellAt(22, 22).ch, 205);
   EXPECT_EQ(platform::CellAt(22, 55).ch, 205);
 
   WindowPrintCentred(16, std::string(45, 'Y'), TextAttr(14, 1));  // centre column 39
-  EXPECT_EQ(GridText(19, 17, 61), std::string(45, 'Y'));
+  EXPECT_EQ(GridText(19, 17, 45), std::string(45, 'Y'));
   EXPECT_EQ(platform::CellAt(19, 16).ch, ' ');
 }
 
@@ -265,8 +265,8 @@ TEST_F(WindowsTest, TitlePositions) {
     ResetWindows();
     OpenWindow(5, 5, 10, 30, 0x3F, 1, 0, 0);
     WindowTitle(c.position, "0123456789");  // 10 characters
-    EXPECT_EQ(GridText(c.row, c.firstColumn, c.firstColumn + 9), "0123456789") << c.position;
-    EXPECT_EQ(AttrAt(c.row, c.firstColumn), 0x3F);
+    EXPECT_EQ(GridText(c.row, c.firstColumn, 10), "0123456789") << c.position;
+    EXPECT_EQ(GridAttr(c.row, c.firstColumn), 0x3F);
     EXPECT_EQ(platform::CellAt(c.row, c.firstColumn - 1).ch, 196) << c.position;
     EXPECT_EQ(platform::CellAt(c.row, c.firstColumn + 10).ch, 196) << c.position;
   }
@@ -283,9 +283,9 @@ TEST_F(WindowsTest, TitlePositions) {
 TEST_F(WindowsTest, HelpWindowCentresOnColumnForty) {
   OpenWindow(3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
   WindowPrintCentred(2, "ab", 0x1E);  // (5 + 76) div 2 = 40, minus 1
-  EXPECT_EQ(GridText(5, 39, 40), "ab");
+  EXPECT_EQ(GridText(5, 39, 2), "ab");
   WindowTitle(5, "[Press a Key or Wait 60 Seconds]");
-  EXPECT_EQ(GridText(23, 24, 55), "[Press a Key or Wait 60 Seconds]");
+  EXPECT_EQ(GridText(23, 24, 32), "[Press a Key or Wait 60 Seconds]");
 }
 
 }  // namespace

@@ -113,13 +113,45 @@ inline std::string FakeTimeLibrary() {
   return "";
 }
 
+// Runs `command` (a program's path and its arguments) with exactly the environment `env`
+// ("NAME=value" entries) in `directory`, standard input from `standardInput`, and waits for it.
+// The captured streams live outside `directory`, so tests can check what the run left there.
+inline RunResult SpawnAndWait(const std::vector<std::string>& command, std::vector<std::string> env,
+                              const std::string& directory, const std::string& standardInput) {
+  ScratchDir streams;
+  const std::string outPath = streams.File("stdout");
+  const std::string errPath = streams.File("stderr");
+  std::vector<char*> argv;
+  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  RunResult result;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
+  return result;
+}
+
 // Runs kol-vane with `arguments` in `directory` and waits for it.
 inline RunResult RunKolVane(const std::string& directory, const std::vector<std::string>& arguments,
                             const RunOptions& options = {}) {
-  // The captured streams live outside `directory`, so tests can check what the run left there.
-  ScratchDir streams;
-  std::string outPath = streams.File("stdout");
-  std::string errPath = streams.File("stderr");
   std::vector<std::string> env;
   // An entry unless extraEnvironment gives the same variable.
   auto add = [&](const std::string& entry) {
@@ -139,34 +171,10 @@ inline RunResult RunKolVane(const std::string& directory, const std::vector<std:
   }
   for (const std::string& extra : options.extraEnvironment) env.push_back(extra);
 
-  std::vector<char*> argv;
-  for (const std::string& a : options.launcher) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(const_cast<char*>(KV_BINARY));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, options.standardInput.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  RunResult result;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadBytes(outPath);
-  result.err = ReadBytes(errPath);
-  return result;
+  std::vector<std::string> command = options.launcher;
+  command.push_back(KV_BINARY);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return SpawnAndWait(command, env, directory, options.standardInput);
 }
 
 }  // namespace kv::testing

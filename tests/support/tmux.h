@@ -245,6 +245,10 @@ inline bool TmuxAvailable() {
   return status == 0;
 }
 
+// First statement of a test that needs tmux: skips the test where there is none.
+#define REQUIRE_TMUX() \
+  if (!::kv::testing::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+
 class TmuxSession {
  public:
   // Starts the program (KV_BINARY unless the options name another) with `arguments` in

@@ -7,9 +7,6 @@
 namespace kv::testing {
 namespace {
 
-#define REQUIRE_TMUX() \
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
 // A KOL-VANE.CFG of the right version whose game directory is `gameDirectory`.
 void WriteConfigFile(const ScratchDir& dir, const std::string& gameDirectory) {
   std::vector<std::string> lines = {" 22",   "Sysop", "",      gameDirectory, "111",   "1",

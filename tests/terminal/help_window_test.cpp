@@ -12,9 +12,6 @@ namespace {
 
 constexpr const char* kPrompt60 = "[Press a Key or Wait 60 Seconds]";
 
-#define REQUIRE_TMUX() \
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
-
 // The program is gone and the terminal is as a shell needs it: normal screen, cursor shown,
 // echo and line editing back on.
 void ExpectTerminalRestored(TmuxSession& tmux) {

@@ -41,7 +41,7 @@ TmuxOptions OfSize(int columns, int rows) {
 }
 
 TEST(TerminalType, ConfigurationProgramSaysWhatKeepsItsScreenAway) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   struct Case {
     std::string name;
     TmuxOptions options;
@@ -81,7 +81,7 @@ TEST(TerminalType, ConfigurationProgramSaysWhatKeepsItsScreenAway) {
 
 // The same terminal types do not hold up the jobs: they run headless and write every bulletin.
 TEST(TerminalType, JobsRunHeadlessWithoutAUsableTerminal) {
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  REQUIRE_TMUX();
   for (const TmuxOptions& options : {WithoutVariable("TERM"), WithVariable("TERM=vt-nowhere")}) {
     ScratchDir dir;
     dir.InstallSample();

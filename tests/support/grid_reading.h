@@ -1,4 +1,4 @@
-// Reading the in-memory screen grid back in the configuration program's tests.
+// Reading the in-memory screen grid back, and filling it so that stray writes show.
 #pragma once
 
 #include <array>
@@ -6,7 +6,7 @@
 
 #include "platform/grid.h"
 
-namespace kv::config_tests {
+namespace kv::testing {
 
 // The characters of `length` cells from (row, column) on.
 inline std::string GridText(int row, int column, int length) {
@@ -33,6 +33,19 @@ inline void FillGrid(unsigned char ch, unsigned char attr) {
   for (platform::Cell& cell : platform::ScreenGrid) cell = {ch, attr};
 }
 
+// Every cell gets a distinct character and attribute, so a restore that misses a cell or
+// swaps two shows.
+inline void FillWithPattern() {
+  for (int i = 0; i < platform::kScreenRows * platform::kScreenColumns; ++i) {
+    platform::ScreenGrid[i] = platform::Cell{static_cast<unsigned char>('!' + i % 90),
+                                             static_cast<unsigned char>(i * 7 % 256)};
+  }
+}
+
+inline bool SameCell(const platform::Cell& a, const platform::Cell& b) {
+  return a.ch == b.ch && a.attr == b.attr;
+}
+
 // A copy of the whole grid, to compare with later.
 using GridCopy = std::array<platform::Cell, platform::kScreenRows * platform::kScreenColumns>;
 inline GridCopy GridSnapshot() {
@@ -57,4 +70,4 @@ inline std::string GridChanges(const GridCopy& before) {
   return changes;
 }
 
-}  // namespace kv::config_tests
+}  // namespace kv::testing
