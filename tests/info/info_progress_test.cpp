@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "screen/grid_fixture.h"
+#include "support/grid_fixture.h"
 
 namespace kv::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/cp437.h"
 #include "ranking/ranking_bulletin.h"
-#include "screen/grid_fixture.h"
+#include "support/grid_fixture.h"
 
 namespace kv::testing {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/grid_fixture.h"
 #include "screen/windows.h"
+#include "support/grid_fixture.h"
 
 namespace kv::screen {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/grid.h"
-#include "screen/grid_fixture.h"
 #include "screen/primitives.h"
+#include "support/grid_fixture.h"
 
 namespace kv::screen {
 namespace {

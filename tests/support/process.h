@@ -149,6 +149,9 @@ inline RunResult SpawnAndWait(const std::vector<std::string>& command, std::vect
   return result;
 }
 
+// The unit tests' binary has no KV_BINARY: a test that runs the program belongs to another
+// layer (tests/CMakeLists.txt), and there it builds.
+#ifdef KV_BINARY
 // Runs kol-vane with `arguments` in `directory` and waits for it.
 inline RunResult RunKolVane(const std::string& directory, const std::vector<std::string>& arguments,
                             const RunOptions& options = {}) {
@@ -176,5 +179,7 @@ inline RunResult RunKolVane(const std::string& directory, const std::vector<std:
   command.insert(command.end(), arguments.begin(), arguments.end());
   return SpawnAndWait(command, env, directory, options.standardInput);
 }
+
+#endif  // KV_BINARY
 
 }  // namespace kv::testing

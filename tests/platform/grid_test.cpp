@@ -5,7 +5,7 @@
 
 #include "platform/errors.h"
 #include "platform/keyboard.h"
-#include "screen/grid_fixture.h"
+#include "support/grid_fixture.h"
 
 namespace kv::platform {
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "platform/errors.h"
-#include "screen/grid_fixture.h"
 #include "shell/installation.h"
+#include "support/grid_fixture.h"
 #include "support/process.h"
 
 namespace kv::shell {
