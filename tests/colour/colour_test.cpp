@@ -4,6 +4,7 @@
 #include "colour/bbs_codes.h"
 #include "colour/colour_loading.h"
 #include "shell/config_file.h"
+#include "support/config_file.h"
 #include "support/process.h"
 
 namespace kv::colour {
@@ -98,10 +99,9 @@ class LoadColoursTest : public ::testing::Test {
     ResetColours();
   }
   void WriteConfig(const std::vector<std::string>& colours) {
-    std::vector<std::string> lines = {" 22", "Sysop", "",  "game", "111", "1",
-                                      "a",   "b",     "c", "d",    "e",   "f"};
-    lines.insert(lines.end(), colours.begin(), colours.end());
-    kv::testing::WriteBytes(dir_.File("KOL-VANE.CFG"), kv::testing::CrLfLines(lines));
+    const kv::testing::ConfigFile config = kv::testing::ConfigWith(
+        {"Sysop", "", "game", "111", "1", "a", "b", "c", "d", "e", "f"}, colours);
+    kv::testing::WriteBytes(dir_.File("KOL-VANE.CFG"), config.Bytes());
   }
   kv::testing::ScratchDir dir_;
 };

@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "screen/windows.h"
 #include "shell/config_file.h"
+#include "support/config_file.h"
 
 namespace kv::config {
 namespace {
@@ -36,7 +37,7 @@ class ColourScreenTest : public ::testing::Test {
     screen::ResetWindows();
     platform::ClearKeysForTests();
     for (std::size_t i = 0; i < shell::ColourTable.size(); ++i) {
-      shell::ColourTable[i] = shell::DefaultColourValues[i];
+      shell::ColourTable[i] = testing::kDefaultColourLines[i];
     }
     // What the menu opens before it runs the colour screen: the whole screen, white on black.
     screen::OpenWindow(1, 1, 25, 80, screen::TextAttr(15, 0), 0, 0, 0);
@@ -154,7 +155,7 @@ TEST_P(ColourStepTest, StoresTheTextAndMovesTheFrame) {
   // No other entry moved.
   for (int i = 0; i < 50; ++i) {
     if (i / 2 != c.element) {
-      EXPECT_EQ(shell::ColourTable[i], shell::DefaultColourValues[i]) << i;
+      EXPECT_EQ(shell::ColourTable[i], testing::kDefaultColourLines[i]) << i;
     }
   }
 }
@@ -317,7 +318,7 @@ TEST_F(ColourScreenTest, ReservedAndHeaderElementsChangeTheTableButNotTheMockUps
     for (const platform::Cell& cell : before) EXPECT_EQ(cell.attr & 0x80, 0);  // nothing blinks
     SetUp();
     RunUntilWaiting(Repeat("\t", element) + kDown + kDown + kRight);
-    EXPECT_NE(shell::ColourTable[2 * element], shell::DefaultColourValues[2 * element]);
+    EXPECT_NE(shell::ColourTable[2 * element], testing::kDefaultColourLines[2 * element]);
     EXPECT_EQ(shell::ColourTable[2 * element + 1], " 1");
     EXPECT_TRUE(SameCells(before, MockUpCells()));
   }
@@ -341,7 +342,7 @@ TEST_F(ColourScreenTest, ArrowKeyShowsTheNewColourBeforeTheNextKey) {
 TEST_F(ColourScreenTest, IgnoresLettersThatShareAScanCode) {
   // "H", "P", "K" and "M" get through the key set (they are the scan codes of the arrows).
   RunUntilWaiting("HPKM");
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(shell::ColourTable[i], shell::DefaultColourValues[i]);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(shell::ColourTable[i], testing::kDefaultColourLines[i]);
   ExpectGridWithFrameAt(8, 0);
 }
 

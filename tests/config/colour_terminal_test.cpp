@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/config_file.h"
 #include "support/process.h"
 #include "support/tmux.h"
 
@@ -73,13 +74,6 @@ const std::array<const char*, 24> kElements = {
     "K     XXXXXXXXXXXXXXXXXXXXXXXX YYYYYYYYYY    K",
     "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK",
 };
-
-std::vector<std::string> DefaultColourLines() {
-  return {"8",  "0",  "2",  "0",  "10", "0",  "11", "0", "9",  "0",  "13", "0", "15",
-          "0",  "11", "0",  "12", "0",  "9",  "0",  "8", "0",  "10", "0",  "2", "0",
-          "13", "0",  "12", "0",  "15", "0",  "7",  "0", "11", "0",  "3",  "0", "9",
-          "0",  "1",  "0",  "14", "0",  "12", "0",  "2", "0",  "10", "0"};
-}
 
 std::vector<std::string> SplitCrLf(const std::string& text) {
   std::vector<std::string> lines;
@@ -179,7 +173,7 @@ TerminalScreen ExpectColourScreen(TmuxSession& tmux, const std::vector<int>& col
 
 std::vector<int> DefaultColours() {
   std::vector<int> colours;
-  for (const std::string& value : DefaultColourLines()) colours.push_back(std::stoi(value));
+  for (const std::string& value : kDefaultColourLines) colours.push_back(std::stoi(value));
   return colours;
 }
 
@@ -244,7 +238,7 @@ TEST(ColourScreenOnTerminal, ShowsGridFrameLabelAndMockUpsAndSavesTheArrowKeys) 
 
   const std::vector<std::string> lines = SplitCrLf(ReadBytes(dir.File("KOL-VANE.CFG")));
   ASSERT_EQ(lines.size(), 62u);
-  std::vector<std::string> want = DefaultColourLines();
+  std::vector<std::string> want = kDefaultColourLines;
   want[0] = " 9";  // one step down from 8
   want[1] = " 1";  // one step right from 0
   want[2] = "15";  // 2, 1, 0, then the wrap to 15

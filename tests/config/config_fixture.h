@@ -13,6 +13,7 @@
 #include "screen/windows.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
+#include "support/config_file.h"
 #include "support/grid_reading.h"
 #include "support/process.h"
 
@@ -63,10 +64,7 @@ class ConfigTest : public ::testing::Test {
 
   // The 62 lines a save writes for these settings 1 to 11 and the default colours.
   static std::string ExpectedFile(const std::vector<std::string>& settings) {
-    std::vector<std::string> lines{" 22"};
-    lines.insert(lines.end(), settings.begin(), settings.end());
-    for (const char* value : shell::DefaultColourValues) lines.push_back(value);
-    return testing::CrLfLines(lines);
+    return testing::ConfigWith(settings).Bytes();
   }
 
   testing::ScratchDir dir_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/config_file.h"
 #include "support/process.h"
 
 namespace kv {
@@ -17,10 +18,10 @@ TEST(ConfigurationWithoutATerminal, EndsWithStatus64AndAMessage) {
   for (const bool withFile : {false, true}) {
     SCOPED_TRACE(withFile ? "with KOL-VANE.CFG" : "without KOL-VANE.CFG");
     ScratchDir dir;
-    std::vector<std::string> lines = {" 22", "Name", "",  "C:\\TV\\", "110", "1",
-                                      " ",   " ",    " ", " ",        " ",   " "};
-    for (int i = 0; i < 50; ++i) lines.push_back("7");
-    const std::string original = testing::CrLfLines(lines);
+    const std::string original =
+        testing::ConfigWith({"Name", "", "C:\\TV\\", "110", "1", " ", " ", " ", " ", " ", " "},
+                            testing::ColourValues([](int) { return "7"; }))
+            .Bytes();
     if (withFile) testing::WriteBytes(dir.File("KOL-VANE.CFG"), original);
 
     // Standard input from /dev/null and output to files: no terminal anywhere.

@@ -16,6 +16,7 @@
 #include "screen/windows.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
+#include "support/config_file.h"
 
 namespace kv {
 namespace {
@@ -171,24 +172,18 @@ TEST_F(ConfigScreen, TheNameFieldStopsAtColumn74) {
 }
 
 TEST_F(ConfigScreen, ShowsTheSettingsOfTheFile) {
-  std::vector<std::string> lines = {" 22",   "The Dragon's Lair",
-                                    "",      "D:\\DOORS\\TVRN\\",
-                                    "011",   "3",
-                                    "R.ASC", "I.ASC",
-                                    "R.ANS", "I.ANS",
-                                    "R.COD", "I.COD"};
-  for (const char* value : shell::DefaultColourValues) lines.push_back(value);
-  WriteConfig(CrLfLines(lines));
+  WriteConfig(testing::ConfigWith({"The Dragon's Lair", "", "D:\\DOORS\\TVRN\\", "011", "3",
+                                   "R.ASC", "I.ASC", "R.ANS", "I.ANS", "R.COD", "I.COD"})
+                  .Bytes());
   RunUntilKeysRunOut("");
   EXPECT_EQ(GridText(5, 24, 51), FitText("The Dragon's Lair", 51));
   EXPECT_EQ(GridText(9, 33, 42), FitText("D:\\DOORS\\TVRN\\", 42));
 }
 
 TEST_F(ConfigScreen, AValueTooLongForItsFieldIsShownCut) {
-  std::vector<std::string> lines = {
-      " 22", std::string(55, 'a') + "bcdef", "", "C:\\", "110", "1", " ", " ", " ", " ", " ", " "};
-  for (const char* value : shell::DefaultColourValues) lines.push_back(value);
-  WriteConfig(CrLfLines(lines));
+  WriteConfig(testing::ConfigWith({std::string(55, 'a') + "bcdef", "", "C:\\", "110", "1", " ", " ",
+                                   " ", " ", " ", " "})
+                  .Bytes());
   RunUntilKeysRunOut("");
   EXPECT_EQ(GridText(5, 24, 51), std::string(51, 'a'));
   EXPECT_EQ(GridAttr(5, 75), kWhiteOnBlue);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/config_file.h"
 #include "support/process.h"
 #include "support/tmux.h"
 
@@ -22,18 +23,8 @@ constexpr const char* kDialog = "Save Your Changes (Y/n)?";
 constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kRed = 4, kLightGrey = 7, kLightGreen = 10,
               kYellow = 14, kWhite = 15;
 
-std::vector<std::string> DefaultColourLines() {
-  return {"8",  "0",  "2",  "0",  "10", "0",  "11", "0", "9",  "0",  "13", "0", "15",
-          "0",  "11", "0",  "12", "0",  "9",  "0",  "8", "0",  "10", "0",  "2", "0",
-          "13", "0",  "12", "0",  "15", "0",  "7",  "0", "11", "0",  "3",  "0", "9",
-          "0",  "1",  "0",  "14", "0",  "12", "0",  "2", "0",  "10", "0"};
-}
-
-std::string ConfigFile(const std::vector<std::string>& settings) {
-  std::vector<std::string> lines = {" 22"};
-  lines.insert(lines.end(), settings.begin(), settings.end());
-  for (const std::string& value : DefaultColourLines()) lines.push_back(value);
-  return CrLfLines(lines);
+std::string SavedFile(const std::vector<std::string>& settings) {
+  return ConfigWith(settings).Bytes();
 }
 
 void ExpectColours(const TerminalScreen& screen, int row, int first, int last, int foreground,
@@ -264,21 +255,18 @@ TEST(ConfigurationOnTerminal, ASessionFromTheDefaultsToASave) {
   EXPECT_EQ(tmux.ExitStatus(), 0);
   ExpectTerminalRestored(tmux);
   EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")),
-            ConfigFile({"The Outpost BBS", "", "C:\\DOORS\\TVRN\\", "111", "3", "TVRANK.ASC", " ",
-                        "TVRANK.ASC", " ", "TVRANK.ASC", " "}));
+            SavedFile({"The Outpost BBS", "", "C:\\DOORS\\TVRN\\", "111", "3", "TVRANK.ASC", " ",
+                       "TVRANK.ASC", " ", "TVRANK.ASC", " "}));
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 }
 
 // A file the program reads but would never write this way: nothing of it may change.
 std::string HandMadeFile() {
-  std::vector<std::string> lines = {" 22",   "  Vek, \"the\" Sysop",
-                                    "",      "c:\\tv",
-                                    "1",     "7",
-                                    "R.ASC", "I.ASC",
-                                    "",      "I.ANS",
-                                    "R.COD", "I.COD"};
-  for (int i = 0; i < 50; ++i) lines.push_back(i % 2 == 0 ? " " + std::to_string(i % 16) : "0");
-  return CrLfLines(lines);
+  return ConfigWith(
+             {"  Vek, \"the\" Sysop", "", "c:\\tv", "1", "7", "R.ASC", "I.ASC", "", "I.ANS",
+              "R.COD", "I.COD"},
+             ColourValues([](int i) { return i % 2 == 0 ? " " + std::to_string(i % 16) : "0"; }))
+      .Bytes();
 }
 
 TEST(ConfigurationOnTerminal, DecliningLeavesTheFileUntouched) {
@@ -338,8 +326,8 @@ TEST(ConfigurationOnTerminal, EscInTheDialogCarriesOn) {
   ASSERT_TRUE(tmux.WaitForExit()) << tmux.CapturePlain();
   EXPECT_EQ(tmux.ExitStatus(), 0);
   EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")),
-            ConfigFile({"Enter Your Name or BBS Name Here", "", "Path to your Terra Vorn files",
-                        "010", "1", " ", " ", " ", " ", " ", " "}));
+            SavedFile({"Enter Your Name or BBS Name Here", "", "Path to your Terra Vorn files",
+                       "010", "1", " ", " ", " ", " ", " ", " "}));
 }
 
 TEST(ConfigurationOnTerminal, TheColourScreenComesBackToTheMainScreen) {
@@ -431,8 +419,8 @@ TEST(ConfigurationOnTerminal, TypedCharactersAreKeptInCodePage437) {
   ASSERT_TRUE(tmux.WaitForExit()) << tmux.CapturePlain();
   EXPECT_EQ(tmux.ExitStatus(), 0);
   EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")),
-            ConfigFile({"Caf\x82 \x9Anterwelt \xB0", "", "Path to your Terra Vorn files", "110",
-                        "1", " ", " ", " ", " ", " ", " "}));
+            SavedFile({"Caf\x82 \x9Anterwelt \xB0", "", "Path to your Terra Vorn files", "110", "1",
+                       " ", " ", " ", " ", " ", " "}));
 }
 
 // Typed bytes that are no UTF-8: each invalid byte is dropped alone, and the characters around
@@ -472,8 +460,8 @@ TEST(ConfigurationOnTerminal, AnInvalidByteFromTheKeyboardDropsOnlyItself) {
   ASSERT_TRUE(tmux.WaitForExit()) << tmux.CapturePlain();
   EXPECT_EQ(tmux.ExitStatus(), 0);
   EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")),
-            ConfigFile({"X\x82Y", "", "Path to your Terra Vorn files", "110", "1", " ", " ", " ",
-                        " ", " ", " "}));
+            SavedFile({"X\x82Y", "", "Path to your Terra Vorn files", "110", "1", " ", " ", " ",
+                       " ", " ", " "}));
 }
 
 TEST(ConfigurationOnTerminal, TooSmallATerminalIsRefused) {

@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "screen/windows.h"
 #include "shell/config_file.h"
+#include "support/config_file.h"
 
 namespace kv {
 namespace {
@@ -25,14 +26,19 @@ using testing::PathExists;
 // A hand-made file with everything the writer must not touch: commas, quotes, blanks at the
 // ends, a code set with a blank, colour values with and without a blank, CR LF line ends.
 std::vector<std::string> HandMadeLines() {
-  std::vector<std::string> lines = {" 22",      " Vek, \"the\" Sysop ",
-                                    "",         "C:\\BBS\\TVRN",
-                                    "101",      " 3",
-                                    "RANK.ASC", "INFO.ASC",
-                                    "  ",       "INFO.ANS",
-                                    "rank.cod", "info.cod"};
-  for (int i = 0; i < 50; ++i)
-    lines.push_back(i % 3 == 0 ? " " + std::to_string(i % 16) : std::to_string(i % 8));
+  return testing::ConfigWith({" Vek, \"the\" Sysop ", "", "C:\\BBS\\TVRN", "101", " 3", "RANK.ASC",
+                              "INFO.ASC", "  ", "INFO.ANS", "rank.cod", "info.cod"},
+                             testing::ColourValues([](int i) {
+                               return i % 3 == 0 ? " " + std::to_string(i % 16)
+                                                 : std::to_string(i % 8);
+                             }))
+      .Lines();
+}
+
+// Settings 1 to 11 as the file's lines 2 to 12.
+std::vector<std::string> SettingsLines(const shell::Settings& settings) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= 11; ++k) lines.push_back(settings.entry[k]);
   return lines;
 }
 
@@ -108,10 +114,7 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
       if (c.saves) {
         std::vector<std::string> lines = fileBefore ? HandMadeLines() : std::vector<std::string>{};
         if (!fileBefore) {
-          lines = {" 22"};
-          const shell::Settings defaults = config::DefaultSettings();
-          for (int k = 1; k <= 11; ++k) lines.push_back(defaults.entry[k]);
-          for (const char* value : shell::DefaultColourValues) lines.push_back(value);
+          lines = testing::ConfigWith(SettingsLines(config::DefaultSettings())).Lines();
         }
         lines[1] = "Changed";
         EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
@@ -131,9 +134,7 @@ TEST_F(ExitDialog, SavesTheColourTableAsHeld) {
   shell::ColourTable[49] = "7";
   platform::QueueKeysForTests("Y");
   ASSERT_TRUE(config::ExitDialog(settings_));
-  std::vector<std::string> lines = {" 22"};
-  for (int k = 1; k <= 11; ++k) lines.push_back(settings_.entry[k]);
-  for (const char* value : shell::DefaultColourValues) lines.push_back(value);
+  std::vector<std::string> lines = testing::ConfigWith(SettingsLines(settings_)).Lines();
   lines[12] = " 9";
   lines[61] = "7";
   EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
@@ -263,10 +264,8 @@ TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved)
   ResetState();
   platform::QueueKeysForTests(toColours + kEnter + kDown + kEsc + kEsc + "Y");
   config::ConfigurationProgram();
-  std::vector<std::string> lines = {" 22"};
-  const shell::Settings defaults = config::DefaultSettings();
-  for (int k = 1; k <= 11; ++k) lines.push_back(defaults.entry[k]);
-  for (const char* value : shell::DefaultColourValues) lines.push_back(value);
+  std::vector<std::string> lines =
+      testing::ConfigWith(SettingsLines(config::DefaultSettings())).Lines();
   lines[12] = " 9";  // file line 13: the outline of the ranking bulletin, one colour on from 8
   EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
 }

@@ -6,23 +6,23 @@
 #include <vector>
 
 #include "faults/faults.h"
+#include "support/config_file.h"
 #include "support/process.h"
 
 namespace kv::testing {
 namespace {
 
-std::string ConfigFile(const std::string& sysop) {
-  std::vector<std::string> lines = {" 22",      sysop,      "",         "GAME",
-                                    "111",      "1",        "RANK.TXT", "INFO.TXT",
-                                    "RANK.ANS", "INFO.ANS", "RANK.BBS", "INFO.BBS"};
-  for (int i = 0; i < 50; ++i) lines.push_back(std::to_string(i % 16));
-  return CrLfLines(lines);
+std::string SysopConfig(const std::string& sysop) {
+  ConfigFile config;
+  config.settings[kSysopLine] = sysop;
+  config.colours = ColourValues([](int i) { return std::to_string(i % 16); });
+  return config.Bytes();
 }
 
 TEST(ConfigSaveFaults, ProbeSeesEveryStepOfTheSafeWriter) {
   ScratchDir logs;
   ScratchDir dir;
-  WriteBytes(dir.File("KOL-VANE.CFG"), ConfigFile("Old Sysop"));
+  WriteBytes(dir.File("KOL-VANE.CFG"), SysopConfig("Old Sysop"));
   const std::string log = logs.File("ops");
   RunResult run = RunWithFaults(KV_SAVE_CONFIG, dir.Path(), {"New Sysop"}, Probe(log));
   ASSERT_EQ(run.status, 0) << run.err;
@@ -30,7 +30,7 @@ TEST(ConfigSaveFaults, ProbeSeesEveryStepOfTheSafeWriter) {
   for (const FileOperation& op : ReadOperationLog(log)) kinds.push_back(op.kind);
   EXPECT_EQ(kinds,
             (std::vector<std::string>{"create", "write", "fsync", "close", "rename", "fsync"}));
-  EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")), ConfigFile("New Sysop"));
+  EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")), SysopConfig("New Sysop"));
 }
 
 // With an old file and without one (the first save): after any failure the run ends with 74 and
@@ -40,7 +40,7 @@ TEST(ConfigSaveFaults, EveryFailingOperationLeavesTheOldFile) {
   for (const bool hadFile : {true, false}) {
     ScratchDir logs;
     ScratchDir dir;
-    const std::string old = ConfigFile("Old Sysop");
+    const std::string old = SysopConfig("Old Sysop");
     if (hadFile) WriteBytes(dir.File("KOL-VANE.CFG"), old);
     RunResult probe =
         RunWithFaults(KV_SAVE_CONFIG, dir.Path(), {"New Sysop"}, Probe(logs.File("ops")));

@@ -7,6 +7,7 @@
 
 #include "info/game_fixture.h"
 #include "platform/cp437.h"
+#include "support/config_file.h"
 #include "support/process.h"
 
 namespace kv::testing {
@@ -21,11 +22,6 @@ std::string Expected(const std::string& name) {
   return ReadBytes(DataPath("expected/" + name));
 }
 
-const std::vector<std::string> kDefaultColours = {
-    "8",  "0", "2", "0", "10", "0",  "11", "0", "9",  "0",  "13", "0",  "15", "0",  "11", "0", "12",
-    "0",  "9", "0", "8", "0",  "10", "0",  "2", "0",  "13", "0",  "12", "0",  "15", "0",  "7", "0",
-    "11", "0", "3", "0", "9",  "0",  "1",  "0", "14", "0",  "12", "0",  "2",  "0",  "10", "0"};
-
 // One installation: KOL-VANE.CFG in the directory, a copy of a game fixture in GAME.
 struct InfoSetup {
   std::string fixture = "games";
@@ -35,15 +31,15 @@ struct InfoSetup {
   std::string asciiName = "INFO.TXT";
   std::string ansiName = "INFO.ANS";
   std::string codedName = "INFO.BBS";
-  std::vector<std::string> colours = kDefaultColours;
+  std::vector<std::string> colours = kDefaultColourLines;
 };
 
 void Install(const ScratchDir& dir, const InfoSetup& s) {
-  std::vector<std::string> config = {" 22",      s.sysop,    "",         "GAME",
-                                     s.flavours, s.codeSet,  "RANK.TXT", s.asciiName,
-                                     "RANK.ANS", s.ansiName, "RANK.BBS", s.codedName};
-  config.insert(config.end(), s.colours.begin(), s.colours.end());
-  WriteBytes(dir.File("KOL-VANE.CFG"), CrLfLines(config));
+  const ConfigFile config =
+      ConfigWith({s.sysop, "", "GAME", s.flavours, s.codeSet, "RANK.TXT", s.asciiName, "RANK.ANS",
+                  s.ansiName, "RANK.BBS", s.codedName},
+                 s.colours);
+  WriteBytes(dir.File("KOL-VANE.CFG"), config.Bytes());
   std::filesystem::copy(DataPath(s.fixture), dir.File("game"));
 }
 

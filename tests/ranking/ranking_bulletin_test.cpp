@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "support/config_file.h"
 #include "support/process.h"
 
 namespace kv::testing {
@@ -25,11 +26,6 @@ std::string Cp(const std::string& utf8) {
   return platform::Utf8ToCp437(utf8);
 }
 
-const std::vector<std::string> kDefaultColours = {
-    "8",  "0", "2", "0", "10", "0",  "11", "0", "9",  "0",  "13", "0",  "15", "0",  "11", "0", "12",
-    "0",  "9", "0", "8", "0",  "10", "0",  "2", "0",  "13", "0",  "12", "0",  "15", "0",  "7", "0",
-    "11", "0", "3", "0", "9",  "0",  "1",  "0", "14", "0",  "12", "0",  "2",  "0",  "10", "0"};
-
 // One installation: KOL-VANE.CFG in the directory, the game's files in GAME.
 struct GameSetup {
   std::string sysop = "Jane Q. Sysop";
@@ -39,7 +35,7 @@ struct GameSetup {
   std::string asciiName = "RANK.TXT";
   std::string ansiName = "RANK.ANS";
   std::string codedName = "RANK.BBS";
-  std::vector<std::string> colours = kDefaultColours;
+  std::vector<std::string> colours = kDefaultColourLines;
   std::string rankStep = "100";
   std::string threshold = "100";
   std::string reset = "5000";
@@ -49,11 +45,11 @@ struct GameSetup {
 };
 
 void Install(const ScratchDir& dir, const GameSetup& s) {
-  std::vector<std::string> config = {" 22",      s.sysop,    "",          s.gameDirectory,
-                                     s.flavours, s.codeSet,  s.asciiName, "INFO.TXT",
-                                     s.ansiName, "INFO.ANS", s.codedName, "INFO.BBS"};
-  config.insert(config.end(), s.colours.begin(), s.colours.end());
-  WriteBytes(dir.File("KOL-VANE.CFG"), CrLfLines(config));
+  const ConfigFile config =
+      ConfigWith({s.sysop, "", s.gameDirectory, s.flavours, s.codeSet, s.asciiName, "INFO.TXT",
+                  s.ansiName, "INFO.ANS", s.codedName, "INFO.BBS"},
+                 s.colours);
+  WriteBytes(dir.File("KOL-VANE.CFG"), config.Bytes());
 
   std::filesystem::create_directory(dir.File("game"));
   std::vector<std::string> game;
@@ -161,7 +157,7 @@ TEST(RankingBulletin, SampleGameInAllThreeFlavours) {
 GameSetup InjectionSetup() {
   GameSetup s;
   s.sysop = "[Vek] @Sysop@";  // the sysop's own text is written as configured
-  s.colours = kDefaultColours;
+  s.colours = kDefaultColourLines;
   const int backgrounds[10] = {1, 3, 0, 0, 0, 4, 2, 5, 6, 7};
   for (int pair = 0; pair < 10; ++pair) s.colours[2 * pair + 1] = std::to_string(backgrounds[pair]);
   s.threshold = "0";

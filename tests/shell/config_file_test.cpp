@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "platform/errors.h"
 #include "shell/game_config.h"
 #include "shell/program.h"
+#include "support/config_file.h"
 #include "support/process.h"
 
 namespace kv::shell {
@@ -28,24 +31,22 @@ class InCurrentDirectory : public ::testing::Test {
   kv::testing::ScratchDir dir_;
 };
 
-std::vector<std::string> SettingsLines() {
-  return {" 22",      "Jane \"Q\", Sysop", "",         "C:\\BBS\\TVRN\\", "101",      "3",
-          "RANK.ASC", "INFO.ASC",          "RANK.ANS", "INFO.ANS",        "RANK.COD", "INFO.COD"};
+// The file's lines with settings that are kept as written and these colour values.
+std::vector<std::string> FileLines(const std::function<std::string(int)>& colour) {
+  return kv::testing::ConfigWith(
+             {"Jane \"Q\", Sysop", "", "C:\\BBS\\TVRN\\", "101", "3", "RANK.ASC", "INFO.ASC",
+              "RANK.ANS", "INFO.ANS", "RANK.COD", "INFO.COD"},
+             kv::testing::ColourValues(colour))
+      .Lines();
 }
 
 TEST_F(InCurrentDirectory, DefaultColoursWithoutAFile) {
   ReadColourTable();
-  const char* expected[] = {"8",  "0", "2",  "0", "10", "0", "11", "0", "9",  "0",
-                            "13", "0", "15", "0", "11", "0", "12", "0", "9",  "0",
-                            "8",  "0", "10", "0", "2",  "0", "13", "0", "12", "0",
-                            "15", "0", "7",  "0", "11", "0", "3",  "0", "9",  "0",
-                            "1",  "0", "14", "0", "12", "0", "2",  "0", "10", "0"};
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(ColourTable[i], expected[i]) << i;
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(ColourTable[i], kv::testing::kDefaultColourLines[i]) << i;
 }
 
 TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
-  std::vector<std::string> lines = SettingsLines();
-  for (int i = 0; i < 50; ++i) lines.push_back(i % 2 ? " 9" : "9");
+  std::vector<std::string> lines = FileLines([](int i) { return i % 2 ? " 9" : "9"; });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
   Settings settings = ReadSettings();
   EXPECT_EQ(settings.entry[kSysopName], "Jane \"Q\", Sysop");
@@ -58,8 +59,7 @@ TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
 }
 
 TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
-  std::vector<std::string> lines = SettingsLines();
-  for (int i = 0; i < 50; ++i) lines.push_back(std::to_string(i % 16));
+  std::vector<std::string> lines = FileLines([](int i) { return std::to_string(i % 16); });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
   Settings settings = ReadSettings();
   ReadColourTable();
@@ -73,8 +73,7 @@ TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
 // A save into a directory that may not be written: the old file stays as it was. Root may write
 // anywhere, so the save runs in a child process as an unprivileged user then.
 TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
-  std::vector<std::string> lines = SettingsLines();
-  for (int i = 0; i < 50; ++i) lines.push_back("7");
+  std::vector<std::string> lines = FileLines([](int) { return "7"; });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
   const std::string before = ReadBytes("KOL-VANE.CFG");
   ASSERT_EQ(0, chmod(dir_.Path().c_str(), 0555));
@@ -101,12 +100,12 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
 }
 
 TEST_F(InCurrentDirectory, ShortFilesAreDataErrors) {
-  std::vector<std::string> lines = SettingsLines();
-  lines.pop_back();
+  std::vector<std::string> lines = FileLines([](int) { return "1"; });
+  lines.resize(11);  // the last setting missing
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
   EXPECT_THROW(ReadSettings(), DataError);
-  lines = SettingsLines();
-  for (int i = 0; i < 49; ++i) lines.push_back("1");
+  lines = FileLines([](int) { return "1"; });
+  lines.pop_back();  // the last colour value missing
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
   EXPECT_NO_THROW(ReadSettings());
   EXPECT_THROW(ReadColourTable(), DataError);

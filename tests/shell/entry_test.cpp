@@ -1,16 +1,17 @@
 // The program's start-up through the real binary.
 #include <gtest/gtest.h>
 
+#include "support/config_file.h"
 #include "support/process.h"
 
 namespace kv::testing {
 namespace {
 
 std::vector<std::string> ConfigLines(const std::string& version) {
-  std::vector<std::string> lines = {version, "Sysop", "", "game", "111", "1",
-                                    "",      "",      "", "",     "",    ""};
-  for (int i = 0; i < 50; ++i) lines.push_back("7");
-  return lines;
+  ConfigFile config = ConfigWith({"Sysop", "", "game", "111", "1", "", "", "", "", "", ""},
+                                 ColourValues([](int) { return "7"; }));
+  config.version = version;
+  return config.Lines();
 }
 
 TEST(Entry, HelpRequestIsAnsweredBeforeAnythingIsRead) {

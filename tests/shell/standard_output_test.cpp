@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "support/config_file.h"
 #include "support/process.h"
 
 namespace kv::testing {
 namespace {
 
-std::string ConfigFile(const std::string& version) {
-  std::vector<std::string> lines = {version, "Sysop", "", "game", "111", "1",
-                                    "",      "",      "", "",     "",    ""};
-  for (int i = 0; i < 50; ++i) lines.push_back("7");
-  return CrLfLines(lines);
+std::string ConfigOfVersion(const std::string& version) {
+  ConfigFile config = ConfigWith({"Sysop", "", "game", "111", "1", "", "", "", "", "", ""},
+                                 ColourValues([](int) { return "7"; }));
+  config.version = version;
+  return config.Bytes();
 }
 
 TEST(StandardOutput, AFailedWriteEndsWith74AndOneLine) {
@@ -48,7 +49,7 @@ TEST(StandardOutput, AFailedWriteEndsWith74AndOneLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
-    WriteBytes(dir.File("KOL-VANE.CFG"), ConfigFile(c.version));
+    WriteBytes(dir.File("KOL-VANE.CFG"), ConfigOfVersion(c.version));
     RunOptions options;
     options.launcher = {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirection};
     const RunResult run = RunKolVane(dir.Path(), c.arguments, options);
@@ -106,7 +107,7 @@ RunResult RunIntoClosedPipe(const std::string& directory, const std::vector<std:
 
 TEST(StandardOutput, AReaderGoneFromThePipeEndsTheRunQuietly) {
   ScratchDir dir;
-  WriteBytes(dir.File("KOL-VANE.CFG"), ConfigFile(" 22"));
+  WriteBytes(dir.File("KOL-VANE.CFG"), ConfigOfVersion(" 22"));
   for (const bool ignored : {false, true}) {
     SCOPED_TRACE(ignored ? "SIGPIPE ignored by the caller" : "SIGPIPE as usual");
     const RunResult run = RunIntoClosedPipe(dir.Path(), {"-?"}, ignored);

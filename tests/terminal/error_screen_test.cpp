@@ -1,6 +1,7 @@
 // The installation error screens on a terminal and without one.
 #include <gtest/gtest.h>
 
+#include "support/config_file.h"
 #include "support/process.h"
 #include "support/tmux.h"
 
@@ -9,10 +10,10 @@ namespace {
 
 // A KOL-VANE.CFG of the right version whose game directory is `gameDirectory`.
 void WriteConfigFile(const ScratchDir& dir, const std::string& gameDirectory) {
-  std::vector<std::string> lines = {" 22",   "Sysop", "",      gameDirectory, "111",   "1",
-                                    "R.ASC", "I.ASC", "R.ANS", "I.ANS",       "R.BBS", "I.BBS"};
-  for (int i = 0; i < 50; ++i) lines.push_back(" 7");
-  WriteBytes(dir.File("KOL-VANE.CFG"), CrLfLines(lines));
+  const ConfigFile config = ConfigWith({"Sysop", "", gameDirectory, "111", "1", "R.ASC", "I.ASC",
+                                        "R.ANS", "I.ANS", "R.BBS", "I.BBS"},
+                                       ColourValues([](int) { return " 7"; }));
+  WriteBytes(dir.File("KOL-VANE.CFG"), config.Bytes());
 }
 
 TEST(ErrorScreenHeadless, MissingConfigFileEndsAtOnceWith78AndTheTextOnStandardError) {
