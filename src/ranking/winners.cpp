@@ -6,7 +6,7 @@
 #include "colour/colour_loading.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "ranking/values.h"
+#include "bulletin/values.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
@@ -96,12 +96,12 @@ void ReadWinners(const WinnerReceiver& receiver) {
   do {
     ++number;
     // The game writes a name after every points value; anything less is a broken file.
-    if (!ReadValue(file, points)) {
+    if (!bulletin::ReadValue(file, points)) {
       throw DataError{file.Name(), number == 1
                                        ? "no winner record in the file"
                                        : "the file ends inside record " + std::to_string(number)};
     }
-    if (!ReadValue(file, name)) {
+    if (!bulletin::ReadValue(file, name)) {
       throw DataError{file.Name(),
                       "the file ends inside record " + std::to_string(number) + " (no name)"};
     }

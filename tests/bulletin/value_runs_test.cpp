@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "ranking/values.h"
+#include "bulletin/values.h"
 #include "support/process.h"
 
-namespace kv::ranking {
+namespace kv::bulletin {
 namespace {
 
 // The format, byte by byte over a text in memory: the reference for the buffered reader.
@@ -104,4 +104,4 @@ TEST(ReadValueRuns, SpecialBytesRightAtTheBoundary) {
 }
 
 }  // namespace
-}  // namespace kv::ranking
+}  // namespace kv::bulletin

@@ -1,10 +1,10 @@
-#include "ranking/values.h"
+#include "bulletin/values.h"
 
 #include <string_view>
 
 #include "platform/errors.h"
 
-namespace kv::ranking {
+namespace kv::bulletin {
 namespace {
 
 constexpr int kCr = '\r', kLf = '\n';
@@ -75,4 +75,4 @@ bool ReadValue(platform::InputFile& file, std::string& value) {
   return true;
 }
 
-}  // namespace kv::ranking
+}  // namespace kv::bulletin
