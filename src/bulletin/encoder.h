@@ -21,8 +21,9 @@ struct Switches {
 // ANSI: the pairs' sequences as LoadColours encoded them (AnsiSequence), the highlights'
 // fixed sequences.
 Switches AnsiSwitches();
-// A code set's codes: each pair of the colour table through the code set's colour code (as
-// LoadColours does), each highlight as its foreground on black. No code set: all empty.
+// A code set's codes: the pairs as LoadColours encoded them when `codeSet` is the code set in
+// effect (BbsCodeSet), otherwise each pair of the colour table through the code set's colour
+// code; each highlight as its foreground on black. No code set: no codes.
 Switches CodedSwitches(const colour::CodeSet* codeSet);
 
 class Encoder {

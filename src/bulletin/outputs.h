@@ -3,7 +3,9 @@
 // file per pass (each committed when it is complete and every earlier one succeeded).
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +21,8 @@ namespace kv::bulletin {
 // replaces the old file only on Commit.
 class Output {
  public:
-  Output(const FlavourFile& file, int codeSet);
+  // Makes the temporary file. With `cancel`, a write ends the output (throws) once it is set.
+  Output(const FlavourFile& file, int codeSet, const std::atomic<bool>* cancel = nullptr);
   Output(Output&&) noexcept;
   Output& operator=(Output&&) noexcept;
   ~Output();
@@ -39,12 +42,13 @@ class Output {
   std::unique_ptr<Encoder> encoder_;
   platform::OutputFile file_;
   std::string pending_;
+  const std::atomic<bool>* cancel_;
 };
 
-// The outputs a job writes side by side, in the order of `order` (files that are off are left
-// out); every line goes to all of them.
+// The outputs a job writes side by side; every line goes to all of them.
 struct OutputSet {
-  std::vector<Output> outputs;
+  std::vector<Output> outputs;     // in the order they are made, finished and committed
+  std::vector<std::size_t> order;  // the order in which every line goes to them
 
   void Put(const Line& line);
   void Flush();
@@ -52,7 +56,10 @@ struct OutputSet {
   // complete.
   void Commit();
 };
-OutputSet OpenOutputs(std::initializer_list<const FlavourFile*> order, int codeSet);
+// Makes the outputs of the files of `made` that write, in that order; the lines go to them in
+// the order of `written`.
+OutputSet OpenOutputs(std::initializer_list<const FlavourFile*> made,
+                      std::initializer_list<Flavour> written, int codeSet);
 
 // One pass: writes the whole bulletin into its output, or throws.
 using PassBody = std::function<void(Output& output)>;

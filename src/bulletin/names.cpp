@@ -1,11 +1,11 @@
-#include "ranking/names.h"
+#include "bulletin/names.h"
 
 #include <array>
 
-#include "colour/bbs_codes.h"
+#include "bulletin/name_text.h"
 #include "platform/cp437.h"
 
-namespace kv::ranking {
+namespace kv::bulletin {
 namespace {
 
 // The code page's case pairs as two tables, made once: a name is capitalised on every line.
@@ -45,44 +45,31 @@ std::string CapitaliseName(std::string_view name) {
   return result;
 }
 
-void AppendBulletinNameText(std::string& out, std::string_view name, Flavour flavour, int codeSet) {
+NameText::NameText(const colour::CodeSet* codeSet) {
   // ESC starts an ANSI sequence, Ctrl-A/F/K/X are display codes, "@" pairs into @-codes and
-  // @-macros, in plain and ANSI files alike; "[" opens a Maximus token. 0 passes a byte,
-  // 1 replaces it, 2 doubles it.
-  static const std::array<std::array<unsigned char, 256>, 2> kAction = [] {
-    std::array<std::array<unsigned char, 256>, 2> action{};
-    for (auto& table : action) {
-      for (int code = 0; code < 32; ++code) table[code] = 1;
-      table[127] = 1;
-      table['@'] = 1;
+  // @-macros, in plain and ANSI files alike.
+  for (int code = 0; code < 32; ++code) written[code] = std::string_view(&kNameReplacement, 1);
+  written[127] = std::string_view(&kNameReplacement, 1);
+  written['@'] = std::string_view(&kNameReplacement, 1);
+  if (codeSet != nullptr) {
+    for (const colour::NameEscape& escape : codeSet->nameEscapes) {
+      written[static_cast<unsigned char>(escape.byte)] = escape.text;
     }
-    action[1]['['] = 2;
-    return action;
-  }();
-  const auto& action = kAction[flavour == Flavour::Coded && codeSet == colour::kMaximus];
+  }
+}
 
+void NameText::Append(std::string& out, std::string_view name) const {
   // Runs of harmless bytes are copied whole: this runs once per player line.
   const char* run = name.data();
   const char* const end = name.data() + name.size();
   for (const char* p = run; p < end; ++p) {
-    const unsigned char what = action[static_cast<unsigned char>(*p)];
-    if (what == 0) continue;
+    const std::string_view instead = written[static_cast<unsigned char>(*p)];
+    if (instead.data() == nullptr) continue;
     out.append(run, static_cast<std::size_t>(p - run));
-    if (what == 1) {
-      out += kNameReplacement;
-    } else {
-      out += "[[";
-    }
+    out.append(instead);
     run = p + 1;
   }
   out.append(run, static_cast<std::size_t>(end - run));
 }
 
-std::string BulletinNameText(std::string_view name, Flavour flavour, int codeSet) {
-  std::string out;
-  out.reserve(name.size() + 4);
-  AppendBulletinNameText(out, name, flavour, codeSet);
-  return out;
-}
-
-}  // namespace kv::ranking
+}  // namespace kv::bulletin

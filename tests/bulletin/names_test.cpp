@@ -1,11 +1,14 @@
-#include "ranking/names.h"
+#include "bulletin/names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace kv::ranking {
+#include "bulletin/encoder.h"
+#include "shell/program.h"
+
+namespace kv::bulletin {
 namespace {
 
 struct CapitaliseCase {
@@ -48,6 +51,17 @@ TEST(CapitaliseName, EmptyPartsStayEmpty) {
 }
 
 constexpr Flavour kFlavours[] = {Flavour::Ascii, Flavour::Ansi, Flavour::Coded};
+
+// A name as the encoder of that flavour and code set writes it.
+std::string BulletinNameText(const std::string& name, Flavour flavour, int codeSet) {
+  shell::ResetProgramValues();
+  Line line;
+  line.Name(name);
+  std::string out;
+  EncoderFor(flavour, codeSet)->Put(line, out);
+  EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
+  return out.substr(0, out.size() - 2);
+}
 
 bool IsMaximus(Flavour flavour, int codeSet) {
   return flavour == Flavour::Coded && codeSet == 3;
@@ -114,11 +128,14 @@ TEST(BulletinNameText, InjectionAttemptsStayText) {
   }
 }
 
-TEST(BulletinNameText, AppendKeepsWhatIsThere) {
-  std::string out = "cell:";
-  AppendBulletinNameText(out, "[a@b]", Flavour::Coded, 3);
-  EXPECT_EQ(out, "cell:[[a?b]");
+TEST(BulletinNameText, OnlyTheNameRunIsEscaped) {
+  shell::ResetProgramValues();
+  Line line;
+  line.Put("[cell:").Name("[a@b]").Put("@]");
+  std::string out;
+  EncoderFor(Flavour::Coded, 3)->Put(line, out);
+  EXPECT_EQ(out, "[cell:[[a?b]@]\r\n");
 }
 
 }  // namespace
-}  // namespace kv::ranking
+}  // namespace kv::bulletin
