@@ -9,12 +9,11 @@ namespace {
 class AnsiOutput final : public Encoder {
  public:
   explicit AnsiOutput(Switches switches) : switches_(std::move(switches)) {}
-  void Put(const Line& line, std::string& out) override {
-    PutSwitched(line, switches_, names_, out);
-  }
+  void Put(const Line& line, std::string& out) override { PutSwitched(line, table_, names_, out); }
 
  private:
   Switches switches_;
+  SwitchTable table_{switches_};
   NameText names_{nullptr};
 };
 

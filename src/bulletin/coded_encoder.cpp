@@ -12,9 +12,7 @@ class CodedOutput final : public Encoder {
  public:
   CodedOutput(const colour::CodeSet* codeSet, Switches switches)
       : codeSet_(codeSet), switches_(std::move(switches)), names_(codeSet) {}
-  void Put(const Line& line, std::string& out) override {
-    PutSwitched(line, switches_, names_, out);
-  }
+  void Put(const Line& line, std::string& out) override { PutSwitched(line, table_, names_, out); }
   void End(std::string& out) override {
     if (codeSet_ == nullptr || codeSet_->pauseLine.empty()) return;
     out += codeSet_->pauseLine;
@@ -24,6 +22,7 @@ class CodedOutput final : public Encoder {
  private:
   const colour::CodeSet* codeSet_;
   Switches switches_;
+  SwitchTable table_{switches_};
   NameText names_;
 };
 

@@ -28,6 +28,9 @@ Switches CodedSwitches(const colour::CodeSet* codeSet);
 
 class Encoder {
  public:
+  Encoder() = default;
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
   virtual ~Encoder() = default;
   // What the output holds before its first line; nothing in ASCII, ANSI and CODED.
   virtual void Begin(std::string& out) { (void)out; }

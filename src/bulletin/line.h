@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,5 +128,9 @@ struct Line {
     }
   }
 };
+
+// Receives each line of a bulletin as soon as it is built. It may take the line's text and runs
+// for its own (swapping them with others): a builder clears the line before it builds the next.
+using LineSink = std::function<void(Line&)>;
 
 }  // namespace kv::bulletin

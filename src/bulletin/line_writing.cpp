@@ -1,43 +1,101 @@
 #include "bulletin/line_writing.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace kv::bulletin {
 namespace {
 
-const std::string& SwitchOf(const Switches& switches, Colour colour) {
-  return colour.kind == Colour::Kind::kElement ? switches.element[colour.value]
-                                               : switches.highlight[colour.value];
+// Copies of a few bytes, the most frequent in a line, without a call.
+inline char* CopyBytes(char* to, const char* from, std::size_t count) {
+  if (count >= 8 && count <= 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + count - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + count - 8, &tail, 8);
+  } else if (count >= 4 && count < 8) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + count - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + count - 4, &tail, 4);
+  } else if (count < 4) {
+    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, count);
+  }
+  return to + count;
+}
+
+// A name through the encoder's table: runs of harmless bytes copied whole.
+inline char* CopyName(char* to, std::string_view name, const NameText& names) {
+  const char* run = name.data();
+  const char* const end = run + name.size();
+  for (const char* p = run; p < end; ++p) {
+    const std::string_view instead = names.written[static_cast<unsigned char>(*p)];
+    if (instead.data() == nullptr) continue;
+    to = CopyBytes(to, run, static_cast<std::size_t>(p - run));
+    to = CopyBytes(to, instead.data(), instead.size());
+    run = p + 1;
+  }
+  return CopyBytes(to, run, static_cast<std::size_t>(end - run));
+}
+
+// Writes the runs not left out (`hidden`), each after its switch when `switches` is given.
+inline void PutRuns(const Line& line, const SwitchTable* switches, Shown hidden,
+                    const NameText& names, std::string& out) {
+  const std::size_t count = line.runs.size();
+  const std::size_t length = line.text.size();
+  // The most the line can take: its text with every name byte at its longest, a switch per
+  // run, CR LF.
+  std::size_t room = length + 2;
+  if (switches != nullptr) room += count * switches->longest;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (line.runs[i].source != Source::kName) continue;
+    const std::size_t end = i + 1 < count ? line.runs[i + 1].begin : length;
+    room += (end - line.runs[i].begin) * names.longest;
+  }
+  const std::size_t used = out.size();
+  out.resize(used + room);
+
+  char* to = out.data() + used;
+  const char* const text = line.text.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Run& run = line.runs[i];
+    if (run.shown == hidden) continue;
+    const std::size_t end = i + 1 < count ? line.runs[i + 1].begin : length;
+    if (switches != nullptr) {
+      const std::string_view code = switches->code[SwitchTable::IndexOf(run.colour)];
+      to = CopyBytes(to, code.data(), code.size());
+    }
+    if (run.source == Source::kName) {
+      to = CopyName(to, std::string_view(text + run.begin, end - run.begin), names);
+    } else {
+      to = CopyBytes(to, text + run.begin, end - run.begin);
+    }
+  }
+  *to++ = '\r';
+  *to++ = '\n';
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 }  // namespace
 
-void PutSwitched(const Line& line, const Switches& switches, const NameText& names,
+SwitchTable::SwitchTable(const Switches& switches) {
+  for (int pair = 0; pair < kColourPairs; ++pair) code[pair] = switches.element[pair];
+  for (int h = 0; h < kHighlights; ++h) code[kColourPairs + h] = switches.highlight[h];
+  for (std::string_view one : code) longest = std::max(longest, one.size());
+}
+
+void PutSwitched(const Line& line, const SwitchTable& switches, const NameText& names,
                  std::string& out) {
-  const std::size_t count = line.runs.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const Run& run = line.runs[i];
-    if (run.shown == Shown::kInPlain) continue;
-    if (run.colour.kind != Colour::Kind::kKeep) out += SwitchOf(switches, run.colour);
-    if (run.source == Source::kName) {
-      names.Append(out, line.TextOf(i));
-    } else {
-      out += line.TextOf(i);
-    }
-  }
-  out += "\r\n";
+  PutRuns(line, &switches, Shown::kInPlain, names, out);
 }
 
 void PutPlain(const Line& line, const NameText& names, std::string& out) {
-  const std::size_t count = line.runs.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const Run& run = line.runs[i];
-    if (run.shown == Shown::kInColour) continue;
-    if (run.source == Source::kName) {
-      names.Append(out, line.TextOf(i));
-    } else {
-      out += line.TextOf(i);
-    }
-  }
-  out += "\r\n";
+  PutRuns(line, nullptr, Shown::kInColour, names, out);
 }
 
 }  // namespace kv::bulletin

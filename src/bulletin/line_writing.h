@@ -2,7 +2,9 @@
 // colour (ANSI, CODED), or the text alone (ASCII).
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "bulletin/encoder.h"
 #include "bulletin/line.h"
@@ -10,8 +12,30 @@
 
 namespace kv::bulletin {
 
+// An output's switches by the colour a run names, looked up without a branch: the table views
+// into `switches`, which must outlive it.
+struct SwitchTable {
+  explicit SwitchTable(const Switches& switches);
+
+  static constexpr std::size_t kKeepIndex = kColourPairs + kHighlights;
+  static std::size_t IndexOf(Colour colour) {
+    switch (colour.kind) {
+      case Colour::Kind::kElement:
+        return colour.value;
+      case Colour::Kind::kHighlight:
+        return kColourPairs + colour.value;
+      case Colour::Kind::kKeep:
+        break;
+    }
+    return kKeepIndex;
+  }
+
+  std::array<std::string_view, kKeepIndex + 1> code{};  // the last: no switch
+  std::size_t longest = 0;
+};
+
 // Every run shown in colour, its switch first; then CR LF.
-void PutSwitched(const Line& line, const Switches& switches, const NameText& names,
+void PutSwitched(const Line& line, const SwitchTable& switches, const NameText& names,
                  std::string& out);
 
 // Every run shown in plain, without switches; then CR LF.

@@ -20,6 +20,7 @@ struct NameText {
   void Append(std::string& out, std::string_view name) const;
 
   std::array<std::string_view, 256> written{};  // a null view: the byte is written as it is
+  std::size_t longest = 1;                      // the most bytes written for one name byte
 };
 
 }  // namespace kv::bulletin

@@ -1,5 +1,6 @@
 #include "bulletin/names.h"
 
+#include <algorithm>
 #include <array>
 
 #include "bulletin/name_text.h"
@@ -54,6 +55,7 @@ NameText::NameText(const colour::CodeSet* codeSet) {
   if (codeSet != nullptr) {
     for (const colour::NameEscape& escape : codeSet->nameEscapes) {
       written[static_cast<unsigned char>(escape.byte)] = escape.text;
+      longest = std::max(longest, escape.text.size());
     }
   }
 }

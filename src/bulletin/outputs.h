@@ -3,7 +3,6 @@
 // file per pass (each committed when it is complete and every earlier one succeeded).
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -21,8 +20,8 @@ namespace kv::bulletin {
 // replaces the old file only on Commit.
 class Output {
  public:
-  // Makes the temporary file. With `cancel`, a write ends the output (throws) once it is set.
-  Output(const FlavourFile& file, int codeSet, const std::atomic<bool>* cancel = nullptr);
+  // Makes the temporary file.
+  Output(const FlavourFile& file, int codeSet);
   Output(Output&&) noexcept;
   Output& operator=(Output&&) noexcept;
   ~Output();
@@ -42,7 +41,6 @@ class Output {
   std::unique_ptr<Encoder> encoder_;
   platform::OutputFile file_;
   std::string pending_;
-  const std::atomic<bool>* cancel_;
 };
 
 // The outputs a job writes side by side; every line goes to all of them.
@@ -61,14 +59,16 @@ struct OutputSet {
 OutputSet OpenOutputs(std::initializer_list<const FlavourFile*> made,
                       std::initializer_list<Flavour> written, int codeSet);
 
-// One pass: writes the whole bulletin into its output, or throws.
-using PassBody = std::function<void(Output& output)>;
+// A pass's work: builds the whole bulletin and hands every line to `put` in order, or throws.
+using PassBody = std::function<void(const LineSink& put)>;
 
-// Runs a pass for every flavour of `order` that writes and for which `ready` is true when the
-// pass comes (the passes' input is there). Each output is committed when its pass is complete
-// and every earlier pass succeeded; the first failing pass's error ends the passes, and what a
-// failure leaves is the same as with the passes one after another. With `sideBySide` the
-// passes run on threads of their own at the same time.
+// Writes the bulletin in every flavour of `order` that writes, when `ready` is true as its pass
+// comes (the passes' input is there). Each output is committed when it is complete and every
+// earlier one succeeded; the first failing output's error ends the passes. One after another,
+// `body` runs once per flavour. Side by side, `body` runs once and every line goes to every
+// output, each encoded and written on a thread of its own; a failure leaves the same files as
+// one after another: the outputs before the failing one are completed and committed, none after
+// it is.
 void RunPasses(std::initializer_list<const FlavourFile*> order, int codeSet, bool sideBySide,
                const std::function<bool()>& ready, const PassBody& body);
 

@@ -1,5 +1,6 @@
 #include "bulletin/values.h"
 
+#include <array>
 #include <string_view>
 
 #include "platform/errors.h"
@@ -22,8 +23,20 @@ void PassLineEnd(platform::InputFile& file) {
   if (file.Peek() == kLf) file.Get();
 }
 
-bool EndsUnquoted(char c) {
-  return c == ',' || c == '\r' || c == '\n' || c == '\t';
+// The bytes that end (or, LF and tab, drop out of) a value without quotes.
+constexpr std::array<bool, 256> kEndsUnquoted = [] {
+  std::array<bool, 256> ends{};
+  for (unsigned char c : {',', '\r', '\n', '\t'}) ends[c] = true;
+  return ends;
+}();
+
+// After a CR that ended a value at `ahead`'s front: an LF right after it goes with it.
+void PassLineEndAt(platform::InputFile& file, std::string_view rest) {
+  if (rest.empty()) {
+    PassLineEnd(file);
+  } else if (rest.front() == kLf) {
+    file.Skip(1);
+  }
 }
 
 }  // namespace
@@ -31,48 +44,74 @@ bool EndsUnquoted(char c) {
 // The values are taken a buffered run at a time: a winners file may hold millions of them.
 bool ReadValue(platform::InputFile& file, std::string& value) {
   value.clear();
-  while (file.Peek() == ' ') file.Get();
-  if (file.AtEnd()) return false;
+  std::string_view ahead = file.Buffered();
+  for (;;) {
+    if (ahead.empty()) return false;
+    std::size_t blanks = 0;
+    while (blanks < ahead.size() && ahead[blanks] == ' ') ++blanks;
+    file.Skip(blanks);
+    if (blanks < ahead.size()) {
+      ahead.remove_prefix(blanks);
+      break;
+    }
+    ahead = file.Buffered();
+  }
 
-  if (file.Peek() == '"') {
-    file.Get();
-    for (std::string_view ahead = file.Buffered(); !ahead.empty(); ahead = file.Buffered()) {
+  if (ahead.front() == '"') {
+    file.Skip(1);
+    ahead.remove_prefix(1);
+    for (;;) {
+      if (ahead.empty()) ahead = file.Buffered();
+      if (ahead.empty()) return true;  // the file ends inside the quotes
       const std::size_t quote = ahead.find('"');
       Append(file, value, ahead.substr(0, quote));
       if (quote != std::string_view::npos) {
         file.Skip(quote + 1);
+        ahead.remove_prefix(quote + 1);
         break;
       }
       file.Skip(ahead.size());
+      ahead = {};
     }
     // Whatever stands between the closing quote and the delimiter is passed over.
-    for (int c = file.Get(); c >= 0; c = file.Get()) {
-      if (c == ',') break;
-      if (c == kCr) {
-        PassLineEnd(file);
-        break;
+    for (;;) {
+      if (ahead.empty()) ahead = file.Buffered();
+      if (ahead.empty()) return true;
+      std::size_t at = 0;
+      while (at < ahead.size() && ahead[at] != ',' && ahead[at] != '\r') ++at;
+      if (at == ahead.size()) {
+        file.Skip(at);
+        ahead = {};
+        continue;
       }
+      file.Skip(at + 1);
+      if (ahead[at] == '\r') PassLineEndAt(file, ahead.substr(at + 1));
+      return true;
     }
-    return true;
   }
 
-  for (std::string_view ahead = file.Buffered(); !ahead.empty(); ahead = file.Buffered()) {
+  for (;;) {
     std::size_t run = 0;
-    while (run < ahead.size() && !EndsUnquoted(ahead[run])) ++run;
+    while (run < ahead.size() && !kEndsUnquoted[static_cast<unsigned char>(ahead[run])]) ++run;
     Append(file, value, ahead.substr(0, run));
     if (run == ahead.size()) {
       file.Skip(run);
+      ahead = file.Buffered();
+      if (ahead.empty()) return true;
       continue;
     }
     file.Skip(run + 1);
-    if (ahead[run] == ',') break;
-    if (ahead[run] == kCr) {
-      PassLineEnd(file);
-      break;
+    const char end = ahead[run];
+    ahead.remove_prefix(run + 1);
+    if (end == ',') return true;
+    if (end == '\r') {
+      PassLineEndAt(file, ahead);
+      return true;
     }
     // LF and tab characters inside a value are dropped.
+    if (ahead.empty()) ahead = file.Buffered();
+    if (ahead.empty()) return true;
   }
-  return true;
 }
 
 }  // namespace kv::bulletin

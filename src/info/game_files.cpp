@@ -7,10 +7,10 @@
 #include <functional>
 #include <limits>
 
+#include "bulletin/values.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "bulletin/values.h"
 #include "ranking/winners.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"

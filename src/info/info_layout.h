@@ -2,7 +2,6 @@
 // hand it on; the flavours' encoders write it.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,8 +39,7 @@ constexpr bulletin::Colour InfoColour(InfoElement element) {
   return bulletin::Element(bulletin::kInfoPairs + element);
 }
 
-// Receives each line as soon as it is built.
-using LineSink = std::function<void(const bulletin::Line&)>;
+using bulletin::LineSink;
 
 // Header: top border, title, sysop/BBS name, column titles and their rules.
 void InfoHeaderLines(const LineSink& put, std::string_view sysopName);

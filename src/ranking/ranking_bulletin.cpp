@@ -99,10 +99,11 @@ struct PlayerLines {
   float cachedPoints = 0;
 };
 
-void WriteBulletin(bulletin::Output& out, const std::string& timeText) {
+// Every line of the bulletin, in order.
+void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText) {
   Line line;
   const auto put = [&] {
-    out.Put(line);
+    sink(line);
     line.Clear();
   };
   line.Put(kBox.margin).In(kOutline).Put(box::kTopLeft).Repeat(kInner, box::kDouble);
@@ -122,7 +123,7 @@ void WriteBulletin(bulletin::Output& out, const std::string& timeText) {
   PlayerLines players;
   ReadWinners([&](const WinnerRecord& record) {
     players.Build(line, record);
-    out.Put(line);
+    sink(line);
   });
   line.Clear();
 
@@ -142,8 +143,9 @@ void WriteBulletin(bulletin::Output& out, const std::string& timeText) {
   }
 }
 
-// From this size of the winners file on, the passes run side by side on threads of their own:
-// each has megabytes to write, and a small file is done before a thread would start.
+// From this size of the winners file on, the bulletin is built once and its flavours are
+// written side by side on threads of their own: each has megabytes to write, and a small file
+// is done before a thread would start.
 constexpr std::uintmax_t kSideBySideBytes = 1 << 20;
 
 bool Large(const std::string& winners) {
@@ -177,11 +179,12 @@ void WriteRankingBulletins() {
   colour::LoadColours();
 
   const std::string winners = shell::GamePath(RankingJob.gameDirectory, WinnersFileName);
-  // WINNERS.VRN is read anew for every pass, and the flavours are committed in this order.
+  // The flavours are committed in this order; one after another, WINNERS.VRN is read anew for
+  // each.
   bulletin::RunPasses(
       {&RankingJob.ansi, &RankingJob.coded, &RankingJob.ascii}, colour::BbsCodeSet, Large(winners),
       [&] { return platform::FileExists(winners); },
-      [&](bulletin::Output& out) { WriteBulletin(out, timeText); });
+      [&](const bulletin::LineSink& put) { BuildBulletin(put, timeText); });
 
   CloseRankingProgressDisplay();
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
 #include "bulletin/values.h"
+#include "platform/files.h"
 #include "support/process.h"
 
 namespace kv::bulletin {
