@@ -23,21 +23,23 @@ void AppendDigit(std::string& code, int value) {
   if (InRange(value)) code += "0123456789ABCDEF"[value];
 }
 
-// "@", background digit, foreground digit, "@".
-std::string WildcatCode(int foreground, int background) {
-  std::string code = "@";
+// `before`, the background's digit, the foreground's digit, `after`.
+std::string DigitCode(std::string_view before, int foreground, int background,
+                      std::string_view after) {
+  std::string code(before);
   AppendDigit(code, background);
   AppendDigit(code, foreground);
-  code += '@';
+  code += after;
   return code;
 }
 
-// Ctrl-F, "[", background digit, foreground digit.
+std::string WildcatCode(int foreground, int background) {
+  return DigitCode("@", foreground, background, "@");
+}
+
+// Ctrl-F and "[" before the digits.
 std::string RemoteAccessCode(int foreground, int background) {
-  std::string code = "\x06[";
-  AppendDigit(code, background);
-  AppendDigit(code, foreground);
-  return code;
+  return DigitCode("\x06[", foreground, background, "");
 }
 
 // "[", the foreground's name with " on ", the background's name, " BLINK" for 8-15, "]".
@@ -50,12 +52,8 @@ std::string MaximusCode(int foreground, int background) {
   return code;
 }
 
-// "@X", background digit, foreground digit.
 std::string PcBoardCode(int foreground, int background) {
-  std::string code = "@X";
-  AppendDigit(code, background);
-  AppendDigit(code, foreground);
-  return code;
+  return DigitCode("@X", foreground, background, "");
 }
 
 // Maximus reads "[" as the start of a token; "[[" is its literal bracket.
