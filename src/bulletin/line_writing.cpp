@@ -48,15 +48,10 @@ inline void PutRuns(const Line& line, const SwitchTable* switches, Shown hidden,
                     const NameText& names, std::string& out) {
   const std::size_t count = line.runs.size();
   const std::size_t length = line.text.size();
-  // The most the line can take: its text with every name byte at its longest, a switch per
-  // run, CR LF.
-  std::size_t room = length + 2;
+  // The most the line can take: its text with every byte as long as a name byte can become,
+  // a switch per run, CR LF.
+  std::size_t room = length * names.longest + 2;
   if (switches != nullptr) room += count * switches->longest;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (line.runs[i].source != Source::kName) continue;
-    const std::size_t end = i + 1 < count ? line.runs[i + 1].begin : length;
-    room += (end - line.runs[i].begin) * names.longest;
-  }
   const std::size_t used = out.size();
   out.resize(used + room);
 

@@ -19,15 +19,10 @@ struct SwitchTable {
 
   static constexpr std::size_t kKeepIndex = kColourPairs + kHighlights;
   static std::size_t IndexOf(Colour colour) {
-    switch (colour.kind) {
-      case Colour::Kind::kElement:
-        return colour.value;
-      case Colour::Kind::kHighlight:
-        return kColourPairs + colour.value;
-      case Colour::Kind::kKeep:
-        break;
-    }
-    return kKeepIndex;
+    // By kind (keep, element, highlight): where its switches start; a keep's value counts not.
+    static constexpr std::size_t kFirst[] = {kKeepIndex, 0, kColourPairs};
+    const bool keep = colour.kind == Colour::Kind::kKeep;
+    return kFirst[static_cast<int>(colour.kind)] + (keep ? 0 : colour.value);
   }
 
   std::array<std::string_view, kKeepIndex + 1> code{};  // the last: no switch

@@ -1,5 +1,6 @@
 #include "ranking/ranking_bulletin.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -66,37 +67,54 @@ void ResetLine(Line& line) {
   line.In(green).Put(box::kSquare);
 }
 
-// Builds the player lines, one per winner, in one reused line.
+// Builds the player lines, one per winner. Records of equal points (frequent in a long file)
+// differ only in their number and name: the line of the one before is kept, and those two
+// cells are written over in place.
 struct PlayerLines {
-  // The points and title cells of records of equal points (frequent in a long file) are made
-  // once.
   void Build(Line& line, const WinnerRecord& record) {
-    if (!cached || record.points != cachedPoints) {
-      pointsCell = "  ";
-      shell::AppendRightAligned(pointsCell, shell::RoundHalfEven(record.points), 4);
-      pointsCell += "  ";
-      titleCell = "  ";
-      titleCell +=
-          shell::FitText(MilitaryRankTitle(record.points, RankingJob.rankStep), kTitleWidth);
-      cachedPoints = record.points;
-      cached = true;
-    }
+    number.clear();
+    shell::AppendRightAligned(number, record.rankingNumber, 3);
     name.assign(record.name);
     bulletin::CapitaliseNameInPlace(name);
     name.resize(kNameWidth, ' ');  // cut or padded to the cell
 
-    line.Clear();
-    line.Put(kBox.margin).Put(box::kVertical).In(kRanking);
-    shell::AppendRightAligned(line.text, record.rankingNumber, 3);
-    line.Put("  ").In(kOutline).Put(box::kThinVertical);
-    line.In(kPlayerName).Put(' ').Name(name).In(kOutline).Put(box::kThinVertical);
-    line.In(kPoints).Put(pointsCell).In(kOutline).Put(box::kThinVertical);
-    line.In(kMilitaryRank).Put(titleCell).In(kOutline).Put(box::kVertical);
+    if (built && record.points == shapePoints && number.size() == numberWidth) {
+      std::memcpy(shape.text.data() + kNumberAt, number.data(), number.size());
+      std::memcpy(shape.text.data() + nameAt, name.data(), kNameWidth);
+    } else {
+      BuildShape(record.points);
+    }
+    line.text = shape.text;
+    line.runs = shape.runs;
   }
 
-  std::string name, pointsCell, titleCell;
-  bool cached = false;
-  float cachedPoints = 0;
+  void BuildShape(float points) {
+    std::string pointsCell = "  ";
+    shell::AppendRightAligned(pointsCell, shell::RoundHalfEven(points), 4);
+    pointsCell += "  ";
+    const std::string title = MilitaryRankTitle(points, RankingJob.rankStep);
+
+    shape.Clear();
+    shape.Put(kBox.margin).Put(box::kVertical).In(kRanking).Put(number).Put("  ");
+    shape.In(kOutline).Put(box::kThinVertical).In(kPlayerName).Put(' ');
+    nameAt = shape.text.size();
+    shape.Name(name).In(kOutline).Put(box::kThinVertical);
+    shape.In(kPoints).Put(pointsCell).In(kOutline).Put(box::kThinVertical);
+    shape.In(kMilitaryRank).Put("  ").Put(shell::FitText(title, kTitleWidth));
+    shape.In(kOutline).Put(box::kVertical);
+    built = true;
+    shapePoints = points;
+    numberWidth = number.size();
+  }
+
+  // The number right after " ║".
+  static constexpr std::size_t kNumberAt = 2;
+
+  std::string number, name;
+  Line shape;
+  std::size_t nameAt = 0, numberWidth = 0;
+  bool built = false;
+  float shapePoints = 0;
 };
 
 // Every line of the bulletin, in order.
