@@ -17,9 +17,8 @@ struct NameText {
   // The bytes every flavour replaces, and those `codeSet` (may be null) writes its own way.
   explicit NameText(const colour::CodeSet* codeSet);
 
-  void Append(std::string& out, std::string_view name) const;
-
   std::array<std::string_view, 256> written{};  // a null view: the byte is written as it is
+  std::array<bool, 256> special{};              // the bytes with a view in `written`
   std::size_t longest = 1;                      // the most bytes written for one name byte
 };
 

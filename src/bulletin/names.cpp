@@ -58,20 +58,7 @@ NameText::NameText(const colour::CodeSet* codeSet) {
       longest = std::max(longest, escape.text.size());
     }
   }
-}
-
-void NameText::Append(std::string& out, std::string_view name) const {
-  // Runs of harmless bytes are copied whole: this runs once per player line.
-  const char* run = name.data();
-  const char* const end = name.data() + name.size();
-  for (const char* p = run; p < end; ++p) {
-    const std::string_view instead = written[static_cast<unsigned char>(*p)];
-    if (instead.data() == nullptr) continue;
-    out.append(run, static_cast<std::size_t>(p - run));
-    out.append(instead);
-    run = p + 1;
-  }
-  out.append(run, static_cast<std::size_t>(end - run));
+  for (int code = 0; code < 256; ++code) special[code] = written[code].data() != nullptr;
 }
 
 }  // namespace kv::bulletin

@@ -164,7 +164,7 @@ void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText) 
 // From this size of the winners file on, the bulletin is built once and its flavours are
 // written side by side on threads of their own: each has megabytes to write, and a small file
 // is done before a thread would start.
-constexpr std::uintmax_t kSideBySideBytes = 1 << 20;
+constexpr std::uintmax_t kSideBySideBytes = 64 << 10;
 
 bool Large(const std::string& winners) {
   std::error_code error;
