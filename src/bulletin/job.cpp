@@ -28,6 +28,13 @@ bool FlavourFile::Writes() const {
   return on && shell::NamesAFile(fileName);
 }
 
+bool AnyWrites(std::initializer_list<const FlavourFile*> files) {
+  for (const FlavourFile* file : files) {
+    if (file->Writes()) return true;
+  }
+  return false;
+}
+
 int CodeSetNumber(std::string_view line) {
   const std::int64_t value = shell::RoundHalfEven(shell::LenientNumber(line));
   if (value < -32768 || value > 32767) return 0;

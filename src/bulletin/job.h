@@ -2,6 +2,7 @@
 // names of the command line.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ struct FlavourFile {
   // On, and the name names a file (a name of blanks does not).
   bool Writes() const;
 };
+
+// Whether any of the flavours writes: a job none of whose flavours does writes nothing, and
+// says so.
+bool AnyWrites(std::initializer_list<const FlavourFile*> files);
 
 struct JobSettings {
   std::string sysopName;      // KOL-VANE.CFG line 2, as read

@@ -77,6 +77,10 @@ void WriteInfoBulletins() {
       bulletin::OpenOutputs({&settings.ascii, &settings.ansi, &settings.coded},
                             {Flavour::Ansi, Flavour::Ascii, Flavour::Coded}, colour::BbsCodeSet);
   const LineSink put = [&outputs](const bulletin::Line& line) { outputs.Put(line); };
+  std::vector<std::string> warnings;
+  if (outputs.outputs.empty()) {
+    warnings.push_back(shell::NoBulletinWarning("active-games", "8, 10, 12"));
+  }
 
   InfoHeaderLines(put, sysopName);
   outputs.Flush();
@@ -87,7 +91,6 @@ void WriteInfoBulletins() {
   std::sort(visits.begin(), visits.end());
   visits.erase(std::unique(visits.begin(), visits.end()), visits.end());
 
-  std::vector<std::string> warnings;
   for (int slot : visits) {
     ProgressStep(slot, slots);
     platform::PresentScreen();

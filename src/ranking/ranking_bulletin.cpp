@@ -190,6 +190,10 @@ void CloseRankingProgressDisplay() {
 
 void WriteRankingBulletins() {
   ReadRankingJob();
+  // Said before the progress display takes the terminal: the first job, so nothing has yet.
+  if (!bulletin::AnyWrites({&RankingJob.ascii, &RankingJob.ansi, &RankingJob.coded})) {
+    std::fprintf(stderr, "%s\n", shell::NoBulletinWarning("ranking", "7, 9, 11").c_str());
+  }
 
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);

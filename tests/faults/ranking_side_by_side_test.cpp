@@ -45,7 +45,7 @@ constexpr int kManyRecords = 6000;
 
 // The winners and yesterday's bulletins, in an installation of the sample.
 void SetUpNight(const ScratchDir& dir, const std::string& winners) {
-  WriteBytes(dir.File("game/WINNERS.VRN"), winners);
+  WriteBytes(dir.File("GAME/WINNERS.VRN"), winners);
   for (const Bulletin& bulletin : kBulletins) {
     WriteBytes(dir.File(bulletin.name), OldBulletin(bulletin.name));
   }
@@ -83,15 +83,15 @@ std::vector<std::string> Lines(const std::string& bytes) {
 // them after the sample's winners, the bulletins are the sample's, written side by side.
 TEST(RankingSideBySide, SameBytesAsOneAfterAnother) {
   ScratchDir small;
-  Install(small, ReadBytes(std::string(KV_SOURCE_DIR) + "/samples/WINNERS.VRN"));
+  Install(small, ReadBytes(std::string(KV_SOURCE_DIR) + "/samples/GAME/WINNERS.VRN"));
   RunResult run = RunRanking(small);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> oneAfterAnother = Bytes(small);
 
   ScratchDir large;
-  Install(large, ReadBytes(std::string(KV_SOURCE_DIR) + "/samples/WINNERS.VRN") +
+  Install(large, ReadBytes(std::string(KV_SOURCE_DIR) + "/samples/GAME/WINNERS.VRN") +
                      LongRecords(kManyRecords, 1));
-  ASSERT_GT(std::filesystem::file_size(large.File("game/WINNERS.VRN")), 1u << 20);
+  ASSERT_GT(std::filesystem::file_size(large.File("GAME/WINNERS.VRN")), 1u << 20);
   run = RunRanking(large);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -135,7 +135,7 @@ TEST(RankingSideBySide, DamagedWinnersFileLeavesEveryBulletinAsItWas) {
   Install(dir, LongRecords(kManyRecords, 100) + "7\r\n");
   RunResult run = RunRanking(dir);
   EXPECT_EQ(run.status, 65);
-  EXPECT_EQ(run.err, "kol-vane: ./game/WINNERS.VRN: the file ends inside record " +
+  EXPECT_EQ(run.err, "kol-vane: ./GAME/WINNERS.VRN: the file ends inside record " +
                          std::to_string(kManyRecords + 1) + " (no name)\n");
   for (const Bulletin& bulletin : kBulletins) {
     EXPECT_EQ(ReadBytes(dir.File(bulletin.name)), OldBulletin(bulletin.name)) << bulletin.name;

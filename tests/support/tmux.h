@@ -75,12 +75,17 @@ struct TmuxOptions {
   // "NAME=value" for the program; LANG, LC_ALL and LC_CTYPE are unset unless given here, as
   // under cron or a bare SSH session.
   std::vector<std::string> environment;
+  // Names of variables the program must not have at all (TERM, to run it without one).
+  std::vector<std::string> unset;
   // Runs the program under libfaketime with this FAKETIME value (for example "+0 x10", a
   // clock ten times as fast, monotonic clock included).
   std::string fakeTime;
   // "NAME=value" for the program alone, not for the shell that starts it: a preloaded library
   // that should see only the program's own file operations (the fault injector).
   std::vector<std::string> programEnvironment;
+  // The program the pane runs with the session's arguments: kol-vane, or another one that
+  // puts something on the terminal (cat showing a bulletin).
+  std::string program = KV_BINARY;
 };
 
 namespace tmux_detail {
@@ -242,7 +247,8 @@ inline bool TmuxAvailable() {
 
 class TmuxSession {
  public:
-  // Starts KV_BINARY with `arguments` in `directory`, inside a fresh tmux server.
+  // Starts the program (KV_BINARY unless the options name another) with `arguments` in
+  // `directory`, inside a fresh tmux server.
   TmuxSession(const std::string& directory, const std::vector<std::string>& arguments,
               const TmuxOptions& options = {})
       : rows_(options.rows), columns_(options.columns) {
@@ -262,6 +268,7 @@ class TmuxSession {
       script += "export FAKETIME=" + ShellQuoted(options.fakeTime) + "\n";
       script += "export ASAN_OPTIONS=verify_asan_link_order=0\n";
     }
+    for (const std::string& name : options.unset) script += "unset " + name + "\n";
     script += "cd " + ShellQuoted(directory) + " || exit 1\n";
     // The inner shell notes its own process id and becomes the program.
     std::string command = "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + ShellQuoted(Control("pid"));
@@ -271,7 +278,7 @@ class TmuxSession {
         command += " " + ShellQuoted(assignment);
       }
     }
-    command += " " + ShellQuoted(KV_BINARY);
+    command += " " + ShellQuoted(options.program);
     for (const std::string& a : arguments) command += " " + ShellQuoted(a);
     script += command + "\n";
     script += "echo $? > " + ShellQuoted(Control("status.new")) + "\n";
