@@ -8,13 +8,11 @@ namespace {
 
 class AnsiOutput final : public Encoder {
  public:
-  explicit AnsiOutput(Switches switches) : switches_(std::move(switches)) {}
-  void Put(const Line& line, std::string& out) override { PutSwitched(line, table_, names_, out); }
+  explicit AnsiOutput(const Switches& switches) : writer_(&switches, nullptr) {}
+  void Put(const Line& line, std::string& out) override { writer_.PutSwitched(line, out); }
 
  private:
-  Switches switches_;
-  SwitchTable table_{switches_};
-  NameText names_{nullptr};
+  LineWriter writer_;
 };
 
 }  // namespace
@@ -33,7 +31,7 @@ Switches AnsiSwitches() {
 }
 
 std::unique_ptr<Encoder> AnsiEncoder(Switches switches) {
-  return std::make_unique<AnsiOutput>(std::move(switches));
+  return std::make_unique<AnsiOutput>(switches);
 }
 
 }  // namespace kv::bulletin

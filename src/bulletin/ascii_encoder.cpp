@@ -7,10 +7,10 @@ namespace {
 
 class AsciiOutput final : public Encoder {
  public:
-  void Put(const Line& line, std::string& out) override { PutPlain(line, names_, out); }
+  void Put(const Line& line, std::string& out) override { writer_.PutPlain(line, out); }
 
  private:
-  NameText names_{nullptr};
+  LineWriter writer_{nullptr, nullptr};
 };
 
 }  // namespace

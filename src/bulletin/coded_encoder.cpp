@@ -10,9 +10,9 @@ namespace {
 
 class CodedOutput final : public Encoder {
  public:
-  CodedOutput(const colour::CodeSet* codeSet, Switches switches)
-      : codeSet_(codeSet), switches_(std::move(switches)), names_(codeSet) {}
-  void Put(const Line& line, std::string& out) override { PutSwitched(line, table_, names_, out); }
+  CodedOutput(const colour::CodeSet* codeSet, const Switches& switches)
+      : codeSet_(codeSet), writer_(&switches, codeSet) {}
+  void Put(const Line& line, std::string& out) override { writer_.PutSwitched(line, out); }
   void End(std::string& out) override {
     if (codeSet_ == nullptr || codeSet_->pauseLine.empty()) return;
     out += codeSet_->pauseLine;
@@ -21,9 +21,7 @@ class CodedOutput final : public Encoder {
 
  private:
   const colour::CodeSet* codeSet_;
-  Switches switches_;
-  SwitchTable table_{switches_};
-  NameText names_;
+  LineWriter writer_;
 };
 
 // A colour value as a code set takes it: rounded, and far outside any colour still no colour
@@ -63,7 +61,7 @@ Switches CodedSwitches(const colour::CodeSet* codeSet) {
 }
 
 std::unique_ptr<Encoder> CodedEncoder(const colour::CodeSet* codeSet, Switches switches) {
-  return std::make_unique<CodedOutput>(codeSet, std::move(switches));
+  return std::make_unique<CodedOutput>(codeSet, switches);
 }
 
 }  // namespace kv::bulletin

@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "colour/bbs_codes.h"
 
@@ -20,6 +21,7 @@ struct NameText {
   std::array<std::string_view, 256> written{};  // a null view: the byte is written as it is
   std::array<bool, 256> special{};              // the bytes with a view in `written`
   std::size_t longest = 1;                      // the most bytes written for one name byte
+  std::vector<unsigned char> extra;             // the code set's own bytes, beyond those of all
 };
 
 }  // namespace kv::bulletin

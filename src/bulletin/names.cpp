@@ -55,6 +55,7 @@ NameText::NameText(const colour::CodeSet* codeSet) {
   if (codeSet != nullptr) {
     for (const colour::NameEscape& escape : codeSet->nameEscapes) {
       written[static_cast<unsigned char>(escape.byte)] = escape.text;
+      extra.push_back(static_cast<unsigned char>(escape.byte));
       longest = std::max(longest, escape.text.size());
     }
   }

@@ -88,6 +88,31 @@ TEST(BulletinNameText, EveryByteIsPassedReplacedOrEscaped) {
   }
 }
 
+// The same in a long name, at every place: names are looked at several bytes at a time.
+TEST(BulletinNameText, EveryByteAtEveryPlaceOfALongName) {
+  for (Flavour flavour : kFlavours) {
+    for (int codeSet : {0, 1, 3}) {
+      for (int code = 0; code < 256; ++code) {
+        std::string expected(1, static_cast<char>(code));
+        if (code < 32 || code == 127 || code == '@') {
+          expected = std::string(1, kNameReplacement);
+        } else if (code == '[' && IsMaximus(flavour, codeSet)) {
+          expected = "[[";
+        }
+        for (std::size_t place = 0; place < 24; ++place) {
+          std::string name(24, '\x8E');  // a letter above 127 around it
+          name[place] = static_cast<char>(code);
+          const std::string text = BulletinNameText(name, flavour, codeSet);
+          const std::string want =
+              std::string(place, '\x8E') + expected + std::string(23 - place, '\x8E');
+          ASSERT_EQ(text, want) << "byte " << code << " at " << place << " flavour "
+                                << static_cast<int>(flavour) << " code set " << codeSet;
+        }
+      }
+    }
+  }
+}
+
 TEST(BulletinNameText, ReplacementIsHarmlessAndVisible) {
   const unsigned char r = static_cast<unsigned char>(kNameReplacement);
   EXPECT_GT(r, 32);
