@@ -1,6 +1,8 @@
 #include "bulletin/values.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "platform/errors.h"
@@ -37,6 +39,32 @@ void PassLineEndAt(platform::InputFile& file, std::string_view rest) {
   } else if (rest.front() == kLf) {
     file.Skip(1);
   }
+}
+
+// The bytes before the first comma, CR, LF or tab: the run that belongs to an unquoted value.
+// The first bytes are looked at one by one, as most values are short; a longer run is found with
+// memchr, a delimiter at a time, in windows that double: a value may be long, and the cost
+// follows its length, not that of what is buffered after it.
+std::size_t UnquotedRun(std::string_view bytes) {
+  constexpr std::size_t kShort = 64;
+  const std::size_t first = std::min(kShort, bytes.size());
+  for (std::size_t i = 0; i < first; ++i) {
+    if (kEndsUnquoted[static_cast<unsigned char>(bytes[i])]) return i;
+  }
+  std::size_t start = first;
+  for (std::size_t window = kShort; start < bytes.size(); window *= 2) {
+    const std::size_t length = std::min(window, bytes.size() - start);
+    std::size_t run = length;
+    for (char delimiter : {',', '\r', '\n', '\t'}) {
+      const void* at = std::memchr(bytes.data() + start, delimiter, run);
+      if (at != nullptr) {
+        run = static_cast<std::size_t>(static_cast<const char*>(at) - (bytes.data() + start));
+      }
+    }
+    if (run < length) return start + run;
+    start += length;
+  }
+  return bytes.size();
 }
 
 }  // namespace
@@ -91,8 +119,7 @@ bool ReadValue(platform::InputFile& file, std::string& value) {
   }
 
   for (;;) {
-    std::size_t run = 0;
-    while (run < ahead.size() && !kEndsUnquoted[static_cast<unsigned char>(ahead[run])]) ++run;
+    const std::size_t run = UnquotedRun(ahead);
     Append(file, value, ahead.substr(0, run));
     if (run == ahead.size()) {
       file.Skip(run);
