@@ -16,9 +16,12 @@ void Configure(FlavourFile& file, const shell::Settings& settings, std::size_t c
                shell::SettingsEntry name, shell::CommandLineFile given) {
   file.on = FlavourOn(settings.entry[shell::kFlavours], character);
   file.fileName = settings.entry[name];
+  // Settings entry n is file line n + 1.
+  file.source = std::string(shell::ConfigFileName) + " line " + std::to_string(name + 1);
   const std::string& named = shell::CommandLineFiles[given];
   if (named.empty()) return;
   file.fileName = named;
+  file.source = std::string("-") + shell::CommandLineFileSwitches[given];
   file.on = true;
 }
 
@@ -43,7 +46,10 @@ int CodeSetNumber(std::string_view line) {
 
 JobSettings ReadJobSettings(const JobFiles& files) {
   shell::RequireConfigFile();
-  const shell::Settings settings = shell::ReadSettings();
+  return JobSettingsOf(shell::ReadSettings(), files);
+}
+
+JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files) {
   JobSettings job;
   job.sysopName = settings.entry[shell::kSysopName];
   job.gameDirectory = settings.entry[shell::kGameDirectory];

@@ -17,6 +17,7 @@ struct FlavourFile {
   Flavour flavour;
   bool on = false;
   std::string fileName;
+  std::string source;  // where the name comes from: "-A", "KOL-VANE.CFG line 7"
 
   // On, and the name names a file (a name of blanks does not).
   bool Writes() const;
@@ -29,9 +30,9 @@ bool AnyWrites(std::initializer_list<const FlavourFile*> files);
 struct JobSettings {
   std::string sysopName;      // KOL-VANE.CFG line 2, as read
   std::string gameDirectory;  // line 4, as read
-  FlavourFile ascii{Flavour::Ascii, false, {}};
-  FlavourFile ansi{Flavour::Ansi, false, {}};
-  FlavourFile coded{Flavour::Coded, false, {}};
+  FlavourFile ascii{Flavour::Ascii, false, {}, {}};
+  FlavourFile ansi{Flavour::Ansi, false, {}, {}};
+  FlavourFile coded{Flavour::Coded, false, {}, {}};
   int codeSet = 0;  // line 6 through CodeSetNumber
 };
 
@@ -51,9 +52,13 @@ inline constexpr JobFiles kInfoFiles = {shell::kInfoAsciiName, shell::kInfoAnsiN
 // range the settings were made for is 0 (no codes), as is any number outside 1 to 4 anyway.
 int CodeSetNumber(std::string_view line);
 
+// A job's settings from settings lines 2 to 12 as read (the flavours of line 5, characters
+// ASCII, ANSI, CODED) and the command line's file names, each of which switches its flavour on
+// and replaces its name.
+JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files);
+
 // The generator's start: the installation check for KOL-VANE.CFG (ends the program when it is
-// missing), settings lines 2 to 12 (the flavours of line 5, characters ASCII, ANSI, CODED), and
-// the command line's file names, each of which switches its flavour on and replaces its name.
+// missing), then JobSettingsOf the file's settings.
 JobSettings ReadJobSettings(const JobFiles& files);
 
 }  // namespace kv::bulletin

@@ -43,7 +43,8 @@ class JobSettingsTest : public ::testing::Test {
 };
 
 std::string Described(const FlavourFile& file) {
-  return std::string(file.on ? "on " : "off ") + file.fileName + (file.Writes() ? " writes" : "");
+  return std::string(file.on ? "on " : "off ") + file.fileName + " (" + file.source + ")" +
+         (file.Writes() ? " writes" : "");
 }
 
 TEST_F(JobSettingsTest, EachJobItsOwnLinesAndSwitches) {
@@ -55,15 +56,15 @@ TEST_F(JobSettingsTest, EachJobItsOwnLinesAndSwitches) {
   EXPECT_EQ(ranking.ascii.flavour, Flavour::Ascii);
   EXPECT_EQ(ranking.ansi.flavour, Flavour::Ansi);
   EXPECT_EQ(ranking.coded.flavour, Flavour::Coded);
-  EXPECT_EQ(Described(ranking.ascii), "on R.TXT writes");
-  EXPECT_EQ(Described(ranking.ansi), "off R.ANS");
-  EXPECT_EQ(Described(ranking.coded), "on R.BBS writes");
+  EXPECT_EQ(Described(ranking.ascii), "on R.TXT (KOL-VANE.CFG line 7) writes");
+  EXPECT_EQ(Described(ranking.ansi), "off R.ANS (KOL-VANE.CFG line 9)");
+  EXPECT_EQ(Described(ranking.coded), "on R.BBS (KOL-VANE.CFG line 11) writes");
 
   // The information bulletin's CODED name is a blank: on, but no file.
   const JobSettings info = ReadJobSettings(kInfoFiles);
-  EXPECT_EQ(Described(info.ascii), "on I.TXT writes");
-  EXPECT_EQ(Described(info.ansi), "off I.ANS");
-  EXPECT_EQ(Described(info.coded), "on  ");
+  EXPECT_EQ(Described(info.ascii), "on I.TXT (KOL-VANE.CFG line 8) writes");
+  EXPECT_EQ(Described(info.ansi), "off I.ANS (KOL-VANE.CFG line 10)");
+  EXPECT_EQ(Described(info.coded), "on   (KOL-VANE.CFG line 12)");
 }
 
 TEST_F(JobSettingsTest, ACommandLineNameSwitchesItsFlavourOn) {
@@ -71,12 +72,12 @@ TEST_F(JobSettingsTest, ACommandLineNameSwitchesItsFlavourOn) {
   shell::CommandLineFiles[shell::kRankAnsiFile] = "NEW.ANS";
   shell::CommandLineFiles[shell::kInfoCodedFile] = "NEW.BBS";
   const JobSettings ranking = ReadJobSettings(kRankingFiles);
-  EXPECT_EQ(Described(ranking.ascii), "off R.TXT");
-  EXPECT_EQ(Described(ranking.ansi), "on NEW.ANS writes");
-  EXPECT_EQ(Described(ranking.coded), "off R.BBS");
+  EXPECT_EQ(Described(ranking.ascii), "off R.TXT (KOL-VANE.CFG line 7)");
+  EXPECT_EQ(Described(ranking.ansi), "on NEW.ANS (-N) writes");
+  EXPECT_EQ(Described(ranking.coded), "off R.BBS (KOL-VANE.CFG line 11)");
   const JobSettings info = ReadJobSettings(kInfoFiles);
-  EXPECT_EQ(Described(info.ansi), "off I.ANS");
-  EXPECT_EQ(Described(info.coded), "on NEW.BBS writes");
+  EXPECT_EQ(Described(info.ansi), "off I.ANS (KOL-VANE.CFG line 10)");
+  EXPECT_EQ(Described(info.coded), "on NEW.BBS (-L) writes");
 }
 
 TEST_F(JobSettingsTest, AShortFlavourLineLeavesTheRestOff) {
