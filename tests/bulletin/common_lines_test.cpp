@@ -79,19 +79,28 @@ TEST_F(CommonLines, TitleInBothLayouts) {
 }
 
 TEST_F(CommonLines, MakerLineInTheTwoBulletinsLayouts) {
-  Line line;
-  MakerLine(line, kMarginBox, {1, 2, "  ", "Vek BBS", ":", " (", ")", " "});
-  const auto [plain, ansi] = Both(line);
-  EXPECT_EQ(plain, " \xBA Vek Development Group  Vek BBS: (555) 555-0142 HST V.32bis  \xBA");
-  EXPECT_EQ(ansi,
-            " \xBA rVek Dyevelopment rGyroup  rVek BBSy:r (y555r)y 555r-y0142 rHST Vy.r32ybis  "
-            "<0>\xBA");
-  MakerLine(line, kBareBox, {0, 1, "   ", "BBS", ": ", "(", ") ", ""});
-  const auto [barePlain, bareAnsi] = Both(line);
-  EXPECT_EQ(barePlain, "\xBAVek Development Group   BBS: (555) 555-0142 HST V.32bis \xBA");
-  EXPECT_EQ(bareAnsi,
-            "\xBArVek Dyevelopment rGyroup   rBBSy: r(y555r) y555r-y0142 rHST Vy.r32ybis "
-            "<10>\xBA");
+  struct Case {
+    Box box;
+    MakerLayout layout;
+    std::string plain, ansi;
+  };
+  const Case cases[] = {
+      {kMarginBox,
+       {1, 2, "  ", "Vek BBS", ":", " (", ")", " "},
+       " \xBA Vek Development Group  Vek BBS: (555) 555-0142 HST V.32bis  \xBA",
+       " \xBA rVek Dyevelopment rGyroup  rVek BBSy:r (y555r)y 555r-y0142 rHST Vy.r32ybis  <0>\xBA"},
+      {kBareBox,
+       {0, 1, "   ", "BBS", ": ", "(", ") ", ""},
+       "\xBAVek Development Group   BBS: (555) 555-0142 HST V.32bis \xBA",
+       "\xBArVek Dyevelopment rGyroup   rBBSy: r(y555r) y555r-y0142 rHST Vy.r32ybis <10>\xBA"},
+  };
+  for (const Case& c : cases) {
+    Line line;
+    MakerLine(line, c.box, c.layout);
+    const auto [plain, ansi] = Both(line);
+    EXPECT_EQ(plain, c.plain);
+    EXPECT_EQ(ansi, c.ansi);
+  }
 }
 
 TEST_F(CommonLines, UpdateLineWithItsBlanksInsideOrOutsideTheColours) {
