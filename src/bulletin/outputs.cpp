@@ -21,7 +21,6 @@ constexpr std::size_t kChunk = 256 * 1024;
 
 Output::Output(const FlavourFile& file, int codeSet)
     : flavour_(file.flavour), encoder_(EncoderFor(file.flavour, codeSet)), file_(file.fileName) {
-  pending_.reserve(kChunk + 4096);
   encoder_->Begin(pending_);
 }
 
