@@ -16,6 +16,7 @@ namespace {
 // Encoded lines are handed to the file a quarter of a megabyte at a time: few system calls,
 // little memory.
 constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::size_t kLineRoom = 16 * 1024;  // more than an encoded line takes
 
 }  // namespace
 
@@ -31,6 +32,10 @@ Output::~Output() = default;
 void Output::Put(const Line& line) {
   encoder_->Put(line, pending_);
   if (pending_.size() >= kChunk) Flush();
+}
+
+void Output::ReserveChunk() {
+  pending_.reserve(kChunk + kLineRoom);
 }
 
 void Output::Flush() {
@@ -83,6 +88,7 @@ void PassesOneAfterAnother(std::initializer_list<const FlavourFile*> order, int 
     if (!ready()) continue;
     if (!file->Writes()) continue;
     Output output(*file, codeSet);
+    output.ReserveChunk();
     body([&output](const Line& line) { output.Put(line); });
     output.Finish();
     output.Commit();
@@ -267,6 +273,7 @@ void PassesSideBySide(std::initializer_list<const FlavourFile*> order, int codeS
     if (!file->Writes()) continue;
     try {
       outputs.push_back(std::make_unique<SideOutput>(SideOutput{Output(*file, codeSet), {}, {}}));
+      outputs.back()->output.ReserveChunk();
     } catch (...) {
       notMade = std::current_exception();
       break;

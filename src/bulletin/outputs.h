@@ -32,6 +32,9 @@ class Output {
   void Put(const Line& line);
   // Hands what is held to the file.
   void Flush();
+  // Room for a whole chunk of bytes at once, for an output that will hold many: they go to the
+  // file a chunk at a time, and the room never has to grow.
+  void ReserveChunk();
   // The encoder's end, everything written, flushed to the disk and closed.
   void Finish();
   void Commit();
