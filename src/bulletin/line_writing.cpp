@@ -42,10 +42,10 @@ inline char* CopyName(char* to, std::string_view name, const NameText& names) {
       std::memcpy(&block, p, 8);
       if (MayHoldSpecial(block, names)) break;
     }
-    while (p < end && !names.special[static_cast<unsigned char>(*p)]) ++p;
+    while (p < end && !names.Special(static_cast<unsigned char>(*p))) ++p;
     if (p == end) break;
     to = CopySteps(to, run, static_cast<std::size_t>(p - run));
-    const std::string_view instead = names.written[static_cast<unsigned char>(*p)];
+    const std::string_view instead = names.Instead(static_cast<unsigned char>(*p));
     std::memcpy(to, instead.data(), instead.size());
     to += instead.size();
     run = p + 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,14 @@ struct NameText {
   // The bytes every flavour replaces, and those `codeSet` (may be null) writes its own way.
   explicit NameText(const colour::CodeSet* codeSet);
 
-  std::array<std::string_view, 256> written{};  // a null view: the byte is written as it is
-  std::array<bool, 256> special{};              // the bytes with a view in `written`
-  std::size_t longest = 1;                      // the most bytes written for one name byte
-  std::vector<unsigned char> extra;             // the code set's own bytes, beyond those of all
+  bool Special(unsigned char byte) const { return which[byte] != 0; }
+  // What a special byte is written as.
+  std::string_view Instead(unsigned char byte) const { return texts[which[byte] - 1]; }
+
+  std::array<std::uint8_t, 256> which{};  // 0: written as it is; else 1 + its text's index
+  std::vector<std::string_view> texts;
+  std::size_t longest = 1;           // the most bytes written for one name byte
+  std::vector<unsigned char> extra;  // the code set's own bytes, beyond those of all
 };
 
 }  // namespace kv::bulletin

@@ -49,17 +49,18 @@ std::string CapitaliseName(std::string_view name) {
 NameText::NameText(const colour::CodeSet* codeSet) {
   // ESC starts an ANSI sequence, Ctrl-A/F/K/X are display codes, "@" pairs into @-codes and
   // @-macros, in plain and ANSI files alike.
-  for (int code = 0; code < 32; ++code) written[code] = std::string_view(&kNameReplacement, 1);
-  written[127] = std::string_view(&kNameReplacement, 1);
-  written['@'] = std::string_view(&kNameReplacement, 1);
+  texts.emplace_back(&kNameReplacement, 1);
+  for (int code = 0; code < 32; ++code) which[code] = 1;
+  which[127] = 1;
+  which['@'] = 1;
   if (codeSet != nullptr) {
     for (const colour::NameEscape& escape : codeSet->nameEscapes) {
-      written[static_cast<unsigned char>(escape.byte)] = escape.text;
-      extra.push_back(static_cast<unsigned char>(escape.byte));
+      texts.push_back(escape.text);
+      which[static_cast<unsigned char>(escape.byte)] = static_cast<std::uint8_t>(texts.size());
       longest = std::max(longest, escape.text.size());
+      extra.push_back(static_cast<unsigned char>(escape.byte));
     }
   }
-  for (int code = 0; code < 256; ++code) special[code] = written[code].data() != nullptr;
 }
 
 }  // namespace kv::bulletin
