@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/values.h"
 #include "colour/colour_loading.h"
 #include "info/game_files.h"
 #include "info/info_bulletin.h"
@@ -21,7 +22,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
-#include "bulletin/values.h"
 #include "sandbox.h"
 #include "shell/config_file.h"
 #include "shell/program.h"

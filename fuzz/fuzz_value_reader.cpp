@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/values.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "bulletin/values.h"
 #include "sandbox.h"
 
 namespace {

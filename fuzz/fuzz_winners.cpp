@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/values.h"
 #include "colour/colour_loading.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "ranking/ranking_bulletin.h"
-#include "bulletin/values.h"
 #include "ranking/winners.h"
 #include "sandbox.h"
 #include "shell/config_file.h"
