@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -119,6 +120,16 @@ Installation MakeInstallation(long records) {
   winners.close();
   inst.winnersBytes = fs::file_size(inst.directory + "/game/WINNERS.VRN");
   made[records] = inst;
+  // Each holds a gigabyte and more of winners and bulletins at the largest size: gone when the
+  // benchmark ends.
+  static const bool cleanUp = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      for (const auto& [size, installation] : made) fs::remove_all(installation.directory, ignored);
+    });
+    return true;
+  }();
+  (void)cleanUp;
   return inst;
 }
 
