@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/program.h"
+#include "support/config_file.h"
 #include "support/process.h"
 
 namespace kv::bulletin {
@@ -34,10 +35,11 @@ class JobSettingsTest : public ::testing::Test {
     ASSERT_EQ(0, chdir(KV_SOURCE_DIR));
   }
   void Settings(const std::string& flavours, const std::string& codeSet) {
-    std::vector<std::string> lines = {" 22",   "Jane Q. Sysop", "",      "GAME",  flavours, codeSet,
-                                      "R.TXT", "I.TXT",         "R.ANS", "I.ANS", "R.BBS",  " "};
-    for (int i = 0; i < 50; ++i) lines.push_back(" 7");
-    testing::WriteBytes("KOL-VANE.CFG", testing::CrLfLines(lines));
+    const testing::ConfigFile config =
+        testing::ConfigWith({"Jane Q. Sysop", "", "GAME", flavours, codeSet, "R.TXT", "I.TXT",
+                             "R.ANS", "I.ANS", "R.BBS", " "},
+                            testing::ColourValues([](int) { return " 7"; }));
+    testing::WriteBytes("KOL-VANE.CFG", config.Bytes());
   }
   testing::ScratchDir dir_;
 };
