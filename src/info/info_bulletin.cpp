@@ -111,7 +111,7 @@ void WriteInfoBulletins() {
 
   const platform::DateTime now = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(now.hour, now.minute);
-  InfoFooterLines(put, timeText);
+  InfoFooterLines(put, now, timeText);
   // No bulletin replaces its old file before all of them are complete.
   outputs.Commit();
 

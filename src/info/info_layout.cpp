@@ -171,14 +171,15 @@ void GameBlockLines(const LineSink& put, const ActiveGame& game) {
   Hand(put, line);
 }
 
-void InfoFooterLines(const LineSink& put, std::string_view timeText) {
+void InfoFooterLines(const LineSink& put, const platform::DateTime& now,
+                     std::string_view timeText) {
   Line line;
   bulletin::MakerLine(line, kBox, {11, 11, "   ", "BBS", ": ", "(", ") ", ""});
   Hand(put, line);
   bulletin::UpdateLine(line, kBox,
                        {"Bulletin last updated on ", InfoColour(kFooter), InfoColour(kTimeDate), 14,
                         false, 16, false},
-                       bulletin::UpdateDateText(platform::Now()), timeText);
+                       bulletin::UpdateDateText(now), timeText);
   Hand(put, line);
   bulletin::FullRule(line, kBox, box::kBottomLeft, box::kDouble, box::kBottomRight);
   Hand(put, line);
@@ -194,9 +195,10 @@ void WriteGameBlock(std::string& out, Flavour flavour, const ActiveGame& game) {
   GameBlockLines(writer.Sink(), game);
 }
 
-void WriteInfoFooter(std::string& out, Flavour flavour, std::string_view timeText, int codeSet) {
+void WriteInfoFooter(std::string& out, Flavour flavour, const platform::DateTime& now,
+                     std::string_view timeText, int codeSet) {
   PartWriter writer(out, flavour, codeSet);
-  InfoFooterLines(writer.Sink(), timeText);
+  InfoFooterLines(writer.Sink(), now, timeText);
   writer.encoder->End(out);
 }
 

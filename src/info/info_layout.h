@@ -8,6 +8,7 @@
 #include "bulletin/flavour.h"
 #include "bulletin/line.h"
 #include "info/game_files.h"
+#include "platform/clock.h"
 
 namespace kv::info {
 
@@ -48,15 +49,16 @@ void InfoHeaderLines(const LineSink& put, std::string_view sysopName);
 // The rules text depends on the game version (GameVersion).
 void GameBlockLines(const LineSink& put, const ActiveGame& game);
 
-// Maker line, update line (the date read from the clock now), bottom border.
-void InfoFooterLines(const LineSink& put, std::string_view timeText);
+// Maker line, update line (the date of `now`), bottom border.
+void InfoFooterLines(const LineSink& put, const platform::DateTime& now, std::string_view timeText);
 
 // The same parts in one flavour, appended to `out` (with the colours LoadColours loaded and
 // the code set BbsCodeSet); the footer ends, in the CODED flavour, with the pause line of
 // `codeSet`.
 void WriteInfoHeader(std::string& out, Flavour flavour, std::string_view sysopName);
 void WriteGameBlock(std::string& out, Flavour flavour, const ActiveGame& game);
-void WriteInfoFooter(std::string& out, Flavour flavour, std::string_view timeText, int codeSet);
+void WriteInfoFooter(std::string& out, Flavour flavour, const platform::DateTime& now,
+                     std::string_view timeText, int codeSet);
 
 // The 32-character fortification rules of a game for game version 24 or 23 (longer only when
 // the number of fortifications has more than two digits).

@@ -1,7 +1,5 @@
-// Date, time of day and a monotonic seconds counter.
+// Date and time of day.
 #pragma once
-
-#include <optional>
 
 namespace kv::platform {
 
@@ -14,13 +12,7 @@ struct DateTime {
   int second;  // 0-59
 };
 
-// The local date and time of day from the system clock (or the fixed test value).
+// The local date and time of day from the system clock.
 DateTime Now();
-
-// Whole seconds of a monotonic clock, for countdowns.
-long long MonotonicSeconds();
-
-// Unit tests fix the date and time here; std::nullopt goes back to the system clock.
-void SetClockForTests(std::optional<DateTime> fixed);
 
 }  // namespace kv::platform

@@ -35,11 +35,9 @@ std::vector<std::string> Lines(const std::string& bytes) {
 
 class InfoLayoutTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    shell::ResetProgramValues();
-    platform::SetClockForTests(platform::DateTime{1992, 6, 11, 21, 5, 0});
-  }
-  void TearDown() override { platform::SetClockForTests(std::nullopt); }
+  void SetUp() override { shell::ResetProgramValues(); }
+  // The day the footers show.
+  static constexpr platform::DateTime kToday{1992, 6, 11, 21, 5, 0};
 
   // Every element colour becomes a readable marker: <a3> in ANSI, <c3> in CODED.
   static void MarkerColours(int codeSet) {
@@ -334,7 +332,7 @@ TEST_F(InfoLayoutTest, NamesCannotInjectCodes) {
 
 TEST_F(InfoLayoutTest, FooterWithTheDateAndThePauseLine) {
   std::string ascii;
-  info::WriteInfoFooter(ascii, Flavour::Ascii, "9:05 PM ", 1);
+  info::WriteInfoFooter(ascii, Flavour::Ascii, kToday, "9:05 PM ", 1);
   EXPECT_EQ(
       Lines(ascii),
       (std::vector<std::string>{
@@ -345,7 +343,7 @@ TEST_F(InfoLayoutTest, FooterWithTheDateAndThePauseLine) {
 
   MarkerColours(1);
   std::string ansi;
-  info::WriteInfoFooter(ansi, Flavour::Ansi, "12:07 AM", 1);
+  info::WriteInfoFooter(ansi, Flavour::Ansi, kToday, "12:07 AM", 1);
   const std::vector<std::string> a = Lines(ansi);
   ASSERT_EQ(a.size(), 3u);  // no pause line outside CODED
   EXPECT_EQ(a[0], Cp("║") + std::string(11, ' ') +
@@ -365,7 +363,7 @@ TEST_F(InfoLayoutTest, FooterWithTheDateAndThePauseLine) {
   for (const Case& c : {Case{1, "@PAUSE@"}, Case{2, "\x01"}, Case{3, "[MORE]"}, Case{4, "@PAUSE@"},
                         Case{0, ""}, Case{9, ""}}) {
     std::string coded;
-    info::WriteInfoFooter(coded, Flavour::Coded, "9:05 PM ", c.codeSet);
+    info::WriteInfoFooter(coded, Flavour::Coded, kToday, "9:05 PM ", c.codeSet);
     const std::vector<std::string> lines = Lines(coded);
     ASSERT_EQ(lines.size(), c.pause.empty() ? 3u : 4u) << c.codeSet;
     if (!c.pause.empty()) {
@@ -388,7 +386,7 @@ TEST_F(InfoLayoutTest, AnsiWithoutItsSwitchesIsTheAsciiText) {
     info::WriteInfoHeader(*out, flavour, "Sysop");
     info::WriteGameBlock(*out, flavour, team);
     info::WriteGameBlock(*out, flavour, Game(100, {Player(1, "Z", 1, 1, 0, 0, 1)}));
-    info::WriteInfoFooter(*out, flavour, "1:45 PM ", 0);
+    info::WriteInfoFooter(*out, flavour, kToday, "1:45 PM ", 0);
   }
   const std::string plain = std::regex_replace(ansi, std::regex("\x1b\\[[0-9;]*m"), "");
   std::vector<std::string> expected = Lines(ascii);
