@@ -8,13 +8,14 @@
 #include "sandbox.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
+#include "support/program_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kv;
   if (size == 0) return 0;
   // The first byte chooses the sharing flag and the code set; the rest is the file.
   const uint8_t mode = data[0];
-  shell::ResetProgramValues();
+  kv::testing::ResetProgramState();
   shell::SharedOpen = (mode & 1) != 0;
   fuzz::PutFile(shell::ConfigFileName, data + 1, size - 1);
   fuzz::InSandbox here;

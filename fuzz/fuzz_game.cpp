@@ -25,6 +25,7 @@
 #include "sandbox.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -311,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (withWinners) fuzz::PutFile(std::string(kGameDirectory) + "/WINNERS.VRN", WinnersFile());
   for (const char* name : {"INFO.TXT", "INFO.ANS", "INFO.BBS"}) fuzz::PutFile(name, "OLD\r\n");
 
-  shell::ResetProgramValues();
+  kv::testing::ResetProgramState();
   shell::GameVersion = version24 ? 24 : 23;
   shell::SharedOpen = shared;
   const info::WinnerNames winners = info::LoadWinnerNames(kGameDirectory);
@@ -361,7 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CheckColourFlavour(coded, asciiBlock, Flavour::Coded, codeSet);
       if (codeSet == runCodeSet) runCodedBlock = coded;
     }
-    shell::ResetProgramValues();
+    kv::testing::ResetProgramState();
     shell::GameVersion = version24 ? 24 : 23;
     shell::SharedOpen = shared;
   }

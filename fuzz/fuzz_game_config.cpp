@@ -11,6 +11,7 @@
 #include "shell/conventions.h"
 #include "shell/game_config.h"
 #include "shell/program.h"
+#include "support/program_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kv;
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& directory = directories[mode % 4];
   const int counts[] = {3, 16, 30, 35};
   const int count = counts[(mode >> 2) % 4];
-  shell::ResetProgramValues();
+  kv::testing::ResetProgramState();
   shell::SharedOpen = (mode & 16) != 0;
 
   try {

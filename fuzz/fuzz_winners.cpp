@@ -17,6 +17,7 @@
 #include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/program.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::PutFile("GAME/VRN.CFG", Lines(vrn));
   for (const char* name : {"RANK.TXT", "RANK.ANS", "RANK.BBS"}) fuzz::PutFile(name, "OLD\r\n");
 
-  shell::ResetProgramValues();
+  kv::testing::ResetProgramState();
   ranking::ResetRankingJob();
   shell::GameVersion = version24 ? 24 : 23;
   const long long listed = ListedRecords(static_cast<float>(shell::LenientNumber(game.threshold)));

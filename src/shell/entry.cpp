@@ -80,7 +80,6 @@ void ApplyPlaceOptions(const Options& options) {
 }  // namespace
 
 int RunProgram(const Options& options, std::string_view commandTail) {
-  ResetProgramValues();
   CommandLineOptions = options;
   if (options.help) ShowUsage();
   if (options.version) ShowVersion();

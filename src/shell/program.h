@@ -36,8 +36,4 @@ extern std::string GameDirectory;
 // The long options of this run, set by the entry before anything else.
 extern Options CommandLineOptions;
 
-// Back to the start-up defaults (also the colour table, the encoded colours, the code set
-// and the window stack); tests call it between cases.
-void ResetProgramValues();
-
 }  // namespace kv::shell

@@ -8,6 +8,7 @@
 #include "bulletin/encoder.h"
 #include "colour/colour_loading.h"
 #include "shell/program.h"
+#include "support/program_state.h"
 
 namespace kv::bulletin {
 namespace {
@@ -19,11 +20,11 @@ constexpr Box kBareBox = {"", Element(kInfoPairs), 13};
 class CommonLines : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::ResetProgramValues();
+    testing::ResetProgramState();
     for (int i = 0; i < 10; ++i) colour::RankingAnsi[i] = "<" + std::to_string(i) + ">";
     for (int i = 0; i < 15; ++i) colour::InfoAnsi[i] = "<" + std::to_string(10 + i) + ">";
   }
-  void TearDown() override { shell::ResetProgramValues(); }
+  void TearDown() override { testing::ResetProgramState(); }
 
   // The line in ASCII and in ANSI (element colours as <pair>, highlights as r y g d), without
   // CR LF; the line is cleared.

@@ -10,6 +10,7 @@
 #include "colour/colour_loading.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
+#include "support/program_state.h"
 
 namespace kv::bulletin {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 class EncoderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::ResetProgramValues();
+    testing::ResetProgramState();
     // Readable markers for the loaded element colours: <a3> ranking ANSI, <A3> information
     // ANSI, <c3> and <C3> the codes.
     for (int i = 0; i < 10; ++i) {
@@ -29,7 +30,7 @@ class EncoderTest : public ::testing::Test {
       colour::InfoCodes[i] = "<C" + std::to_string(i) + ">";
     }
   }
-  void TearDown() override { shell::ResetProgramValues(); }
+  void TearDown() override { testing::ResetProgramState(); }
 
   // Runs without text, a ranking and an information element, highlights, a switch followed
   // at once by another, a name with bytes that must not pass, own text after it, and runs
@@ -95,7 +96,7 @@ TEST_F(EncoderTest, CodedWritesTheCodeSetsSwitchesEscapesAndPauseLine) {
 
 TEST_F(EncoderTest, CodedWithoutACodeSetIsTheColouredTextAlone) {
   for (int codeSet : {0, 5, -1}) {
-    shell::ResetProgramValues();
+    testing::ResetProgramState();
     colour::BbsCodeSet = codeSet;
     colour::LoadColours();  // no codes in this code set
     EXPECT_EQ(Encoded(*EncoderFor(Flavour::Coded, codeSet), EveryKindOfRun()),
@@ -116,7 +117,7 @@ TEST_F(EncoderTest, EncoderForGivesEachFlavoursEncoder) {
 // The switches come from the loaded colours: AnsiSequence's text for every pair, the code
 // set's code for every pair of the colour table (rounded) when it is not the one loaded.
 TEST_F(EncoderTest, SwitchesOfTheLoadedColoursAndOfAnotherCodeSet) {
-  shell::ResetProgramValues();
+  testing::ResetProgramState();
   colour::BbsCodeSet = colour::kWildcat;
   colour::LoadColours();
   const Switches ansi = AnsiSwitches();

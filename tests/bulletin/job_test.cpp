@@ -9,6 +9,7 @@
 #include "shell/program.h"
 #include "support/config_file.h"
 #include "support/process.h"
+#include "support/program_state.h"
 
 namespace kv::bulletin {
 namespace {
@@ -27,11 +28,11 @@ TEST(CodeSetNumber, RoundedAndZeroOutsideTheSixteenBitRange) {
 class JobSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::ResetProgramValues();
+    testing::ResetProgramState();
     ASSERT_EQ(0, chdir(dir_.Path().c_str()));
   }
   void TearDown() override {
-    shell::ResetProgramValues();
+    testing::ResetProgramState();
     ASSERT_EQ(0, chdir(KV_SOURCE_DIR));
   }
   void Settings(const std::string& flavours, const std::string& codeSet) {

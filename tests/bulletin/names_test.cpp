@@ -7,6 +7,7 @@
 
 #include "bulletin/encoder.h"
 #include "shell/program.h"
+#include "support/program_state.h"
 
 namespace kv::bulletin {
 namespace {
@@ -54,7 +55,7 @@ constexpr Flavour kFlavours[] = {Flavour::Ascii, Flavour::Ansi, Flavour::Coded};
 
 // A name as the encoder of that flavour and code set writes it.
 std::string BulletinNameText(const std::string& name, Flavour flavour, int codeSet) {
-  shell::ResetProgramValues();
+  testing::ResetProgramState();
   Line line;
   line.Name(name);
   std::string out;
@@ -154,7 +155,7 @@ TEST(BulletinNameText, InjectionAttemptsStayText) {
 }
 
 TEST(BulletinNameText, OnlyTheNameRunIsEscaped) {
-  shell::ResetProgramValues();
+  testing::ResetProgramState();
   Line line;
   line.Put("[cell:").Name("[a@b]").Put("@]");
   std::string out;

@@ -16,6 +16,7 @@
 #include "support/config_file.h"
 #include "support/grid_reading.h"
 #include "support/process.h"
+#include "support/program_state.h"
 
 namespace kv::config_tests {
 
@@ -48,7 +49,7 @@ class ConfigTest : public ::testing::Test {
   }
   // Fresh program values, screen and keyboard; the scratch directory stays as it is.
   static void ResetState() {
-    shell::ResetProgramValues();
+    testing::ResetProgramState();
     screen::ResetWindows();
     platform::ResetScreen();
     platform::ClearKeysForTests();

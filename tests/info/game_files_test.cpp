@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "shell/program.h"
 #include "support/process.h"
+#include "support/program_state.h"
 
 namespace kv::testing {
 namespace {
@@ -21,7 +22,7 @@ using info::WinnerNames;
 
 class GameFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override { shell::ResetProgramValues(); }
+  void SetUp() override { testing::ResetProgramState(); }
 
   void WriteGame(const std::string& fileName, const std::string& text) const {
     WriteBytes(dir_.File(fileName), text);

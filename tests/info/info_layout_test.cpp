@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "shell/program.h"
+#include "support/program_state.h"
 
 namespace kv::testing {
 namespace {
@@ -35,7 +36,7 @@ std::vector<std::string> Lines(const std::string& bytes) {
 
 class InfoLayoutTest : public ::testing::Test {
  protected:
-  void SetUp() override { shell::ResetProgramValues(); }
+  void SetUp() override { testing::ResetProgramState(); }
   // The day the footers show.
   static constexpr platform::DateTime kToday{1992, 6, 11, 21, 5, 0};
 

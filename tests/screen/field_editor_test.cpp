@@ -11,6 +11,7 @@
 #include "screen/windows.h"
 #include "shell/program.h"
 #include "support/grid_reading.h"
+#include "support/program_state.h"
 
 namespace kv {
 namespace {
@@ -42,7 +43,7 @@ constexpr unsigned char kSentinel = '#', kSentinelAttr = 0x4F;
 class FieldEditor : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::ResetProgramValues();
+    testing::ResetProgramState();
     screen::ResetWindows();
     platform::ResetScreen();
     platform::ClearKeysForTests();

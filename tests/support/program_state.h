@@ -1,0 +1,23 @@
+// The program-wide values back to where a fresh run starts them, for tests and fuzz targets
+// that run many cases in one process.
+#pragma once
+
+#include "colour/colour_loading.h"
+#include "screen/windows.h"
+#include "shell/config_file.h"
+#include "shell/program.h"
+
+namespace kv::testing {
+
+inline void ResetProgramState() {
+  shell::GameVersion = 24;
+  shell::SharedOpen = false;
+  shell::CommandLineFiles = {};
+  shell::GameDirectory.clear();
+  shell::CommandLineOptions = {};
+  shell::ColourTable = {};
+  colour::ResetColours();
+  screen::ResetWindows();
+}
+
+}  // namespace kv::testing
