@@ -3,12 +3,12 @@
 #include <exception>
 #include <string>
 
+#include "entry/entry.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "shell/commandline.h"
-#include "shell/entry.h"
 #include "shell/options.h"
 
 namespace {
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   try {
     const kv::shell::Arguments arguments = kv::shell::ParseArguments(argc, argv);
     status =
-        kv::shell::RunProgram(arguments.options, kv::shell::CommandTail(arguments.dosArguments));
+        kv::entry::RunProgram(arguments.options, kv::shell::CommandTail(arguments.dosArguments));
   } catch (const kv::shell::UsageError& error) {
     kv::platform::StopScreen();
     std::fprintf(stderr, "kol-vane: %s\n", error.message.c_str());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kv::shell {
+namespace kv::entry {
 
 // A bulletin the run will write: its DOS name and where the name comes from, for the report
 // ("-A", "KOL-VANE.CFG line 7").
@@ -31,4 +31,4 @@ RunFiles GatherRunFiles(bool ranking, bool info);
 // directory. Two bulletins naming one file are no error: the later one wins.
 void CheckRunFiles(const RunFiles& files);
 
-}  // namespace kv::shell
+}  // namespace kv::entry

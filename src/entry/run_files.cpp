@@ -1,4 +1,4 @@
-#include "shell/run_files.h"
+#include "entry/run_files.h"
 
 #include <climits>
 #include <filesystem>
@@ -15,7 +15,7 @@
 #include "shell/game_config.h"
 #include "shell/program.h"
 
-namespace kv::shell {
+namespace kv::entry {
 namespace {
 
 // The flavours of a job that write, in the order the job writes them.
@@ -30,17 +30,18 @@ void AddBulletins(std::vector<BulletinFile>& bulletins,
 
 RunFiles GatherRunFiles(bool ranking, bool info) {
   RunFiles files;
-  if (!platform::FileExists(ConfigFileName)) return files;
-  const Settings settings = ReadSettings();
-  const std::string& gameDirectory = settings.entry[kGameDirectory];
-  const std::string gameConfig = GamePath(gameDirectory, GameConfigFileName);
+  if (!platform::FileExists(shell::ConfigFileName)) return files;
+  const shell::Settings settings = shell::ReadSettings();
+  const std::string& gameDirectory = settings.entry[shell::kGameDirectory];
+  const std::string gameConfig = shell::GamePath(gameDirectory, shell::GameConfigFileName);
   if (!platform::FileExists(gameConfig)) return files;
 
-  files.read = {ConfigFileName, gameConfig, GamePath(gameDirectory, ranking::WinnersFileName)};
+  files.read = {shell::ConfigFileName, gameConfig,
+                shell::GamePath(gameDirectory, ranking::WinnersFileName)};
   if (info) {
     // Every game file of the directory, the slots past VRN.CFG's count too: they are the game's.
     for (int slot : info::GameSlotsPresent(gameDirectory, INT_MAX)) {
-      files.read.push_back(GamePath(gameDirectory, info::GameFileName(slot)));
+      files.read.push_back(shell::GamePath(gameDirectory, info::GameFileName(slot)));
     }
   }
   if (ranking) {
@@ -74,4 +75,4 @@ void CheckRunFiles(const RunFiles& files) {
   }
 }
 
-}  // namespace kv::shell
+}  // namespace kv::entry

@@ -1,10 +1,11 @@
-#include "shell/entry.h"
+#include "entry/entry.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "config/config_screen.h"
+#include "entry/run_files.h"
 #include "info/info_bulletin.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -19,15 +20,14 @@
 #include "shell/message_screen.h"
 #include "shell/options.h"
 #include "shell/program.h"
-#include "shell/run_files.h"
 
-namespace kv::shell {
+namespace kv::entry {
 namespace {
 
 // Lines 1 and 4 of KOL-VANE.CFG with a plain open: SharedOpen is not known yet.
 void TestConfigFile() {
-  if (!platform::FileExists(ConfigFileName)) return;
-  platform::InputFile file = platform::OpenForReading(ConfigFileName, false);
+  if (!platform::FileExists(shell::ConfigFileName)) return;
+  platform::InputFile file = platform::OpenForReading(shell::ConfigFileName, false);
   std::string lines[4];
   for (std::string& line : lines) {
     if (!file.ReadLine(line)) {
@@ -36,26 +36,27 @@ void TestConfigFile() {
   }
   const std::string name = file.Name();
   file.Close();
-  GameDirectory = lines[3];
-  if (LenientNumber(lines[0]) != ConfigVersion) {
+  shell::GameDirectory = lines[3];
+  if (shell::LenientNumber(lines[0]) != shell::ConfigVersion) {
     std::printf("Incorrect KOL-VANE.CFG file version.\n");
     std::printf("Please run UPDATE.EXE or contact Vek Development Group\n");
-    std::printf("%s\n", std::string(MakerSupportLine).c_str());
+    std::printf("%s\n", std::string(shell::MakerSupportLine).c_str());
     platform::FlushStandardOutput();
     // The console lines say what to do; this one, for a log, which file and what it holds.
-    std::fprintf(
-        stderr, "kol-vane: %s: line 1 gives version \"%s\"; this program reads version %d\n",
-        Printable(name).c_str(), Printable(platform::Cp437ToUtf8(lines[0])).c_str(), ConfigVersion);
+    std::fprintf(stderr,
+                 "kol-vane: %s: line 1 gives version \"%s\"; this program reads version %d\n",
+                 Printable(name).c_str(), Printable(platform::Cp437ToUtf8(lines[0])).c_str(),
+                 shell::ConfigVersion);
     throw ProgramEnd{kExitConfig};
   }
-  SharedOpen = ReadSharedOpenFlag(GameDirectory);
+  shell::SharedOpen = shell::ReadSharedOpenFlag(shell::GameDirectory);
 }
 
 // --drive and --directory, before any file is looked up. A drive's directory given relative is
 // taken from where the program was started, not from --directory.
-void ApplyPlaceOptions(const Options& options) {
-  std::vector<DriveMapping> drives;
-  for (const std::string& value : options.drives) drives.push_back(ParseDriveMapping(value));
+void ApplyPlaceOptions(const shell::Options& options) {
+  std::vector<shell::DriveMapping> drives;
+  for (const std::string& value : options.drives) drives.push_back(shell::ParseDriveMapping(value));
   platform::ClearDriveMappings();
   // A board that runs the game under the emulator keeps its drive C there.
   const std::string emulatorDrive = platform::EmulatorDriveC();
@@ -79,32 +80,32 @@ void ApplyPlaceOptions(const Options& options) {
 
 }  // namespace
 
-int RunProgram(const Options& options, std::string_view commandTail) {
-  CommandLineOptions = options;
-  if (options.help) ShowUsage();
-  if (options.version) ShowVersion();
-  if (IsHelpRequest(commandTail)) ShowConsoleHelp();
+int RunProgram(const shell::Options& options, std::string_view commandTail) {
+  shell::CommandLineOptions = options;
+  if (options.help) shell::ShowUsage();
+  if (options.version) shell::ShowVersion();
+  if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp();
   ApplyPlaceOptions(options);
   TestConfigFile();
 
-  const std::string switches = SwitchLine(commandTail);
-  for (std::size_t i = 0; i < CommandLineFileSwitches.size(); ++i) {
-    CommandLineFiles[i] = SwitchFileName(switches, CommandLineFileSwitches[i]);
+  const std::string switches = shell::SwitchLine(commandTail);
+  for (std::size_t i = 0; i < shell::CommandLineFileSwitches.size(); ++i) {
+    shell::CommandLineFiles[i] = shell::SwitchFileName(switches, shell::CommandLineFileSwitches[i]);
   }
-  if (HasSwitch(switches, "-23")) GameVersion = 23;
+  if (shell::HasSwitch(switches, "-23")) shell::GameVersion = 23;
 
-  if (HasSwitch(switches, "-C")) {
+  if (shell::HasSwitch(switches, "-C")) {
     config::RunConfiguration();
     return kExitOk;
   }
-  const bool ranking = HasSwitch(switches, "-R");
-  const bool info = HasSwitch(switches, "-I");
+  const bool ranking = shell::HasSwitch(switches, "-R");
+  const bool info = shell::HasSwitch(switches, "-I");
   // Before either job writes: no bulletin of the run may replace a file the run reads.
   if (ranking || info) CheckRunFiles(GatherRunFiles(ranking, info));
   if (ranking) ranking::WriteRankingBulletins();
   if (info) info::WriteInfoBulletins();
-  if (!ranking && !info) ShowHelpScreen();
+  if (!ranking && !info) shell::ShowHelpScreen();
   return kExitOk;
 }
 
-}  // namespace kv::shell
+}  // namespace kv::entry

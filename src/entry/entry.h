@@ -5,11 +5,11 @@
 
 #include "shell/options.h"
 
-namespace kv::shell {
+namespace kv::entry {
 
 // Runs the program for these long options and this DOS command tail (CP437). Ends normally by
 // returning 0; every other ending is thrown (ProgramEnd, FileError, DataError, UsageError) and
 // turned into a status by main.
-int RunProgram(const Options& options, std::string_view commandTail);
+int RunProgram(const shell::Options& options, std::string_view commandTail);
 
-}  // namespace kv::shell
+}  // namespace kv::entry
