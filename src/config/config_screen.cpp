@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "colour/bbs_codes.h"
@@ -13,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/grid.h"
 #include "platform/keyboard.h"
+#include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
@@ -317,13 +317,13 @@ void ConfigurationProgram() {
 void RunConfiguration() {
   if (!platform::StartScreen()) {
     if (!platform::OnATerminal()) {
-      std::fprintf(stderr,
-                   "kol-vane: the configuration program (-C) needs an interactive terminal of at "
-                   "least 80 x 25 on standard input and output\n");
+      platform::WriteLine(platform::Stream::Error,
+                          "kol-vane: the configuration program (-C) needs an interactive "
+                          "terminal of at least 80 x 25 on standard input and output");
     } else {
       // A terminal after all: say what keeps the screen from it.
-      std::fprintf(stderr, "kol-vane: -C cannot start: %s\n",
-                   Printable(platform::WhyNoScreen()).c_str());
+      platform::WriteLine(platform::Stream::Error,
+                          "kol-vane: -C cannot start: " + Printable(platform::WhyNoScreen()));
     }
     throw ProgramEnd{kExitUsage};
   }

@@ -1,6 +1,5 @@
 #include "entry/entry.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,15 +37,17 @@ void TestConfigFile() {
   file.Close();
   shell::GameDirectory = lines[3];
   if (shell::LenientNumber(lines[0]) != shell::ConfigVersion) {
-    std::printf("Incorrect KOL-VANE.CFG file version.\n");
-    std::printf("Please run UPDATE.EXE or contact Vek Development Group\n");
-    std::printf("%s\n", std::string(shell::MakerSupportLine).c_str());
+    platform::WriteLine(platform::Stream::Output, "Incorrect KOL-VANE.CFG file version.");
+    platform::WriteLine(platform::Stream::Output,
+                        "Please run UPDATE.EXE or contact Vek Development Group");
+    platform::WriteLine(platform::Stream::Output, shell::MakerSupportLine);
     platform::FlushStandardOutput();
     // The console lines say what to do; this one, for a log, which file and what it holds.
-    std::fprintf(stderr,
-                 "kol-vane: %s: line 1 gives version \"%s\"; this program reads version %d\n",
-                 Printable(name).c_str(), Printable(platform::Cp437ToUtf8(lines[0])).c_str(),
-                 shell::ConfigVersion);
+    platform::WriteLine(platform::Stream::Error, "kol-vane: " + Printable(name) +
+                                                     ": line 1 gives version \"" +
+                                                     Printable(platform::Cp437ToUtf8(lines[0])) +
+                                                     "\"; this program reads version " +
+                                                     std::to_string(shell::ConfigVersion));
     throw ProgramEnd{kExitConfig};
   }
   shell::SharedOpen = shell::ReadSharedOpenFlag(shell::GameDirectory);

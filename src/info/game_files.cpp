@@ -194,11 +194,7 @@ std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot) 
           .parent_path();
   // Without a listing every slot would have to be looked up on its own, and VRN.CFG may well
   // promise a billion of them; nor could a name in another case be found. Say so instead.
-  const std::filesystem::path listed = directory.empty() ? "." : directory;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(listed, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
+  for (const std::string& name : platform::DirectoryEntryNames(directory.string())) {
     // "VRN", the digits of the slot, ".DAT", in any case.
     if (name.size() < 9 || name.size() > 17) continue;
     const std::string_view digits = std::string_view(name).substr(3, name.size() - 7);
@@ -209,7 +205,6 @@ std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot) 
     if (!platform::EqualIgnoringCase(name, GameFileName(static_cast<int>(slot)))) continue;
     slots.push_back(static_cast<int>(slot));
   }
-  if (error) throw FileError{listed.string(), error.message()};
   std::sort(slots.begin(), slots.end());
   // Two names differing only in case stand for one slot.
   slots.erase(std::unique(slots.begin(), slots.end()), slots.end());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
@@ -119,7 +119,8 @@ void WriteInfoBulletins() {
   if (!warnings.empty()) {
     // Plain lines a person can read, not hidden behind the screen.
     platform::StopScreen();
-    for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+    for (const std::string& warning : warnings)
+      platform::WriteLine(platform::Stream::Error, warning);
   }
 }
 

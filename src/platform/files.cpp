@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -703,6 +704,18 @@ void RemovePendingTempFiles() {
       slot.used = 0;
     }
   }
+}
+
+std::vector<std::string> DirectoryEntryNames(const std::string& hostDirectory) {
+  const std::filesystem::path listed = hostDirectory.empty() ? "." : hostDirectory;
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(listed, error), end; !error && entry != end;
+       entry.increment(error)) {
+    names.push_back(entry->path().filename().string());
+  }
+  if (error) throw FileError{listed.string(), error.message()};
+  return names;
 }
 
 }  // namespace kv::platform

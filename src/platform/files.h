@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv::platform {
 
@@ -28,6 +29,9 @@ std::string EmulatorDriveC();
 std::string AbsoluteDirectory(const std::string& hostDirectory);
 // Makes a host directory the current one; FileError when that fails.
 void ChangeDirectory(const std::string& hostDirectory);
+// The names of the entries of a host directory ("" is the current one), in the order listed;
+// FileError naming the directory when it cannot be listed to the end.
+std::vector<std::string> DirectoryEntryNames(const std::string& hostDirectory);
 
 // The host path (UTF-8) for a DOS name held in CP437: a backslash is a separator, repeated
 // separators count as one, a drive letter stands for its mapped directory, and every component

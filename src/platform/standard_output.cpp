@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/errors.h"
 
@@ -28,6 +29,14 @@ int EndStandardOutput() {
   const char* why = firstError != 0 ? std::strerror(firstError) : "could not be written";
   std::fprintf(stderr, "kol-vane: standard output: %s\n", why);
   return kExitIo;
+}
+
+void WriteLine(Stream stream, std::string_view line) {
+  std::fprintf(stream == Stream::Output ? stdout : stderr, "%s\n", std::string(line).c_str());
+}
+
+void FlushStream(Stream stream) {
+  std::fflush(stream == Stream::Output ? stdout : stderr);
 }
 
 }  // namespace kv::platform

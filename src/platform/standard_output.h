@@ -2,7 +2,18 @@
 // them must not pass for success.
 #pragma once
 
+#include <string_view>
+
 namespace kv::platform {
+
+enum class Stream { Output, Error };
+
+// `line` and a line end on standard output or standard error. Like printf's "%s", the text
+// ends at a NUL.
+void WriteLine(Stream stream, std::string_view line);
+// fflush of that stream, as it is: standard output's failures are noted by the next
+// FlushStandardOutput or EndStandardOutput.
+void FlushStream(Stream stream);
 
 // fflush(stdout), noting the first failure: the C library forgets why once it has given up
 // the buffered text.

@@ -12,6 +12,7 @@
 #include "bulletin/outputs.h"
 #include "colour/colour_loading.h"
 #include "platform/files.h"
+#include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "ranking/military_rank.h"
 #include "ranking/winners.h"
@@ -192,7 +193,7 @@ void WriteRankingBulletins() {
   ReadRankingJob();
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&RankingJob.ascii, &RankingJob.ansi, &RankingJob.coded})) {
-    std::fprintf(stderr, "%s\n", shell::NoBulletinWarning("ranking", "7, 9, 11").c_str());
+    platform::WriteLine(platform::Stream::Error, shell::NoBulletinWarning("ranking", "7, 9, 11"));
   }
 
   const platform::DateTime start = platform::Now();

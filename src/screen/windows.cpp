@@ -1,8 +1,7 @@
 #include "screen/windows.h"
 
-#include <cstdio>
-
 #include "platform/grid.h"
+#include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "screen/primitives.h"
 
@@ -137,7 +136,8 @@ void RemoveWindow() {
     platform::ConsoleWrite("NO WINDOW TO REMOVE");
     platform::ConsoleNewLine();
     // Nobody sees the grid without a terminal; the message is for whoever runs the program.
-    if (!platform::ScreenIsShown()) std::fputs("NO WINDOW TO REMOVE\n", stderr);
+    if (!platform::ScreenIsShown())
+      platform::WriteLine(platform::Stream::Error, "NO WINDOW TO REMOVE");
     return;
   }
   const WindowRecord& w = TopWindow();

@@ -1,7 +1,5 @@
 #include "shell/help.h"
 
-#include <cstdio>
-
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/standard_output.h"
@@ -39,7 +37,7 @@ namespace {
 
 // Lines of host text on standard output, then the end of the run.
 [[noreturn]] void PrintAndEnd(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  for (const std::string& line : lines) platform::WriteLine(platform::Stream::Output, line);
   platform::FlushStandardOutput();
   throw ProgramEnd{kExitOk};
 }

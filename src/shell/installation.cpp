@@ -1,10 +1,10 @@
 #include "shell/installation.h"
 
-#include <cstdio>
 #include <string>
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "screen/windows.h"
 #include "shell/config_file.h"
@@ -24,8 +24,8 @@ void ShowErrorScreen(const MessageScreenLayout& layout, const std::vector<Messag
   // Under cron the screen is seen by nobody; the job's mail must still say what is wrong, and
   // where the file was looked for.
   if (!shown) {
-    PrintWindowText(stderr);
-    if (!cause.empty()) std::fprintf(stderr, "%s\n", cause.c_str());
+    PrintWindowText(platform::Stream::Error);
+    if (!cause.empty()) platform::WriteLine(platform::Stream::Error, cause);
   }
   CountdownWait(60);
   screen::RemoveWindow();

@@ -1,7 +1,6 @@
 #include "shell/message_screen.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include "platform/cp437.h"
 #include "platform/grid.h"
@@ -50,10 +49,10 @@ void DrawMessageScreen(const MessageScreenLayout& layout, const std::vector<Mess
   }
 }
 
-void PrintWindowText(std::FILE* stream) {
-  if (screen::WindowStack.count == 0) return;
-  const screen::WindowRecord& w = screen::WindowStack.records[screen::WindowStack.count];
+std::vector<std::string> WindowTextLines() {
   std::vector<std::string> lines;
+  if (screen::WindowStack.count == 0) return lines;
+  const screen::WindowRecord& w = screen::WindowStack.records[screen::WindowStack.count];
   for (int row = w.topRow + 1; row < w.topRow + w.height - 1; ++row) {
     std::string line;
     // The inner column next to the border is always blank; the text starts after it.
@@ -64,10 +63,14 @@ void PrintWindowText(std::FILE* stream) {
     lines.push_back(line);
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  for (const std::string& line : lines) {
-    std::fprintf(stream, "%s\n", platform::Cp437ToUtf8(line).c_str());
-  }
-  std::fflush(stream);
+  for (std::string& line : lines) line = platform::Cp437ToUtf8(line);
+  return lines;
+}
+
+void PrintWindowText(platform::Stream stream) {
+  if (screen::WindowStack.count == 0) return;
+  for (const std::string& line : WindowTextLines()) platform::WriteLine(stream, line);
+  platform::FlushStream(stream);
 }
 
 void MessageScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body) {
@@ -123,7 +126,7 @@ std::vector<MessageLine> HelpScreenBody() {
 void ShowHelpScreen() {
   if (!platform::StartScreen()) {
     for (const std::string& line : ConsoleHelpLines()) {
-      std::printf("%s\n", platform::Cp437ToUtf8(line).c_str());
+      platform::WriteLine(platform::Stream::Output, platform::Cp437ToUtf8(line));
     }
     platform::FlushStandardOutput();
     return;

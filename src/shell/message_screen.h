@@ -1,10 +1,11 @@
 // The message screen shared by the help window and the two error screens.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/standard_output.h"
 
 namespace kv::shell {
 
@@ -29,8 +30,10 @@ struct MessageScreenLayout {
 void DrawMessageScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body);
 
 // The inner rows of the top window as plain text lines (right-trimmed, UTF-8), for a run
-// without a terminal.
-void PrintWindowText(std::FILE* stream);
+// without a terminal; none without a window.
+std::vector<std::string> WindowTextLines();
+// Those lines on standard output or standard error.
+void PrintWindowText(platform::Stream stream);
 
 // Backdrop, framed window with the title line and the body, a 60-second countdown, then both
 // windows removed again.

@@ -140,12 +140,8 @@ TEST_F(MessageScreenTest, CountdownFieldIsTwoCharactersWide) {
 
 std::string WindowTextOf(const MessageScreenLayout& layout, const std::vector<MessageLine>& body) {
   DrawMessageScreen(layout, body);
-  std::FILE* file = std::tmpfile();
-  PrintWindowText(file);
-  std::rewind(file);
   std::string text;
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
-  std::fclose(file);
+  for (const std::string& line : WindowTextLines()) text += line + "\n";
   return text;
 }
 
