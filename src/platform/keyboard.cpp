@@ -7,6 +7,7 @@
 
 #include <cwchar>
 #include <deque>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -15,10 +16,8 @@
 namespace kv::platform {
 namespace {
 
-// Scripted keys of a unit test; `scripted` stays set until the script is cleared, so reading
-// past its end is an error rather than a wait for a keyboard that is not there.
-std::deque<std::string> scriptedKeys;
-bool scripted = false;
+// Keys handed in instead of the terminal's; nullptr: the terminal.
+KeyScript* keyScript = nullptr;
 
 // ncurses key codes to DOS scan codes.
 struct ExtendedMapping {
@@ -124,27 +123,27 @@ std::string ExtendedKey(char scanCode) {
 }
 
 bool KeyWaiting() {
-  if (!scriptedKeys.empty()) return true;
-  if (scripted || !ScreenIsShown()) return false;
+  if (keyScript != nullptr) return !keyScript->keys.empty();
+  if (!ScreenIsShown()) return false;
   return TerminalInputPending();
 }
 
 bool WaitForKey(int milliseconds) {
   if (KeyWaiting()) return true;
-  if (scripted || !ScreenIsShown()) return false;
+  if (keyScript != nullptr || !ScreenIsShown()) return false;
   pollfd fd{STDIN_FILENO, POLLIN, 0};
   poll(&fd, 1, milliseconds < 0 ? 0 : milliseconds);  // a signal (a resize) ends it early
   return KeyWaiting();
 }
 
 std::string ReadKey() {
-  if (!scriptedKeys.empty()) {
-    std::string key = scriptedKeys.front();
-    scriptedKeys.pop_front();
+  if (keyScript != nullptr && !keyScript->keys.empty()) {
+    std::string key = std::move(keyScript->keys.front());
+    keyScript->keys.pop_front();
     return key;
   }
-  // Past the end of a test's script, or with no terminal to read from: end, never wait.
-  if (scripted || !ScreenIsShown()) throw ProgramEnd{kExitUsage};
+  // Past the end of a script, or with no terminal to read from: end, never wait.
+  if (keyScript != nullptr || !ScreenIsShown()) throw ProgramEnd{kExitUsage};
 
   PresentScreen();
   wtimeout(stdscr, kKeyPollMilliseconds);
@@ -164,21 +163,8 @@ std::string ReadKey() {
   }
 }
 
-void QueueKeysForTests(std::string_view keyTexts) {
-  scripted = true;
-  for (std::size_t i = 0; i < keyTexts.size(); ++i) {
-    if (keyTexts[i] == '\0' && i + 1 < keyTexts.size()) {
-      scriptedKeys.push_back(std::string(keyTexts.substr(i, 2)));
-      ++i;
-    } else {
-      scriptedKeys.push_back(std::string(1, keyTexts[i]));
-    }
-  }
-}
-
-void ClearKeysForTests() {
-  scriptedKeys.clear();
-  scripted = false;
+void UseKeyScript(KeyScript* script) {
+  keyScript = script;
 }
 
 }  // namespace kv::platform

@@ -1,6 +1,7 @@
 // Keys as DOS programs see them: one CP437 character, or NUL followed by a scan code.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,14 @@ std::string ReadKey();
 // code page 437 cannot hold the character.
 std::string KeyTextOfTerminalKey(bool functionKey, unsigned key);
 
-// Unit tests script the keyboard: the queued key texts are returned first, in order. A test
-// that reads past its script ends the program (ProgramEnd), it never hangs.
-void QueueKeysForTests(std::string_view keyTexts);
-void ClearKeysForTests();
+// Keys handed in from somewhere other than the terminal, as key texts taken in order. While a
+// script is in place the terminal is not read, and reading past the script's end ends the
+// program (ProgramEnd): a scripted run never waits for a keyboard that is not there.
+struct KeyScript {
+  std::deque<std::string> keys;
+};
+// Puts `script` in place of the terminal's keys until it is called again; nullptr gives the
+// keyboard back to the terminal. The script stays the caller's.
+void UseKeyScript(KeyScript* script);
 
 }  // namespace kv::platform

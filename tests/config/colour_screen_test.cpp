@@ -13,6 +13,7 @@
 #include "screen/windows.h"
 #include "shell/config_file.h"
 #include "support/config_file.h"
+#include "support/key_script.h"
 
 namespace kv::config {
 namespace {
@@ -35,7 +36,7 @@ class ColourScreenTest : public ::testing::Test {
   void SetUp() override {
     platform::ResetScreen();
     screen::ResetWindows();
-    platform::ClearKeysForTests();
+    testing::ClearKeys();
     for (std::size_t i = 0; i < shell::ColourTable.size(); ++i) {
       shell::ColourTable[i] = testing::kDefaultColourLines[i];
     }
@@ -43,7 +44,7 @@ class ColourScreenTest : public ::testing::Test {
     screen::OpenWindow(1, 1, 25, 80, screen::TextAttr(15, 0), 0, 0, 0);
   }
   void TearDown() override {
-    platform::ClearKeysForTests();
+    testing::ClearKeys();
     screen::ResetWindows();
     platform::ResetScreen();
   }
@@ -51,9 +52,9 @@ class ColourScreenTest : public ::testing::Test {
   // Runs the colour screen on the keys and stops it where it waits for the next one, so the
   // grid holds what the sysop sees at that moment.
   void RunUntilWaiting(const std::string& keys) {
-    platform::QueueKeysForTests(keys);
+    testing::QueueKeys(keys);
     EXPECT_THROW(ColourConfiguration(), ProgramEnd);
-    platform::ClearKeysForTests();
+    testing::ClearKeys();
   }
 
   static std::string Text(int row, int first, int last) {
@@ -347,9 +348,9 @@ TEST_F(ColourScreenTest, IgnoresLettersThatShareAScanCode) {
 }
 
 TEST_F(ColourScreenTest, EscRemovesTheGridWindowAndKeepsTheChanges) {
-  platform::QueueKeysForTests("\t" + kUp + "\x1b");
+  testing::QueueKeys("\t" + kUp + "\x1b");
   ColourConfiguration();
-  platform::ClearKeysForTests();
+  testing::ClearKeys();
   EXPECT_EQ(shell::ColourTable[2], " 1");
   EXPECT_EQ(screen::WindowStack.count, 1);  // the menu's backdrop only
   for (int row = 2; row <= 21; ++row) {
@@ -366,7 +367,7 @@ TEST_F(ColourScreenTest, EscRemovesTheGridWindowAndKeepsTheChanges) {
 
 TEST_F(ColourScreenTest, HidesTheCursorAndGivesItBack) {
   platform::ConsoleCursor(true, platform::CursorShape::Block);
-  platform::QueueKeysForTests("\x1b");
+  testing::QueueKeys("\x1b");
   ColourConfiguration();
   EXPECT_TRUE(platform::Console.cursorVisible);
   EXPECT_EQ(platform::Console.cursorShape, platform::CursorShape::Block);

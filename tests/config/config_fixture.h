@@ -15,6 +15,7 @@
 #include "shell/program.h"
 #include "support/config_file.h"
 #include "support/grid_reading.h"
+#include "support/key_script.h"
 #include "support/process.h"
 #include "support/program_state.h"
 
@@ -52,10 +53,10 @@ class ConfigTest : public ::testing::Test {
     testing::ResetProgramState();
     screen::ResetWindows();
     platform::ResetScreen();
-    platform::ClearKeysForTests();
+    testing::ClearKeys();
   }
   void TearDown() override {
-    platform::ClearKeysForTests();
+    testing::ClearKeys();
     std::filesystem::current_path(previous_);
   }
 

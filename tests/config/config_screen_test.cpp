@@ -17,6 +17,7 @@
 #include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "support/config_file.h"
+#include "support/key_script.h"
 
 namespace kv {
 namespace {
@@ -51,7 +52,7 @@ const std::array<Caption, 6> kCaptions = {{
 
 // Runs the program until the script runs out.
 void RunUntilKeysRunOut(const std::string& keys) {
-  platform::QueueKeysForTests(keys);
+  testing::QueueKeys(keys);
   EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
 }
 
@@ -191,7 +192,7 @@ TEST_F(ConfigScreen, AValueTooLongForItsFieldIsShownCut) {
 
 TEST_F(ConfigScreen, AFileShorterThanItsFormatIsADataError) {
   WriteConfig(CrLfLines({" 22", "Name", "", "C:\\"}));
-  platform::QueueKeysForTests(kEsc + "N");
+  testing::QueueKeys(kEsc + "N");
   EXPECT_THROW(config::ConfigurationProgram(), DataError);
 }
 
@@ -212,11 +213,11 @@ class BulletinScreen : public ConfigTest {
   }
 
   void Run(const std::string& keys) {
-    platform::QueueKeysForTests(keys + kEsc);
+    testing::QueueKeys(keys + kEsc);
     config::BulletinSelection(settings_);
   }
   void RunUntilKeysRunOut(const std::string& keys) {
-    platform::QueueKeysForTests(keys);
+    testing::QueueKeys(keys);
     EXPECT_THROW(config::BulletinSelection(settings_), ProgramEnd);
   }
   // The row of the marker, 0 when none shows; the other label rows show a blank there.
@@ -404,7 +405,7 @@ TEST_F(BulletinScreen, EscRemovesTheWindow) {
 class CodeSetBox : public BulletinScreen {
  protected:
   void RunUntilKeysRunOut(const std::string& keys) {
-    platform::QueueKeysForTests(keys);
+    testing::QueueKeys(keys);
     EXPECT_THROW(config::CodeSetSelection(settings_), ProgramEnd);
   }
   static int MarkedCodeSet() {
@@ -470,7 +471,7 @@ TEST_F(CodeSetBox, MovesTheMarkerAndKeepsTheMarkedSet) {
     shell::Settings settings = config::DefaultSettings();
     settings.entry[shell::kCodeSet] = c.setting;
     Fresh(settings);
-    platform::QueueKeysForTests(c.keys);
+    testing::QueueKeys(c.keys);
     config::CodeSetSelection(settings_);
     EXPECT_EQ(settings_.entry[shell::kCodeSet], c.after);
     EXPECT_EQ(GridChanges(before_), "");

@@ -15,6 +15,7 @@
 #include "screen/windows.h"
 #include "shell/config_file.h"
 #include "support/config_file.h"
+#include "support/key_script.h"
 
 namespace kv {
 namespace {
@@ -60,7 +61,7 @@ class ExitDialog : public ConfigTest {
 };
 
 TEST_F(ExitDialog, AsksWhetherToSave) {
-  platform::QueueKeysForTests("");
+  testing::QueueKeys("");
   EXPECT_THROW(config::ExitDialog(settings_), ProgramEnd);
   // Rows 8 to 12, columns 22 to 51, single line, yellow on cyan, shadow on the right.
   EXPECT_EQ(GridText(8, 22, 1), "\xDA");
@@ -106,7 +107,7 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
       Fresh();
       settings_.entry[shell::kSysopName] = "Changed";
 
-      platform::QueueKeysForTests(c.keys);
+      testing::QueueKeys(c.keys);
       EXPECT_EQ(config::ExitDialog(settings_), c.end);
       EXPECT_EQ(GridChanges(before_), "");  // the dialog's window is gone
       EXPECT_EQ(screen::WindowStack.count, 1);
@@ -132,7 +133,7 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
 TEST_F(ExitDialog, SavesTheColourTableAsHeld) {
   shell::ColourTable[0] = " 9";
   shell::ColourTable[49] = "7";
-  platform::QueueKeysForTests("Y");
+  testing::QueueKeys("Y");
   ASSERT_TRUE(config::ExitDialog(settings_));
   std::vector<std::string> lines = testing::ConfigWith(SettingsLines(settings_)).Lines();
   lines[12] = " 9";
@@ -145,7 +146,7 @@ TEST_F(ExitDialog, SavesTheColourTableAsHeld) {
 using ConfigRun = ConfigTest;
 
 TEST_F(ConfigRun, ASessionFromTheDefaultsSavesEverySetting) {
-  platform::QueueKeysForTests(
+  testing::QueueKeys(
       // The name and the directory.
       kEnter + "The Outpost BBS" + kEnter + kDown + kEnter + "C:\\DOORS\\TVRN\\" + kEnter +
       // Bulletins: CODED on, the ASCII names (copied into the blank ANSI and CODED names).
@@ -171,8 +172,7 @@ TEST_F(ConfigRun, ASessionFromTheDefaultsSavesEverySetting) {
 TEST_F(ConfigRun, SavingUnchangedKeepsTheFileByteForByte) {
   const std::string original = CrLfLines(HandMadeLines());
   WriteConfig(original);
-  platform::QueueKeysForTests(kEnter + kEnter + kDown + kEnter + kEsc + kDown + kEnter + kEsc +
-                              kEsc + "Y");
+  testing::QueueKeys(kEnter + kEnter + kDown + kEnter + kEsc + kDown + kEnter + kEsc + kEsc + "Y");
   config::ConfigurationProgram();
   EXPECT_EQ(ConfigBytes(), original);
 }
@@ -181,7 +181,7 @@ TEST_F(ConfigRun, TheIgnoredThirdLineIsWrittenEmpty) {
   std::vector<std::string> lines = HandMadeLines();
   lines[2] = "left over";
   WriteConfig(CrLfLines(lines));
-  platform::QueueKeysForTests(kEsc + "y");
+  testing::QueueKeys(kEsc + "y");
   config::ConfigurationProgram();
   lines[2] = "";
   EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
@@ -193,40 +193,40 @@ TEST_F(ConfigRun, DecliningLeavesTheFileAsItWas) {
   for (const std::string& line : HandMadeLines()) original += line + "\r";
   original += "\x1Atrailing bytes";
   WriteConfig(original);
-  platform::QueueKeysForTests(kEnter + "New Name" + kEnter + kDown + kDown + kEnter + " " + kEsc +
-                              kEsc + "N");
+  testing::QueueKeys(kEnter + "New Name" + kEnter + kDown + kDown + kEnter + " " + kEsc + kEsc +
+                     "N");
   config::ConfigurationProgram();
   EXPECT_EQ(ConfigBytes(), original);
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 }
 
 TEST_F(ConfigRun, DecliningWithoutAFileCreatesNone) {
-  platform::QueueKeysForTests(kEnter + "Name" + kEnter + kUp + kEnter + "n");
+  testing::QueueKeys(kEnter + "Name" + kEnter + kUp + kEnter + "n");
   config::ConfigurationProgram();
   EXPECT_TRUE(dir_.Entries().empty());
 }
 
 TEST_F(ConfigRun, EscInTheDialogGoesBackToTheSameItem) {
-  platform::QueueKeysForTests(kDown);
+  testing::QueueKeys(kDown);
   EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
   const GridCopy menu = GridSnapshot();
 
   ResetState();
-  platform::QueueKeysForTests(kDown + kEsc + kEsc);
+  testing::QueueKeys(kDown + kEsc + kEsc);
   EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
   EXPECT_EQ(GridChanges(menu), "");
   EXPECT_EQ(screen::WindowStack.count, 1);
 
   ResetState();  // the same from the menu item
-  platform::QueueKeysForTests(kDown + kUp + kUp + kEnter + kEsc + kDown + kDown);
+  testing::QueueKeys(kDown + kUp + kUp + kEnter + kEsc + kDown + kDown);
   EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
   EXPECT_EQ(GridChanges(menu), "");
   EXPECT_FALSE(PathExists(ConfigPath()));
 }
 
 TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
-  platform::QueueKeysForTests(kEnter + "Before" + kEnter + kEsc + kEsc + kDown + kEnter + "D:\\" +
-                              kEnter + kEsc + "Y");
+  testing::QueueKeys(kEnter + "Before" + kEnter + kEsc + kEsc + kDown + kEnter + "D:\\" + kEnter +
+                     kEsc + "Y");
   config::ConfigurationProgram();
   EXPECT_EQ(ConfigBytes(),
             ExpectedFile({"Before", "", "D:\\", "110", "1", " ", " ", " ", " ", " ", " "}));
@@ -234,14 +234,14 @@ TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
 
 TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved) {
   const std::string toColours = kDown + kDown + kDown + kDown;
-  platform::QueueKeysForTests(toColours);
+  testing::QueueKeys(toColours);
   EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
   const GridCopy menu = GridSnapshot();
 
   // While the colour screen waits for a key: the menu's window, the white-on-black backdrop
   // over the whole screen without frame or shadow, and the colour screen's own window.
   ResetState();
-  platform::QueueKeysForTests(toColours + kEnter);
+  testing::QueueKeys(toColours + kEnter);
   EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
   ASSERT_EQ(screen::WindowStack.count, 3);
   const screen::WindowRecord& backdrop = screen::WindowStack.records[2];
@@ -255,14 +255,14 @@ TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved)
 
   // Back from it, the main screen is as it was; a colour changed there is saved with the rest.
   ResetState();
-  platform::QueueKeysForTests(toColours + kEnter + kDown + kEsc);
+  testing::QueueKeys(toColours + kEnter + kDown + kEsc);
   EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
   EXPECT_EQ(GridChanges(menu), "");
   EXPECT_EQ(screen::WindowStack.count, 1);
   EXPECT_FALSE(platform::Console.cursorVisible);
 
   ResetState();
-  platform::QueueKeysForTests(toColours + kEnter + kDown + kEsc + kEsc + "Y");
+  testing::QueueKeys(toColours + kEnter + kDown + kEsc + kEsc + "Y");
   config::ConfigurationProgram();
   std::vector<std::string> lines =
       testing::ConfigWith(SettingsLines(config::DefaultSettings())).Lines();

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/keyboard.h"
 #include "support/grid_fixture.h"
+#include "support/key_script.h"
 
 namespace kv::platform {
 namespace {
@@ -99,8 +100,8 @@ TEST_F(ConsoleTest, CursorVisibilityAndShape) {
 }
 
 TEST_F(KeyboardTest, ScriptSplitsIntoKeyTextsInOrder) {
-  QueueKeysForTests(std::string("a") + ExtendedKey(kScanUp) + "\r" + ExtendedKey(kScanShiftTab) +
-                    "\x1B");
+  testing::QueueKeys(std::string("a") + ExtendedKey(kScanUp) + "\r" + ExtendedKey(kScanShiftTab) +
+                     "\x1B");
   EXPECT_EQ(ReadKey(), "a");
   EXPECT_EQ(ReadKey(), std::string("\0H", 2));
   EXPECT_EQ(ReadKey(), "\r");
@@ -125,7 +126,7 @@ TEST_F(KeyboardTest, ExtendedKeysAreNulAndScanCode) {
 
 TEST_F(KeyboardTest, KeyWaitingDoesNotConsume) {
   EXPECT_FALSE(KeyWaiting());
-  QueueKeysForTests("q");
+  testing::QueueKeys("q");
   EXPECT_TRUE(KeyWaiting());
   EXPECT_TRUE(KeyWaiting());
   EXPECT_TRUE(WaitForKey(1000));
@@ -135,17 +136,17 @@ TEST_F(KeyboardTest, KeyWaitingDoesNotConsume) {
 }
 
 TEST_F(KeyboardTest, ReadingPastTheScriptEndsTheProgram) {
-  QueueKeysForTests("x");
+  testing::QueueKeys("x");
   EXPECT_EQ(ReadKey(), "x");
   EXPECT_THROW(ReadKey(), ProgramEnd);
-  ClearKeysForTests();
+  testing::ClearKeys();
   // No script and no terminal: still an ending, never a wait.
   EXPECT_THROW(ReadKey(), ProgramEnd);
 }
 
 TEST_F(KeyboardTest, ClearDropsWhatIsLeft) {
-  QueueKeysForTests("abc");
-  ClearKeysForTests();
+  testing::QueueKeys("abc");
+  testing::ClearKeys();
   EXPECT_FALSE(KeyWaiting());
 }
 

@@ -17,6 +17,7 @@
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "screen/primitives.h"
+#include "support/key_script.h"
 
 namespace kv::platform {
 namespace {
@@ -40,7 +41,7 @@ class PtyProgram {
       int status = 0;
       try {
         ResetScreen();
-        ClearKeysForTests();
+        testing::ClearKeys();
         SetHeadlessForTests(false);  // whatever tests before it in this process did
         InstallSignalHandlers();
         if (!StartScreen()) status = 3;

@@ -11,6 +11,7 @@
 #include "screen/windows.h"
 #include "shell/program.h"
 #include "support/grid_reading.h"
+#include "support/key_script.h"
 #include "support/program_state.h"
 
 namespace kv {
@@ -46,10 +47,10 @@ class FieldEditor : public ::testing::Test {
     testing::ResetProgramState();
     screen::ResetWindows();
     platform::ResetScreen();
-    platform::ClearKeysForTests();
+    testing::ClearKeys();
     testing::FillGrid(kSentinel, kSentinelAttr);
   }
-  void TearDown() override { platform::ClearKeysForTests(); }
+  void TearDown() override { testing::ClearKeys(); }
 
   // The cells of a field of `width` show `text` padded with blanks in the field's colours, and
   // the cells on either side are untouched.
@@ -138,7 +139,7 @@ TEST_F(FieldEditor, EditsAsTheKeysSay) {
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    platform::QueueKeysForTests(c.keys);
+    testing::QueueKeys(c.keys);
     std::string text = c.text;
     bool insert = c.insert;
     const std::string result =
@@ -156,7 +157,7 @@ TEST_F(FieldEditor, EscUpDownAndTabGiveBackTheSavedText) {
     SCOPED_TRACE(static_cast<int>(ending.back()));
     SetUp();
     // Edits first: a replaced value, a deletion, a mode change.
-    platform::QueueKeysForTests("new" + kHome + kDelete + kInsert + "Q" + ending);
+    testing::QueueKeys("new" + kHome + kDelete + kInsert + "Q" + ending);
     std::string text = "OLD";
     bool insert = true;
     EXPECT_EQ(screen::EditField(kRow, kColumn, 10, kForeground, kBackground, text, insert), "OLD");
@@ -167,7 +168,7 @@ TEST_F(FieldEditor, EscUpDownAndTabGiveBackTheSavedText) {
 }
 
 TEST_F(FieldEditor, LeavesTheKeysAfterTheEndingKeyUnread) {
-  platform::QueueKeysForTests("ab" + kEnter + "z");
+  testing::QueueKeys("ab" + kEnter + "z");
   std::string text = "OLD";
   bool insert = true;
   screen::EditField(kRow, kColumn, 10, kForeground, kBackground, text, insert);
@@ -204,7 +205,7 @@ TEST_F(FieldEditor, ShowsTheCursorWhereTheNextCharacterGoes) {
   for (const CursorCase& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    platform::QueueKeysForTests(c.keys);
+    testing::QueueKeys(c.keys);
     std::string text = c.text;
     bool insert = c.insert;
     EXPECT_THROW(screen::EditField(kRow, kColumn, c.width, kForeground, kBackground, text, insert),
@@ -218,7 +219,7 @@ TEST_F(FieldEditor, ShowsTheCursorWhereTheNextCharacterGoes) {
 }
 
 TEST_F(FieldEditor, AFieldEndingAtTheLastColumnWritesNothingElse) {
-  platform::QueueKeysForTests("abc" + kEnter);
+  testing::QueueKeys("abc" + kEnter);
   std::string text = "OLD";
   bool insert = true;
   screen::EditField(kRow, 76, 5, kForeground, kBackground, text, insert);
@@ -230,28 +231,28 @@ TEST_F(FieldEditor, AFieldEndingAtTheLastColumnWritesNothingElse) {
 class KeyWaiting : public FieldEditor {};
 
 TEST_F(KeyWaiting, DropsKeysOutsideTheSet) {
-  platform::QueueKeysForTests("aQ" + kUp + kEnter + "n" + "x");
+  testing::QueueKeys("aQ" + kUp + kEnter + "n" + "x");
   EXPECT_EQ(screen::GetKey("YyNn"), "n");
   EXPECT_EQ(screen::GetKey(""), "x");  // the keys before "n" were consumed, the one after not
 }
 
 TEST_F(KeyWaiting, AnEmptySetTakesAnyKey) {
   for (const std::string& key : {kUp, kEsc, std::string("\x01"), std::string("\xE1"), kF1}) {
-    platform::ClearKeysForTests();
-    platform::QueueKeysForTests(key);
+    testing::ClearKeys();
+    testing::QueueKeys(key);
     EXPECT_EQ(screen::GetKey(""), key);
   }
 }
 
 TEST_F(KeyWaiting, AcceptsExtendedKeysOfTheSet) {
   const std::string set = kUp + kDown + kEnter + kEsc;
-  platform::QueueKeysForTests("y" + kLeft + kDown);
+  testing::QueueKeys("y" + kLeft + kDown);
   EXPECT_EQ(screen::GetKey(set), kDown);
 }
 
 TEST_F(KeyWaiting, APlainKeyInsideAnExtendedKeyTextIsAccepted) {
   // The set is searched for the key text as a piece: H (72) occurs in NUL+72, Up.
-  platform::QueueKeysForTests("xH");
+  testing::QueueKeys("xH");
   EXPECT_EQ(screen::GetKey(kUp + kDown), "H");
 }
 

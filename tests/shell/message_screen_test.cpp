@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "shell/installation.h"
 #include "support/grid_fixture.h"
+#include "support/key_script.h"
 #include "support/process.h"
 
 namespace kv::shell {
@@ -111,7 +112,7 @@ TEST_F(MessageScreenTest, BodyLinesLandWhereTheLayoutSays) {
 TEST_F(MessageScreenTest, AKeyEndsTheScreenAndStaysUnread) {
   FillWithPattern();
   auto before = platform::ScreenGrid;
-  platform::QueueKeysForTests("k");
+  testing::QueueKeys("k");
   MessageScreen(ConfigFileMissingLayout(), ConfigFileMissingBody());
   EXPECT_EQ(screen::WindowStack.count, 0);
   for (std::size_t i = 0; i < before.size(); ++i) {
@@ -124,7 +125,7 @@ TEST_F(MessageScreenTest, AKeyEndsTheScreenAndStaysUnread) {
 TEST_F(MessageScreenTest, CountdownWithAKeyWaitingWritesNothing) {
   screen::OpenWindow(3, 5, 20, 69, 0x1F, 2, 0, 0);
   auto before = platform::ScreenGrid;
-  platform::QueueKeysForTests("\r");
+  testing::QueueKeys("\r");
   CountdownWait(60);
   for (std::size_t i = 0; i < before.size(); ++i) {
     ASSERT_TRUE(SameCell(before[i], platform::ScreenGrid[i])) << i;

@@ -10,6 +10,7 @@
 #include "platform/terminal.h"
 #include "screen/windows.h"
 #include "support/grid_reading.h"
+#include "support/key_script.h"
 
 namespace kv::testing {
 
@@ -19,9 +20,9 @@ class GridTest : public ::testing::Test {
     platform::SetHeadlessForTests(true);  // even when the tests run in a terminal
     platform::ResetScreen();
     screen::ResetWindows();
-    platform::ClearKeysForTests();
+    testing::ClearKeys();
   }
-  void TearDown() override { platform::ClearKeysForTests(); }
+  void TearDown() override { testing::ClearKeys(); }
 };
 
 }  // namespace kv::testing
