@@ -3,6 +3,7 @@
 #include <array>
 
 #include "colour/bbs_codes.h"
+#include "colour/code_sets.h"
 #include "platform/cp437.h"
 
 namespace kv::ranking {
@@ -45,21 +46,27 @@ std::string CapitaliseName(std::string_view name) {
   return result;
 }
 
-void AppendBulletinNameText(std::string& out, std::string_view name, Flavour flavour, int codeSet) {
+void AppendBulletinNameText(std::string& out, std::string_view name, Flavour flavour,
+                            colour::CodeSet codeSet) {
   // ESC starts an ANSI sequence, Ctrl-A/F/K/X are display codes, "@" pairs into @-codes and
-  // @-macros, in plain and ANSI files alike; "[" opens a Maximus token. 0 passes a byte,
-  // 1 replaces it, 2 doubles it.
-  static const std::array<std::array<unsigned char, 256>, 2> kAction = [] {
-    std::array<std::array<unsigned char, 256>, 2> action{};
+  // @-macros, in plain and ANSI files alike; "[" opens a Maximus token and "|" a pipe code.
+  // 0 passes a byte, 1 replaces it, 2 doubles it, 3 writes the pipe set's stand-in.
+  enum Table { kPlain, kMaximus, kPipe };
+  static const std::array<std::array<unsigned char, 256>, 3> kAction = [] {
+    std::array<std::array<unsigned char, 256>, 3> action{};
     for (auto& table : action) {
       for (int code = 0; code < 32; ++code) table[code] = 1;
       table[127] = 1;
       table['@'] = 1;
     }
-    action[1]['['] = 2;
+    action[kMaximus]['['] = 2;
+    action[kPipe]['|'] = 3;
     return action;
   }();
-  const auto& action = kAction[flavour == Flavour::Coded && codeSet == colour::kMaximus];
+  Table table = kPlain;
+  if (flavour == Flavour::Coded && codeSet == colour::CodeSet::Maximus) table = kMaximus;
+  if (flavour == Flavour::Coded && codeSet == colour::CodeSet::Pipe) table = kPipe;
+  const auto& action = kAction[table];
 
   // Runs of harmless bytes are copied whole: this runs once per player line.
   const char* run = name.data();
@@ -70,19 +77,29 @@ void AppendBulletinNameText(std::string& out, std::string_view name, Flavour fla
     out.append(run, static_cast<std::size_t>(p - run));
     if (what == 1) {
       out += kNameReplacement;
-    } else {
+    } else if (what == 2) {
       out += "[[";
+    } else {
+      out += colour::kPipeNameReplacement;
     }
     run = p + 1;
   }
   out.append(run, static_cast<std::size_t>(end - run));
 }
 
-std::string BulletinNameText(std::string_view name, Flavour flavour, int codeSet) {
+void AppendBulletinNameText(std::string& out, std::string_view name, Flavour flavour, int codeSet) {
+  AppendBulletinNameText(out, name, flavour, colour::CodeSetOfNumber(codeSet));
+}
+
+std::string BulletinNameText(std::string_view name, Flavour flavour, colour::CodeSet codeSet) {
   std::string out;
   out.reserve(name.size() + 4);
   AppendBulletinNameText(out, name, flavour, codeSet);
   return out;
+}
+
+std::string BulletinNameText(std::string_view name, Flavour flavour, int codeSet) {
+  return BulletinNameText(name, flavour, colour::CodeSetOfNumber(codeSet));
 }
 
 }  // namespace kv::ranking

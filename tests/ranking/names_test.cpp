@@ -114,6 +114,35 @@ TEST(BulletinNameText, InjectionAttemptsStayText) {
   }
 }
 
+// The same for the sets only --code-set names: "|" gives way only in the pipe set's CODED
+// flavour, "[" only in the Maximus one; Ctrl-A, ESC and "@" everywhere.
+TEST(BulletinNameText, EveryByteInEveryNamedCodeSet) {
+  using colour::CodeSet;
+  for (Flavour flavour : kFlavours) {
+    for (CodeSet set : {CodeSet::None, CodeSet::Wildcat, CodeSet::RemoteAccess, CodeSet::Maximus,
+                        CodeSet::PcBoard, CodeSet::Synchronet, CodeSet::Pipe}) {
+      const bool coded = flavour == Flavour::Coded;
+      for (int code = 0; code < 256; ++code) {
+        const std::string name(1, static_cast<char>(code));
+        std::string expected = name;
+        if (code < 32 || code == 127 || code == '@') {
+          expected = std::string(1, kNameReplacement);
+        } else if (code == '[' && coded && set == CodeSet::Maximus) {
+          expected = "[[";
+        } else if (code == '|' && coded && set == CodeSet::Pipe) {
+          expected = std::string(1, colour::kPipeNameReplacement);
+        }
+        EXPECT_EQ(BulletinNameText(name, flavour, set), expected)
+            << "byte " << code << " flavour " << static_cast<int>(flavour) << " set "
+            << colour::OptionNameOf(set);
+      }
+    }
+  }
+  EXPECT_EQ(BulletinNameText("|04Red|16|PA", Flavour::Coded, CodeSet::Pipe), "!04Red!16!PA");
+  EXPECT_EQ(BulletinNameText("\x01R\x01PX@", Flavour::Coded, CodeSet::Synchronet), "?R?PX?");
+  EXPECT_EQ(BulletinNameText("|04", Flavour::Ansi, CodeSet::Pipe), "|04");
+}
+
 TEST(BulletinNameText, AppendKeepsWhatIsThere) {
   std::string out = "cell:";
   AppendBulletinNameText(out, "[a@b]", Flavour::Coded, 3);

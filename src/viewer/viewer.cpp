@@ -1,0 +1,49 @@
+#include "viewer/viewer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "shell/config_file.h"
+#include "shell/conventions.h"
+#include "viewer/pager.h"
+#include "viewer/view_rows.h"
+
+namespace kv::viewer {
+namespace {
+
+void WriteOut(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+    throw FileError{"standard output", std::strerror(errno)};
+  }
+}
+
+}  // namespace
+
+colour::CodeSet ViewerCodeSet(const ViewRequest& request) {
+  if (request.codeSet) return *request.codeSet;
+  if (!platform::FileExists(shell::ConfigFileName)) return colour::CodeSet::None;
+  const shell::Settings settings = shell::ReadSettings();
+  const std::int64_t number =
+      shell::RoundHalfEven(shell::LenientNumber(settings.entry[shell::kCodeSet]));
+  return number >= 1 && number <= 4 ? colour::CodeSetOfNumber(static_cast<int>(number))
+                                    : colour::CodeSet::None;
+}
+
+void RunViewer(const ViewRequest& request) {
+  const colour::CodeSet codeSet = ViewerCodeSet(request);
+  ViewSource source(platform::OpenForReading(request.file, false), codeSet);
+  if (!request.plain && platform::StartScreen()) {
+    RunPager(source, request.file);
+    platform::StopScreen();
+    return;
+  }
+  Row row;
+  while (source.Next(row)) WriteOut(request.plain ? PlainRowText(row) : TerminalRowText(row));
+  if (std::fflush(stdout) != 0) throw FileError{"standard output", std::strerror(errno)};
+}
+
+}  // namespace kv::viewer
