@@ -47,6 +47,14 @@ std::string Describe(const std::vector<ShownCell>& cells) {
   return text;
 }
 
+// Synchronet codes written with "^" for Ctrl-A.
+std::string CtrlA(std::string text) {
+  for (char& c : text) {
+    if (c == '^') c = '\x01';
+  }
+  return text;
+}
+
 struct Case {
   CodeSet set;
   std::string line;
@@ -141,24 +149,10 @@ TEST(CodeReader, TheCodesOfEachSet) {
       {CodeSet::PcBoard, "@X1", Cells("@X1", 0x07)},
       {CodeSet::PcBoard, "@x1EX", Cells("@x1EX", 0x07)},
       {CodeSet::PcBoard, "@1E@X", Cells("@1E@X", 0x07)},
-      {CodeSet::Synchronet,
-       "\x01N\x01"
-       "4\x01H\x01YX",
-       Cells("X", 0x1E)},
-      {CodeSet::Synchronet,
-       "\x01"
-       "1\x01IX\x01NY",
-       Cells("X", 0xC7) + Cells("Y", 0x07)},
-      {CodeSet::Synchronet,
-       "\x01HX\x01"
-       "CY",
-       Cells("X", 0x0F) + Cells("Y", 0x0B)},
-      {CodeSet::Synchronet,
-       "\x01Z\x01y\x01"
-       "8",
-       Cells("\x01Z\x01y\x01"
-             "8",
-             0x07)},
+      {CodeSet::Synchronet, CtrlA("^N^4^H^YX"), Cells("X", 0x1E)},
+      {CodeSet::Synchronet, CtrlA("^1^IX^NY"), Cells("X", 0xC7) + Cells("Y", 0x07)},
+      {CodeSet::Synchronet, CtrlA("^HX^CY"), Cells("X", 0x0F) + Cells("Y", 0x0B)},
+      {CodeSet::Synchronet, CtrlA("^Z^y^8"), Cells(CtrlA("^Z^y^8"), 0x07)},
       {CodeSet::Synchronet, "X\x01", Cells("X\x01", 0x07)},
       {CodeSet::Pipe, "|17|14X|16|12Y", Cells("X", 0x1E) + Cells("Y", 0x0C)},
       {CodeSet::Pipe, "|25|15X|07Y", Cells("X", 0x9F) + Cells("Y", 0x97)},

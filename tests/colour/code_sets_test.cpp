@@ -8,46 +8,35 @@
 namespace kv::colour {
 namespace {
 
+// Synchronet codes written with "^" for Ctrl-A.
+std::string CtrlA(std::string text) {
+  for (char& c : text) {
+    if (c == '^') c = '\x01';
+  }
+  return text;
+}
+
 TEST(CodeSets, SynchronetCodes) {
   struct Case {
     int foreground, background;
     const char* code;
   } cases[] = {
-      {7, 0,
-       "\x01N\x01"
-       "0\x01W"},
-      {14, 1,
-       "\x01N\x01"
-       "4\x01H\x01Y"},  // yellow on blue
-      {12, 0,
-       "\x01N\x01"
-       "0\x01H\x01R"},  // the fixed light red
-      {2, 0,
-       "\x01N\x01"
-       "0\x01G"},  // the fixed dark green
-      {3, 6,
-       "\x01N\x01"
-       "3\x01"
-       "C"},  // cyan on brown
-      {8, 15,
-       "\x01N\x01"
-       "7\x01I\x01H\x01K"},  // dark grey on blinking light grey
-      {15, 9,
-       "\x01N\x01"
-       "4\x01I\x01H\x01W"},
-      {5, 4,
-       "\x01N\x01"
-       "1\x01M"},  // magenta on red
-      {16, 0,
-       "\x01N\x01"
-       "0"},                  // no foreground letter for 16
-      {7, 16, "\x01N\x01W"},  // nor a background digit for 16
-      {-1, -1, "\x01N"},
+      {7, 0, "^N^0^W"},       // light grey on black
+      {14, 1, "^N^4^H^Y"},    // yellow on blue
+      {12, 0, "^N^0^H^R"},    // the fixed light red
+      {2, 0, "^N^0^G"},       // the fixed dark green
+      {3, 6, "^N^3^C"},       // cyan on brown
+      {8, 15, "^N^7^I^H^K"},  // dark grey on blinking light grey
+      {15, 9, "^N^4^I^H^W"},  // white on blinking blue
+      {5, 4, "^N^1^M"},       // magenta on red
+      {16, 0, "^N^0"},        // no foreground letter for 16
+      {7, 16, "^N^W"},        // nor a background digit for 16
+      {-1, -1, "^N"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SynchronetColourCode(c.foreground, c.background), c.code)
+    EXPECT_EQ(SynchronetColourCode(c.foreground, c.background), CtrlA(c.code))
         << c.foreground << " on " << c.background;
-    EXPECT_EQ(ColourCode(c.foreground, c.background, CodeSet::Synchronet), c.code);
+    EXPECT_EQ(ColourCode(c.foreground, c.background, CodeSet::Synchronet), CtrlA(c.code));
   }
 }
 
