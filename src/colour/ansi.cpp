@@ -19,20 +19,24 @@ int ExactIndex(double value, int limit) {
 }  // namespace
 
 std::string AnsiSequence(double foreground, double background) {
-  std::string sequence = "\x1b[";
+  std::string backgroundPart;
   if (int b = ExactIndex(background, 8); b >= 0) {
-    sequence += '4';
-    sequence += kAnsiColour[b];
-    sequence += ';';
+    backgroundPart = {'4', kAnsiColour[b], ';'};
   }
+  std::string foregroundPart;
   if (int f = ExactIndex(foreground, 32); f >= 0) {
-    sequence += (f & 8) ? "1;" : "0;";
-    if (f >= 16) sequence += "5;";
-    sequence += '3';
-    sequence += kAnsiColour[f & 7];
+    foregroundPart = (f & 8) ? "1;" : "0;";
+    if (f >= 16) foregroundPart += "5;";
+    foregroundPart += '3';
+    foregroundPart += kAnsiColour[f & 7];
   }
-  sequence += 'm';
-  return sequence;
+  // A terminal applies the numbers in order, and the "0" of a normal intensity resets the
+  // background set before it: on a coloured background that reset goes first. A black
+  // background keeps the old order, so bulletins in black-background colours stay as they were.
+  const bool resetUndoesBackground =
+      !backgroundPart.empty() && backgroundPart != "40;" && foregroundPart.starts_with("0;");
+  if (resetUndoesBackground) return "\x1b[0;" + backgroundPart + foregroundPart.substr(2) + "m";
+  return "\x1b[" + backgroundPart + foregroundPart + "m";
 }
 
 }  // namespace kv::colour

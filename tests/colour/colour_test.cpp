@@ -14,11 +14,31 @@ TEST(AnsiSequence, Pairs) {
     double foreground, background;
     const char* sequence;
   } cases[] = {
-      {7, 0, "\x1b[40;0;37m"},    {14, 1, "\x1b[44;1;33m"}, {28, 4, "\x1b[41;1;5;31m"},
-      {16, 7, "\x1b[47;0;5;30m"}, {15, 8, "\x1b[1;37m"},    {32, 0, "\x1b[40;m"},
-      {2.5, 0, "\x1b[40;m"},      {-1, -1, "\x1b[m"},       {8, 6, "\x1b[43;1;30m"},
-      {1, 3, "\x1b[46;0;34m"},    {4, 2, "\x1b[42;0;31m"},  {6, 5, "\x1b[45;0;33m"},
+      {7, 0, "\x1b[40;0;37m"},
+      {14, 1, "\x1b[44;1;33m"},
+      {28, 4, "\x1b[41;1;5;31m"},
+      {15, 8, "\x1b[1;37m"},
+      {32, 0, "\x1b[40;m"},
+      {2.5, 0, "\x1b[40;m"},
+      {-1, -1, "\x1b[m"},
+      {8, 6, "\x1b[43;1;30m"},
       {31, 0, "\x1b[40;1;5;37m"},
+      {0, 0, "\x1b[40;0;30m"},
+      {23, 0, "\x1b[40;0;5;37m"},
+      {9, 7, "\x1b[47;1;34m"},
+      // A normal intensity on a coloured background: its reset comes before the background.
+      {4, 1, "\x1b[0;44;31m"},
+      {20, 4, "\x1b[0;41;5;31m"},
+      {16, 7, "\x1b[0;47;5;30m"},
+      {1, 3, "\x1b[0;46;34m"},
+      {4, 2, "\x1b[0;42;31m"},
+      {6, 5, "\x1b[0;45;33m"},
+      {0, 7, "\x1b[0;47;30m"},
+      // Without one of the two parts nothing moves.
+      {7, 8, "\x1b[0;37m"},
+      {7, 1.5, "\x1b[0;37m"},
+      {32, 3, "\x1b[46;m"},
+      {2.5, 6, "\x1b[43;m"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AnsiSequence(c.foreground, c.background), c.sequence)
@@ -108,7 +128,7 @@ TEST_F(LoadColoursTest, ValuesFromTheFileWithTheirOwnBackgrounds) {
   WriteConfig(colours);
   BbsCodeSet = 4;
   LoadColours();
-  EXPECT_EQ(InfoAnsi[6], "\x1b[44;0;37m");
+  EXPECT_EQ(InfoAnsi[6], "\x1b[0;44;37m");
   EXPECT_EQ(InfoCodes[6], "@X17");
   EXPECT_EQ(RankingAnsi[0], "\x1b[40;m");
   EXPECT_EQ(RankingCodes[0], "@X02");

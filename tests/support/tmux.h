@@ -81,6 +81,9 @@ struct TmuxOptions {
   // "NAME=value" for the program alone, not for the shell that starts it: a preloaded library
   // that should see only the program's own file operations (the fault injector).
   std::vector<std::string> programEnvironment;
+  // The program the pane runs with the session's arguments: kol-vane, or another one that
+  // puts something on the terminal (cat showing a bulletin).
+  std::string program = KV_BINARY;
 };
 
 namespace tmux_detail {
@@ -242,7 +245,8 @@ inline bool TmuxAvailable() {
 
 class TmuxSession {
  public:
-  // Starts KV_BINARY with `arguments` in `directory`, inside a fresh tmux server.
+  // Starts the program (KV_BINARY unless the options name another) with `arguments` in
+  // `directory`, inside a fresh tmux server.
   TmuxSession(const std::string& directory, const std::vector<std::string>& arguments,
               const TmuxOptions& options = {})
       : rows_(options.rows), columns_(options.columns) {
@@ -271,7 +275,7 @@ class TmuxSession {
         command += " " + ShellQuoted(assignment);
       }
     }
-    command += " " + ShellQuoted(KV_BINARY);
+    command += " " + ShellQuoted(options.program);
     for (const std::string& a : arguments) command += " " + ShellQuoted(a);
     script += command + "\n";
     script += "echo $? > " + ShellQuoted(Control("status.new")) + "\n";
