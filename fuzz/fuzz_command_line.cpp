@@ -6,6 +6,7 @@
 
 #include "sandbox.h"
 #include "shell/commandline.h"
+#include "shell/options.h"
 #include "shell/program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -24,6 +25,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<const char*> argv;
   for (const std::string& a : arguments) argv.push_back(a.c_str());
 
+  // The long options come off first; what is left never holds one, unless after "--".
+  std::vector<std::string> dosArguments;
+  try {
+    const shell::Arguments parted =
+        shell::ParseArguments(static_cast<int>(argv.size()), argv.data());
+    dosArguments = parted.dosArguments;
+    std::size_t ended = arguments.size();
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+      if (arguments[i] == "--") {
+        ended = i;
+        break;
+      }
+    }
+    if (ended == arguments.size()) {
+      for (const std::string& a : dosArguments) {
+        fuzz::Check(a.rfind("--", 0) != 0, "a long option left among the DOS arguments");
+      }
+    }
+    for (const std::string& value : parted.options.drives) {
+      try {
+        (void)shell::ParseDriveMapping(value);
+      } catch (const shell::UsageError&) {
+      }
+    }
+  } catch (const shell::UsageError& error) {
+    fuzz::Check(!error.message.empty() && error.message.find('\n') == std::string::npos,
+                "a refusal that is not one line");
+  }
   const std::string tail = shell::CommandTail(static_cast<int>(argv.size()), argv.data());
   const bool help = shell::IsHelpRequest(tail);
   fuzz::Check(

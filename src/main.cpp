@@ -8,6 +8,7 @@
 #include "platform/terminal.h"
 #include "shell/commandline.h"
 #include "shell/entry.h"
+#include "shell/options.h"
 
 namespace {
 
@@ -24,7 +25,13 @@ int main(int argc, char** argv) {
   kv::platform::InstallSignalHandlers();
   int status = kv::kExitOk;
   try {
-    status = kv::shell::RunProgram(kv::shell::CommandTail(argc, argv));
+    const kv::shell::Arguments arguments = kv::shell::ParseArguments(argc, argv);
+    status =
+        kv::shell::RunProgram(arguments.options, kv::shell::CommandTail(arguments.dosArguments));
+  } catch (const kv::shell::UsageError& error) {
+    kv::platform::StopScreen();
+    std::fprintf(stderr, "kol-vane: %s\n", error.message.c_str());
+    status = kv::kExitUsage;
   } catch (const kv::ProgramEnd& end) {
     status = end.status;
   } catch (const kv::FileError& error) {

@@ -316,9 +316,15 @@ void ConfigurationProgram() {
 
 void RunConfiguration() {
   if (!platform::StartScreen()) {
-    std::fprintf(stderr,
-                 "kol-vane: the configuration program (-C) needs an interactive terminal of at "
-                 "least 80 x 25 on standard input and output\n");
+    if (!platform::OnATerminal()) {
+      std::fprintf(stderr,
+                   "kol-vane: the configuration program (-C) needs an interactive terminal of at "
+                   "least 80 x 25 on standard input and output\n");
+    } else {
+      // A terminal after all: say what keeps the screen from it.
+      std::fprintf(stderr, "kol-vane: -C cannot start: %s\n",
+                   Printable(platform::WhyNoScreen()).c_str());
+    }
     throw ProgramEnd{kExitUsage};
   }
   ConfigurationProgram();

@@ -119,6 +119,10 @@ void WriteInfoBulletins() {
   for (Output* output : {&ascii, &ansi, &coded}) {
     if (output->on && shell::NamesAFile(output->fileName)) output->file.emplace(output->fileName);
   }
+  std::vector<std::string> warnings;
+  if (!ascii.file && !ansi.file && !coded.file) {
+    warnings.push_back(shell::NoBulletinWarning("active-games", "8, 10, 12"));
+  }
   // Every part of the bulletin goes to the files in this order.
   std::array<Output*, 3> order = {&ansi, &ascii, &coded};
 
@@ -133,7 +137,6 @@ void WriteInfoBulletins() {
   std::sort(visits.begin(), visits.end());
   visits.erase(std::unique(visits.begin(), visits.end()), visits.end());
 
-  std::vector<std::string> warnings;
   for (int slot : visits) {
     ProgressStep(slot, slots);
     platform::PresentScreen();

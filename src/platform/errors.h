@@ -9,7 +9,7 @@ namespace kv {
 // Exit statuses, as the README lists them.
 enum ExitStatus : int {
   kExitOk = 0,
-  kExitUsage = 64,    // -C without an interactive terminal of at least 80 x 25
+  kExitUsage = 64,    // a refused option, or -C without an interactive terminal of 80 x 25
   kExitData = 65,     // a file shorter than its format or unreadable as data
   kExitNoInput = 66,  // VRN.CFG missing
   kExitIo = 74,       // a file could not be opened, read, written or replaced

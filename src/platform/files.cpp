@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -137,6 +138,18 @@ void UnregisterPending(int slot) {
   if (slot >= 0) pendingSlots[slot].used = 0;
 }
 
+// The host directory of each drive letter A to Z; empty when the letter is not mapped.
+std::string driveDirectories[26];
+
+// The index (0 for A) of the drive a name starts with, or -1.
+int DriveIndex(std::string_view dosName) {
+  if (dosName.size() < 2 || dosName[1] != ':') return -1;
+  const char letter = dosName[0];
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+  if (letter >= 'a' && letter <= 'z') return letter - 'a';
+  return -1;
+}
+
 mode_t NewFileMode() {
   static const mode_t mode = [] {
     mode_t mask = umask(0);
@@ -148,9 +161,67 @@ mode_t NewFileMode() {
 
 }  // namespace
 
+void MapDrive(char letter, std::string hostDirectory) {
+  const int drive = DriveIndex(std::string{letter, ':'});
+  if (drive < 0) return;
+  while (hostDirectory.size() > 1 && hostDirectory.back() == '/') hostDirectory.pop_back();
+  driveDirectories[drive] = std::move(hostDirectory);
+}
+
+void ClearDriveMappings() {
+  for (std::string& directory : driveDirectories) directory.clear();
+}
+
+char UnmappedDrive(std::string_view dosName) {
+  const int drive = DriveIndex(dosName);
+  if (drive < 0 || !driveDirectories[drive].empty()) return 0;
+  return static_cast<char>('A' + drive);
+}
+
+void RequireMappedDrive(std::string_view dosName) {
+  const char letter = UnmappedDrive(dosName);
+  if (letter == 0) return;
+  const std::string drive{letter, ':'};
+  throw FileError{Cp437ToUtf8(dosName, true), "drive " + drive +
+                                                  " is not mapped to a directory (--drive=" +
+                                                  std::string{letter} + "=DIR maps it)"};
+}
+
+std::string EmulatorDriveC() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return "";
+  std::string directory = std::string(home) + "/.dosemu/drive_c";
+  struct stat info {};
+  if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";
+  return directory;
+}
+
+std::string AbsoluteDirectory(const std::string& hostDirectory) {
+  struct stat info {};
+  if (stat(hostDirectory.c_str(), &info) != 0) throw FileError{hostDirectory, SystemError(errno)};
+  if (!S_ISDIR(info.st_mode)) throw FileError{hostDirectory, SystemError(ENOTDIR)};
+  if (!hostDirectory.empty() && hostDirectory.front() == '/') return hostDirectory;
+  char* current = getcwd(nullptr, 0);
+  if (current == nullptr) throw FileError{hostDirectory, SystemError(errno)};
+  std::string absolute = Join(current, hostDirectory);
+  std::free(current);
+  return absolute;
+}
+
+void ChangeDirectory(const std::string& hostDirectory) {
+  if (chdir(hostDirectory.c_str()) != 0) throw FileError{hostDirectory, SystemError(errno)};
+}
+
 std::string HostPath(std::string_view dosName) {
-  bool absolute = !dosName.empty() && IsSeparator(dosName.front());
-  std::string path = absolute ? "/" : "";
+  std::string path;
+  const int drive = DriveIndex(dosName);
+  if (drive >= 0 && !driveDirectories[drive].empty()) {
+    // The drive's directory is its root, whether the name goes on with a backslash or not.
+    path = driveDirectories[drive];
+    dosName.remove_prefix(2);
+  } else if (!dosName.empty() && IsSeparator(dosName.front())) {
+    path = "/";
+  }
   bool lookingUp = true;
   for (const std::string& component : Components(dosName)) {
     std::string name;
@@ -166,14 +237,16 @@ std::string HostPath(std::string_view dosName) {
 }
 
 bool FileExists(std::string_view dosName) {
-  if (HoldsNul(dosName)) return false;
+  if (HoldsNul(dosName) || UnmappedDrive(dosName) != 0) return false;
   std::vector<std::string> parts = Components(dosName);
   if (parts.empty()) return false;
   const std::string& last = parts.back();
   if (last.find_first_of("?*") == std::string::npos) return IsRegularFile(HostPath(dosName));
 
   std::size_t cut = dosName.size();
-  while (cut > 0 && !IsSeparator(dosName[cut - 1])) --cut;
+  // "C:VRN*.CFG" is in the root of drive C.
+  const std::size_t root = DriveIndex(dosName) >= 0 ? 2 : 0;
+  while (cut > root && !IsSeparator(dosName[cut - 1])) --cut;
   std::string directory = cut == 0 ? "." : HostPath(dosName.substr(0, cut));
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return false;
@@ -188,6 +261,40 @@ bool FileExists(std::string_view dosName) {
   }
   closedir(dir);
   return found;
+}
+
+LookupFailure WhyNotFound(std::string_view dosName) {
+  const std::string path = HostPath(dosName);
+  if (HoldsNul(dosName)) return {path, SystemError(EINVAL), false};
+  if (UnmappedDrive(dosName) != 0) return {path, "not found", false};
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return {path, SystemError(EISDIR), false};
+    return {path, "not a regular file", false};
+  }
+  const int error = errno;
+  // The directories on the way, outermost first: the first that may not be searched is the
+  // cause. One that may not be listed is, when the name below it is missing: a name in another
+  // case could not be looked for.
+  std::vector<std::string> directories;
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    directories.push_back(path.substr(0, slash));
+  }
+  std::string listing = ".";
+  for (const std::string& directory : directories) {
+    if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) break;
+    if (access(directory.c_str(), X_OK) != 0) return {directory, SystemError(errno), true};
+    listing = directory;
+  }
+  if (error == EACCES) return {path, SystemError(EACCES), true};
+  if (DIR* dir = opendir(listing.c_str())) {
+    closedir(dir);
+  } else if (errno == EACCES) {
+    return {listing, SystemError(EACCES), true};
+  }
+  if (error == ENOENT || error == ENOTDIR) return {path, "not found", false};
+  return {path, SystemError(error), false};
 }
 
 // ---- reading ----
@@ -283,6 +390,7 @@ void InputFile::Close() {
 }
 
 InputFile OpenForReading(std::string_view dosName, bool shared) {
+  RequireMappedDrive(dosName);
   auto state = std::make_unique<InputFile::State>();
   state->name = HostPath(dosName);
   if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
@@ -351,6 +459,7 @@ struct OutputFile::State {
 
 OutputFile::OutputFile(std::string_view dosName) : state_(std::make_unique<State>()) {
   State& s = *state_;
+  RequireMappedDrive(dosName);
   s.target = HostPath(dosName);
   if (HoldsNul(s.target)) throw FileError{s.target, SystemError(EINVAL)};
   std::size_t slash = s.target.rfind('/');

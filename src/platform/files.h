@@ -9,16 +9,48 @@
 
 namespace kv::platform {
 
+// DOS drives. A name that starts with a letter and ":" ("C:\BBS\TVRN", "C:RANK.TXT") is on
+// that drive, and the drive's host directory stands for its root. The entry maps the drives
+// before any file is looked up; nothing is mapped otherwise.
+void MapDrive(char letter, std::string hostDirectory);
+void ClearDriveMappings();
+// The drive letter (upper case) of a name on a drive that is not mapped; 0 for a name on a
+// mapped drive or on none.
+char UnmappedDrive(std::string_view dosName);
+// Throws FileError naming the drive (and --drive, which maps it) when `dosName` is on a drive
+// that is not mapped.
+void RequireMappedDrive(std::string_view dosName);
+// Drive C of the usual PC emulator, $HOME/.dosemu/drive_c, when that directory exists; empty
+// otherwise.
+std::string EmulatorDriveC();
+
+// The absolute form of a host directory; FileError when it is no directory or cannot be reached.
+std::string AbsoluteDirectory(const std::string& hostDirectory);
+// Makes a host directory the current one; FileError when that fails.
+void ChangeDirectory(const std::string& hostDirectory);
+
 // The host path (UTF-8) for a DOS name held in CP437: a backslash is a separator, repeated
-// separators count as one, and every component that exists is looked up case-insensitively
-// (ASCII letters and the CP437 case pairs) against the directory entries, so VRN01.DAT,
-// vrn01.dat and Vrn01.Dat name the same file. Components that do not exist keep the name as
-// given.
+// separators count as one, a drive letter stands for its mapped directory, and every component
+// that exists is looked up case-insensitively (ASCII letters and the CP437 case pairs) against
+// the directory entries, so VRN01.DAT, vrn01.dat and Vrn01.Dat name the same file. Components
+// that do not exist keep the name as given. A name on an unmapped drive is given back as a
+// relative path (for messages only: nothing is found or opened there).
 std::string HostPath(std::string_view dosName);
 
 // True when a regular file of that name exists (a symbolic link is followed). Directories,
-// FIFOs, devices and sockets do not count. "?" and "*" in the last component match as on DOS.
+// FIFOs, devices and sockets do not count, nor does any name on an unmapped drive. "?" and "*" in
+// the last component match as on DOS.
 bool FileExists(std::string_view dosName);
+
+// Why FileExists found no file of that name, for a message naming the cause.
+struct LookupFailure {
+  std::string path;         // host path of what is at fault: the file, or a directory on the way
+  std::string reason;       // "not found", "Is a directory", "Permission denied", ...
+  bool permission = false;  // a directory on the way may not be searched or listed
+};
+// Call only when FileExists is false. A name on an unmapped drive is "not found" here;
+// RequireMappedDrive says more.
+LookupFailure WhyNotFound(std::string_view dosName);
 
 inline constexpr std::size_t kMaxLineLength = 1 << 20;
 

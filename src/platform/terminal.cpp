@@ -12,9 +12,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -32,6 +35,7 @@ bool started = false;
 bool shown = false;
 bool headlessForTests = false;
 SCREEN* terminalScreen = nullptr;
+std::string whyNoScreen;
 
 // What ncurses was last given for each cell, so only changed cells are handed over.
 struct SentCell {
@@ -197,6 +201,12 @@ void OnEndingSignal(int signal) {
   raise(signal);
 }
 
+// (term.h takes the names "columns" and "lines" for itself.)
+std::string SizeText(int width, int height) {
+  return "the terminal is " + std::to_string(width) + " x " + std::to_string(height) +
+         ", smaller than 80 x 25";
+}
+
 void OnResize(int) {
   resizePending = 1;
 }
@@ -206,19 +216,50 @@ void OnResize(int) {
 bool StartScreen() {
   if (started) return shown;
   started = true;
-  if (headlessForTests) return false;
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row < kScreenRows ||
-      size.ws_col < kScreenColumns) {
+  if (headlessForTests) {
+    whyNoScreen = "headless for the tests";
     return false;
   }
-  if (tcgetattr(STDIN_FILENO, &savedModes) != 0) return false;
+  if (!OnATerminal()) {
+    whyNoScreen = "standard input and output are not a terminal";
+    return false;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    whyNoScreen = "TERM is not set (it names the terminal type, such as xterm)";
+    return false;
+  }
+  // Asked first on its own: a failing newterm leaves memory behind in some ncurses versions.
+  int known = 0;
+  if (setupterm(term, STDOUT_FILENO, &known) != OK) {
+    whyNoScreen = std::string("TERM is '") + term + "', a type terminfo does not know";
+    return false;
+  }
+  del_curterm(cur_term);
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+    whyNoScreen = "the size of the terminal cannot be found";
+    return false;
+  }
+  if (size.ws_row < kScreenRows || size.ws_col < kScreenColumns) {
+    whyNoScreen = SizeText(size.ws_col, size.ws_row);
+    return false;
+  }
+  if (tcgetattr(STDIN_FILENO, &savedModes) != 0) {
+    whyNoScreen = std::string("the terminal's modes cannot be read: ") + std::strerror(errno);
+    return false;
+  }
   ChooseLocale();
   terminalScreen = newterm(nullptr, stdout, stdin);
-  if (terminalScreen == nullptr) return false;
+  if (terminalScreen == nullptr) {
+    whyNoScreen = std::string("the terminal of type '") + term + "' cannot be started";
+    return false;
+  }
   set_term(terminalScreen);
   if (TerminfoString("cup") == nullptr || LINES < kScreenRows || COLS < kScreenColumns) {
+    whyNoScreen = TerminfoString("cup") == nullptr
+                      ? std::string("the terminal type '") + term + "' cannot move the cursor"
+                      : SizeText(COLS, LINES);
     endwin();
     delscreen(terminalScreen);
     terminalScreen = nullptr;
@@ -258,6 +299,14 @@ void SetHeadlessForTests(bool headless) {
   if (shown) return;
   headlessForTests = headless;
   started = false;
+}
+
+bool OnATerminal() {
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+std::string WhyNoScreen() {
+  return whyNoScreen;
 }
 
 bool ScreenIsShown() {

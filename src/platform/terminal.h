@@ -1,6 +1,8 @@
 // Presents the screen grid on a real terminal (ncursesw), or nowhere when headless.
 #pragma once
 
+#include <string>
+
 namespace kv::platform {
 
 // Starts the terminal renderer when standard input and output are terminals of at least
@@ -8,6 +10,13 @@ namespace kv::platform {
 // headless: the grid is still drawn into but never shown. Returns true when shown. Calling it
 // again does nothing and returns the first answer.
 bool StartScreen();
+
+// True when standard input and output are both terminals, whatever their size or type.
+bool OnATerminal();
+
+// Why the last StartScreen runs headless, in a few words ("the terminal is 79 x 24, smaller
+// than 80 x 25": columns by rows); empty while the grid is shown or before StartScreen.
+std::string WhyNoScreen();
 
 // Unit tests: with `headless` set, StartScreen never takes over the terminal the tests run in.
 // Either way the next StartScreen decides afresh. Not for use while the grid is shown.

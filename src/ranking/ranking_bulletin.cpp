@@ -283,6 +283,12 @@ std::string UpdateDateText(const platform::DateTime& now) {
 
 void WriteRankingBulletins() {
   ReadRankingJob();
+  // Said before the progress display takes the terminal: the first job, so nothing has yet.
+  if (!(RankingJob.asciiOn && shell::NamesAFile(RankingJob.asciiFile)) &&
+      !(RankingJob.ansiOn && shell::NamesAFile(RankingJob.ansiFile)) &&
+      !(RankingJob.codedOn && shell::NamesAFile(RankingJob.codedFile))) {
+    std::fprintf(stderr, "%s\n", shell::NoBulletinWarning("ranking", "7, 9, 11").c_str());
+  }
 
   const platform::DateTime start = platform::Now();
   const std::string timeText = UpdateTimeText(start.hour, start.minute);

@@ -5,10 +5,16 @@
 namespace kv::shell {
 
 std::string CommandTail(int argc, const char* const* argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return CommandTail(arguments);
+}
+
+std::string CommandTail(const std::vector<std::string>& arguments) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) tail += ' ';
+    tail += arguments[i];
   }
   return platform::Utf8ToCp437(tail);
 }

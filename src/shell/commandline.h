@@ -3,11 +3,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv::shell {
 
 // argv[1..] joined with single blanks and converted from UTF-8 to CP437: the command tail.
 std::string CommandTail(int argc, const char* const* argv);
+// The same for arguments already parted from the long options.
+std::string CommandTail(const std::vector<std::string>& arguments);
 
 // "/?" or "-?" anywhere in the tail as received.
 bool IsHelpRequest(std::string_view tail);

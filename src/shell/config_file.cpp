@@ -65,4 +65,10 @@ bool NamesAFile(const std::string& name) {
   return name.find_first_not_of(' ') != std::string::npos;
 }
 
+std::string NoBulletinWarning(std::string_view bulletin, std::string_view nameLines) {
+  return "kol-vane: warning: " + Printable(platform::HostPath(ConfigFileName)) + ": no " +
+         std::string(bulletin) + " bulletin written: no flavour is switched on (line 5) with " +
+         "a file name (lines " + std::string(nameLines) + ")";
+}
+
 }  // namespace kv::shell

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace kv::shell {
 
@@ -51,6 +52,10 @@ void ReadColourTable();
 // Whether a bulletin file name from the settings names a file at all: a name of blanks only
 // does not (the default settings hold a single blank), and that bulletin is not written.
 bool NamesAFile(const std::string& name);
+
+// The warning of a job that has no flavour switched on with a file name, so writes nothing:
+// `bulletin` is "ranking" or "active-games", `nameLines` its file-name lines ("7, 9, 11").
+std::string NoBulletinWarning(std::string_view bulletin, std::string_view nameLines);
 
 // Writes all 62 lines from the settings and the colour table, through the safe writer: a
 // failed save leaves the previous file as it was.

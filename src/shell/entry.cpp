@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "config/config_screen.h"
 #include "info/info_bulletin.h"
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "ranking/ranking_bulletin.h"
@@ -14,6 +16,7 @@
 #include "shell/game_config.h"
 #include "shell/help.h"
 #include "shell/message_screen.h"
+#include "shell/options.h"
 #include "shell/program.h"
 
 namespace kv::shell {
@@ -29,6 +32,7 @@ void TestConfigFile() {
       throw DataError{file.Name(), "fewer than 4 lines"};
     }
   }
+  const std::string name = file.Name();
   file.Close();
   GameDirectory = lines[3];
   if (LenientNumber(lines[0]) != ConfigVersion) {
@@ -36,16 +40,50 @@ void TestConfigFile() {
     std::printf("Please run UPDATE.EXE or contact Vek Development Group\n");
     std::printf("%s\n", std::string(MakerSupportLine).c_str());
     std::fflush(stdout);
+    // The console lines say what to do; this one, for a log, which file and what it holds.
+    std::fprintf(
+        stderr, "kol-vane: %s: line 1 gives version \"%s\"; this program reads version %d\n",
+        Printable(name).c_str(), Printable(platform::Cp437ToUtf8(lines[0])).c_str(), ConfigVersion);
     throw ProgramEnd{kExitConfig};
   }
   SharedOpen = ReadSharedOpenFlag(GameDirectory);
 }
 
+// --drive and --directory, before any file is looked up. A drive's directory given relative is
+// taken from where the program was started, not from --directory.
+void ApplyPlaceOptions(const Options& options) {
+  std::vector<DriveMapping> drives;
+  for (const std::string& value : options.drives) drives.push_back(ParseDriveMapping(value));
+  platform::ClearDriveMappings();
+  // A board that runs the game under the emulator keeps its drive C there.
+  const std::string emulatorDrive = platform::EmulatorDriveC();
+  if (!emulatorDrive.empty()) platform::MapDrive('C', emulatorDrive);
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    try {
+      platform::MapDrive(drives[i].letter, platform::AbsoluteDirectory(drives[i].directory));
+    } catch (FileError& error) {
+      error.message += " (given with --drive=" + Printable(options.drives[i]) + ")";
+      throw;
+    }
+  }
+  if (options.directory.empty()) return;
+  try {
+    platform::ChangeDirectory(options.directory);
+  } catch (FileError& error) {
+    error.message += " (given with --directory)";
+    throw;
+  }
+}
+
 }  // namespace
 
-int RunProgram(std::string_view commandTail) {
+int RunProgram(const Options& options, std::string_view commandTail) {
   ResetProgramValues();
+  CommandLineOptions = options;
+  if (options.help) ShowUsage();
+  if (options.version) ShowVersion();
   if (IsHelpRequest(commandTail)) ShowConsoleHelp();
+  ApplyPlaceOptions(options);
   TestConfigFile();
 
   const std::string switches = SwitchLine(commandTail);

@@ -3,10 +3,13 @@
 
 #include <string_view>
 
+#include "shell/options.h"
+
 namespace kv::shell {
 
-// Runs the program for this command tail (CP437). Ends normally by returning 0; every other
-// ending is thrown (ProgramEnd, FileError, DataError) and turned into a status by main.
-int RunProgram(std::string_view commandTail);
+// Runs the program for these long options and this DOS command tail (CP437). Ends normally by
+// returning 0; every other ending is thrown (ProgramEnd, FileError, DataError, UsageError) and
+// turned into a status by main.
+int RunProgram(const Options& options, std::string_view commandTail);
 
 }  // namespace kv::shell

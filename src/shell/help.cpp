@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "shell/options.h"
 #include "shell/program.h"
 
 namespace kv::shell {
@@ -33,12 +34,29 @@ std::vector<std::string> ConsoleHelpLines() {
   };
 }
 
-void ShowConsoleHelp() {
-  for (const std::string& line : ConsoleHelpLines()) {
-    std::printf("%s\n", platform::Cp437ToUtf8(line).c_str());
-  }
+namespace {
+
+// Lines of host text on standard output, then the end of the run.
+[[noreturn]] void PrintAndEnd(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
   throw ProgramEnd{kExitOk};
+}
+
+}  // namespace
+
+void ShowConsoleHelp() {
+  std::vector<std::string> lines;
+  for (const std::string& line : ConsoleHelpLines()) lines.push_back(platform::Cp437ToUtf8(line));
+  PrintAndEnd(lines);
+}
+
+void ShowUsage() {
+  PrintAndEnd(UsageLines());
+}
+
+void ShowVersion() {
+  PrintAndEnd(VersionLines());
 }
 
 }  // namespace kv::shell

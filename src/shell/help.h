@@ -1,4 +1,4 @@
-// The console help for "/?" and "-?".
+// The console help for "/?" and "-?", and the texts of --help and --version.
 #pragma once
 
 #include <string>
@@ -11,5 +11,9 @@ std::vector<std::string> ConsoleHelpLines();
 
 // Prints the console help on standard output and ends the program (ProgramEnd, status 0).
 [[noreturn]] void ShowConsoleHelp();
+
+// --help and --version: their lines on standard output, then ProgramEnd with status 0.
+[[noreturn]] void ShowUsage();
+[[noreturn]] void ShowVersion();
 
 }  // namespace kv::shell

@@ -1,6 +1,7 @@
 #include "shell/installation.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -15,14 +16,32 @@ namespace {
 
 using screen::TextAttr;
 
-void ShowErrorScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body) {
+// `cause`, when not empty, is the line that names the file looked for.
+void ShowErrorScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body,
+                     const std::string& cause) {
   const bool shown = platform::StartScreen();
   DrawMessageScreen(layout, body);
-  // Under cron the screen is seen by nobody; the job's mail must still say what is wrong.
-  if (!shown) PrintWindowText(stderr);
+  // Under cron the screen is seen by nobody; the job's mail must still say what is wrong, and
+  // where the file was looked for.
+  if (!shown) {
+    PrintWindowText(stderr);
+    if (!cause.empty()) std::fprintf(stderr, "%s\n", cause.c_str());
+  }
   CountdownWait(60);
   screen::RemoveWindow();
   screen::RemoveWindow();
+}
+
+// The file was not found. A directory on the way that may not be searched is no missing
+// file: that ends the run as the file error it is, without the screen. Otherwise the line for
+// the screen, naming the file and why.
+std::string LookupCause(std::string_view dosName) {
+  const platform::LookupFailure failure = platform::WhyNotFound(dosName);
+  if (failure.permission) {
+    throw FileError{failure.path,
+                    failure.reason + " (looking for " + platform::HostPath(dosName) + ")"};
+  }
+  return "kol-vane: " + Printable(failure.path) + ": " + failure.reason;
 }
 
 }  // namespace
@@ -78,23 +97,26 @@ std::vector<MessageLine> ConfigFileMissingBody() {
   };
 }
 
-void ShowConfigFileMissing() {
-  ShowErrorScreen(ConfigFileMissingLayout(), ConfigFileMissingBody());
+void ShowConfigFileMissing(const std::string& cause) {
+  ShowErrorScreen(ConfigFileMissingLayout(), ConfigFileMissingBody(), cause);
 }
 
-void ShowGameConfigMissing() {
-  ShowErrorScreen(GameConfigMissingLayout(), GameConfigMissingBody());
+void ShowGameConfigMissing(const std::string& cause) {
+  ShowErrorScreen(GameConfigMissingLayout(), GameConfigMissingBody(), cause);
 }
 
 void RequireConfigFile() {
   if (platform::FileExists(ConfigFileName)) return;
-  ShowConfigFileMissing();
+  ShowConfigFileMissing(LookupCause(ConfigFileName));
   throw ProgramEnd{kExitConfig};
 }
 
 void RequireGameConfig(std::string_view gameDirectory) {
-  if (platform::FileExists(GamePath(gameDirectory, GameConfigFileName))) return;
-  ShowGameConfigMissing();
+  const std::string path = GamePath(gameDirectory, GameConfigFileName);
+  if (platform::FileExists(path)) return;
+  // A drive the emulator has but this host does not know is no missing file either.
+  platform::RequireMappedDrive(path);
+  ShowGameConfigMissing(LookupCause(path));
   throw ProgramEnd{kExitNoInput};
 }
 

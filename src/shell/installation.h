@@ -1,6 +1,7 @@
 // The installation checks of the two generators and their error screens.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,15 +15,18 @@ std::vector<MessageLine> GameConfigMissingBody();
 MessageScreenLayout ConfigFileMissingLayout();
 std::vector<MessageLine> ConfigFileMissingBody();
 
-// The error screens; each returns after its countdown.
-void ShowConfigFileMissing();
-void ShowGameConfigMissing();
+// The error screens; each returns after its countdown. Headless, the screen's text goes to
+// standard error, followed by `cause` (the line naming the file looked for) when not empty.
+void ShowConfigFileMissing(const std::string& cause = "");
+void ShowGameConfigMissing(const std::string& cause = "");
 
-// When KOL-VANE.CFG is missing: its error screen (headless: its text on standard error), then
-// ProgramEnd with status 78.
+// When KOL-VANE.CFG is missing: its error screen (headless: its text on standard error and a
+// line naming the file), then ProgramEnd with status 78.
 void RequireConfigFile();
 
-// When VRN.CFG is missing from the game directory: its error screen, then ProgramEnd 66.
+// When VRN.CFG is missing from the game directory: its error screen, then ProgramEnd 66. A
+// game directory on an unmapped drive, or one that may not be searched, is a FileError
+// instead: the file may well be there.
 void RequireGameConfig(std::string_view gameDirectory);
 
 }  // namespace kv::shell

@@ -10,12 +10,14 @@ int GameVersion = 24;
 bool SharedOpen = false;
 std::array<std::string, 6> CommandLineFiles;
 std::string GameDirectory;
+Options CommandLineOptions;
 
 void ResetProgramValues() {
   GameVersion = 24;
   SharedOpen = false;
   CommandLineFiles = {};
   GameDirectory.clear();
+  CommandLineOptions = {};
   ColourTable = {};
   colour::ResetColours();
   screen::ResetWindows();

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/options.h"
+
 namespace kv::shell {
 
 inline constexpr std::string_view ProgramVersion = "V2.20";
@@ -31,6 +33,8 @@ extern int GameVersion;  // 24 for game version 2.4x, 23 with -23
 extern bool SharedOpen;
 extern std::array<std::string, 6> CommandLineFiles;
 extern std::string GameDirectory;
+// The long options of this run, set by the entry before anything else.
+extern Options CommandLineOptions;
 
 // Back to the start-up defaults (also the colour table, the encoded colours, the code set
 // and the window stack); tests call it between cases.

@@ -119,10 +119,10 @@ TEST(HostileInputs, WinnersFileOfAGigabyteIsStreamedInBoundedMemory) {
   ASSERT_EQ(block.size(), kMiB);
   constexpr std::size_t kBlocks = 1024;
   {
-    std::ofstream out(dir.File("game/WINNERS.VRN"), std::ios::binary | std::ios::trunc);
+    std::ofstream out(dir.File("GAME/WINNERS.VRN"), std::ios::binary | std::ios::trunc);
     for (std::size_t i = 0; i < kBlocks; ++i) out.write(block.data(), block.size());
   }
-  ASSERT_EQ(std::filesystem::file_size(dir.File("game/WINNERS.VRN")), kBlocks * kMiB);
+  ASSERT_EQ(std::filesystem::file_size(dir.File("GAME/WINNERS.VRN")), kBlocks * kMiB);
 
   const MeasuredRun measured = RunMeasured(dir, {"-R"});
   const RunResult& run = measured.run;
@@ -130,7 +130,7 @@ TEST(HostileInputs, WinnersFileOfAGigabyteIsStreamedInBoundedMemory) {
   EXPECT_EQ(run.err, "");
   EXPECT_GT(measured.peakKb, 0);
   EXPECT_LT(measured.peakKb, kBoundedKb);
-  EXPECT_EQ(dir.Entries(), (Names{"KOL-VANE.CFG", "RANKING.TXT", "game"}));
+  EXPECT_EQ(dir.Entries(), (Names{"GAME", "KOL-VANE.CFG", "RANKING.TXT"}));
 
   // Every block's first record, in file order, numbered by its place in the file: the whole
   // file was read.
@@ -155,10 +155,10 @@ TEST(HostileInputs, LongWinnersFileOfDistinctNamesForTheActiveGames) {
     GTEST_SKIP() << "needs 2 GB free in " << dir.Path() << " for a 400 MB winners file";
   }
   dir.InstallSample();
-  const std::string sampleWinners = ReadBytes(dir.File("game/WINNERS.VRN"));
+  const std::string sampleWinners = ReadBytes(dir.File("GAME/WINNERS.VRN"));
   constexpr std::size_t kRecords = 100 * 1024;  // of 4 KB each
   {
-    std::ofstream out(dir.File("game/WINNERS.VRN"), std::ios::binary | std::ios::trunc);
+    std::ofstream out(dir.File("GAME/WINNERS.VRN"), std::ios::binary | std::ios::trunc);
     std::string record;
     for (std::size_t i = 0; i < kRecords; ++i) {
       record = "12,\"" + std::to_string(i) + " " + std::string(4090, 'N') + "\"\r\n";
@@ -198,16 +198,16 @@ TEST(HostileInputs, EndlessLineEndsWithADataErrorInBoundedMemory) {
       {"KOL-VANE.CFG", "", 'A', "-R", "KOL-VANE.CFG: a line longer than 1048576 bytes"},
       {"KOL-VANE.CFG", " 22\r\nKestrel Ridge BBS\r\n\r\n.\\GAME\r\n", 'A', "-I",
        "KOL-VANE.CFG: a line longer than 1048576 bytes"},
-      {"game/VRN.CFG", "", ' ', "-R", "./game/VRN.CFG: a line longer than 1048576 bytes"},
-      {"game/VRN.CFG", "Kestrel Ridge BBS\r\nVekan Thornby\r\n", '6', "-I",
-       "./game/VRN.CFG: a line longer than 1048576 bytes"},
-      {"game/WINNERS.VRN", "", '9', "-R", "./game/WINNERS.VRN: a value longer than 1048576 bytes"},
-      {"game/WINNERS.VRN", "900,", 'A', "-R",
-       "./game/WINNERS.VRN: a value longer than 1048576 bytes"},
-      {"game/WINNERS.VRN", "900,\"Vorn\"\r\n800,\"", 'A', "-R -I",
-       "./game/WINNERS.VRN: a value longer than 1048576 bytes"},
-      {"game/WINNERS.VRN", "900,\"", '\n', "-I",
-       "./game/WINNERS.VRN: a value longer than 1048576 bytes"},
+      {"GAME/VRN.CFG", "", ' ', "-R", "./GAME/VRN.CFG: a line longer than 1048576 bytes"},
+      {"GAME/VRN.CFG", "Kestrel Ridge BBS\r\nVekan Thornby\r\n", '6', "-I",
+       "./GAME/VRN.CFG: a line longer than 1048576 bytes"},
+      {"GAME/WINNERS.VRN", "", '9', "-R", "./GAME/WINNERS.VRN: a value longer than 1048576 bytes"},
+      {"GAME/WINNERS.VRN", "900,", 'A', "-R",
+       "./GAME/WINNERS.VRN: a value longer than 1048576 bytes"},
+      {"GAME/WINNERS.VRN", "900,\"Vorn\"\r\n800,\"", 'A', "-R -I",
+       "./GAME/WINNERS.VRN: a value longer than 1048576 bytes"},
+      {"GAME/WINNERS.VRN", "900,\"", '\n', "-I",
+       "./GAME/WINNERS.VRN: a value longer than 1048576 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.job + " after \"" + c.prefix + "\"");
@@ -222,21 +222,21 @@ TEST(HostileInputs, EndlessLineEndsWithADataErrorInBoundedMemory) {
     EXPECT_EQ(measured.run.err, std::string("kol-vane: ") + c.message + "\n");
     EXPECT_GT(measured.peakKb, 0);
     EXPECT_LT(measured.peakKb, kBoundedKb / 2);
-    EXPECT_EQ(dir.Entries(), (Names{"KOL-VANE.CFG", "game"}));
+    EXPECT_EQ(dir.Entries(), (Names{"GAME", "KOL-VANE.CFG"}));
   }
   // The limit is the limit: a line of exactly 1 MiB is still a line.
   ScratchDir dir;
   dir.InstallSample();
-  SetLine(dir.File("game/VRN.CFG"), 1, std::string(kMiB, 'K'));
+  SetLine(dir.File("GAME/VRN.CFG"), 1, std::string(kMiB, 'K'));
   const RunResult run = RunKolVane(dir.Path(), {"-R", "-I"}, Options());
   EXPECT_EQ(run.status, 0) << run.err;
 }
 
 // ---- NUL bytes and other control bytes ----
 
-const Names kAllBulletins = {"INFO.ANS",    "INFO.BBS",    "INFO.TXT",    "KOL-VANE.CFG",
-                             "RANKING.ANS", "RANKING.BBS", "RANKING.TXT", "game"};
-const Names kNoBulletin = {"KOL-VANE.CFG", "game"};
+const Names kAllBulletins = {"GAME",         "INFO.ANS",    "INFO.BBS",    "INFO.TXT",
+                             "KOL-VANE.CFG", "RANKING.ANS", "RANKING.BBS", "RANKING.TXT"};
+const Names kNoBulletin = {"GAME", "KOL-VANE.CFG"};
 
 void AppendBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -260,7 +260,7 @@ TEST(HostileInputs, NulBytesInTheInstallationFiles) {
   const std::vector<Case> cases = {
       {"names holding NULs",
        [](const ScratchDir& dir) {
-         WriteBytes(dir.File("game/WINNERS.VRN"),
+         WriteBytes(dir.File("GAME/WINNERS.VRN"),
                     "900,Vorn\0Tarasque\r\n800,\"Amrel\0\0Quickfoot\"\r\n"
                     "70\0"
                     "5,Nul Points\r\n"s);
@@ -270,32 +270,32 @@ TEST(HostileInputs, NulBytesInTheInstallationFiles) {
        "",
        kAllBulletins},
       {"a zero-filled tail in the winners file (-R)",
-       [&](const ScratchDir& dir) { AppendBytes(dir.File("game/WINNERS.VRN"), nuls); },
+       [&](const ScratchDir& dir) { AppendBytes(dir.File("GAME/WINNERS.VRN"), nuls); },
        {"-R"},
        65,
-       "kol-vane: ./game/WINNERS.VRN: the file ends inside record 25 (no name)\n",
+       "kol-vane: ./GAME/WINNERS.VRN: the file ends inside record 25 (no name)\n",
        kNoBulletin},
       {"a zero-filled tail in the winners file (-I)",
-       [&](const ScratchDir& dir) { AppendBytes(dir.File("game/WINNERS.VRN"), nuls); },
+       [&](const ScratchDir& dir) { AppendBytes(dir.File("GAME/WINNERS.VRN"), nuls); },
        {"-I"},
        65,
-       "kol-vane: ./game/WINNERS.VRN: ends after the points of a record, before its name\n",
+       "kol-vane: ./GAME/WINNERS.VRN: ends after the points of a record, before its name\n",
        kNoBulletin},
       {"a zero-filled winners file",
-       [&](const ScratchDir& dir) { WriteBytes(dir.File("game/WINNERS.VRN"), nuls); },
+       [&](const ScratchDir& dir) { WriteBytes(dir.File("GAME/WINNERS.VRN"), nuls); },
        {"-R", "-I"},
        65,
-       "kol-vane: ./game/WINNERS.VRN: the file ends inside record 1 (no name)\n",
+       "kol-vane: ./GAME/WINNERS.VRN: the file ends inside record 1 (no name)\n",
        kNoBulletin},
       {"a zero-filled VRN.CFG",
-       [&](const ScratchDir& dir) { WriteBytes(dir.File("game/VRN.CFG"), nuls); },
+       [&](const ScratchDir& dir) { WriteBytes(dir.File("GAME/VRN.CFG"), nuls); },
        {"-R", "-I"},
        65,
-       "kol-vane: ./game/VRN.CFG: fewer than 16 lines\n",
+       "kol-vane: ./GAME/VRN.CFG: fewer than 16 lines\n",
        kNoBulletin},
       {"a NUL before the number of game slots",
        [](const ScratchDir& dir) {
-         SetLine(dir.File("game/VRN.CFG"), 3,
+         SetLine(dir.File("GAME/VRN.CFG"), 3,
                  "\0"
                  "6"s);
        },
@@ -321,7 +321,7 @@ TEST(HostileInputs, NulBytesInTheInstallationFiles) {
        {"-R", "-I"},
        74,
        "kol-vane: RANK^@ING.TXT: Invalid argument\n",
-       {"KOL-VANE.CFG", "RANKING.ANS", "RANKING.BBS", "game"}},
+       {"GAME", "KOL-VANE.CFG", "RANKING.ANS", "RANKING.BBS"}},
       // Nor does the game directory's name end at a NUL: VRN.CFG is not found there.
       {"a NUL in the game directory",
        [](const ScratchDir& dir) { SetLine(dir.File("KOL-VANE.CFG"), 4, ".\\GAME\0junk"s); },
@@ -361,7 +361,7 @@ TEST(HostileInputs, NulBytesInTheInstallationFiles) {
 TEST(HostileInputs, NulBytesInNamesDoNotReachTheBulletins) {
   ScratchDir dir;
   dir.InstallSample();
-  WriteBytes(dir.File("game/WINNERS.VRN"), "900,Vorn\0Tarasque\r\n800,\"Amrel\0\0Quickfoot\"\r\n"s);
+  WriteBytes(dir.File("GAME/WINNERS.VRN"), "900,Vorn\0Tarasque\r\n800,\"Amrel\0\0Quickfoot\"\r\n"s);
   SetLine(dir.File("KOL-VANE.CFG"), 2, "Kestrel\0Ridge"s);
   const RunResult run = RunKolVane(dir.Path(), {"-R"}, Options());
   ASSERT_EQ(run.status, 0) << run.err;
@@ -400,7 +400,7 @@ TEST(HostileInputs, RandomGameFilesAreLeftOutWithAWarning) {
     std::mt19937 random(seed);
     ScratchDir dir;
     dir.InstallSample();
-    SetLine(dir.File("game/VRN.CFG"), 3, "30");
+    SetLine(dir.File("GAME/VRN.CFG"), 3, "30");
     std::set<std::string> slots;
     for (int slot = 7; slot <= 30; ++slot) {
       const std::string number = slot < 10 ? "0" + std::to_string(slot) : std::to_string(slot);
@@ -412,13 +412,13 @@ TEST(HostileInputs, RandomGameFilesAreLeftOutWithAWarning) {
         std::replace(bytes.begin(), bytes.end(), '\x1A', 'Z');
         bytes = (slot % 4 == 0 ? "4\r\n" : "1\r\n") + bytes;
       }
-      WriteBytes(dir.File("game/VRN" + number + ".DAT"), bytes);
+      WriteBytes(dir.File("GAME/VRN" + number + ".DAT"), bytes);
       slots.insert(number);
     }
     const RunResult run = RunKolVane(dir.Path(), {"-I"}, Options());
     ASSERT_EQ(run.status, 0) << run.err;
     for (const std::string& line : SplitLines(run.err, "\n")) {
-      const std::string start = "kol-vane: warning: ./game/VRN";
+      const std::string start = "kol-vane: warning: ./GAME/VRN";
       ASSERT_EQ(line.rfind(start, 0), 0u) << line;
       const std::string number = line.substr(start.size(), 2);
       EXPECT_EQ(slots.count(number), 1u) << line;
@@ -438,7 +438,7 @@ TEST(HostileInputs, RandomGameFilesAreLeftOutWithAWarning) {
           0)
           << line;
     }
-    EXPECT_EQ(dir.Entries(), (Names{"INFO.ANS", "INFO.BBS", "INFO.TXT", "KOL-VANE.CFG", "game"}));
+    EXPECT_EQ(dir.Entries(), (Names{"GAME", "INFO.ANS", "INFO.BBS", "INFO.TXT", "KOL-VANE.CFG"}));
   }
 }
 
@@ -455,7 +455,7 @@ TEST(HostileInputs, ABillionGameSlots) {
     SCOPED_TRACE(slots);
     ScratchDir dir;
     dir.InstallSample();
-    SetLine(dir.File("game/VRN.CFG"), 3, slots);
+    SetLine(dir.File("GAME/VRN.CFG"), 3, slots);
     const MeasuredRun measured = RunMeasured(dir, {"-I"});
     ASSERT_EQ(measured.run.status, 0) << measured.run.err;
     EXPECT_EQ(measured.run.err, "");

@@ -110,7 +110,7 @@ void Sweep(bool hadBulletins, bool everyRealisticError) {
   SetOldBulletins(dir, hadBulletins);
   const std::string config = ReadBytes(dir.File("KOL-VANE.CFG"));
   std::map<std::string, std::string> game;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.File("game"))) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("GAME"))) {
     game[entry.path().filename().string()] = ReadBytes(entry.path().string());
   }
 
@@ -147,11 +147,11 @@ void Sweep(bool hadBulletins, bool everyRealisticError) {
       // Nothing else is touched: the configuration and the game's files are as they were.
       EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")), config);
       std::map<std::string, std::string> gameAfter;
-      for (const auto& entry : std::filesystem::directory_iterator(dir.File("game"))) {
+      for (const auto& entry : std::filesystem::directory_iterator(dir.File("GAME"))) {
         gameAfter[entry.path().filename().string()] = ReadBytes(entry.path().string());
       }
       EXPECT_TRUE(gameAfter == game) << "the game's files changed";
-      std::vector<std::string> expectedEntries = {"KOL-VANE.CFG", "game"};
+      std::vector<std::string> expectedEntries = {"GAME", "KOL-VANE.CFG"};
       for (const std::string& name : kBulletins) {
         if (hadBulletins || renamed.count(name) != 0) expectedEntries.push_back(name);
       }
@@ -235,21 +235,21 @@ TEST(NightlyRunFaults, UnlistableGameDirectoryWithABillionSlotsEndsAtOnce) {
   ScratchDir logs;
   ScratchDir dir;
   dir.InstallSample();
-  std::string vrn = ReadBytes(dir.File("game/VRN.CFG"));
+  std::string vrn = ReadBytes(dir.File("GAME/VRN.CFG"));
   const std::size_t third = vrn.find("\r\n", vrn.find("\r\n") + 2) + 2;
   vrn.replace(third, vrn.find("\r\n", third) - third, "1000000000");
-  WriteBytes(dir.File("game/VRN.CFG"), vrn);
+  WriteBytes(dir.File("GAME/VRN.CFG"), vrn);
   RunResult probe = RunWithFaults(KV_BINARY, dir.Path(), {"-I"}, ProbeReads(logs.File("ops")));
   ASSERT_EQ(probe.status, 0) << probe.err;
   int listing = 0;
   for (const FileOperation& op : ReadOperationLog(logs.File("ops"))) {
-    if (op.kind == "dir-open" && op.file == "./game") listing = op.n;
+    if (op.kind == "dir-open" && op.file == "./GAME") listing = op.n;
   }
   ASSERT_GT(listing, 0);
   std::filesystem::remove(dir.File("INFO.TXT"));
   RunResult run = RunWithFaults(KV_BINARY, dir.Path(), {"-I"}, FailReadAt(listing, "EACCES"));
   EXPECT_EQ(run.status, 74);
-  EXPECT_EQ(run.err, FileErrorLine("./game", "EACCES"));
+  EXPECT_EQ(run.err, FileErrorLine("./GAME", "EACCES"));
   EXPECT_FALSE(PathExists(dir.File("INFO.TXT")));
   EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
 }

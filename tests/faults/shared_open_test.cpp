@@ -71,7 +71,7 @@ class LockHolder {
 // The sample installation, SharedOpen on or off.
 void InstallSample(const ScratchDir& dir, bool sharedOpen) {
   dir.InstallSample();
-  SetLine(dir.File("game/VRN.CFG"), 16, sharedOpen ? "Y" : "N");
+  SetLine(dir.File("GAME/VRN.CFG"), 16, sharedOpen ? "Y" : "N");
 }
 
 struct LockCase {
@@ -84,10 +84,10 @@ void PrintTo(const LockCase& c, std::ostream* out) {
   *out << c.file;
 }
 
-const Names kNoBulletin = {"KOL-VANE.CFG", "game"};
-const Names kRankingOnly = {"KOL-VANE.CFG", "RANKING.ANS", "RANKING.BBS", "RANKING.TXT", "game"};
-const Names kAllBulletins = {"INFO.ANS",    "INFO.BBS",    "INFO.TXT",    "KOL-VANE.CFG",
-                             "RANKING.ANS", "RANKING.BBS", "RANKING.TXT", "game"};
+const Names kNoBulletin = {"GAME", "KOL-VANE.CFG"};
+const Names kRankingOnly = {"GAME", "KOL-VANE.CFG", "RANKING.ANS", "RANKING.BBS", "RANKING.TXT"};
+const Names kAllBulletins = {"GAME",         "INFO.ANS",    "INFO.BBS",    "INFO.TXT",
+                             "KOL-VANE.CFG", "RANKING.ANS", "RANKING.BBS", "RANKING.TXT"};
 
 class SharedOpen : public ::testing::TestWithParam<LockCase> {};
 
@@ -105,7 +105,7 @@ TEST_P(SharedOpen, LockedFileIsWaitedForThenGivenUp) {
     const RunResult run = RunKolVane(dir.Path(), c.job);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(run.status, 74);
-    const std::string name = std::string(c.file).rfind("game/", 0) == 0 ? "./" + std::string(c.file)
+    const std::string name = std::string(c.file).rfind("GAME/", 0) == 0 ? "./" + std::string(c.file)
                                                                         : std::string(c.file);
     EXPECT_EQ(run.err,
               "kol-vane: " + name + ": in use by another process (still locked after 3 seconds)\n");
@@ -119,10 +119,10 @@ TEST_P(SharedOpen, LockedFileIsWaitedForThenGivenUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FilesTheJobsRead, SharedOpen,
-                         ::testing::Values(LockCase{"game/WINNERS.VRN", {"-R", "-I"}, kNoBulletin},
-                                           LockCase{"game/VRN.CFG", {"-R", "-I"}, kNoBulletin},
+                         ::testing::Values(LockCase{"GAME/WINNERS.VRN", {"-R", "-I"}, kNoBulletin},
+                                           LockCase{"GAME/VRN.CFG", {"-R", "-I"}, kNoBulletin},
                                            LockCase{"KOL-VANE.CFG", {"-I", "-R"}, kNoBulletin},
-                                           LockCase{"game/VRN05.DAT", {"-R", "-I"}, kRankingOnly}),
+                                           LockCase{"GAME/VRN05.DAT", {"-R", "-I"}, kRankingOnly}),
                          [](const ::testing::TestParamInfo<LockCase>& info) {
                            std::string name;
                            for (char ch : std::string(info.param.file)) {
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(FilesTheJobsRead, SharedOpen,
 TEST(BesideTheGame, LockReleasedWithinTheWaitLetsTheRunFinish) {
   ScratchDir dir;
   InstallSample(dir, true);
-  LockHolder game(dir.File("game/WINNERS.VRN"), 800ms);
+  LockHolder game(dir.File("GAME/WINNERS.VRN"), 800ms);
   ASSERT_TRUE(game.Locked());
   const RunResult run = RunKolVane(dir.Path(), {"-R", "-I"});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -147,8 +147,8 @@ TEST(BesideTheGame, LockReleasedWithinTheWaitLetsTheRunFinish) {
 TEST(BesideTheGame, WithoutSharedOpenLocksAreNotLookedAt) {
   ScratchDir dir;
   InstallSample(dir, false);
-  LockHolder winners(dir.File("game/WINNERS.VRN"));
-  LockHolder game(dir.File("game/VRN01.DAT"));
+  LockHolder winners(dir.File("GAME/WINNERS.VRN"));
+  LockHolder game(dir.File("GAME/VRN01.DAT"));
   LockHolder config(dir.File("KOL-VANE.CFG"));
   ASSERT_TRUE(winners.Locked() && game.Locked() && config.Locked());
   const RunResult run = RunKolVane(dir.Path(), {"-R", "-I"});

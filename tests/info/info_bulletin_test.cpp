@@ -322,16 +322,15 @@ TEST(InfoBulletin, UnwritableBulletinWritesNoneOfThem) {
 
 TEST(InfoBulletin, SampleGameNightlyRun) {
   ScratchDir dir;
-  dir.CopySamples();
-  std::filesystem::copy_file(dir.File("game/KOL-VANE.CFG"), dir.File("KOL-VANE.CFG"));
+  dir.InstallSample();
   const RunResult run = RunInfo(dir, {"-R", "-I"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected("sample.txt"));
   EXPECT_EQ(ReadBytes(dir.File("INFO.ANS")), Expected("sample.ans"));
   EXPECT_EQ(ReadBytes(dir.File("INFO.BBS")), Expected("sample.bbs"));
-  EXPECT_EQ(dir.Entries(), (Names{"INFO.ANS", "INFO.BBS", "INFO.TXT", "KOL-VANE.CFG", "RANKING.ANS",
-                                  "RANKING.BBS", "RANKING.TXT", "game"}));
+  EXPECT_EQ(dir.Entries(), (Names{"GAME", "INFO.ANS", "INFO.BBS", "INFO.TXT", "KOL-VANE.CFG",
+                                  "RANKING.ANS", "RANKING.BBS", "RANKING.TXT"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a sysop gets: the program in bin/, the
-# manual page in share/man/man1/, both working from there, and a Debian package of the same files.
+# gzipped manual page in share/man/man1/, the documentation and examples in share/doc/kol-vane/
+# (the sample installation, a cron line, a systemd service and timer), all working from there,
+# and a Debian package of the same files.
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -9,36 +11,88 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/kv-install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "install test: $*" >&2; exit 1; }
 
+# Builds what the install rules take (the gzipped pages) when ctest runs before a full build.
+cmake --build "$build" --target kol-vane-docs >/dev/null
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-program=$scratch/prefix/bin/kol-vane
-page=$scratch/prefix/share/man/man1/kol-vane.1
+prefix=$scratch/prefix
+program=$prefix/bin/kol-vane
+page=$prefix/share/man/man1/kol-vane.1.gz
+docs=$prefix/share/doc/kol-vane
+examples=$docs/examples
 [ -x "$program" ] || fail "no executable bin/kol-vane"
-[ -f "$page" ] || fail "no share/man/man1/kol-vane.1"
-
-# The installed program, run on a copy of the sample from a directory of its own.
-board=$scratch/board
-mkdir "$board"
-cp -R "$source/samples" "$board/game"
-cp "$source/samples/KOL-VANE.CFG" "$board/"
-(cd "$board" && "$program" -R -I </dev/null >"$scratch/out" 2>&1) || fail "-R -I: $(cat "$scratch/out")"
-for bulletin in RANKING.TXT RANKING.ANS RANKING.BBS INFO.TXT INFO.ANS INFO.BBS; do
-  [ -s "$board/$bulletin" ] || fail "-R -I wrote no $bulletin"
+[ -f "$page" ] || fail "no share/man/man1/kol-vane.1.gz"
+for file in README.md copyright changelog.gz examples/kol-vane.cron \
+  examples/kol-vane-nightly.service examples/kol-vane-nightly.timer \
+  examples/samples/KOL-VANE.CFG examples/samples/GAME/VRN.CFG examples/samples/GAME/WINNERS.VRN; do
+  [ -f "$docs/$file" ] || fail "no share/doc/kol-vane/$file"
 done
+grep -q "^License: Expat" "$docs/copyright" || fail "copyright names no licence"
+grep -q "Kol-Vane contributors" "$docs/copyright" || fail "copyright names no holder"
+zcat "$docs/changelog.gz" | head -n 1 | grep -q "^kol-vane (2.20) " || fail "changelog is not of 2.20"
+
+# The installed program on the installed sample, copied as the README says.
+cp -R "$examples/samples" "$scratch/board"
+(cd "$scratch/board" && "$program" -R -I </dev/null >"$scratch/out" 2>&1) ||
+  fail "-R -I on the example installation: $(cat "$scratch/out")"
+[ ! -s "$scratch/out" ] || fail "-R -I said: $(cat "$scratch/out")"
+check_bulletins() {
+  for bulletin in RANKING.TXT RANKING.ANS RANKING.BBS INFO.TXT INFO.ANS INFO.BBS; do
+    [ -s "$1/$bulletin" ] || fail "$2 wrote no $bulletin"
+  done
+}
+check_bulletins "$scratch/board" "-R -I"
 "$program" '/?' | grep -q "Runs the Terra Vorn Ranking Utility" || fail "/? does not list the switches"
+"$program" --help | grep -q "^  --drive=X=DIR " || fail "--help does not list the options"
+[ "$("$program" --version | head -n 1)" = "kol-vane 2.20" ] || fail "--version is not 2.20"
+
+# The examples run the nightly job as written, with the board put where they say it is.
+installed() { sed -e "s|/usr/bin/kol-vane|$program|g" -e "s|/srv/bbs/kolvane|$1|g" "$2"; }
+cp -R "$examples/samples" "$scratch/cron-board"
+cron_line=$(installed "$scratch/cron-board" "$examples/kol-vane.cron" | grep -v '^#' | grep .)
+[ "$(wc -l <<<"$cron_line")" -eq 1 ] || fail "the cron example holds more than one job"
+read -r _ _ _ _ _ cron_user cron_command <<<"$cron_line"
+[ "$cron_user" = bbs ] || fail "the cron line runs as '$cron_user', not as the board's user"
+(cd / && sh -c "$cron_command" </dev/null >"$scratch/out" 2>&1) || fail "cron line: $(cat "$scratch/out")"
+check_bulletins "$scratch/cron-board" "the cron line"
+
+cp -R "$examples/samples" "$scratch/unit-board"
+units=$scratch/units
+mkdir "$units"
+installed "$scratch/unit-board" "$examples/kol-vane-nightly.service" >"$units/kol-vane-nightly.service"
+cp "$examples/kol-vane-nightly.timer" "$units/"
+grep -q "^User=bbs$" "$units/kol-vane-nightly.service" || fail "the service names no user"
+directory=$(sed -n 's/^WorkingDirectory=//p' "$units/kol-vane-nightly.service")
+command=$(sed -n 's/^ExecStart=//p' "$units/kol-vane-nightly.service")
+(cd "$directory" && sh -c "$command" </dev/null >"$scratch/out" 2>&1) || fail "service: $(cat "$scratch/out")"
+check_bulletins "$scratch/unit-board" "the service"
+grep -q "^OnCalendar=" "$units/kol-vane-nightly.timer" || fail "the timer has no OnCalendar"
+if command -v systemd-analyze >/dev/null; then
+  # Documentation=man:kol-vane(1) is looked up too: the installed page must be found.
+  report=$(MANPATH=$prefix/share/man systemd-analyze verify "$units/kol-vane-nightly.service" \
+    "$units/kol-vane-nightly.timer" 2>&1) || fail "systemd-analyze verify: $report"
+  [ -z "$report" ] || fail "systemd-analyze verify: $report"
+fi
 
 # The page formats without a warning (groff -ww) and covers what a sysop looks for.
-warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+zcat "$page" >"$scratch/kol-vane.1"
+warnings=$(groff -man -Tutf8 -ww -z "$scratch/kol-vane.1" 2>&1)
 [ -z "$warnings" ] || fail "manual page: $warnings"
-text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null)
+text=$(groff -man -Tutf8 -P-cbou "$scratch/kol-vane.1" 2>/dev/null)
 for heading in SYNOPSIS OPTIONS FILES "HEADLESS RUNS" "EXIT STATUS" EXAMPLES; do
   grep -q "^$heading" <<<"$text" || fail "manual page has no $heading section"
 done
 grep -q "kol-vane -R -I" <<<"$text" || fail "manual page has no cron example"
 
-# The package holds the same two files under /usr.
+# The package holds the same files under /usr.
 (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null) || fail "cpack failed"
 deb=$(ls "$scratch"/package/kol-vane_*.deb)
 contents=$(dpkg-deb -c "$deb")
-grep -q " ./usr/bin/kol-vane$" <<<"$contents" || fail "package has no /usr/bin/kol-vane"
-grep -q " ./usr/share/man/man1/kol-vane.1$" <<<"$contents" || fail "package has no manual page"
+for file in bin/kol-vane share/man/man1/kol-vane.1.gz share/doc/kol-vane/copyright \
+  share/doc/kol-vane/changelog.gz share/doc/kol-vane/README.md \
+  share/doc/kol-vane/examples/kol-vane-nightly.service \
+  share/doc/kol-vane/examples/kol-vane-nightly.timer share/doc/kol-vane/examples/kol-vane.cron \
+  share/doc/kol-vane/examples/samples/KOL-VANE.CFG share/doc/kol-vane/examples/samples/GAME/VRN.CFG; do
+  grep -q " ./usr/$file$" <<<"$contents" || fail "package has no /usr/$file"
+done
 dpkg-deb -f "$deb" Depends | grep -q libncursesw6 || fail "package does not depend on ncurses"
+dpkg-deb -f "$deb" Maintainer | grep -qv "@localhost>" || fail "package has no real maintainer"

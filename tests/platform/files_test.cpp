@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/errors.h"
 #include "support/process.h"
 
@@ -63,6 +65,98 @@ TEST(FileExists, RegularFilesAndWildcards) {
       {d + "VRN0?.TXT", false}, {d + "V*1.dat", true},       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
+}
+
+// Drive letters stand for the directories mapped to them; the mapping is the file layer's own,
+// so each case leaves none behind.
+class DriveTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearDriveMappings(); }
+  void TearDown() override { ClearDriveMappings(); }
+  ScratchDir dir_;
+};
+
+TEST_F(DriveTest, MappedDriveIsItsDirectoryWithNamesLookedUpIgnoringCase) {
+  mkdir(dir_.File("c").c_str(), 0755);
+  mkdir(dir_.File("c/Bbs").c_str(), 0755);
+  WriteBytes(dir_.File("c/Bbs/vrn.cfg"), "x");
+  MapDrive('C', dir_.File("c") + "/");
+  const std::string c = dir_.File("c");
+  struct Case {
+    const char* name;
+    std::string host;
+  } cases[] = {
+      {"C:\\BBS\\VRN.CFG", c + "/Bbs/vrn.cfg"},
+      {"c:\\bbs\\\\VRN.CFG", c + "/Bbs/vrn.cfg"},
+      {"C:BBS\\VRN.CFG", c + "/Bbs/vrn.cfg"},  // relative to the drive: from its root here
+      {"C:\\", c},
+      {"C:", c},
+      {"C:\\NEW\\RANK.TXT", c + "/NEW/RANK.TXT"},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(HostPath(k.name), k.host) << k.name;
+    EXPECT_EQ(UnmappedDrive(k.name), 0) << k.name;
+  }
+  EXPECT_TRUE(FileExists("C:\\BBS\\VRN.CFG"));
+  EXPECT_TRUE(FileExists("C:\\BBS\\VRN.*"));
+  EXPECT_TRUE(FileExists("C:BBS\\V?N.CFG"));
+  EXPECT_FALSE(FileExists("C:\\BBS"));
+  EXPECT_EQ(ReadAllLines("C:\\bbs\\VRN.CFG"), "[x]");
+}
+
+TEST_F(DriveTest, NameOnAnUnmappedDriveNamesNoFile) {
+  MapDrive('C', dir_.Path());
+  // Made where the relative form of the name would land, so nothing can find it by accident.
+  mkdir(dir_.File("D:").c_str(), 0755);
+  WriteBytes(dir_.File("D:/VRN.CFG"), "x");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.Path());
+  EXPECT_EQ(UnmappedDrive("d:\\VRN.CFG"), 'D');
+  EXPECT_EQ(UnmappedDrive("D:VRN.CFG"), 'D');
+  EXPECT_EQ(UnmappedDrive("C:\\VRN.CFG"), 0);
+  EXPECT_EQ(UnmappedDrive("VRN.CFG"), 0);
+  EXPECT_EQ(UnmappedDrive("1:\\VRN.CFG"), 0);  // no drive letter
+  EXPECT_FALSE(FileExists("D:\\VRN.CFG"));
+  EXPECT_FALSE(FileExists("D:\\*.CFG"));
+  try {
+    OpenForReading("D:\\VRN.CFG", false);
+    ADD_FAILURE() << "opened";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.file, "D:\\VRN.CFG");
+    EXPECT_EQ(error.message, "drive D: is not mapped to a directory (--drive=D=DIR maps it)");
+  }
+  EXPECT_THROW(OutputFile("D:RANK.TXT"), FileError);
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"D:"});
+  EXPECT_EQ(ReadBytes(dir_.File("D:/VRN.CFG")), "x");
+  std::filesystem::current_path(previous);
+  ClearDriveMappings();
+  EXPECT_EQ(UnmappedDrive("C:\\VRN.CFG"), 'C');
+}
+
+TEST(WhyNotFound, NamesTheFileOrTheDirectoryInTheWay) {
+  ScratchDir dir;
+  mkdir(dir.File("game").c_str(), 0755);
+  mkdir(dir.File("game/vrn.cfg").c_str(), 0755);
+  WriteBytes(dir.File("file"), "x");
+  mkfifo(dir.File("game/fifo").c_str(), 0644);
+  const std::string d = dir.Path();
+  struct Case {
+    std::string name;
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {d + "\\NOGAME\\VRN.CFG", d + "/NOGAME/VRN.CFG", "not found"},
+      {d + "\\game\\WINNERS.VRN", d + "/game/WINNERS.VRN", "not found"},
+      {d + "\\GAME\\VRN.CFG", d + "/game/vrn.cfg", "Is a directory"},
+      {d + "\\game\\FIFO", d + "/game/fifo", "not a regular file"},
+      {d + "\\file\\VRN.CFG", d + "/file/VRN.CFG", "not found"},
+  };
+  for (const Case& c : cases) {
+    const LookupFailure failure = WhyNotFound(c.name);
+    EXPECT_EQ(failure.path, c.path) << c.name;
+    EXPECT_EQ(failure.reason, c.reason) << c.name;
+    EXPECT_FALSE(failure.permission) << c.name;
+  }
 }
 
 TEST(InputFile, LinesEndAtCrAndCtrlZEndsTheFile) {

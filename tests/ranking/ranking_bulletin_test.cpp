@@ -147,8 +147,7 @@ TEST(RankingBulletin, HandWrittenAsciiBulletinWithThresholdAndTimeTexts) {
 
 TEST(RankingBulletin, SampleGameInAllThreeFlavours) {
   ScratchDir dir;
-  dir.CopySamples();
-  std::filesystem::copy_file(dir.File("game/KOL-VANE.CFG"), dir.File("KOL-VANE.CFG"));
+  dir.InstallSample();
   RunResult run = RunRanking(dir);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");

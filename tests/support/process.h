@@ -69,18 +69,10 @@ class ScratchDir {
     std::sort(names.begin(), names.end());
     return names;
   }
-  // Copies the bundled sample game (samples/) into `subdirectory` of this directory.
-  std::string CopySamples(const std::string& subdirectory = "game") const {
-    std::string target = File(subdirectory);
-    std::filesystem::copy(std::string(KV_SOURCE_DIR) + "/samples", target,
-                          std::filesystem::copy_options::recursive);
-    return target;
-  }
-  // The sample as a door directory is laid out: the game in GAME, KOL-VANE.CFG beside the
-  // bulletins.
+  // The bundled sample installation (samples/): KOL-VANE.CFG here, the game's files in GAME.
   void InstallSample() const {
-    CopySamples();
-    std::filesystem::copy_file(File("game/KOL-VANE.CFG"), File("KOL-VANE.CFG"));
+    std::filesystem::copy(std::string(KV_SOURCE_DIR) + "/samples", path_,
+                          std::filesystem::copy_options::recursive);
   }
 
  private:

@@ -75,6 +75,8 @@ struct TmuxOptions {
   // "NAME=value" for the program; LANG, LC_ALL and LC_CTYPE are unset unless given here, as
   // under cron or a bare SSH session.
   std::vector<std::string> environment;
+  // Names of variables the program must not have at all (TERM, to run it without one).
+  std::vector<std::string> unset;
   // Runs the program under libfaketime with this FAKETIME value (for example "+0 x10", a
   // clock ten times as fast, monotonic clock included).
   std::string fakeTime;
@@ -266,6 +268,7 @@ class TmuxSession {
       script += "export FAKETIME=" + ShellQuoted(options.fakeTime) + "\n";
       script += "export ASAN_OPTIONS=verify_asan_link_order=0\n";
     }
+    for (const std::string& name : options.unset) script += "unset " + name + "\n";
     script += "cd " + ShellQuoted(directory) + " || exit 1\n";
     // The inner shell notes its own process id and becomes the program.
     std::string command = "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " + ShellQuoted(Control("pid"));

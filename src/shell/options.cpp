@@ -1,0 +1,156 @@
+#include "shell/options.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/errors.h"
+#include "shell/program.h"
+
+namespace kv::shell {
+namespace {
+
+constexpr std::array kLongOptions = {
+    LongOption{"directory", "DIR", "work in DIR instead of the current directory", nullptr,
+               &Options::directory, nullptr},
+    LongOption{"drive", "X=DIR", "DOS drive X: is the directory DIR (repeatable)", nullptr, nullptr,
+               &Options::drives},
+    LongOption{"help", "", "show this help and end", &Options::help, nullptr, nullptr},
+    LongOption{"version", "", "show the version and end", &Options::version, nullptr, nullptr},
+};
+
+const LongOption* FindOption(std::string_view name) {
+  for (const LongOption& option : kLongOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+// An argument as it may be quoted in a message: control bytes shown, so the line stays one.
+std::string Quoted(std::string_view argument) {
+  return "'" + Printable(argument) + "'";
+}
+
+void Store(Options& options, const LongOption& option, std::string value) {
+  if (option.flag != nullptr) options.*option.flag = true;
+  if (option.text != nullptr) options.*option.text = std::move(value);
+  if (option.list != nullptr) (options.*option.list).push_back(std::move(value));
+}
+
+std::string OptionColumn(const LongOption& option) {
+  std::string text = "  --" + std::string(option.name);
+  if (!option.argument.empty()) text += "=" + std::string(option.argument);
+  return text;
+}
+
+}  // namespace
+
+std::span<const LongOption> LongOptionTable() {
+  return kLongOptions;
+}
+
+Arguments ParseArguments(int argc, const char* const* argv) {
+  Arguments result;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (optionsEnded || argument.substr(0, 2) != "--") {
+      result.dosArguments.emplace_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string_view name =
+        argument.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+    const LongOption* option = FindOption(name);
+    if (option == nullptr) {
+      throw UsageError{"unknown option " + Quoted(argument.substr(0, equals)) +
+                       "; 'kol-vane --help' lists the options"};
+    }
+    const std::string shownName = "'--" + std::string(option->name) + "'";
+    if (option->argument.empty()) {
+      if (equals != std::string_view::npos) {
+        throw UsageError{"option " + shownName + " takes no value"};
+      }
+      Store(result.options, *option, "");
+      continue;
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    }
+    // No option has a use for an empty value; "--directory=" is a slip, not the current one.
+    if (value.empty()) {
+      throw UsageError{"option " + shownName + " needs a value: --" + std::string(option->name) +
+                       "=" + std::string(option->argument)};
+    }
+    Store(result.options, *option, std::string(value));
+  }
+  return result;
+}
+
+DriveMapping ParseDriveMapping(std::string_view value) {
+  const bool letter = value.size() >= 2 && ((value[0] >= 'A' && value[0] <= 'Z') ||
+                                            (value[0] >= 'a' && value[0] <= 'z'));
+  if (!letter || value[1] != '=' || value.size() == 2) {
+    throw UsageError{"--drive=" + Printable(value) +
+                     ": give a drive letter, '=' and a directory, as in --drive=C=/srv/dos/c"};
+  }
+  return {static_cast<char>(value[0] & ~0x20), std::string(value.substr(2))};
+}
+
+std::vector<std::string> UsageLines() {
+  std::vector<std::string> lines = {
+      "Usage: kol-vane [OPTION]... SWITCH...",
+      "Writes the ranking and active-games bulletins of a Terra Vorn board, or runs its",
+      "configuration program, in the directory that holds KOL-VANE.CFG.",
+      "",
+      "Switches (with - or /, in either case, anywhere on the line):",
+      "  -C                  run the configuration program (a terminal of 80 x 25)",
+      "  -R                  write the ranking bulletins",
+      "  -I                  write the active-games bulletins",
+      "  -AFILE              write the ASCII ranking bulletin to FILE",
+      "  -NFILE              write the ANSI ranking bulletin to FILE",
+      "  -KFILE              write the CODED ranking bulletin to FILE",
+      "  -SFILE              write the ASCII active-games bulletin to FILE",
+      "  -ZFILE              write the ANSI active-games bulletin to FILE",
+      "  -LFILE              write the CODED active-games bulletin to FILE",
+      "  -23                 the game is version 2.3x instead of 2.4x",
+      "  -?                  show the switches on the console",
+      "",
+      "Options:",
+  };
+  std::size_t width = 22;
+  for (const LongOption& option : kLongOptions) {
+    width = std::max(width, OptionColumn(option).size() + 2);
+  }
+  for (const LongOption& option : kLongOptions) {
+    std::string line = OptionColumn(option);
+    line.resize(width, ' ');
+    lines.push_back(line + std::string(option.help));
+  }
+  std::string end = "  --";
+  end.resize(width, ' ');
+  lines.push_back(end + "end of the options: what follows is for the switches");
+  lines.insert(lines.end(), {
+                                "",
+                                "Drive C: is $HOME/.dosemu/drive_c when that directory exists,",
+                                "unless --drive maps it elsewhere.",
+                                "",
+                                "Full documentation: man kol-vane",
+                            });
+  return lines;
+}
+
+std::vector<std::string> VersionLines() {
+  // ProgramVersion is "V2.20".
+  return {"kol-vane " + std::string(ProgramVersion.substr(1)),
+          "MIT licence, copyright Kol-Vane contributors: free to use, change and share; no "
+          "warranty."};
+}
+
+}  // namespace kv::shell

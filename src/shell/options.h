@@ -1,0 +1,65 @@
+// The long options (GNU style) of the Linux front. They are taken out of the arguments before
+// the DOS command tail is built, so no option can ever act as a DOS switch: "--no-ansi" must
+// not become "-N" with the file name "O-ANSI".
+//
+// Adding an option is one field in Options and one entry in LongOptionTable(); --help lists
+// the table. A job reads the value from CommandLineOptions (shell/program.h).
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv::shell {
+
+// What the long options of one run asked for. Values are host text (UTF-8), as given.
+struct Options {
+  bool help = false;                // --help
+  bool version = false;             // --version
+  std::string directory;            // --directory=DIR; empty: the current directory
+  std::vector<std::string> drives;  // --drive=X=DIR, each one as given, in order
+};
+
+// One long option. Exactly one of flag, text and list says where its value lands.
+struct LongOption {
+  std::string_view name;      // without the leading "--"
+  std::string_view argument;  // the value's name in --help ("DIR"); empty: the option takes none
+  std::string_view help;      // its line in --help
+  bool Options::*flag = nullptr;                      // no value: set to true
+  std::string Options::*text = nullptr;               // one value; a later one replaces it
+  std::vector<std::string> Options::*list = nullptr;  // repeatable: every value, in order
+};
+
+std::span<const LongOption> LongOptionTable();
+
+// An argument the front refuses. `message` is the whole line after "kol-vane: "; the program
+// ends with status 64.
+struct UsageError {
+  std::string message;
+};
+
+struct Arguments {
+  Options options;
+  std::vector<std::string> dosArguments;  // every other argument, in order, as given
+};
+
+// Splits argv[1..]. An argument that starts with "--" is a long option: "--name", or
+// "--name=value" / "--name value" for one that takes a value. "--" alone ends the long options
+// and is dropped; everything after it is for the DOS command line. Throws UsageError for an
+// unknown option, a value missing or given to an option that takes none.
+Arguments ParseArguments(int argc, const char* const* argv);
+
+// A --drive value: the letter (upper case) and the host directory.
+struct DriveMapping {
+  char letter = 0;
+  std::string directory;
+};
+// Throws UsageError unless `value` is a letter, "=" and a directory ("C=/srv/dosemu/c").
+DriveMapping ParseDriveMapping(std::string_view value);
+
+// The lines of --help and --version (host text, no line ends).
+std::vector<std::string> UsageLines();
+std::vector<std::string> VersionLines();
+
+}  // namespace kv::shell

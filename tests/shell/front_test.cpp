@@ -1,0 +1,443 @@
+// The Linux front through the real binary: the long options beside the DOS switches, the DOS
+// drives, and the messages that name what went wrong when the sysop runs it headless.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace kv::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+
+constexpr const char* kTime = "2026-12-20 03:04:05";
+const Names kSample = {"GAME", "KOL-VANE.CFG"};
+const Names kBulletins = {"INFO.ANS",    "INFO.BBS",    "INFO.TXT",
+                          "RANKING.ANS", "RANKING.BBS", "RANKING.TXT"};
+
+Names With(Names names, const Names& more) {
+  names.insert(names.end(), more.begin(), more.end());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The sample game's files in `directory` (made with its parents).
+void CopyGame(const std::string& directory) {
+  std::filesystem::create_directories(directory);
+  std::filesystem::copy(std::string(KV_SOURCE_DIR) + "/samples/GAME", directory,
+                        std::filesystem::copy_options::recursive);
+}
+
+// The lines of standard error; the last one is what a log's reader sees first.
+std::string LastLine(const std::string& text) {
+  if (text.empty() || text.back() != '\n') return "(no line end) " + text;
+  const std::size_t start = text.rfind('\n', text.size() - 2);
+  return text.substr(start == std::string::npos ? 0 : start + 1);
+}
+
+// The six bulletins of the sample's nightly run, as a plain installation writes them.
+std::vector<std::string> ReferenceBulletins() {
+  ScratchDir reference;
+  reference.InstallSample();
+  RunOptions options;
+  options.fakeTime = kTime;
+  const RunResult run = RunKolVane(reference.Path(), {"-R", "-I"}, options);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> bytes;
+  for (const std::string& name : kBulletins) bytes.push_back(ReadBytes(reference.File(name)));
+  return bytes;
+}
+
+// One run of the binary: `setup` prepares the scratch directory (the sample installation is
+// already in its "board" subdirectory) and may change where the run starts.
+struct FrontCase {
+  std::string name;
+  std::function<void(const ScratchDir&)> setup;
+  std::vector<std::string> arguments;  // "@" stands for the scratch directory's path
+  int status;
+  std::string out;              // exactly, unless it starts with "..." (then: found in it)
+  std::string err;              // exactly, unless it starts with "last: " (then: its last line)
+  Names boardAfter;             // what the board directory holds afterwards
+  std::string start = "board";  // where the run starts, under the scratch directory
+  std::vector<std::string> environment = {};
+  bool bulletinsAsReference = false;  // the six bulletins equal those of the plain sample
+  // Under the scratch directory, outside the board: a file that must hold the ASCII ranking
+  // bulletin afterwards.
+  std::string written = "";
+};
+
+Names EntriesOf(const std::string& directory) {
+  Names names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void SetBoardLine(const ScratchDir& dir, int line, const std::string& text) {
+  SetLine(dir.File("board/KOL-VANE.CFG"), line, text);
+}
+
+std::vector<FrontCase> FrontCases() {
+  const std::string unknown = "; 'kol-vane --help' lists the options\n";
+  return {
+      // ---- the long options ----
+      {"--help", {}, {"--help"}, 0, "...\n  --drive=X=DIR ", "", kSample},
+      {"--help before a DOS help request",
+       {},
+       {"-?", "--help"},
+       0,
+       "...Usage: kol-vane [OPTION]... SWITCH...\n",
+       "",
+       kSample},
+      {"--version",
+       {},
+       {"--version", "-R"},
+       0,
+       "kol-vane 2.20\nMIT licence, copyright Kol-Vane contributors: free to use, change and "
+       "share; no warranty.\n",
+       "",
+       kSample},
+      {"an unknown option writes no file",
+       {},
+       {"-R", "--no-ansi"},
+       64,
+       "",
+       "kol-vane: unknown option '--no-ansi'" + unknown,
+       kSample},
+      {"an unknown option with a value",
+       {},
+       {"--html=rank.htm", "-R", "-I"},
+       64,
+       "",
+       "kol-vane: unknown option '--html'" + unknown,
+       kSample},
+      {"a value for an option that takes none",
+       {},
+       {"--version=2"},
+       64,
+       "",
+       "kol-vane: option '--version' takes no value\n",
+       kSample},
+      {"a value missing",
+       {},
+       {"-R", "--directory"},
+       64,
+       "",
+       "kol-vane: option '--directory' needs a value: --directory=DIR\n",
+       kSample},
+      // "--" ends the options: what follows is the DOS command line, exactly as before.
+      {"-- and a file switch",
+       {},
+       {"-R", "--", "-Arank.txt"},
+       0,
+       "",
+       "",
+       With(kSample, {"RANK.TXT", "RANKING.ANS", "RANKING.BBS"})},
+      {"-- and a double dash for the DOS switches",
+       {},
+       {"--", "--no-ansi", "-R"},
+       0,
+       "",
+       "",
+       With(kSample, {"NSI", "O-ANSI", "RANKING.BBS"})},
+      {"--directory from elsewhere",
+       {},
+       {"--directory=@/board", "-R", "-I"},
+       0,
+       "",
+       "",
+       With(kSample, kBulletins),
+       "",
+       {},
+       true},
+      {"--directory DIR",
+       {},
+       {"-R", "--directory", "@/board", "-I"},
+       0,
+       "",
+       "",
+       With(kSample, kBulletins),
+       "",
+       {},
+       true},
+      {"--directory that is not there",
+       {},
+       {"--directory=@/nowhere", "-R"},
+       74,
+       "",
+       "kol-vane: @/nowhere: No such file or directory (given with --directory)\n",
+       kSample,
+       ""},
+      // ---- DOS drives ----
+      {"a game directory on a mapped drive",
+       [](const ScratchDir& dir) {
+         CopyGame(dir.File("dos/c/bbs/Tvrn"));
+         SetBoardLine(dir, 4, "C:\\BBS\\TVRN");
+       },
+       {"--drive=C=@/dos/c", "-R", "-I"},
+       0,
+       "",
+       "",
+       With(kSample, kBulletins),
+       "board",
+       {},
+       true},
+      {"a mapped drive given relative to where the run starts, with --directory",
+       [](const ScratchDir& dir) {
+         CopyGame(dir.File("dos/d/TVRN"));
+         SetBoardLine(dir, 4, "d:TVRN\\");
+       },
+       {"--directory=board", "--drive", "d=dos/d", "-R", "-I"},
+       0,
+       "",
+       "",
+       With(kSample, kBulletins),
+       "",
+       {},
+       true},
+      {"a bulletin on a mapped drive",
+       [](const ScratchDir& dir) { std::filesystem::create_directories(dir.File("dos/e/out")); },
+       {"-R", "/Ae:\\OUT\\RANK.TXT", "--drive=E=@/dos/e/"},
+       0,
+       "",
+       "",
+       With(kSample, {"RANKING.ANS", "RANKING.BBS"}),
+       "board",
+       {},
+       false,
+       "dos/e/out/RANK.TXT"},
+      {"a game directory on an unmapped drive",
+       [](const ScratchDir& dir) { SetBoardLine(dir, 4, "E:\\TVRN"); },
+       {"-R", "-I"},
+       74,
+       "",
+       "kol-vane: E:\\TVRN\\VRN.CFG: drive E: is not mapped to a directory (--drive=E=DIR maps "
+       "it)\n",
+       kSample},
+      {"a bulletin on an unmapped drive",
+       {},
+       {"-R", "-Aq:RANK.TXT"},
+       74,
+       "",
+       "kol-vane: Q:RANK.TXT: drive Q: is not mapped to a directory (--drive=Q=DIR maps it)\n",
+       With(kSample, {"RANKING.ANS", "RANKING.BBS"})},
+      {"the emulator's drive C",
+       [](const ScratchDir& dir) {
+         CopyGame(dir.File("home/.dosemu/drive_c/BBS/TVRN"));
+         SetBoardLine(dir, 4, "C:\\BBS\\TVRN\\");
+       },
+       {"-R", "-I"},
+       0,
+       "",
+       "",
+       With(kSample, kBulletins),
+       "board",
+       {"HOME=@/home"},
+       true},
+      {"--drive before the emulator's drive C",
+       [](const ScratchDir& dir) {
+         std::filesystem::create_directories(dir.File("home/.dosemu/drive_c/BBS/TVRN"));
+         CopyGame(dir.File("dos/c/BBS/TVRN"));
+         SetBoardLine(dir, 4, "C:\\BBS\\TVRN");
+       },
+       {"-R", "-I", "--drive=C=@/dos/c"},
+       0,
+       "",
+       "",
+       With(kSample, kBulletins),
+       "board",
+       {"HOME=@/home"},
+       true},
+      {"no emulator, no drive C",
+       [](const ScratchDir& dir) {
+         std::filesystem::create_directories(dir.File("home/dosemu/drive_c"));
+         SetBoardLine(dir, 4, "C:\\BBS\\TVRN");
+       },
+       {"-I"},
+       74,
+       "",
+       "kol-vane: C:\\BBS\\TVRN\\VRN.CFG: drive C: is not mapped to a directory (--drive=C=DIR "
+       "maps it)\n",
+       kSample,
+       "board",
+       {"HOME=@/home"}},
+      {"a drive without a directory",
+       {},
+       {"--drive=C", "-R"},
+       64,
+       "",
+       "kol-vane: --drive=C: give a drive letter, '=' and a directory, as in "
+       "--drive=C=/srv/dos/c\n",
+       kSample},
+      {"a drive whose directory is not there",
+       {},
+       {"--drive=C=@/nowhere", "-R"},
+       74,
+       "",
+       "kol-vane: @/nowhere: No such file or directory (given with --drive=C=@/nowhere)\n",
+       kSample},
+      // ---- messages that name the cause ----
+      {"no KOL-VANE.CFG",
+       [](const ScratchDir& dir) { std::filesystem::remove(dir.File("board/KOL-VANE.CFG")); },
+       {"-R"},
+       78,
+       "",
+       "last: kol-vane: KOL-VANE.CFG: not found\n",
+       {"GAME"}},
+      {"no game directory",
+       [](const ScratchDir& dir) { SetBoardLine(dir, 4, ".\\NOGAME"); },
+       {"-R", "-I"},
+       66,
+       "",
+       "last: kol-vane: ./NOGAME/VRN.CFG: not found\n",
+       kSample},
+      {"no VRN.CFG in the game directory",
+       [](const ScratchDir& dir) { std::filesystem::remove(dir.File("board/GAME/VRN.CFG")); },
+       {"-I"},
+       66,
+       "",
+       "last: kol-vane: ./GAME/VRN.CFG: not found\n",
+       kSample},
+      {"a directory where VRN.CFG should be",
+       [](const ScratchDir& dir) {
+         std::filesystem::remove(dir.File("board/GAME/VRN.CFG"));
+         std::filesystem::create_directory(dir.File("board/GAME/vrn.cfg"));
+       },
+       {"-R"},
+       66,
+       "",
+       "last: kol-vane: ./GAME/vrn.cfg: Is a directory\n",
+       kSample},
+      {"the wrong version",
+       [](const ScratchDir& dir) { SetBoardLine(dir, 1, "21"); },
+       {"-R"},
+       78,
+       "Incorrect KOL-VANE.CFG file version.\n"
+       "Please run UPDATE.EXE or contact Vek Development Group\n"
+       "Vek Development Group support BBS: (555) 555-0142, HST V.32bis\n",
+       "kol-vane: KOL-VANE.CFG: line 1 gives version \"21\"; this program reads version 22\n",
+       kSample},
+      {"no flavour switched on",
+       [](const ScratchDir& dir) { SetBoardLine(dir, 5, "000"); },
+       {"-R", "-I"},
+       0,
+       "",
+       "kol-vane: warning: KOL-VANE.CFG: no ranking bulletin written: no flavour is switched on "
+       "(line 5) with a file name (lines 7, 9, 11)\n"
+       "kol-vane: warning: KOL-VANE.CFG: no active-games bulletin written: no flavour is "
+       "switched on (line 5) with a file name (lines 8, 10, 12)\n",
+       kSample},
+      {"flavours switched on without file names",
+       [](const ScratchDir& dir) {
+         for (int line = 8; line <= 12; line += 2) SetBoardLine(dir, line, " ");
+       },
+       {"-I", "-R"},
+       0,
+       "",
+       "kol-vane: warning: KOL-VANE.CFG: no active-games bulletin written: no flavour is "
+       "switched on (line 5) with a file name (lines 8, 10, 12)\n",
+       With(kSample, {"RANKING.ANS", "RANKING.BBS", "RANKING.TXT"})},
+      {"a file name on the command line is enough",
+       [](const ScratchDir& dir) { SetBoardLine(dir, 5, "000"); },
+       {"-R", "-Zinfo.ans", "-I"},
+       0,
+       "",
+       "kol-vane: warning: KOL-VANE.CFG: no ranking bulletin written: no flavour is switched on "
+       "(line 5) with a file name (lines 7, 9, 11)\n",
+       With(kSample, {"INFO.ANS"})},
+  };
+}
+
+std::string WithScratch(std::string text, const std::string& scratch) {
+  for (std::size_t at = text.find('@'); at != std::string::npos;
+       at = text.find('@', at + scratch.size())) {
+    text.replace(at, 1, scratch);
+  }
+  return text;
+}
+
+TEST(Front, EndToEndThroughTheBinary) {
+  const std::vector<std::string> reference = ReferenceBulletins();
+  for (const FrontCase& c : FrontCases()) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.File("board"));
+    std::filesystem::copy(std::string(KV_SOURCE_DIR) + "/samples", dir.File("board"),
+                          std::filesystem::copy_options::recursive);
+    if (c.setup) c.setup(dir);
+    std::vector<std::string> arguments;
+    for (const std::string& a : c.arguments) arguments.push_back(WithScratch(a, dir.Path()));
+    RunOptions options;
+    options.fakeTime = kTime;
+    for (const std::string& e : c.environment) {
+      options.extraEnvironment.push_back(WithScratch(e, dir.Path()));
+    }
+    const RunResult run = RunKolVane(dir.File(c.start), arguments, options);
+
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.out.rfind("...", 0) == 0) {
+      EXPECT_NE(run.out.find(c.out.substr(3)), std::string::npos) << run.out;
+    } else {
+      EXPECT_EQ(run.out, c.out);
+    }
+    const std::string err = WithScratch(c.err, dir.Path());
+    if (err.rfind("last: ", 0) == 0) {
+      EXPECT_EQ(LastLine(run.err), err.substr(6)) << run.err;
+      // The screen's text comes first, so the log still shows what the sysop would have seen.
+      EXPECT_NE(run.err.find("could not be found"), std::string::npos) << run.err;
+    } else {
+      EXPECT_EQ(run.err, err);
+    }
+    EXPECT_EQ(EntriesOf(dir.File("board")), c.boardAfter);
+    if (c.bulletinsAsReference) {
+      for (std::size_t i = 0; i < kBulletins.size(); ++i) {
+        EXPECT_EQ(ReadBytes(dir.File("board/" + kBulletins[i])), reference[i]) << kBulletins[i];
+      }
+    }
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadBytes(dir.File(c.written)), reference[5]) << c.written;
+    }
+    // Nothing is written where the run started when that is not the board.
+    for (const std::string& name : dir.Entries()) {
+      EXPECT_TRUE(name == "board" || name == "dos" || name == "home") << name;
+    }
+  }
+}
+
+// A game directory that exists but may not be searched (mode 0700 of another user) is no
+// missing VRN.CFG: the run says which directory it may not enter, and shows no error screen.
+TEST(Front, GameDirectoryThatMayNotBeSearchedIsAPermissionError) {
+  ScratchDir dir;
+  dir.InstallSample();
+  RunOptions options;
+  namespace fs = std::filesystem;
+  if (geteuid() == 0) {
+    // Root may search anything: the run is made as nobody, in a board nobody may read.
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv to run as nobody";
+    options.launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                        "--"};
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    fs::permissions(dir.File("GAME"), fs::perms::owner_all);
+  } else {
+    fs::permissions(dir.File("GAME"), fs::perms::none);
+  }
+  const RunResult run = RunKolVane(dir.Path(), {"-R", "-I"}, options);
+  fs::permissions(dir.File("GAME"), fs::perms::owner_all);
+  EXPECT_EQ(run.status, 74);
+  EXPECT_EQ(run.err, "kol-vane: ./GAME: Permission denied (looking for ./GAME/VRN.CFG)\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(dir.Entries(), kSample);
+}
+
+}  // namespace
+}  // namespace kv::testing
