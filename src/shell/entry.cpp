@@ -1,9 +1,11 @@
 #include "shell/entry.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "colour/code_sets.h"
 #include "config/config_screen.h"
 #include "info/info_bulletin.h"
 #include "platform/cp437.h"
@@ -18,6 +20,7 @@
 #include "shell/message_screen.h"
 #include "shell/options.h"
 #include "shell/program.h"
+#include "viewer/viewer.h"
 
 namespace kv::shell {
 namespace {
@@ -75,6 +78,32 @@ void ApplyPlaceOptions(const Options& options) {
   }
 }
 
+// The code set --code-set names; none without the option.
+std::optional<colour::CodeSet> ChosenCodeSet(const Options& options) {
+  if (options.codeSet.empty()) return std::nullopt;
+  const std::optional<colour::CodeSet> set = colour::CodeSetNamed(options.codeSet);
+  if (!set) {
+    throw UsageError{"unknown code set '" + Printable(options.codeSet) +
+                     "'; the code sets are wildcat, ra, maximus, pcboard, synchronet and pipe"};
+  }
+  return set;
+}
+
+// --view shows a file and nothing else: a switch beside it would silently not run.
+void ShowBulletin(const Options& options, std::string_view commandTail,
+                  const std::optional<colour::CodeSet>& codeSet) {
+  if (commandTail.find_first_not_of(' ') != std::string_view::npos) {
+    throw UsageError{
+        "--view shows a bulletin and runs no switch; give the switches a run of "
+        "their own"};
+  }
+  viewer::ViewRequest request;
+  request.file = platform::Utf8ToCp437(options.view);
+  request.codeSet = codeSet;
+  request.plain = options.plain;
+  viewer::RunViewer(request);
+}
+
 }  // namespace
 
 int RunProgram(const Options& options, std::string_view commandTail) {
@@ -83,7 +112,16 @@ int RunProgram(const Options& options, std::string_view commandTail) {
   if (options.help) ShowUsage();
   if (options.version) ShowVersion();
   if (IsHelpRequest(commandTail)) ShowConsoleHelp();
+  const std::optional<colour::CodeSet> codeSet = ChosenCodeSet(options);
+  if (options.plain && options.view.empty()) {
+    throw UsageError{"option '--plain' goes with --view FILE"};
+  }
   ApplyPlaceOptions(options);
+  if (!options.view.empty()) {
+    // The viewer reads only the bulletin and, for its code set, line 6 of KOL-VANE.CFG.
+    ShowBulletin(options, commandTail, codeSet);
+    return kExitOk;
+  }
   TestConfigFile();
 
   const std::string switches = SwitchLine(commandTail);

@@ -19,6 +19,11 @@ struct Options {
   bool version = false;             // --version
   std::string directory;            // --directory=DIR; empty: the current directory
   std::vector<std::string> drives;  // --drive=X=DIR, each one as given, in order
+  std::string htmlRanking;          // --html-ranking=FILE: the ranking job's web page too
+  std::string htmlInfo;             // --html-info=FILE: the active-games job's web page too
+  std::string codeSet;              // --code-set=NAME: the CODED flavour's code set this run
+  std::string view;                 // --view=FILE: show a bulletin, nothing else
+  bool plain = false;               // --plain: the viewer writes the text without colours
 };
 
 // One long option. Exactly one of flag, text and list says where its value lands.
