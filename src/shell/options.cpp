@@ -10,8 +10,8 @@ namespace kv::shell {
 namespace {
 
 constexpr std::array kLongOptions = {
-    LongOption{"code-set", "NAME", "the CODED bulletins' code set this run, in place of line 6",
-               nullptr, &Options::codeSet, nullptr},
+    LongOption{"code-set", "NAME", "the CODED bulletins' code set this run (see below)", nullptr,
+               &Options::codeSet, nullptr},
     LongOption{"directory", "DIR", "work in DIR instead of the current directory", nullptr,
                &Options::directory, nullptr},
     LongOption{"drive", "X=DIR", "DOS drive X: is the directory DIR (repeatable)", nullptr, nullptr,
