@@ -185,6 +185,66 @@ BENCHMARK(NightlyProcess)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// Hostile names: range(0) games in progress whose six players have names of range(1) KB each,
+// two of them in the winners file. Peak memory follows the games' count, not their names. The
+// names are streamed into the files: a process started from this one counts this one's peak as
+// its own.
+std::string MakeHugeNamesInstallation(int games, long nameKilobytes) {
+  const std::string dir = MakeInstallation(games, 0, 1000);
+  const std::size_t length = static_cast<std::size_t>(nameKilobytes) * 1024;
+  const std::string block(64 * 1024, 'N');
+  auto writeName = [&](std::ofstream& out, int game, int player) {
+    const std::string start = "G" + std::to_string(game) + "P" + std::to_string(player) + " ";
+    out << start;
+    for (std::size_t left = length - start.size(); left > 0;) {
+      const std::size_t part = std::min(left, block.size());
+      out.write(block.data(), static_cast<std::streamsize>(part));
+      left -= part;
+    }
+  };
+  for (int game = 1; game <= games; ++game) {
+    std::ofstream out(dir + "/game/" + kv::info::GameFileName(game), std::ios::binary);
+    out << "1\r\n0\r\n";
+    for (int p = 1; p <= 6; ++p) {
+      writeName(out, game, p);
+      out << ",0,0,1,0,1\r\n";
+    }
+    out << "3\r\n";
+    for (int c = 1; c <= 42; ++c) out << c << "," << c % 6 + 1 << "\r\n";
+    out << "3\r\n";
+  }
+  std::ofstream winners(dir + "/game/WINNERS.VRN", std::ios::app | std::ios::binary);
+  winners << "10,";
+  writeName(winners, 1, 1);
+  winners << "\r\n10,";
+  writeName(winners, games, 6);
+  winners << "\r\n";
+  return dir;
+}
+
+void InfoProcessHugeNames(benchmark::State& state) {
+  const std::string dir =
+      MakeHugeNamesInstallation(static_cast<int>(state.range(0)), state.range(1));
+  long peak = 0;
+  for (auto _ : state) {
+    const ProcessRun run = Run(dir, {KV_BINARY, "-I"});
+    if (run.status != 0) {
+      state.SkipWithError("kol-vane failed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    peak = std::max(peak, run.peakKilobytes);
+  }
+  state.counters["games"] = static_cast<double>(state.range(0));
+  state.counters["name_KB"] = static_cast<double>(state.range(1));
+  state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(InfoProcessHugeNames)
+    ->Args({100, 800})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 // The winners' names read and indexed, in this process.
 void LoadWinnerNames(benchmark::State& state) {
   const std::string dir = MakeInstallation(1, 0, state.range(0));

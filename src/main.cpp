@@ -5,6 +5,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "shell/commandline.h"
 #include "shell/entry.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   }
   kv::platform::StopScreen();
   kv::platform::RemovePendingTempFiles();
-  std::fflush(stdout);
+  // Help and messages that never reached standard output are no success.
+  if (const int output = kv::platform::EndStandardOutput(); output != kv::kExitOk) status = output;
   return status;
 }

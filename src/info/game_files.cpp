@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <limits>
 
 #include "platform/cp437.h"
@@ -32,14 +31,6 @@ constexpr std::array<std::array<int, 12>, kContinents> kContinentCountries = {{
 // Far beyond any real game, and small enough that NextSetValue cannot overflow.
 constexpr double kLargestSetCount = 1e15;
 
-std::string_view DistinctName(const WinnerNames& names, std::size_t i) {
-  return std::string_view(names.text).substr(names.start[i], names.start[i + 1] - names.start[i]);
-}
-
-std::uint64_t HashOf(std::string_view name) {
-  return std::hash<std::string_view>{}(name);
-}
-
 // A bucket entry: the hash's high half as a tag, the distinct index + 1 below it.
 std::uint64_t Entry(std::uint64_t hash, std::size_t index) {
   return (hash & 0xFFFFFFFF00000000u) | (index + 1);
@@ -51,8 +42,8 @@ std::size_t IndexOf(std::uint64_t entry) {
 void Rehash(WinnerNames& names, std::size_t bucketCount) {
   names.buckets.assign(bucketCount, 0);
   const std::size_t mask = bucketCount - 1;
-  for (std::size_t i = 0; i < names.rank.size(); ++i) {
-    const std::uint64_t hash = HashOf(DistinctName(names, i));
+  for (std::size_t i = 0; i < names.keys.size(); ++i) {
+    const std::uint64_t hash = HashOfKey(names.keys[i]);
     std::size_t b = hash & mask;
     while (names.buckets[b] != 0) b = (b + 1) & mask;
     names.buckets[b] = Entry(hash, i);
@@ -60,15 +51,13 @@ void Rehash(WinnerNames& names, std::size_t bucketCount) {
 }
 
 // The bucket holding `name`, or the free bucket where it would go.
-std::size_t FindBucket(const WinnerNames& names, std::string_view name, std::uint64_t hash) {
+std::size_t FindBucket(const WinnerNames& names, const NameKey& name, std::uint64_t hash) {
   const std::size_t mask = names.buckets.size() - 1;
   const std::uint64_t tag = hash & 0xFFFFFFFF00000000u;
   for (std::size_t b = hash & mask;; b = (b + 1) & mask) {
     const std::uint64_t entry = names.buckets[b];
     if (entry == 0) return b;
-    if ((entry & 0xFFFFFFFF00000000u) == tag && DistinctName(names, IndexOf(entry)) == name) {
-      return b;
-    }
+    if ((entry & 0xFFFFFFFF00000000u) == tag && names.keys[IndexOf(entry)] == name) return b;
   }
 }
 
@@ -91,27 +80,33 @@ std::string ShortestDecimal(double value) {
 
 }  // namespace
 
-void AddWinnerName(WinnerNames& names, std::string_view name) {
+void AddWinnerName(WinnerNames& names, const NameKey& name) {
   ++names.count;
-  if (names.start.empty()) names.start.push_back(0);
   // At most every other bucket taken, so that probes stay short.
   if ((names.rank.size() + 1) * 2 > names.buckets.size()) {
     Rehash(names, names.buckets.empty() ? 64 : names.buckets.size() * 2);
   }
-  const std::uint64_t hash = HashOf(name);
+  const std::uint64_t hash = HashOfKey(name);
   const std::size_t b = FindBucket(names, name, hash);
   if (names.buckets[b] != 0) return;  // the first place counts
-  names.text.append(name);
-  names.start.push_back(names.text.size());
+  names.keys.push_back(name);
   names.rank.push_back(names.count);
   names.buckets[b] = Entry(hash, names.rank.size() - 1);
 }
 
-std::optional<std::int64_t> RankOf(const WinnerNames& names, std::string_view name) {
+void AddWinnerName(WinnerNames& names, std::string_view name) {
+  AddWinnerName(names, KeyOfName(name));
+}
+
+std::optional<std::int64_t> RankOf(const WinnerNames& names, const NameKey& name) {
   if (names.buckets.empty()) return std::nullopt;
-  const std::uint64_t entry = names.buckets[FindBucket(names, name, HashOf(name))];
+  const std::uint64_t entry = names.buckets[FindBucket(names, name, HashOfKey(name))];
   if (entry == 0) return std::nullopt;
   return names.rank[IndexOf(entry)];
+}
+
+std::optional<std::int64_t> RankOf(const WinnerNames& names, std::string_view name) {
+  return RankOf(names, KeyOfName(name));
 }
 
 std::string SlotNumberText(int slot) {
@@ -128,17 +123,30 @@ WinnerNames LoadWinnerNames(std::string_view gameDirectory, const WinnerNames* w
   const std::string path = shell::GamePath(gameDirectory, ranking::WinnersFileName);
   if (!platform::FileExists(path)) return names;
   platform::InputFile file = platform::OpenForReading(path, shell::SharedOpen);
+  // A name of a length no wanted name has is passed over without working out its key.
+  std::vector<std::uint64_t> wantedLengths;
+  if (wanted != nullptr) {
+    for (const NameKey& key : wanted->keys) wantedLengths.push_back(key.length);
+    std::sort(wantedLengths.begin(), wantedLengths.end());
+  }
   std::string points;
   std::string name;
   while (ranking::ReadValue(file, points)) {
     if (!ranking::ReadValue(file, name)) {
       throw DataError{file.Name(), "ends after the points of a record, before its name"};
     }
-    if (wanted == nullptr || RankOf(*wanted, name)) {
+    if (wanted == nullptr) {
       AddWinnerName(names, name);
-    } else {
-      ++names.count;  // not in any game, but it takes its place
+      continue;
     }
+    if (std::binary_search(wantedLengths.begin(), wantedLengths.end(), name.size())) {
+      const NameKey key = KeyOfName(name);
+      if (RankOf(*wanted, key)) {
+        AddWinnerName(names, key);
+        continue;
+      }
+    }
+    ++names.count;  // not in any game, but it takes its place
   }
   if (names.count == 0) throw DataError{file.Name(), "holds no record"};
   return names;
@@ -275,7 +283,8 @@ std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int
     if (value[first] == "NONE") break;
     GamePlayer player;
     player.slot = s;
-    player.name = value[first];
+    player.nameKey = KeyOfName(value[first]);
+    player.name = value[first].substr(0, kKeptNameLength);
     for (int c = 0; c < kCountries; ++c) {
       if (owners[c] != s) continue;
       player.armies = SaturatingAdd(player.armies, shell::RoundHalfEven(armies[c]));
@@ -285,7 +294,7 @@ std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int
     player.commendations = shell::LenientNumber(value[first + 3]) +
                            shell::LenientNumber(value[first + 4]) +
                            shell::LenientNumber(value[first + 5]);
-    player.rank = RankOf(winners, player.name);
+    player.rank = RankOf(winners, player.nameKey);
     player.dead = player.armies == 0;
     game.players.push_back(std::move(player));
   }

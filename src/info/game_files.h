@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "info/name_keys.h"
+
 namespace kv::info {
 
 inline constexpr int kCountries = 42;
@@ -19,7 +21,8 @@ inline constexpr int kGameValuesRead = 123;
 
 struct GamePlayer {
   int slot = 0;      // 1-6; countries name their owner by it
-  std::string name;  // as read, unchanged
+  std::string name;  // as read, unchanged; of a longer name its first kKeptNameLength bytes
+  NameKey nameKey;   // the whole name, for matching it against the winners file
   std::int64_t armies = 0;
   int countries = 0;
   int continentsHeld = 0;
@@ -45,20 +48,23 @@ struct ActiveGame {
 
 // The winners' names in file order, indexed so that the rank of a name costs the same however
 // far down the file it stands. Only the first occurrence of a name is kept: that is its rank.
+// Names are held as their keys, so a name of a megabyte costs no more than a short one.
 struct WinnerNames {
-  std::int64_t count = 0;            // names read, duplicates included
-  std::string text;                  // the distinct names, one after the other
-  std::vector<std::uint64_t> start;  // distinct name i is text[start[i], start[i + 1])
-  std::vector<std::int64_t> rank;    // the rank of distinct name i
-  // Open addressing: 0 is free, else the high half of the name's hash above distinct index + 1,
-  // so that a probe rarely has to look at the name itself.
+  std::int64_t count = 0;          // names read, duplicates included
+  std::vector<NameKey> keys;       // the distinct names
+  std::vector<std::int64_t> rank;  // the rank of distinct name i
+  // Open addressing: 0 is free, else the high half of the key's hash above distinct index + 1,
+  // so that a probe rarely has to look at the key itself.
   std::vector<std::uint64_t> buckets;
 };
 
 // Adds the name in place count + 1 (a name already held keeps its first place).
+void AddWinnerName(WinnerNames& names, const NameKey& name);
 void AddWinnerName(WinnerNames& names, std::string_view name);
 
-// The 1-based place of the first name byte for byte equal to `name`, or none.
+// The 1-based place of the first name equal to `name` (byte for byte, as NameKey compares), or
+// none.
+std::optional<std::int64_t> RankOf(const WinnerNames& names, const NameKey& name);
 std::optional<std::int64_t> RankOf(const WinnerNames& names, std::string_view name);
 
 // "VRN01.DAT" ... "VRN99.DAT", "VRN100.DAT": two digits at least.

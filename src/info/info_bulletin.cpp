@@ -53,7 +53,7 @@ WinnerNames PlayerNamesOfGames(const std::string& gameDirectory, const std::vect
       continue;
     }
     if (!game || !game->inProgress) continue;
-    for (const GamePlayer& player : game->players) AddWinnerName(names, player.name);
+    for (const GamePlayer& player : game->players) AddWinnerName(names, player.nameKey);
   }
   return names;
 }

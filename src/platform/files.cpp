@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,8 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/file_identity.h"
+#include "platform/signals.h"
 
 namespace kv::platform {
 namespace {
@@ -364,18 +365,24 @@ int InputFile::Get() {
 bool InputFile::ReadLine(std::string& line) {
   line.clear();
   if (AtEnd()) return false;
-  for (;;) {
-    int c = Get();
-    if (c < 0) break;
-    if (c == '\r') {
-      if (Peek() == '\n') Get();
-      break;
-    }
-    if (line.size() >= kMaxLineLength) {
+  // A buffered run at a time: the lines of a game file may be long.
+  for (std::string_view ahead = Buffered(); !ahead.empty(); ahead = Buffered()) {
+    const void* cr = std::memchr(ahead.data(), '\r', ahead.size());
+    const std::size_t run =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - ahead.data())
+                      : ahead.size();
+    if (line.size() + run > kMaxLineLength) {
       throw DataError{state_->name,
                       "a line longer than " + std::to_string(kMaxLineLength) + " bytes"};
     }
-    line += static_cast<char>(c);
+    line.append(ahead.data(), run);
+    if (cr == nullptr) {
+      Skip(run);
+      continue;
+    }
+    Skip(run + 1);
+    if (Peek() == '\n') Get();
+    break;
   }
   return true;
 }
@@ -415,10 +422,95 @@ InputFile OpenForReading(std::string_view dosName, bool shared) {
 
 // ---- writing ----
 
+namespace {
+
+// The longest name a directory entry may have on the file systems the program meets.
+constexpr std::size_t kNameMax = NAME_MAX;
+// ".kv-" and the six characters mkostemp fills in.
+constexpr std::size_t kTempSuffix = 10;
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string BaseOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ".NAME.kv-": the start of every temporary file of the bulletin NAME. A NAME too long to
+// leave room for the rest is cut, at a character boundary, so that every name the system
+// takes can be written.
+std::string TempPrefix(const std::string& base) {
+  std::size_t keep = base.size();
+  if (1 + keep + kTempSuffix > kNameMax) {
+    keep = kNameMax - 1 - kTempSuffix;
+    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+  }
+  return "." + base.substr(0, keep) + ".kv-";
+}
+
+bool IsTempName(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    const bool letterOrDigit =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letterOrDigit) return false;
+  }
+  return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files of `base` in `directory` that a killed run left behind. A writer
+// holds a lock on its temporary file while it exists, so a file nobody holds locked belongs to
+// no living run; a file of a run going on at the same time is locked and stays. Nothing here
+// is an error: what cannot be looked at or removed is left.
+void RemoveStaleTemporaries(const std::string& directory, const std::string& base) {
+  const std::string prefix = TempPrefix(base);
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (dirent* entry = readdir(dir)) {
+    if (IsTempName(entry->d_name, prefix)) stale.push_back(directory + entry->d_name);
+  }
+  closedir(dir);
+  for (const std::string& path : stale) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    // Locked while this run holds it, and removed only while the name is still that file.
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        lstat(path.c_str(), &named) == 0 && SameFile(opened, named)) {
+      unlink(path.c_str());
+    }
+    close(fd);
+  }
+}
+
+// The file to be replaced, as found before writing.
+struct Replaced {
+  bool exists = false;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+};
+
+}  // namespace
+
 struct OutputFile::State {
-  std::string target;
+  std::string target;    // the name as given, looked up: for messages
+  std::string replaced;  // what the rename replaces: the target, or the file a link there leads to
   std::string temp;
-  int fd = -1;
+  int fd = -1;      // the temporary file, open for writing until Finish()
+  int lockFd = -1;  // the same open file, holding the lock until the rename is done
   int slot = -1;
   std::string buffer;
   bool finished = false;
@@ -429,6 +521,8 @@ struct OutputFile::State {
     if (fd >= 0) close(fd);
     fd = -1;
     if (!temp.empty() && !committed) unlink(temp.c_str());
+    if (lockFd >= 0) close(lockFd);
+    lockFd = -1;
     UnregisterPending(slot);
     slot = -1;
     temp.clear();
@@ -455,6 +549,52 @@ struct OutputFile::State {
   void Usable() {
     if (fd < 0 || finished) throw FileError{target, "the file is no longer open for writing"};
   }
+
+  // Makes the temporary file, locked and noted for the signal handlers. A run cleaning up at
+  // the same moment may take a new file for a stale one before it is locked; then it is gone,
+  // and another is made.
+  void CreateTemporary(const std::string& pattern) {
+    for (int attempt = 0;; ++attempt) {
+      std::string path = pattern;
+      // An ending signal between making the file and noting it would leave the file behind:
+      // the signals wait until it is noted, and the handler then finds it.
+      EndingSignalsHeld held;
+      const int made = mkostemp(path.data(), O_CLOEXEC);
+      if (made < 0) throw FileError{target, SystemError(errno)};
+      // Where the system keeps no locks, none is taken; nor can another run then take this
+      // file for a stale one.
+      flock(made, LOCK_EX);
+      struct stat opened {};
+      struct stat named {};
+      if (fstat(made, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
+          SameFile(opened, named)) {
+        fd = made;
+        temp = path;
+        slot = RegisterPending(path);
+        lockFd = fcntl(made, F_DUPFD_CLOEXEC, 0);
+        if (lockFd < 0) Fail(errno);
+        return;
+      }
+      close(made);
+      if (attempt >= 3) throw FileError{target, "its temporary file was removed while it was made"};
+    }
+  }
+
+  // The permission bits of the file replaced, and its owner and group where this process may
+  // give them; a new file gets what a plain create gives.
+  void TakeOver(const Replaced& old) {
+    if (!old.exists) {
+      if (fchmod(fd, NewFileMode()) != 0) Fail(errno);
+      return;
+    }
+    struct stat made {};
+    if (fstat(fd, &made) == 0 && (made.st_uid != old.owner || made.st_gid != old.group)) {
+      // Only root may give a file away; anyone may give it one of their own groups.
+      if (fchown(fd, old.owner, old.group) != 0) fchown(fd, static_cast<uid_t>(-1), old.group);
+    }
+    // After the owner: a change of owner clears some bits.
+    if (fchmod(fd, old.mode & 0777) != 0) Fail(errno);
+  }
 };
 
 OutputFile::OutputFile(std::string_view dosName) : state_(std::make_unique<State>()) {
@@ -462,23 +602,21 @@ OutputFile::OutputFile(std::string_view dosName) : state_(std::make_unique<State
   RequireMappedDrive(dosName);
   s.target = HostPath(dosName);
   if (HoldsNul(s.target)) throw FileError{s.target, SystemError(EINVAL)};
-  std::size_t slash = s.target.rfind('/');
-  std::string directory = slash == std::string::npos ? "" : s.target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? s.target : s.target.substr(slash + 1);
-  std::string pattern = directory + "." + base + ".kv-XXXXXX";
-  // An ending signal between making the file and noting it would leave the file behind: the
-  // signals wait until it is noted, and the handler then finds it.
-  sigset_t ending, previous;
-  sigemptyset(&ending);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
-  sigprocmask(SIG_BLOCK, &ending, &previous);
-  s.fd = mkostemp(pattern.data(), O_CLOEXEC);
-  const int error = errno;
-  if (s.fd >= 0) s.slot = RegisterPending(pattern);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  if (s.fd < 0) throw FileError{s.target, SystemError(error)};
-  s.temp = pattern;
-  if (fchmod(s.fd, NewFileMode()) != 0) s.Fail(errno);
+  // A link stays a link: the file it leads to is replaced, beside that file.
+  s.replaced = LinkTarget(s.target);
+  Replaced old;
+  struct stat info {};
+  if (stat(s.replaced.c_str(), &info) == 0) {
+    const std::string kind = NotReplaceable(s.replaced);
+    if (!kind.empty())
+      throw FileError{s.target, "is " + kind + ", not a regular file: left as it is"};
+    old = Replaced{true, info.st_mode, info.st_uid, info.st_gid};
+  }
+  const std::string directory = DirectoryOf(s.replaced);
+  const std::string base = BaseOf(s.replaced);
+  RemoveStaleTemporaries(directory, base);
+  s.CreateTemporary(directory + TempPrefix(base) + "XXXXXX");
+  s.TakeOver(old);
 }
 
 OutputFile::OutputFile(OutputFile&&) noexcept = default;
@@ -514,13 +652,15 @@ void OutputFile::Commit() {
   State& s = *state_;
   if (s.committed) return;
   if (!s.finished) Finish();
-  if (rename(s.temp.c_str(), s.target.c_str()) != 0) s.Fail(errno);
+  if (rename(s.temp.c_str(), s.replaced.c_str()) != 0) s.Fail(errno);
   s.committed = true;
   UnregisterPending(s.slot);
   s.slot = -1;
+  close(s.lockFd);
+  s.lockFd = -1;
   // The rename is only durable once the directory is on disk too.
-  std::size_t slash = s.target.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : s.target.substr(0, slash + 1);
+  std::string directory = DirectoryOf(s.replaced);
+  if (directory.empty()) directory = ".";
   int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     int result = fsync(dirFd);

@@ -99,10 +99,18 @@ class InputFile {
 InputFile OpenForReading(std::string_view dosName, bool shared);
 
 // A file being written: the bytes go to a temporary file created exclusively in the target's
-// directory. Finish() flushes, fsyncs and closes it; Commit() renames it over the target and
-// fsyncs the directory. A failure at any step throws FileError naming the target; the temporary
-// file is removed and the old target is untouched. Destroying an OutputFile that was not
-// committed removes its temporary file.
+// directory (".NAME.kv-XXXXXX", NAME cut where the whole would be too long for a directory
+// entry), locked with flock while it exists. Finish() flushes, fsyncs and closes it; Commit()
+// renames it over the target and fsyncs the directory. A failure at any step throws FileError
+// naming the target; the temporary file is removed and the old target is untouched. Destroying
+// an OutputFile that was not committed removes its temporary file.
+//
+// What the sysop set up stays: the replaced file's permission bits are kept, and its owner and
+// group where the process may set them (a new file gets 0666 less the umask); a symbolic link
+// at the target stays a link, and the file it leads to is replaced, beside that file. A FIFO,
+// device, socket or directory at the target is refused (FileError) and left as it is. Before
+// writing, the temporary files of the same target that no process holds locked (left by a run
+// that was killed) are removed.
 class OutputFile {
  public:
   explicit OutputFile(std::string_view dosName);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cwchar>
 #include <deque>
 
 #include "platform/cp437.h"
@@ -67,6 +68,39 @@ bool TerminalGone() {
   return poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// The bytes of a character typed in several bytes, while they arrive.
+std::string typedBytes;
+
+// The next key from the terminal: a function key (KEY_CODE_YES, an ncurses KEY_ code) or a
+// typed character (OK, Unicode), or ERR when none came within the poll time. Characters are
+// decoded here from the bytes, in the locale's encoding, so that an invalid byte drops only
+// itself: ncurses' own decoder drops the rest of what it had read with it.
+int NextTerminalKey(wint_t& key) {
+  for (;;) {
+    while (!typedBytes.empty()) {
+      wchar_t character = 0;
+      std::mbstate_t state{};
+      std::size_t used = std::mbrtowc(&character, typedBytes.data(), typedBytes.size(), &state);
+      if (used == static_cast<std::size_t>(-2)) break;  // the rest is still to come
+      if (used == static_cast<std::size_t>(-1)) {
+        typedBytes.erase(0, 1);  // no character starts with this byte
+        continue;
+      }
+      typedBytes.erase(0, used == 0 ? 1 : used);  // 0: a NUL
+      key = static_cast<wint_t>(character);
+      return OK;
+    }
+    const int code = wgetch(stdscr);
+    if (code == ERR) return ERR;
+    if (code >= KEY_MIN) {
+      typedBytes.clear();  // a character cut short by a function key is no character
+      key = static_cast<wint_t>(code);
+      return KEY_CODE_YES;
+    }
+    typedBytes += static_cast<char>(code);
+  }
+}
+
 }  // namespace
 
 std::string KeyTextOfTerminalKey(bool functionKey, unsigned key) {
@@ -116,7 +150,7 @@ std::string ReadKey() {
   wtimeout(stdscr, kKeyPollMilliseconds);
   for (;;) {
     wint_t key = 0;
-    int status = wget_wch(stdscr, &key);
+    const int status = NextTerminalKey(key);
     if (status == ERR) {
       if (TerminalGone()) throw ProgramEnd{128 + SIGHUP};
       // No key yet: time to blink, or to repaint after a resize.

@@ -6,6 +6,7 @@
 #include <locale.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <term.h>
 #include <termios.h>
 #include <time.h>
@@ -22,6 +23,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/grid.h"
+#include "platform/signals.h"
 
 namespace kv::platform {
 namespace {
@@ -189,6 +191,10 @@ void OnEndingSignal(int signal) {
     tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
   }
   RemovePendingTempFiles();
+  // A signal sent from outside is no crash to look into: no core file is left in the board's
+  // directory (QUIT and XCPU would leave one).
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   // Die of the signal itself, so whoever started the program sees why it ended.
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
@@ -404,13 +410,20 @@ void InstallSignalHandlers() {
   struct sigaction action {};
   sigfillset(&action.sa_mask);
   action.sa_handler = OnEndingSignal;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : EndingSignals()) {
     struct sigaction previous {};
     sigaction(signal, nullptr, &previous);
     // Started with the signal ignored (nohup, a background job): leave it that way.
     if (previous.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);
   }
+  // Past the file-size limit a write then fails with EFBIG, and the writer ends the run as on
+  // a full disk: the old files kept, the temporary file removed. By default the signal would
+  // kill the program with its temporary file left behind.
+  struct sigaction ignore {};
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, nullptr);
   struct sigaction resize {};
   sigemptyset(&resize.sa_mask);
   resize.sa_handler = OnResize;

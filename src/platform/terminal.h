@@ -45,8 +45,9 @@ void EndWaiting();
 // Restores the terminal as it was before StartScreen. Safe to call more than once.
 void StopScreen();
 
-// Installs the SIGINT, SIGTERM, SIGHUP (restore the terminal, remove pending temporary files,
-// die of the signal) and SIGWINCH (repaint) handlers. Called once at start-up, before ncurses.
+// Installs the handlers of every ending signal (EndingSignals: restore the terminal, remove
+// pending temporary files, die of the signal) and of SIGWINCH (repaint), and ignores SIGXFSZ.
+// Called once at start-up, before ncurses.
 void InstallSignalHandlers();
 
 }  // namespace kv::platform

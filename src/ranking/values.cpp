@@ -1,5 +1,7 @@
 #include "ranking/values.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "platform/errors.h"
@@ -22,8 +24,24 @@ void PassLineEnd(platform::InputFile& file) {
   if (file.Peek() == kLf) file.Get();
 }
 
-bool EndsUnquoted(char c) {
-  return c == ',' || c == '\r' || c == '\n' || c == '\t';
+// The bytes before the first comma, CR, LF or tab: the run that belongs to an unquoted value.
+// Found with memchr, a delimiter at a time, in windows that double: a value may be long, and
+// the cost follows its length, not that of what is buffered after it.
+std::size_t UnquotedRun(std::string_view bytes) {
+  std::size_t start = 0;
+  for (std::size_t window = 64; start < bytes.size(); window *= 2) {
+    const std::size_t length = std::min(window, bytes.size() - start);
+    std::size_t run = length;
+    for (char delimiter : {',', '\r', '\n', '\t'}) {
+      const void* at = std::memchr(bytes.data() + start, delimiter, run);
+      if (at != nullptr) {
+        run = static_cast<std::size_t>(static_cast<const char*>(at) - (bytes.data() + start));
+      }
+    }
+    if (run < length) return start + run;
+    start += length;
+  }
+  return bytes.size();
 }
 
 }  // namespace
@@ -57,8 +75,7 @@ bool ReadValue(platform::InputFile& file, std::string& value) {
   }
 
   for (std::string_view ahead = file.Buffered(); !ahead.empty(); ahead = file.Buffered()) {
-    std::size_t run = 0;
-    while (run < ahead.size() && !EndsUnquoted(ahead[run])) ++run;
+    const std::size_t run = UnquotedRun(ahead);
     Append(file, value, ahead.substr(0, run));
     if (run == ahead.size()) {
       file.Skip(run);

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/standard_output.h"
 #include "ranking/ranking_bulletin.h"
 #include "shell/commandline.h"
 #include "shell/config_file.h"
@@ -20,6 +21,7 @@
 #include "shell/message_screen.h"
 #include "shell/options.h"
 #include "shell/program.h"
+#include "shell/run_files.h"
 #include "viewer/viewer.h"
 
 namespace kv::shell {
@@ -42,7 +44,7 @@ void TestConfigFile() {
     std::printf("Incorrect KOL-VANE.CFG file version.\n");
     std::printf("Please run UPDATE.EXE or contact Vek Development Group\n");
     std::printf("%s\n", std::string(MakerSupportLine).c_str());
-    std::fflush(stdout);
+    platform::FlushStandardOutput();
     // The console lines say what to do; this one, for a log, which file and what it holds.
     std::fprintf(
         stderr, "kol-vane: %s: line 1 gives version \"%s\"; this program reads version %d\n",
@@ -136,6 +138,8 @@ int RunProgram(const Options& options, std::string_view commandTail) {
   }
   const bool ranking = HasSwitch(switches, "-R");
   const bool info = HasSwitch(switches, "-I");
+  // Before either job writes: no bulletin of the run may replace a file the run reads.
+  if (ranking || info) CheckRunFiles(GatherRunFiles(ranking, info));
   if (ranking) ranking::WriteRankingBulletins();
   if (info) info::WriteInfoBulletins();
   if (!ranking && !info) ShowHelpScreen();

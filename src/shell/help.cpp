@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/standard_output.h"
 #include "shell/options.h"
 #include "shell/program.h"
 
@@ -39,7 +40,7 @@ namespace {
 // Lines of host text on standard output, then the end of the run.
 [[noreturn]] void PrintAndEnd(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
+  platform::FlushStandardOutput();
   throw ProgramEnd{kExitOk};
 }
 

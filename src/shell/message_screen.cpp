@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/grid.h"
 #include "platform/keyboard.h"
+#include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "screen/windows.h"
 #include "shell/conventions.h"
@@ -124,7 +125,7 @@ void ShowHelpScreen() {
     for (const std::string& line : ConsoleHelpLines()) {
       std::printf("%s\n", platform::Cp437ToUtf8(line).c_str());
     }
-    std::fflush(stdout);
+    platform::FlushStandardOutput();
     return;
   }
   MessageScreen(HelpScreenLayout(), HelpScreenBody());

@@ -385,6 +385,14 @@ TEST(ConfigurationOnTerminal, ASignalInTheMiddleOfAnEditSavesNothing) {
       {"SIGTERM", SIGTERM, nullptr, 128 + SIGTERM},
       {"SIGHUP, the SSH session dropped", SIGHUP, nullptr, 128 + SIGHUP},
       {"Ctrl-C", 0, "C-c", 128 + SIGINT},
+      {"Ctrl-\\", 0, "C-\\", 128 + SIGQUIT},
+      {"SIGUSR1", SIGUSR1, nullptr, 128 + SIGUSR1},
+      {"SIGUSR2", SIGUSR2, nullptr, 128 + SIGUSR2},
+      {"SIGALRM", SIGALRM, nullptr, 128 + SIGALRM},
+      {"SIGVTALRM", SIGVTALRM, nullptr, 128 + SIGVTALRM},
+      {"SIGPROF", SIGPROF, nullptr, 128 + SIGPROF},
+      {"SIGXCPU, the CPU time limit", SIGXCPU, nullptr, 128 + SIGXCPU},
+      {"SIGPIPE", SIGPIPE, nullptr, 128 + SIGPIPE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -428,6 +436,47 @@ TEST(ConfigurationOnTerminal, TypedCharactersAreKeptInCodePage437) {
   EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")),
             ConfigFile({"Caf\x82 \x9Anterwelt \xB0", "", "Path to your Terra Vorn files", "110",
                         "1", " ", " ", " ", " ", " ", " "}));
+}
+
+// Typed bytes that are no UTF-8: each invalid byte is dropped alone, and the characters around
+// it arrive.
+TEST(ConfigurationOnTerminal, AnInvalidByteFromTheKeyboardDropsOnlyItself) {
+  REQUIRE_TMUX();
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string shown;  // UTF-8
+  };
+  const Case cases[] = {
+      {"a byte no character starts with", "PQ\xFFHELLO", "PQHELLO"},
+      {"a first byte without the rest",
+       "AB\xC3"
+       "CD",
+       "ABCD"},
+      {"a character cut short",
+       "\xE2\x82"
+       "A",
+       "A"},
+      {"a stray continuation byte before a character of two bytes", "X\x80\xC3\xA9Y", "X\xC3\xA9Y"},
+  };
+  ScratchDir dir;
+  TmuxSession tmux(dir.Path(), {"-C"});
+  ASSERT_TRUE(tmux.WaitForText(kTitle)) << tmux.CapturePlain();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tmux.SendKeys({"Enter"});
+    tmux.SendBytes(c.bytes);
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitForText("Sysop Name/BBS Name " + c.shown + "  ")) << tmux.CapturePlain();
+  }
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText(kDialog)) << tmux.CapturePlain();
+  tmux.SendKeys({"Y"});
+  ASSERT_TRUE(tmux.WaitForExit()) << tmux.CapturePlain();
+  EXPECT_EQ(tmux.ExitStatus(), 0);
+  EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")),
+            ConfigFile({"X\x82Y", "", "Path to your Terra Vorn files", "110", "1", " ", " ", " ",
+                        " ", " ", " "}));
 }
 
 TEST(ConfigurationOnTerminal, TooSmallATerminalIsRefused) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,15 +31,28 @@ struct FileOperation {
 };
 
 struct FaultPlan {
-  int at = 0;                // 0: no fault
-  bool reads = false;        // count (and fail) the reading side instead
-  std::string signal;        // "TERM", "INT", "HUP": delivered at the operation instead of an error
+  int at = 0;          // 0: no fault
+  bool reads = false;  // count (and fail) the reading side instead
+  std::string
+      signal;  // "TERM", "QUIT", "STOP", ...: delivered at the operation instead of an error
   bool signalAfter = false;  // the signal comes right after the operation, not right before
   std::string errorName;     // "ENOSPC", ...
   std::string log;           // path of the operation log, or empty
   std::string fakeTime;      // "2026-06-21 13:45:00": a fixed clock, or empty
   std::string standardInput = "/dev/null";
 };
+
+// Every signal that ends the program from outside, by the injector's name for it.
+struct EndingSignal {
+  std::string name;  // "TERM"
+  int number;
+};
+inline std::vector<EndingSignal> EndingSignals() {
+  return {{"TERM", SIGTERM}, {"INT", SIGINT},    {"HUP", SIGHUP},   {"QUIT", SIGQUIT},
+          {"USR1", SIGUSR1}, {"USR2", SIGUSR2},  {"ALRM", SIGALRM}, {"VTALRM", SIGVTALRM},
+          {"PROF", SIGPROF}, {"XCPU", SIGXCPU},  {"PIPE", SIGPIPE}, {"IO", SIGIO},
+          {"PWR", SIGPWR},   {"RTMIN", SIGRTMIN}};
+}
 
 inline FaultPlan Probe(const std::string& log) {
   FaultPlan plan;

@@ -442,6 +442,69 @@ TEST(HostileInputs, RandomGameFilesAreLeftOutWithAWarning) {
   }
 }
 
+// ---- huge player names ----
+
+// 100 games in progress whose six players have names of 800 KB each: the job keeps of a name its
+// start and what telling it from every other name needs, so its peak memory stays far below the
+// names' 470 MB; the ranks still tell apart names that differ only in their last byte.
+TEST(HostileInputs, HugePlayerNamesInBoundedMemory) {
+  ScratchDir dir;
+  struct statvfs space {};
+  ASSERT_EQ(statvfs(dir.Path().c_str(), &space), 0);
+  if (static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < 2ull * 1024 * kMiB) {
+    GTEST_SKIP() << "needs 2 GB free in " << dir.Path() << " for 470 MB of game files";
+  }
+  dir.InstallSample();
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("GAME"))) {
+    const std::string name = entry.path().filename().string();
+    if (name != "VRN.CFG" && name != "WINNERS.VRN") std::filesystem::remove(entry.path());
+  }
+  constexpr int kGames = 100;
+  SetLine(dir.File("GAME/VRN.CFG"), 3, std::to_string(kGames));
+  constexpr std::size_t kNameLength = 800 * 1024;
+  // "G001P1 NNN...", distinct in their first bytes.
+  auto playerName = [&](int game, int player) {
+    std::string name =
+        "G" + std::to_string(1000 + game).substr(1) + "P" + std::to_string(player) + " ";
+    return name + std::string(kNameLength - name.size(), 'N');
+  };
+  for (int game = 1; game <= kGames; ++game) {
+    std::string text = "1\r\n0\r\n";
+    for (int player = 1; player <= 6; ++player) text += playerName(game, player) + ",0,0,1,0,1\r\n";
+    text += "3\r\n";
+    for (int country = 1; country <= 42; ++country) {
+      text += std::to_string(country) + "," + std::to_string(1 + country % 6) + "\r\n";
+    }
+    text += "3\r\n";
+    char fileName[32];
+    std::snprintf(fileName, sizeof fileName, "GAME/VRN%02d.DAT", game);
+    WriteBytes(dir.File(fileName), text);
+  }
+  // First the name of game 2's second player with its last byte changed, then game 1's first
+  // player exactly, then the sample's winners.
+  std::string nearly = playerName(2, 2);
+  nearly.back() = 'M';
+  const std::string winners = ReadBytes(dir.File("GAME/WINNERS.VRN"));
+  WriteBytes(dir.File("GAME/WINNERS.VRN"),
+             "900," + nearly + "\r\n800," + playerName(1, 1) + "\r\n" + winners);
+
+  const MeasuredRun measured = RunMeasured(dir, {"-I"});
+  ASSERT_EQ(measured.run.status, 0) << measured.run.err;
+  EXPECT_EQ(measured.run.err, "");
+  EXPECT_GT(measured.peakKb, 0);
+  EXPECT_LT(measured.peakKb, 64 * 1024);
+  const std::string info = ReadBytes(dir.File("INFO.TXT"));
+  EXPECT_NE(info.find("   2  \xB3 G001p1 Nnnnnnnnnnnn"), std::string::npos);
+  EXPECT_NE(info.find(" none \xB3 G002p2 Nnnnnnnnnnnn"), std::string::npos);
+  EXPECT_NE(info.find(" none \xB3 G100p6 Nnnnnnnnnnnn"), std::string::npos);
+  std::size_t rows = 0;
+  for (std::size_t at = info.find(" Nnnnnnnnnnnn"); at != std::string::npos;
+       at = info.find(" Nnnnnnnnnnnn", at + 1)) {
+    ++rows;
+  }
+  EXPECT_EQ(rows, 6u * kGames);
+}
+
 // ---- an absurd number of game slots ----
 
 // The number of slots on line 3 of VRN.CFG, up to a billion and beyond what an int holds: the

@@ -254,9 +254,10 @@ TEST(NightlyRunFaults, UnlistableGameDirectoryWithABillionSlotsEndsAtOnce) {
   EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
 }
 
-// The nightly run ended by a signal (a shutdown, Ctrl-C, the session dropped) right before and
-// right after each operation that changes the disk: it dies of that signal, no temporary file
-// stays behind, and each bulletin is the old one or the complete new one.
+// The nightly run ended by a signal (a shutdown, Ctrl-C, Ctrl-\, the session dropped, a timer,
+// another program) right before and right after each operation that changes the disk, the
+// signals taking turns: it dies of that signal, no temporary file stays behind, and each
+// bulletin is the old one or the complete new one.
 TEST(NightlyRunFaults, SignalAtEveryOperationLeavesOldOrCompleteBulletins) {
   ScratchDir logs;
   ScratchDir dir;
@@ -269,16 +270,13 @@ TEST(NightlyRunFaults, SignalAtEveryOperationLeavesOldOrCompleteBulletins) {
   const std::vector<FileOperation> operations = ReadOperationLog(logs.File("ops"));
   ASSERT_GE(operations.size(), 6 * kBulletins.size());
 
-  struct Signal {
-    const char* name;
-    int number;
-  };
-  const Signal signals[] = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
+  const std::vector<EndingSignal> signals = EndingSignals();
+  ASSERT_GE(2 * operations.size(), signals.size()) << "every signal comes at least once";
   std::set<std::string> renamed;
   for (std::size_t i = 0; i < operations.size(); ++i) {
     const FileOperation& op = operations[i];
     for (const bool after : {false, true}) {
-      const Signal& signal = signals[(2 * i + (after ? 1 : 0)) % 3];
+      const EndingSignal& signal = signals[(2 * i + (after ? 1 : 0)) % signals.size()];
       SCOPED_TRACE(std::string("SIG") + signal.name + (after ? " right after" : " right before") +
                    " operation " + std::to_string(op.n) + " (" + op.kind + " " + op.file + ")");
       SetOldBulletins(dir, true);

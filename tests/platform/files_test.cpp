@@ -281,11 +281,15 @@ TEST(OutputFile, FailuresNameTheTargetAndLeaveTheOldFile) {
     EXPECT_EQ(error.file, dir.File("plain") + "/RANK.ANS");
     EXPECT_EQ(error.message, "Not a directory");
   }
-  // A directory in the way: the rename fails, the temporary file goes.
+  // A directory in the way is refused before any temporary file is made.
   mkdir(dir.File("RANK.ANS").c_str(), 0755);
-  OutputFile out(dir.File("RANK.ANS"));
-  out.WriteLine("x");
-  EXPECT_THROW(out.Commit(), FileError);
+  try {
+    OutputFile out(dir.File("RANK.ANS"));
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.file, dir.File("RANK.ANS"));
+    EXPECT_EQ(error.message, "is a directory, not a regular file: left as it is");
+  }
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"RANK.ANS", "plain"}));
 }
 

@@ -256,7 +256,8 @@ class TmuxSession {
     // nothing is left behind.
     socket_ = Control("tmux.sock");
     using tmux_detail::ShellQuoted;
-    std::string script = "trap : INT TERM HUP\n";
+    // Ctrl-C and Ctrl-\ reach the whole foreground group: the shell around the program stays.
+    std::string script = "trap : INT QUIT TERM HUP\n";
     script += "unset LANG LC_ALL LC_CTYPE LANGUAGE\n";
     for (const std::string& assignment : options.environment) {
       const std::size_t eq = assignment.find('=');
@@ -283,7 +284,7 @@ class TmuxSession {
     script += command + "\n";
     script += "echo $? > " + ShellQuoted(Control("status.new")) + "\n";
     // From here on a hang-up (the server killed) ends the shell too.
-    script += "trap - INT TERM HUP\n";
+    script += "trap - INT QUIT TERM HUP\n";
     script += "unset LD_PRELOAD\n";
     // How the terminal was left, and whatever typed-ahead input the program left unread.
     script += "stty -a > " + ShellQuoted(Control("stty")) + " 2>&1\n";
@@ -316,6 +317,15 @@ class TmuxSession {
   }
   // Text typed as it is (UTF-8), no key names.
   void SendText(const std::string& text) { Tmux({"send-keys", "-t", "kv", "-l", text}); }
+  // Bytes as they are, whatever encoding they are in (or none), in one go.
+  void SendBytes(const std::string& bytes) {
+    std::vector<std::string> arguments = {"send-keys", "-t", "kv", "-H"};
+    for (unsigned char byte : bytes) {
+      static const char* const kDigits = "0123456789abcdef";
+      arguments.push_back({kDigits[byte >> 4], kDigits[byte & 15]});
+    }
+    Tmux(arguments);
+  }
 
   // The screen as plain text, one line per row (trailing blanks trimmed by tmux).
   std::string CapturePlain() { return Tmux({"capture-pane", "-p", "-t", "kv"}); }

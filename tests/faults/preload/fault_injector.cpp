@@ -8,8 +8,11 @@
 //   KV_FAULT_AT=n        the operation to fail, counting from 1 (none when unset or 0)
 //   KV_FAULT_ERRNO=NAME  ENOSPC, EIO, EACCES, EROFS, EDQUOT or EPERM (default EIO)
 //   KV_FAULT_READS=1     count the reading side
-//   KV_FAULT_SIGNAL=NAME instead of failing it, deliver TERM, INT or HUP at the operation: as a
-//                        shutdown or a dropped session would, at that very point
+//   KV_FAULT_SIGNAL=NAME instead of failing it, deliver a signal at the operation: TERM, INT,
+//                        HUP, QUIT, USR1, USR2, ALRM, VTALRM, PROF, XCPU, PIPE, IO, PWR or RTMIN,
+//                        as a shutdown, a dropped session, a person or another program would, at
+//                        that very point; STOP to hold the run there (the test lets it go on with
+//                        SIGCONT) or KILL to end it as the OOM killer would
 //   KV_FAULT_WHEN=after  the signal comes right after the operation has been done (default:
 //                        right before)
 //   KV_FAULT_LOG=path    appends "n kind file" for every counted operation, and "0 kind file"
@@ -70,9 +73,17 @@ void Configure() {
   if (const char* path = getenv("KV_FAULT_LOG")) snprintf(logPath, sizeof logPath, "%s", path);
   if (const char* reads = getenv("KV_FAULT_READS")) countReads = strcmp(reads, "1") == 0;
   if (const char* name = getenv("KV_FAULT_SIGNAL")) {
-    if (strcmp(name, "TERM") == 0) faultSignal = SIGTERM;
-    if (strcmp(name, "INT") == 0) faultSignal = SIGINT;
-    if (strcmp(name, "HUP") == 0) faultSignal = SIGHUP;
+    const struct {
+      const char* name;
+      int value;
+    } kSignals[] = {
+        {"TERM", SIGTERM}, {"INT", SIGINT},     {"HUP", SIGHUP},   {"QUIT", SIGQUIT},
+        {"USR1", SIGUSR1}, {"USR2", SIGUSR2},   {"ALRM", SIGALRM}, {"VTALRM", SIGVTALRM},
+        {"PROF", SIGPROF}, {"XCPU", SIGXCPU},   {"PIPE", SIGPIPE}, {"IO", SIGIO},
+        {"PWR", SIGPWR},   {"RTMIN", SIGRTMIN}, {"STOP", SIGSTOP}, {"KILL", SIGKILL}};
+    for (const auto& s : kSignals) {
+      if (strcmp(s.name, name) == 0) faultSignal = s.value;
+    }
   }
   if (const char* when = getenv("KV_FAULT_WHEN")) signalAfterwards = strcmp(when, "after") == 0;
 }

@@ -1,0 +1,39 @@
+// Which file on the disk a DOS name stands for, and whether the safe writer may replace it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kv::platform {
+
+// A file as the system knows it: two names with the same device and inode are one file,
+// whatever their case, links or directories in between.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The file `dosName` stands for (DOS name mapping, case-insensitive lookup, symbolic links
+// followed), or nothing when no file is there.
+std::optional<FileIdentity> IdentityOf(std::string_view dosName);
+
+// The path a writer replaces for `hostPath`: when its last component is a symbolic link, the
+// file the link leads to (through further links), so that the link stays a link; the path
+// itself otherwise. A link whose target does not exist leads to where the target would be.
+// Throws FileError naming `hostPath` for a loop of links.
+std::string LinkTarget(const std::string& hostPath);
+
+// Empty when the safe writer may replace what is at `hostPath` (a regular file, or nothing);
+// otherwise what is there instead, for the report: "a FIFO", "a directory", "a socket",
+// "a character device", "a block device". A symbolic link is followed.
+std::string NotReplaceable(const std::string& hostPath);
+
+// Throws FileError naming the file when the safe writer may not replace what is at `dosName`:
+// a FIFO, device, socket or directory is left as it is.
+void RequireReplaceable(std::string_view dosName);
+
+}  // namespace kv::platform

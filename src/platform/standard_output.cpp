@@ -1,0 +1,33 @@
+#include "platform/standard_output.h"
+
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/errors.h"
+
+namespace kv::platform {
+namespace {
+
+int firstError = 0;
+
+}  // namespace
+
+void FlushStandardOutput() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 && firstError == 0) firstError = errno != 0 ? errno : EIO;
+}
+
+int EndStandardOutput() {
+  FlushStandardOutput();
+  if (firstError == 0 && !std::ferror(stdout)) return kExitOk;
+  if (firstError == EPIPE) return 128 + SIGPIPE;
+  // Without a noted error a write inside printf failed; its reason is gone.
+  const char* why = firstError != 0 ? std::strerror(firstError) : "could not be written";
+  std::fprintf(stderr, "kol-vane: standard output: %s\n", why);
+  return kExitIo;
+}
+
+}  // namespace kv::platform

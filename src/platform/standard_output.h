@@ -1,0 +1,17 @@
+// Standard output: the console help and the version message go there, and a failure to write
+// them must not pass for success.
+#pragma once
+
+namespace kv::platform {
+
+// fflush(stdout), noting the first failure: the C library forgets why once it has given up
+// the buffered text.
+void FlushStandardOutput();
+
+// The last flush, at the end of the run. 0 when all that was written reached standard output;
+// 74 after one line on standard error ("kol-vane: standard output: No space left on device")
+// when a write or flush failed; 128 + SIGPIPE, quietly, when the reader of a pipe went away
+// (SIGPIPE itself ends the program unless it was started with SIGPIPE ignored).
+int EndStandardOutput();
+
+}  // namespace kv::platform

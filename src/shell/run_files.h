@@ -1,0 +1,34 @@
+// The files one run reads and the bulletins it will write, gathered before either job starts:
+// no bulletin may replace a file the run reads, and none is written when one would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kv::shell {
+
+// A bulletin the run will write: its DOS name and where the name comes from, for the report
+// ("-A", "KOL-VANE.CFG line 7").
+struct BulletinFile {
+  std::string name;
+  std::string source;
+};
+
+struct RunFiles {
+  std::vector<std::string> read;  // DOS names of the files the run reads
+  std::vector<BulletinFile> bulletins;
+};
+
+// What a run of the ranking job and/or the active-games job reads (KOL-VANE.CFG, VRN.CFG,
+// WINNERS.VRN and, for the active games, the game files in the game directory) and writes
+// (the flavours switched on by KOL-VANE.CFG line 5 or the command line, with their names).
+// Empty when KOL-VANE.CFG or VRN.CFG is missing: the job then ends with its error screen
+// before it writes anything.
+RunFiles GatherRunFiles(bool ranking, bool info);
+
+// Throws FileError naming the bulletin when it would replace one of the files read (the same
+// device and inode, whatever name, case or link leads there), or a FIFO, device, socket or
+// directory. Two bulletins naming one file are no error: the later one wins.
+void CheckRunFiles(const RunFiles& files);
+
+}  // namespace kv::shell
