@@ -100,7 +100,7 @@ void ShowBulletin(const Options& options, std::string_view commandTail,
         "their own"};
   }
   viewer::ViewRequest request;
-  request.file = platform::Utf8ToCp437(options.view);
+  request.file = OptionFileName(options.view);
   request.codeSet = codeSet;
   request.plain = options.plain;
   viewer::RunViewer(request);

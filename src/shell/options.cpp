@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "shell/program.h"
 
@@ -111,6 +112,10 @@ DriveMapping ParseDriveMapping(std::string_view value) {
                      ": give a drive letter, '=' and a directory, as in --drive=C=/srv/dos/c"};
   }
   return {static_cast<char>(value[0] & ~0x20), std::string(value.substr(2))};
+}
+
+std::string OptionFileName(std::string_view value) {
+  return platform::Utf8ToCp437(value, '\0');
 }
 
 std::vector<std::string> UsageLines() {

@@ -63,6 +63,11 @@ struct DriveMapping {
 // Throws UsageError unless `value` is a letter, "=" and a directory ("C=/srv/dosemu/c").
 DriveMapping ParseDriveMapping(std::string_view value);
 
+// A file name given in a long option (UTF-8) as a DOS name in code page 437, as every file name
+// of the program is held. A character the code page cannot hold becomes a NUL, which names no
+// file: nothing is read or written in the place of another file.
+std::string OptionFileName(std::string_view value);
+
 // The lines of --help and --version (host text, no line ends).
 std::vector<std::string> UsageLines();
 std::vector<std::string> VersionLines();

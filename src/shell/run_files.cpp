@@ -11,6 +11,7 @@
 #include "ranking/winners.h"
 #include "shell/config_file.h"
 #include "shell/game_config.h"
+#include "shell/options.h"
 #include "shell/program.h"
 
 namespace kv::shell {
@@ -73,6 +74,14 @@ RunFiles GatherRunFiles(bool ranking, bool info) {
   }
   if (ranking) AddBulletins(files.bulletins, settings, kRankingFlavours);
   if (info) AddBulletins(files.bulletins, settings, kInfoFlavours);
+  // The web pages are written after the bulletins of their job.
+  const Options& options = CommandLineOptions;
+  if (ranking && !options.htmlRanking.empty()) {
+    files.bulletins.push_back({OptionFileName(options.htmlRanking), "--html-ranking"});
+  }
+  if (info && !options.htmlInfo.empty()) {
+    files.bulletins.push_back({OptionFileName(options.htmlInfo), "--html-info"});
+  }
   return files;
 }
 
