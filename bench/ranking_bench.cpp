@@ -1,14 +1,18 @@
 // The ranking job on large winners files: the whole kol-vane -R process against cat doing the
-// same amount of reading and writing, and its peak memory for files of different sizes.
+// same amount of reading and writing, and its peak memory for files of different sizes, with
+// the number of cores the run may use (taskset limits it).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -116,6 +120,16 @@ Installation MakeInstallation(long records) {
   winners.close();
   inst.winnersBytes = fs::file_size(inst.directory + "/game/WINNERS.VRN");
   made[records] = inst;
+  // Each holds a gigabyte and more of winners and bulletins at the largest size: gone when the
+  // benchmark ends.
+  static const bool cleanUp = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      for (const auto& [size, installation] : made) fs::remove_all(installation.directory, ignored);
+    });
+    return true;
+  }();
+  (void)cleanUp;
   return inst;
 }
 
@@ -151,12 +165,26 @@ ProcessRun Run(const std::string& directory, const std::vector<std::string>& arg
   return run;
 }
 
+// The cores this process (and so the programs it starts) may run on.
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // kol-vane -R writing all three flavours, next to cat reading the winners file three times
-// and writing as many bytes as the three bulletins hold.
+// and writing as many bytes as the three bulletins hold, one after the other in every
+// iteration; the figures are the medians, as other work on the machine makes single runs vary.
 void RankingProcess(benchmark::State& state) {
   const Installation inst = MakeInstallation(state.range(0));
   const std::string& dir = inst.directory;
-  double kolVane = 0, cat = 0;
+  std::vector<double> kolVane, cat, ratio;
   long peak = 0;
   std::uintmax_t written = 0;
   for (auto _ : state) {
@@ -171,17 +199,20 @@ void RankingProcess(benchmark::State& state) {
         Run(dir, {"cat", "game/WINNERS.VRN", "game/WINNERS.VRN", "game/WINNERS.VRN"});
     const ProcessRun write = Run(dir, {"cat", "R.ANS", "R.BBS", "R.TXT"}, dir + "/copy.out");
     state.SetIterationTime(run.seconds);
-    kolVane += run.seconds;
-    cat += read.seconds + write.seconds;
+    kolVane.push_back(run.seconds);
+    cat.push_back(read.seconds + write.seconds);
+    ratio.push_back(run.seconds / (read.seconds + write.seconds));
     peak = std::max(peak, run.peakKilobytes);
   }
   fs::remove(dir + "/copy.out");
   state.counters["records"] = static_cast<double>(state.range(0));
   state.counters["input_MB"] = static_cast<double>(inst.winnersBytes) / 1e6;
   state.counters["output_MB"] = static_cast<double>(written) / 1e6;
-  state.counters["cat_s"] = cat / static_cast<double>(state.iterations());
-  state.counters["ratio_to_cat"] = kolVane / cat;
+  state.counters["kol_vane_s"] = Median(kolVane);
+  state.counters["cat_s"] = Median(cat);
+  state.counters["ratio_to_cat"] = Median(ratio);
   state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["cores"] = UsableCores();
 }
 BENCHMARK(RankingProcess)
     ->Arg(10000)
@@ -189,7 +220,7 @@ BENCHMARK(RankingProcess)
     ->Arg(1000000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(7);
 
 // The winners reader on its own, in this process: records per second.
 void ReadWinnersStream(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/values.h"
 #include "colour/colour_loading.h"
 #include "info/game_files.h"
 #include "info/info_bulletin.h"
@@ -21,7 +22,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
-#include "ranking/values.h"
 #include "sandbox.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
@@ -96,7 +96,7 @@ Shape ShapeOf(const std::string& dosName) {
   }
   kv::platform::InputFile file = kv::platform::OpenForReading(dosName, false);
   std::string value;
-  while (shape.values < kv::info::kGameValuesRead && kv::ranking::ReadValue(file, value)) {
+  while (shape.values < kv::info::kGameValuesRead && kv::bulletin::ReadValue(file, value)) {
     ++shape.values;
   }
   return shape;

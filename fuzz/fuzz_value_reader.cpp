@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/values.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "ranking/values.h"
 #include "sandbox.h"
 
 namespace {
@@ -60,14 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InSandbox here;
   const std::vector<std::string> expected = ExpectedValues(bytes);
   bool tooLong = false;
-  for (const std::string& value : expected) tooLong |= value.size() > ranking::kMaxValueLength;
+  for (const std::string& value : expected) tooLong |= value.size() > bulletin::kMaxValueLength;
 
   try {
     platform::InputFile file = platform::OpenForReading("winners.vrn", size % 2 == 1);
     std::vector<std::string> values;
     std::string value;
     // Each value takes at least one byte, so there can never be more values than bytes.
-    while (ranking::ReadValue(file, value)) {
+    while (bulletin::ReadValue(file, value)) {
       values.push_back(value);
       fuzz::Check(values.size() <= size, "a value was read without consuming input");
     }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/values.h"
 #include "colour/colour_loading.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "ranking/ranking_bulletin.h"
-#include "ranking/values.h"
 #include "ranking/winners.h"
 #include "sandbox.h"
 #include "shell/config_file.h"
@@ -43,7 +43,7 @@ long long ListedRecords(float threshold) {
   std::string points, name;
   long long listed = 0;
   do {
-    if (!kv::ranking::ReadValue(file, points) || !kv::ranking::ReadValue(file, name)) return -1;
+    if (!kv::bulletin::ReadValue(file, points) || !kv::bulletin::ReadValue(file, name)) return -1;
     if (static_cast<float>(kv::shell::LenientNumber(points)) >= threshold) ++listed;
   } while (!file.AtEnd());
   return listed;

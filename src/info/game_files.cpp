@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <limits>
 
+#include "bulletin/values.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "ranking/values.h"
 #include "ranking/winners.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
@@ -131,8 +131,8 @@ WinnerNames LoadWinnerNames(std::string_view gameDirectory, const WinnerNames* w
   }
   std::string points;
   std::string name;
-  while (ranking::ReadValue(file, points)) {
-    if (!ranking::ReadValue(file, name)) {
+  while (bulletin::ReadValue(file, points)) {
+    if (!bulletin::ReadValue(file, name)) {
       throw DataError{file.Name(), "ends after the points of a record, before its name"};
     }
     if (wanted == nullptr) {
@@ -258,7 +258,7 @@ std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int
   {
     platform::InputFile file = platform::OpenForReading(path, shell::SharedOpen);
     for (int v = 1; v <= kGameValuesRead; ++v) {
-      if (!ranking::ReadValue(file, value[v])) {
+      if (!bulletin::ReadValue(file, value[v])) {
         throw DataError{file.Name(), "holds only " + std::to_string(v - 1) + " of the " +
                                          std::to_string(kGameValuesRead) +
                                          " values a game in progress needs"};

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/common_lines.h"
+#include "bulletin/job.h"
+#include "bulletin/outputs.h"
 #include "colour/colour_loading.h"
 #include "info/game_files.h"
 #include "info/info_layout.h"
@@ -16,7 +19,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
-#include "ranking/ranking_bulletin.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
@@ -25,15 +27,6 @@
 
 namespace kv::info {
 namespace {
-
-// One flavour of the bulletin: on or off, its file, and the text of the part being written.
-struct Output {
-  Flavour flavour;
-  bool on = false;
-  std::string fileName;
-  std::optional<platform::OutputFile> file;
-  std::string part;
-};
 
 int SlotCount(const std::string& line) {
   const std::int64_t slots = shell::RoundHalfEven(shell::LenientNumber(line));
@@ -58,51 +51,13 @@ WinnerNames PlayerNamesOfGames(const std::string& gameDirectory, const std::vect
   return names;
 }
 
-// Writes the part each open file has collected, in the order ANSI, ASCII, CODED.
-void WritePart(std::array<Output*, 3>& order) {
-  for (Output* output : order) {
-    if (!output->file) continue;
-    output->file->Write(output->part);
-    output->part.clear();
-  }
-}
-
 }  // namespace
 
 void WriteInfoBulletins() {
-  shell::RequireConfigFile();
-  const shell::Settings settings = shell::ReadSettings();
-  const std::string& sysopName = settings.entry[shell::kSysopName];
-  const std::string& gameDirectory = settings.entry[shell::kGameDirectory];
-  const std::string& flavours = settings.entry[shell::kFlavours];
-  colour::BbsCodeSet = static_cast<int>(std::clamp<std::int64_t>(
-      shell::RoundHalfEven(shell::LenientNumber(settings.entry[shell::kCodeSet])),
-      std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-
-  Output ascii{Flavour::Ascii, false, {}, {}, {}};
-  Output ansi{Flavour::Ansi, false, {}, {}, {}};
-  Output coded{Flavour::Coded, false, {}, {}, {}};
-  struct Source {
-    Output& output;
-    std::size_t flavourCharacter;
-    shell::SettingsEntry nameEntry;
-    shell::CommandLineFile commandLine;
-  };
-  const Source sources[] = {
-      {ascii, 0, shell::kInfoAsciiName, shell::kInfoAsciiFile},
-      {ansi, 1, shell::kInfoAnsiName, shell::kInfoAnsiFile},
-      {coded, 2, shell::kInfoCodedName, shell::kInfoCodedFile},
-  };
-  for (const Source& source : sources) {
-    source.output.on =
-        flavours.size() > source.flavourCharacter && flavours[source.flavourCharacter] == '1';
-    source.output.fileName = settings.entry[source.nameEntry];
-    const std::string& given = shell::CommandLineFiles[source.commandLine];
-    if (!given.empty()) {
-      source.output.on = true;
-      source.output.fileName = given;
-    }
-  }
+  const bulletin::JobSettings settings = bulletin::ReadJobSettings(bulletin::kInfoFiles);
+  const std::string& sysopName = settings.sysopName;
+  const std::string& gameDirectory = settings.gameDirectory;
+  colour::BbsCodeSet = settings.codeSet;
 
   shell::RequireGameConfig(gameDirectory);
   const int slots = SlotCount(shell::ReadGameConfig(gameDirectory, 3)[2]);
@@ -116,20 +71,19 @@ void WriteInfoBulletins() {
   OpenProgressDisplay();
   colour::LoadColours();
 
-  for (Output* output : {&ascii, &ansi, &coded}) {
-    if (output->on && shell::NamesAFile(output->fileName)) output->file.emplace(output->fileName);
-  }
+  // The files are made in the order ASCII, ANSI, CODED, and every part of the bulletin goes
+  // to them in the order ANSI, ASCII, CODED.
+  bulletin::OutputSet outputs =
+      bulletin::OpenOutputs({&settings.ascii, &settings.ansi, &settings.coded},
+                            {Flavour::Ansi, Flavour::Ascii, Flavour::Coded}, colour::BbsCodeSet);
+  const LineSink put = [&outputs](const bulletin::Line& line) { outputs.Put(line); };
   std::vector<std::string> warnings;
-  if (!ascii.file && !ansi.file && !coded.file) {
+  if (outputs.outputs.empty()) {
     warnings.push_back(shell::NoBulletinWarning("active-games", "8, 10, 12"));
   }
-  // Every part of the bulletin goes to the files in this order.
-  std::array<Output*, 3> order = {&ansi, &ascii, &coded};
 
-  for (Output* output : order) {
-    if (output->file) WriteInfoHeader(output->part, output->flavour, sysopName);
-  }
-  WritePart(order);
+  InfoHeaderLines(put, sysopName);
+  outputs.Flush();
 
   // Step only where the display changes or a game file is; the other slots change nothing.
   std::vector<int> visits = ProgressChangeSlots(slots);
@@ -151,26 +105,15 @@ void WriteInfoBulletins() {
       continue;
     }
     if (!game || !game->inProgress) continue;
-    for (Output* output : order) {
-      if (output->file) WriteGameBlock(output->part, output->flavour, *game);
-    }
-    WritePart(order);
+    GameBlockLines(put, *game);
+    outputs.Flush();
   }
 
   const platform::DateTime now = platform::Now();
-  const std::string timeText = ranking::UpdateTimeText(now.hour, now.minute);
-  for (Output* output : order) {
-    if (output->file) WriteInfoFooter(output->part, output->flavour, timeText, colour::BbsCodeSet);
-  }
-  WritePart(order);
-
+  const std::string timeText = bulletin::UpdateTimeText(now.hour, now.minute);
+  InfoFooterLines(put, timeText);
   // No bulletin replaces its old file before all of them are complete.
-  for (Output* output : {&ascii, &ansi, &coded}) {
-    if (output->file) output->file->Finish();
-  }
-  for (Output* output : {&ascii, &ansi, &coded}) {
-    if (output->file) output->file->Commit();
-  }
+  outputs.Commit();
 
   CloseProgressDisplay();
   if (!warnings.empty()) {

@@ -1,234 +1,86 @@
 #include "info/info_layout.h"
 
 #include <array>
-#include <cmath>
+#include <memory>
 
-#include "colour/bbs_codes.h"
+#include "bulletin/common_lines.h"
+#include "bulletin/encoder.h"
+#include "bulletin/names.h"
 #include "colour/colour_loading.h"
 #include "platform/clock.h"
-#include "ranking/ranking_bulletin.h"
 #include "shell/conventions.h"
 #include "shell/program.h"
 
 namespace kv::info {
 namespace {
 
-// Code page 437 box characters.
-constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
-constexpr char kDouble = '\xCD', kVertical = '\xBA';
-constexpr char kLeftJunction = '\xCC', kRightJunction = '\xB9';
-constexpr char kDownJoin = '\xCB', kUpJoin = '\xCA';
-constexpr char kThinLeftJunction = '\xC7', kThinRightJunction = '\xB6';
-constexpr char kSingle = '\xC4', kThinVertical = '\xB3';
-constexpr char kThinDownJoin = '\xC2', kThinUpJoin = '\xC1';
+using bulletin::Line;
+namespace box = bulletin::box;
 
-constexpr std::array<std::size_t, 6> kColumnWidths = {6, 20, 8, 11, 12, 15};
 constexpr std::size_t kNameWidth = 19;
 constexpr std::size_t kRulesWidth = 32;
 
-const std::string kNothing;
-
-// The colour switches of one flavour: the element colours and the three fixed ones.
-struct Switches {
-  Flavour flavour;
-  int codeSet;
-  const std::array<std::string, 15>* element;
-  std::string red, yellow, green;
-
-  const std::string& operator[](InfoElement e) const {
-    return element == nullptr ? kNothing : (*element)[e];
-  }
-};
-
-Switches SwitchesFor(Flavour flavour) {
-  Switches s{flavour, colour::BbsCodeSet, nullptr, {}, {}, {}};
-  if (flavour == Flavour::Ansi) {
-    s.element = &colour::InfoAnsi;
-    s.red = "\x1b[1;31m";
-    s.yellow = "\x1b[1;33m";
-    s.green = "\x1b[1;32m";
-  } else if (flavour == Flavour::Coded) {
-    s.element = &colour::InfoCodes;
-    s.red = colour::BbsColourCode(12, 0, s.codeSet);
-    s.yellow = colour::BbsColourCode(14, 0, s.codeSet);
-    s.green = colour::BbsColourCode(10, 0, s.codeSet);
-  }
-  return s;
-}
-
-void EndLine(std::string& out) {
-  out += "\r\n";
-}
+constexpr bulletin::Colour kOutlineColour = InfoColour(kOutline);
+constexpr bulletin::Box kBox = {"", kOutlineColour, kInfoInner};
 
 // A rule across the six columns: `left`, the columns of `fill` joined by `join`, `right`.
-void Rule(std::string& out, char left, char fill, char join, char right) {
-  out += left;
-  for (std::size_t i = 0; i < kColumnWidths.size(); ++i) {
-    if (i > 0) out += join;
-    out.append(kColumnWidths[i], fill);
-  }
-  out += right;
-  EndLine(out);
+void Rule(Line& line, char left, char fill, char join, char right) {
+  bulletin::ColumnRule(line, kBox, {6, 20, 8, 11, 12, 15}, left, fill, join, right);
 }
 
-void FullRule(std::string& out, char left, char right) {
-  out += left;
-  out.append(kInfoInner, kDouble);
-  out += right;
-  EndLine(out);
-}
-
-void TitleLine(std::string& out, const Switches& s) {
-  out += kVertical;
-  if (s.flavour == Flavour::Ascii) {
-    out.append(12, ' ');
-    out += "Vek Kol-Vane Active Games Info Utility ";
-    out += shell::ProgramVersion;
-    out += "  ";
-    out += shell::MakerNotice;
-    out.append(9, ' ');
-  } else {
-    out.append(10, ' ');
-    out += s.red + "Vek K" + s.yellow + "ol-" + s.red + "V" + s.yellow + "ane " + s.green +
-           "Active Games Info Utility ";
-    out += shell::ProgramVersion;
-    out += s.yellow + "  ";
-    out += shell::MakerNotice;
-    out.append(11, ' ');
-    out += s[kOutline];
-  }
-  out += kVertical;
-  EndLine(out);
-}
-
-void SysopLine(std::string& out, const Switches& s, std::string name) {
-  if (name.size() % 2 == 1) name += ' ';
-  // A name wider than the box is cut to it rather than pushing the border out.
-  if (name.size() > kInfoInner) name.resize(kInfoInner);
-  const std::size_t before = (kInfoInner - name.size()) / 2;
-  const std::size_t after = kInfoInner - name.size() - before;
-  out += kVertical;
-  out += s[kHeader];
-  out.append(before, ' ');
-  out += s[kSysopName];
-  out += name;
-  out.append(after, ' ');
-  out += s[kOutline];
-  out += kVertical;
-  EndLine(out);
-}
-
-void ColumnTitles(std::string& out, const Switches& s) {
+void ColumnTitles(Line& line) {
   for (const char* title : {" Rank ", " Players' Names     ", " Armies ", " Countries ",
                             " Continents ", " Commendations "}) {
-    out += kVertical;
-    out += s[kTitles];
-    out += title;
-    out += s[kOutline];
+    line.Put(box::kVertical).In(InfoColour(kTitles)).Put(title).In(kOutlineColour);
   }
-  out += kVertical;
-  EndLine(out);
+  line.Put(box::kVertical);
 }
 
-void GameTitle(std::string& out, const Switches& s, const ActiveGame& game) {
-  out += kVertical;
-  out += s[kTitles];
-  out.append(31, ' ');
-  out += game.teamGame ? "  Team Game" : "Normal Game";
-  out += ' ';
-  out += game.numberText;
-  out.append(32, ' ');
-  out += s[kOutline];
-  out += kVertical;
-  EndLine(out);
+void GameTitle(Line& line, const ActiveGame& game) {
+  line.Put(box::kVertical).In(InfoColour(kTitles)).Repeat(31, ' ');
+  line.Put(game.teamGame ? "  Team Game" : "Normal Game").Put(' ').Put(game.numberText);
+  line.Repeat(32, ' ').In(kOutlineColour).Put(box::kVertical);
 }
 
-void PlayerRow(std::string& out, const Switches& s, const ActiveGame& game,
-               const GamePlayer& player) {
+void PlayerRow(Line& line, const ActiveGame& game, const GamePlayer& player) {
   const PlayerCells cells = PlayerRowCells(game, player);
-  const std::string& rank = s[player.dead ? kDeadRanking : kRanking];
-  const std::string& name = s[player.dead ? kDeadPlayerName : kPlayerName];
-  const std::string& numbers = s[player.dead ? kDeadNumbers : kNumbers];
-  const std::string& outline = s[kOutline];
-  out += kVertical;
-  out += rank + cells.rank + outline;
-  out += kThinVertical;
-  out += name;
-  out += ' ';
-  ranking::AppendBulletinNameText(out, cells.name, s.flavour, s.codeSet);
-  out += outline;
+  const bulletin::Colour numbers = InfoColour(player.dead ? kDeadNumbers : kNumbers);
+  line.Put(box::kVertical).In(InfoColour(player.dead ? kDeadRanking : kRanking)).Put(cells.rank);
+  line.In(kOutlineColour).Put(box::kThinVertical);
+  line.In(InfoColour(player.dead ? kDeadPlayerName : kPlayerName)).Put(' ').Name(cells.name);
+  line.In(kOutlineColour);
   for (const std::string* cell :
        {&cells.armies, &cells.countries, &cells.continents, &cells.commendations}) {
-    out += kThinVertical;
-    out += numbers + *cell + outline;
+    line.Put(box::kThinVertical).In(numbers).Put(*cell).In(kOutlineColour);
   }
-  out += kVertical;
-  EndLine(out);
+  line.Put(box::kVertical);
 }
 
-void TeamRule(std::string& out) {
-  out += kVertical;
-  for (std::size_t i = 0; i < kColumnWidths.size(); ++i) {
-    if (i > 0) out += kThinVertical;
-    out.append(kColumnWidths[i], kSingle);
-  }
-  out += kThinRightJunction;
-  EndLine(out);
-}
-
-void RulesLine(std::string& out, const Switches& s, const ActiveGame& game) {
+void RulesLine(Line& line, const ActiveGame& game) {
   const std::string value = SetValueText(game.nextSetValue);
   const std::size_t gap = value.size() < 6 ? 6 - value.size() : 0;
-  out += kVertical;
-  out += s[kFortifications] + ' ' + RulesText(game, shell::GameVersion) + s[kOutline];
-  out.append(gap, ' ');
-  out +=
-      s[kNextCommendations] + "Next set of commendations worth" + value + "armies " + s[kOutline];
-  out += kVertical;
-  EndLine(out);
+  line.Put(box::kVertical).In(InfoColour(kFortifications)).Put(' ');
+  line.Put(RulesText(game, shell::GameVersion)).In(kOutlineColour).Repeat(gap, ' ');
+  line.In(InfoColour(kNextCommendations)).Put("Next set of commendations worth").Put(value);
+  line.Put("armies ").In(kOutlineColour).Put(box::kVertical);
 }
 
-void MakerLine(std::string& out, const Switches& s) {
-  const std::string_view phone = shell::MakerPhoneDigits;
-  out += kVertical;
-  out.append(11, ' ');
-  if (s.flavour == Flavour::Ascii) {
-    out += "Vek Development Group   BBS: (";
-    out += phone.substr(0, 3);
-    out += ") ";
-    out += phone.substr(3, 3);
-    out += '-';
-    out += phone.substr(6, 4);
-    out += " HST V.32bis";
-  } else {
-    const std::string& r = s.red;
-    const std::string& y = s.yellow;
-    out += r + "Vek D" + y + "evelopment " + r + "G" + y + "roup   " + r + "BBS" + y + ": " + r +
-           "(" + y;
-    out += phone.substr(0, 3);
-    out += r + ") " + y;
-    out += phone.substr(3, 3);
-    out += r + "-" + y;
-    out += phone.substr(6, 4);
-    out += " " + r + "HST V" + y + "." + r + "32" + y + "bis";
+// Hands the line on and starts the next one.
+void Hand(const LineSink& put, Line& line) {
+  put(line);
+  line.Clear();
+}
+
+// The lines of one part through one flavour's encoder.
+struct PartWriter {
+  PartWriter(std::string& out, Flavour flavour, int codeSet)
+      : out(out), encoder(bulletin::EncoderFor(flavour, codeSet)) {}
+  LineSink Sink() {
+    return [this](const Line& line) { encoder->Put(line, out); };
   }
-  out.append(11, ' ');
-  out += s[kOutline];
-  out += kVertical;
-  EndLine(out);
-}
-
-void UpdateLine(std::string& out, const Switches& s, std::string_view timeText) {
-  out += kVertical;
-  out.append(14, ' ');
-  out += s[kFooter] + "Bulletin last updated on " + s[kTimeDate] +
-         ranking::UpdateDateText(platform::Now()) + s[kFooter] + " at " + s[kTimeDate];
-  out += timeText;
-  out += s[kOutline];
-  out.append(16, ' ');
-  out += kVertical;
-  EndLine(out);
-}
+  std::string& out;
+  std::unique_ptr<bulletin::Encoder> encoder;
+};
 
 }  // namespace
 
@@ -261,7 +113,7 @@ PlayerCells PlayerRowCells(const ActiveGame& game, const GamePlayer& player) {
     cells.rank = " none ";
   }
   const std::string name = hidden ? "Player" + shell::NumberText(player.slot) : player.name;
-  cells.name = ranking::CapitaliseName(shell::FitText(name, kNameWidth));
+  cells.name = bulletin::CapitaliseName(shell::FitText(name, kNameWidth));
   if (player.dead) {
     cells.armies = "  dead  ";
     cells.countries = "   dead    ";
@@ -277,43 +129,75 @@ PlayerCells PlayerRowCells(const ActiveGame& game, const GamePlayer& player) {
   return cells;
 }
 
+void InfoHeaderLines(const LineSink& put, std::string_view sysopName) {
+  Line line;
+  line.In(kOutlineColour);
+  bulletin::FullRule(line, kBox, box::kTopLeft, box::kDouble, box::kTopRight);
+  Hand(put, line);
+  // The plain flavour has the title two columns further right.
+  bulletin::TitleLine(line, kBox, {"Active Games Info Utility ", 10, 11, true, 12, 9});
+  Hand(put, line);
+  bulletin::SysopLine(line, kBox, std::string(sysopName), InfoColour(kHeader),
+                      InfoColour(kSysopName));
+  Hand(put, line);
+  Rule(line, box::kLeftJunction, box::kDouble, box::kDoubleDown, box::kRightJunction);
+  Hand(put, line);
+  ColumnTitles(line);
+  Hand(put, line);
+  Rule(line, box::kLeftJunction, box::kDouble, box::kDoubleUp, box::kRightJunction);
+  Hand(put, line);
+}
+
+void GameBlockLines(const LineSink& put, const ActiveGame& game) {
+  Line line;
+  GameTitle(line, game);
+  Hand(put, line);
+  Rule(line, box::kThinLeftJunction, box::kSingle, box::kThinDown, box::kThinRightJunction);
+  Hand(put, line);
+  for (const GamePlayer& player : game.players) {
+    PlayerRow(line, game, player);
+    Hand(put, line);
+    // Teams of two: a rule after the second and the fourth player.
+    if (game.teamGame && (player.slot == 2 || player.slot == 4)) {
+      Rule(line, box::kVertical, box::kSingle, box::kThinVertical, box::kThinRightJunction);
+      Hand(put, line);
+    }
+  }
+  Rule(line, box::kThinLeftJunction, box::kSingle, box::kThinUp, box::kThinRightJunction);
+  Hand(put, line);
+  RulesLine(line, game);
+  Hand(put, line);
+  bulletin::FullRule(line, kBox, box::kLeftJunction, box::kDouble, box::kRightJunction);
+  Hand(put, line);
+}
+
+void InfoFooterLines(const LineSink& put, std::string_view timeText) {
+  Line line;
+  bulletin::MakerLine(line, kBox, {11, 11, "   ", "BBS", ": ", "(", ") ", ""});
+  Hand(put, line);
+  bulletin::UpdateLine(line, kBox,
+                       {"Bulletin last updated on ", InfoColour(kFooter), InfoColour(kTimeDate), 14,
+                        false, 16, false},
+                       bulletin::UpdateDateText(platform::Now()), timeText);
+  Hand(put, line);
+  bulletin::FullRule(line, kBox, box::kBottomLeft, box::kDouble, box::kBottomRight);
+  Hand(put, line);
+}
+
 void WriteInfoHeader(std::string& out, Flavour flavour, std::string_view sysopName) {
-  const Switches s = SwitchesFor(flavour);
-  out += s[kOutline];
-  FullRule(out, kTopLeft, kTopRight);
-  TitleLine(out, s);
-  SysopLine(out, s, std::string(sysopName));
-  Rule(out, kLeftJunction, kDouble, kDownJoin, kRightJunction);
-  ColumnTitles(out, s);
-  Rule(out, kLeftJunction, kDouble, kUpJoin, kRightJunction);
+  PartWriter writer(out, flavour, colour::BbsCodeSet);
+  InfoHeaderLines(writer.Sink(), sysopName);
 }
 
 void WriteGameBlock(std::string& out, Flavour flavour, const ActiveGame& game) {
-  const Switches s = SwitchesFor(flavour);
-  GameTitle(out, s, game);
-  Rule(out, kThinLeftJunction, kSingle, kThinDownJoin, kThinRightJunction);
-  for (const GamePlayer& player : game.players) {
-    PlayerRow(out, s, game, player);
-    // Teams of two: a rule after the second and the fourth player.
-    if (game.teamGame && (player.slot == 2 || player.slot == 4)) TeamRule(out);
-  }
-  Rule(out, kThinLeftJunction, kSingle, kThinUpJoin, kThinRightJunction);
-  RulesLine(out, s, game);
-  FullRule(out, kLeftJunction, kRightJunction);
+  PartWriter writer(out, flavour, colour::BbsCodeSet);
+  GameBlockLines(writer.Sink(), game);
 }
 
 void WriteInfoFooter(std::string& out, Flavour flavour, std::string_view timeText, int codeSet) {
-  const Switches s = SwitchesFor(flavour);
-  MakerLine(out, s);
-  UpdateLine(out, s, timeText);
-  FullRule(out, kBottomLeft, kBottomRight);
-  if (flavour == Flavour::Coded) {
-    const std::string pause = colour::PauseLine(codeSet);
-    if (!pause.empty()) {
-      out += pause;
-      EndLine(out);
-    }
-  }
+  PartWriter writer(out, flavour, codeSet);
+  InfoFooterLines(writer.Sink(), timeText);
+  writer.encoder->End(out);
 }
 
 }  // namespace kv::info

@@ -1,16 +1,17 @@
-// Every line of the active-games information bulletin, in its three flavours. The builders
-// append whole lines, each ended by CR LF, to a text that the generator writes to one file.
+// Every line of the active-games information bulletin. The builders make each line once and
+// hand it on; the flavours' encoders write it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "bulletin/flavour.h"
+#include "bulletin/line.h"
 #include "info/game_files.h"
-#include "ranking/names.h"
 
 namespace kv::info {
 
-using ranking::Flavour;
+using bulletin::Flavour;
 
 // The information bulletin's colour elements: entry i of InfoAnsi / InfoCodes.
 enum InfoElement : int {
@@ -33,15 +34,28 @@ enum InfoElement : int {
 // Characters between the outer borders of a line (colour switches not counted).
 inline constexpr std::size_t kInfoInner = 77;
 
+// The colour of an element.
+constexpr bulletin::Colour InfoColour(InfoElement element) {
+  return bulletin::Element(bulletin::kInfoPairs + element);
+}
+
+using bulletin::LineSink;
+
 // Header: top border, title, sysop/BBS name, column titles and their rules.
-void WriteInfoHeader(std::string& out, Flavour flavour, std::string_view sysopName);
+void InfoHeaderLines(const LineSink& put, std::string_view sysopName);
 
 // One game in progress: its title, a row per player, the rules and the next set's value.
 // The rules text depends on the game version (GameVersion).
-void WriteGameBlock(std::string& out, Flavour flavour, const ActiveGame& game);
+void GameBlockLines(const LineSink& put, const ActiveGame& game);
 
-// Maker line, update line (the date read from the clock now), bottom border and, in the CODED
-// flavour, the pause line of `codeSet`.
+// Maker line, update line (the date read from the clock now), bottom border.
+void InfoFooterLines(const LineSink& put, std::string_view timeText);
+
+// The same parts in one flavour, appended to `out` (with the colours LoadColours loaded and
+// the code set BbsCodeSet); the footer ends, in the CODED flavour, with the pause line of
+// `codeSet`.
+void WriteInfoHeader(std::string& out, Flavour flavour, std::string_view sysopName);
+void WriteGameBlock(std::string& out, Flavour flavour, const ActiveGame& game);
 void WriteInfoFooter(std::string& out, Flavour flavour, std::string_view timeText, int codeSet);
 
 // The 32-character fortification rules of a game for game version 24 or 23 (longer only when

@@ -111,6 +111,7 @@ bool HoldsNul(std::string_view name) {
 
 constexpr std::size_t kReadBuffer = 64 * 1024;
 constexpr std::size_t kWriteBuffer = 64 * 1024;
+constexpr off_t kSyncStartBytes = 8 << 20;
 // The advisory lock is tried this many times, this far apart, before the open gives up.
 constexpr int kLockAttempts = 30;
 constexpr long kLockRetryNanoseconds = 100'000'000;
@@ -513,6 +514,8 @@ struct OutputFile::State {
   int lockFd = -1;  // the same open file, holding the lock until the rename is done
   int slot = -1;
   std::string buffer;
+  off_t written = 0;      // bytes handed to the system
+  off_t syncStarted = 0;  // of those, the bytes the disk was told to start on
   bool finished = false;
   bool committed = false;
 
@@ -534,16 +537,27 @@ struct OutputFile::State {
   }
 
   void Flush() {
+    Put(buffer);
+    buffer.clear();
+  }
+
+  void Put(std::string_view bytes) {
     std::size_t done = 0;
-    while (done < buffer.size()) {
-      ssize_t put = write(fd, buffer.data() + done, buffer.size() - done);
+    while (done < bytes.size()) {
+      ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
       if (put < 0) {
         if (errno == EINTR) continue;
         Fail(errno);
       }
       done += static_cast<std::size_t>(put);
     }
-    buffer.clear();
+    written += static_cast<off_t>(done);
+    // The disk starts on what is written while the rest is still being made, so the fsync at
+    // the end waits for little. Only a start: the fsync reports what fails.
+    if (written - syncStarted >= kSyncStartBytes) {
+      sync_file_range(fd, syncStarted, written - syncStarted, SYNC_FILE_RANGE_WRITE);
+      syncStarted = written;
+    }
   }
 
   void Usable() {
@@ -628,6 +642,10 @@ OutputFile::~OutputFile() {
 
 void OutputFile::Write(std::string_view bytes) {
   state_->Usable();
+  if (state_->buffer.empty() && bytes.size() >= kWriteBuffer) {
+    state_->Put(bytes);  // a large piece goes straight to the file
+    return;
+  }
   state_->buffer.append(bytes);
   if (state_->buffer.size() >= kWriteBuffer) state_->Flush();
 }

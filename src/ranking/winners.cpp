@@ -3,11 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bulletin/values.h"
 #include "colour/colour_loading.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "ranking/values.h"
-#include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
 #include "shell/installation.h"
@@ -20,28 +19,6 @@ RankingJobValues RankingJob;
 void ResetRankingJob() {
   RankingJob = RankingJobValues{};
 }
-
-namespace {
-
-bool FlavourOn(const std::string& line, std::size_t index) {
-  return line.size() > index && line[index] == '1';
-}
-
-// A code set far outside 1 to 4 still means "no codes"; keep it inside the range of int.
-int CodeSetOf(const std::string& line) {
-  const std::int64_t value = shell::RoundHalfEven(shell::LenientNumber(line));
-  if (value < -32768 || value > 32767) return 0;
-  return static_cast<int>(value);
-}
-
-void ApplyCommandLineFile(int entry, bool& on, std::string& file) {
-  const std::string& given = shell::CommandLineFiles[entry];
-  if (given.empty()) return;
-  file = given;
-  on = true;
-}
-
-}  // namespace
 
 std::string ResetPointsText(std::string_view line) {
   const float value = static_cast<float>(shell::LenientNumber(line));
@@ -57,24 +34,14 @@ std::string ResetPointsText(std::string_view line) {
 }
 
 void ReadRankingJob() {
-  shell::RequireConfigFile();
-
-  const shell::Settings settings = shell::ReadSettings();
+  const bulletin::JobSettings settings = bulletin::ReadJobSettings(bulletin::kRankingFiles);
   RankingJob = RankingJobValues{};
-  RankingJob.sysopName = settings.entry[shell::kSysopName];
-  RankingJob.gameDirectory = settings.entry[shell::kGameDirectory];
-  const std::string& flavours = settings.entry[shell::kFlavours];
-  RankingJob.asciiOn = FlavourOn(flavours, 0);
-  RankingJob.ansiOn = FlavourOn(flavours, 1);
-  RankingJob.codedOn = FlavourOn(flavours, 2);
-  colour::BbsCodeSet = CodeSetOf(settings.entry[shell::kCodeSet]);
-  RankingJob.asciiFile = settings.entry[shell::kRankAsciiName];
-  RankingJob.ansiFile = settings.entry[shell::kRankAnsiName];
-  RankingJob.codedFile = settings.entry[shell::kRankCodedName];
-
-  ApplyCommandLineFile(shell::kRankAsciiFile, RankingJob.asciiOn, RankingJob.asciiFile);
-  ApplyCommandLineFile(shell::kRankAnsiFile, RankingJob.ansiOn, RankingJob.ansiFile);
-  ApplyCommandLineFile(shell::kRankCodedFile, RankingJob.codedOn, RankingJob.codedFile);
+  RankingJob.sysopName = settings.sysopName;
+  RankingJob.gameDirectory = settings.gameDirectory;
+  RankingJob.ascii = settings.ascii;
+  RankingJob.ansi = settings.ansi;
+  RankingJob.coded = settings.coded;
+  colour::BbsCodeSet = settings.codeSet;
 
   shell::RequireGameConfig(RankingJob.gameDirectory);
 
@@ -96,12 +63,12 @@ void ReadWinners(const WinnerReceiver& receiver) {
   do {
     ++number;
     // The game writes a name after every points value; anything less is a broken file.
-    if (!ReadValue(file, points)) {
+    if (!bulletin::ReadValue(file, points)) {
       throw DataError{file.Name(), number == 1
                                        ? "no winner record in the file"
                                        : "the file ends inside record " + std::to_string(number)};
     }
-    if (!ReadValue(file, name)) {
+    if (!bulletin::ReadValue(file, name)) {
       throw DataError{file.Name(),
                       "the file ends inside record " + std::to_string(number) + " (no name)"};
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "bulletin/job.h"
+
 namespace kv::ranking {
 
 inline constexpr const char* WinnersFileName = "WINNERS.VRN";
@@ -13,12 +15,10 @@ inline constexpr const char* WinnersFileName = "WINNERS.VRN";
 struct RankingJobValues {
   std::string sysopName;      // KOL-VANE.CFG line 2, as read
   std::string gameDirectory;  // line 4, as read
-  bool asciiOn = false;       // line 5, characters 1 to 3
-  bool ansiOn = false;
-  bool codedOn = false;
-  std::string asciiFile;        // line 7
-  std::string ansiFile;         // line 9
-  std::string codedFile;        // line 11
+  // Line 5, characters 1 to 3, and lines 7, 9 and 11, or the command line's names.
+  bulletin::FlavourFile ascii{bulletin::Flavour::Ascii, false, {}, {}};
+  bulletin::FlavourFile ansi{bulletin::Flavour::Ansi, false, {}, {}};
+  bulletin::FlavourFile coded{bulletin::Flavour::Coded, false, {}, {}};
   float rankStep = 0;           // VRN.CFG line 29
   float pointsThreshold = 0;    // VRN.CFG line 30
   std::string resetPointsText;  // VRN.CFG line 35 (game version 2.4x only)

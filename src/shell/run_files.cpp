@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 
+#include "bulletin/job.h"
 #include "info/game_files.h"
 #include "platform/errors.h"
 #include "platform/file_identity.h"
@@ -11,47 +13,16 @@
 #include "ranking/winners.h"
 #include "shell/config_file.h"
 #include "shell/game_config.h"
-#include "shell/options.h"
 #include "shell/program.h"
 
 namespace kv::shell {
 namespace {
 
-struct Flavour {
-  std::size_t flavourCharacter;  // of settings line 5
-  SettingsEntry nameEntry;
-  CommandLineFile commandLine;
-};
-
-// The flavours of one job, in the order the job writes them.
-constexpr Flavour kRankingFlavours[] = {
-    {1, kRankAnsiName, kRankAnsiFile},
-    {2, kRankCodedName, kRankCodedFile},
-    {0, kRankAsciiName, kRankAsciiFile},
-};
-constexpr Flavour kInfoFlavours[] = {
-    {0, kInfoAsciiName, kInfoAsciiFile},
-    {1, kInfoAnsiName, kInfoAnsiFile},
-    {2, kInfoCodedName, kInfoCodedFile},
-};
-
-template <std::size_t N>
-void AddBulletins(std::vector<BulletinFile>& bulletins, const Settings& settings,
-                  const Flavour (&flavours)[N]) {
-  const std::string& on = settings.entry[kFlavours];
-  for (const Flavour& flavour : flavours) {
-    const std::string& given = CommandLineFiles[flavour.commandLine];
-    BulletinFile bulletin;
-    if (!given.empty()) {
-      bulletin = {given, std::string("-") + CommandLineFileSwitches[flavour.commandLine]};
-    } else if (on.size() > flavour.flavourCharacter && on[flavour.flavourCharacter] == '1') {
-      // Settings entry n is file line n + 1.
-      bulletin = {settings.entry[flavour.nameEntry],
-                  std::string(ConfigFileName) + " line " + std::to_string(flavour.nameEntry + 1)};
-    } else {
-      continue;
-    }
-    if (NamesAFile(bulletin.name)) bulletins.push_back(bulletin);
+// The flavours of a job that write, in the order the job writes them.
+void AddBulletins(std::vector<BulletinFile>& bulletins,
+                  std::initializer_list<const bulletin::FlavourFile*> flavours) {
+  for (const bulletin::FlavourFile* flavour : flavours) {
+    if (flavour->Writes()) bulletins.push_back({flavour->fileName, flavour->source});
   }
 }
 
@@ -72,15 +43,13 @@ RunFiles GatherRunFiles(bool ranking, bool info) {
       files.read.push_back(GamePath(gameDirectory, info::GameFileName(slot)));
     }
   }
-  if (ranking) AddBulletins(files.bulletins, settings, kRankingFlavours);
-  if (info) AddBulletins(files.bulletins, settings, kInfoFlavours);
-  // The web pages are written after the bulletins of their job.
-  const Options& options = CommandLineOptions;
-  if (ranking && !options.htmlRanking.empty()) {
-    files.bulletins.push_back({OptionFileName(options.htmlRanking), "--html-ranking"});
+  if (ranking) {
+    const bulletin::JobSettings job = bulletin::JobSettingsOf(settings, bulletin::kRankingFiles);
+    AddBulletins(files.bulletins, {&job.ansi, &job.coded, &job.ascii, &job.html});
   }
-  if (info && !options.htmlInfo.empty()) {
-    files.bulletins.push_back({OptionFileName(options.htmlInfo), "--html-info"});
+  if (info) {
+    const bulletin::JobSettings job = bulletin::JobSettingsOf(settings, bulletin::kInfoFiles);
+    AddBulletins(files.bulletins, {&job.ascii, &job.ansi, &job.coded, &job.html});
   }
   return files;
 }

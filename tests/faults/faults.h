@@ -38,6 +38,7 @@ struct FaultPlan {
   bool signalAfter = false;  // the signal comes right after the operation, not right before
   std::string errorName;     // "ENOSPC", ...
   std::string log;           // path of the operation log, or empty
+  std::string file;          // only the operations on a file whose name holds this count
   std::string fakeTime;      // "2026-06-21 13:45:00": a fixed clock, or empty
   std::string standardInput = "/dev/null";
 };
@@ -127,6 +128,7 @@ inline std::vector<std::string> FaultEnvironment(const FaultPlan& plan) {
   if (plan.signalAfter) env.push_back("KV_FAULT_WHEN=after");
   if (!plan.errorName.empty()) env.push_back("KV_FAULT_ERRNO=" + plan.errorName);
   if (!plan.log.empty()) env.push_back("KV_FAULT_LOG=" + plan.log);
+  if (!plan.file.empty()) env.push_back("KV_FAULT_FILE=" + plan.file);
   return env;
 }
 

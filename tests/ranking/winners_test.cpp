@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "ranking/ranking_bulletin.h"
 #include "support/process.h"
 
 namespace kv::ranking {
@@ -19,17 +18,6 @@ TEST(ResetPointsText, NumericValueWithALeadingBlankWhenNotNegative) {
       {"1e5", " 1"},     {"+12", " 12"},     {"10000000", " 10000000"},
   };
   for (const auto& [line, text] : cases) EXPECT_EQ(ResetPointsText(line), text) << line;
-}
-
-TEST(UpdateTexts, TimeOnTheTwelveHourClockAndTheDate) {
-  const std::vector<std::pair<int, std::string>> hours = {
-      {0, "12:07 AM"},  {1, "1:07 AM "},  {9, "9:07 AM "},  {11, "11:07 AM"},
-      {12, "12:07 PM"}, {13, "1:07 PM "}, {22, "10:07 PM"}, {23, "11:07 PM"},
-  };
-  for (const auto& [hour, text] : hours) EXPECT_EQ(UpdateTimeText(hour, 7), text) << hour;
-  EXPECT_EQ(UpdateTimeText(12, 0), "12:00 PM");
-  EXPECT_EQ(UpdateDateText({1992, 6, 21, 0, 0, 0}), "06-21-1992");
-  EXPECT_EQ(UpdateDateText({2026, 12, 3, 0, 0, 0}), "12-03-2026");
 }
 
 // The records handed over, as "number:points:name".

@@ -17,6 +17,9 @@
 //                        right before)
 //   KV_FAULT_LOG=path    appends "n kind file" for every counted operation, and "0 kind file"
 //                        for the operations of the other side, in the order they happen
+//   KV_FAULT_FILE=text   only the operations on a file whose name holds the text count (and
+//                        are logged): one file's operations, in whatever order other threads
+//                        work on theirs
 // It is built without sanitizers and allocates nothing, so it fits under any process.
 #include <dlfcn.h>
 #include <errno.h>
@@ -50,6 +53,7 @@ bool signalDue = false;
 long faultAt = 0;
 int faultErrno = EIO;
 char logPath[PATH_MAX];
+char fileFilter[kNameLength];
 
 template <typename F>
 F Real(const char* name) {
@@ -71,6 +75,8 @@ void Configure() {
     }
   }
   if (const char* path = getenv("KV_FAULT_LOG")) snprintf(logPath, sizeof logPath, "%s", path);
+  if (const char* text = getenv("KV_FAULT_FILE"))
+    snprintf(fileFilter, sizeof fileFilter, "%s", text);
   if (const char* reads = getenv("KV_FAULT_READS")) countReads = strcmp(reads, "1") == 0;
   if (const char* name = getenv("KV_FAULT_SIGNAL")) {
     const struct {
@@ -105,6 +111,9 @@ void Log(long n, const char* kind, const char* file) {
 // then set). An operation of the other side is only logged.
 bool Counted(bool readSide, const char* kind, const char* file) {
   Configure();
+  if (fileFilter[0] != '\0' && (file == nullptr || strstr(file, fileFilter) == nullptr)) {
+    return false;
+  }
   if (readSide != countReads) {
     Log(0, kind, file);
     return false;

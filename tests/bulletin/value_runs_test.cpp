@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/values.h"
 #include "platform/files.h"
-#include "ranking/values.h"
 #include "support/process.h"
 
-namespace kv::ranking {
+namespace kv::bulletin {
 namespace {
 
 // The format, byte by byte over a text in memory: the reference for the buffered reader.
@@ -104,4 +104,4 @@ TEST(ReadValueRuns, SpecialBytesRightAtTheBoundary) {
 }
 
 }  // namespace
-}  // namespace kv::ranking
+}  // namespace kv::bulletin

@@ -1,11 +1,11 @@
-#include "ranking/values.h"
+#include "bulletin/values.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
 #include "support/process.h"
 
-namespace kv::ranking {
+namespace kv::bulletin {
 namespace {
 
 // Every value of the file, each in brackets.
@@ -52,4 +52,4 @@ TEST(ReadValue, OverlongValueIsADataError) {
 }
 
 }  // namespace
-}  // namespace kv::ranking
+}  // namespace kv::bulletin

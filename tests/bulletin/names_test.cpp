@@ -1,11 +1,14 @@
-#include "ranking/names.h"
+#include "bulletin/names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace kv::ranking {
+#include "bulletin/encoder.h"
+#include "shell/program.h"
+
+namespace kv::bulletin {
 namespace {
 
 struct CapitaliseCase {
@@ -49,6 +52,17 @@ TEST(CapitaliseName, EmptyPartsStayEmpty) {
 
 constexpr Flavour kFlavours[] = {Flavour::Ascii, Flavour::Ansi, Flavour::Coded};
 
+// A name as the encoder of that flavour and code set writes it.
+std::string BulletinNameText(const std::string& name, Flavour flavour, int codeSet) {
+  shell::ResetProgramValues();
+  Line line;
+  line.Name(name);
+  std::string out;
+  EncoderFor(flavour, codeSet)->Put(line, out);
+  EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
+  return out.substr(0, out.size() - 2);
+}
+
 bool IsMaximus(Flavour flavour, int codeSet) {
   return flavour == Flavour::Coded && codeSet == 3;
 }
@@ -69,6 +83,31 @@ TEST(BulletinNameText, EveryByteIsPassedReplacedOrEscaped) {
         }
         EXPECT_EQ(text, expected) << "byte " << code << " flavour " << static_cast<int>(flavour)
                                   << " code set " << codeSet;
+      }
+    }
+  }
+}
+
+// The same in a long name, at every place: names are looked at several bytes at a time.
+TEST(BulletinNameText, EveryByteAtEveryPlaceOfALongName) {
+  for (Flavour flavour : kFlavours) {
+    for (int codeSet : {0, 1, 3}) {
+      for (int code = 0; code < 256; ++code) {
+        std::string expected(1, static_cast<char>(code));
+        if (code < 32 || code == 127 || code == '@') {
+          expected = std::string(1, kNameReplacement);
+        } else if (code == '[' && IsMaximus(flavour, codeSet)) {
+          expected = "[[";
+        }
+        for (std::size_t place = 0; place < 24; ++place) {
+          std::string name(24, '\x8E');  // a letter above 127 around it
+          name[place] = static_cast<char>(code);
+          const std::string text = BulletinNameText(name, flavour, codeSet);
+          const std::string want =
+              std::string(place, '\x8E') + expected + std::string(23 - place, '\x8E');
+          ASSERT_EQ(text, want) << "byte " << code << " at " << place << " flavour "
+                                << static_cast<int>(flavour) << " code set " << codeSet;
+        }
       }
     }
   }
@@ -114,40 +153,14 @@ TEST(BulletinNameText, InjectionAttemptsStayText) {
   }
 }
 
-// The same for the sets only --code-set names: "|" gives way only in the pipe set's CODED
-// flavour, "[" only in the Maximus one; Ctrl-A, ESC and "@" everywhere.
-TEST(BulletinNameText, EveryByteInEveryNamedCodeSet) {
-  using colour::CodeSet;
-  for (Flavour flavour : kFlavours) {
-    for (CodeSet set : {CodeSet::None, CodeSet::Wildcat, CodeSet::RemoteAccess, CodeSet::Maximus,
-                        CodeSet::PcBoard, CodeSet::Synchronet, CodeSet::Pipe}) {
-      const bool coded = flavour == Flavour::Coded;
-      for (int code = 0; code < 256; ++code) {
-        const std::string name(1, static_cast<char>(code));
-        std::string expected = name;
-        if (code < 32 || code == 127 || code == '@') {
-          expected = std::string(1, kNameReplacement);
-        } else if (code == '[' && coded && set == CodeSet::Maximus) {
-          expected = "[[";
-        } else if (code == '|' && coded && set == CodeSet::Pipe) {
-          expected = std::string(1, colour::kPipeNameReplacement);
-        }
-        EXPECT_EQ(BulletinNameText(name, flavour, set), expected)
-            << "byte " << code << " flavour " << static_cast<int>(flavour) << " set "
-            << colour::OptionNameOf(set);
-      }
-    }
-  }
-  EXPECT_EQ(BulletinNameText("|04Red|16|PA", Flavour::Coded, CodeSet::Pipe), "!04Red!16!PA");
-  EXPECT_EQ(BulletinNameText("\x01R\x01PX@", Flavour::Coded, CodeSet::Synchronet), "?R?PX?");
-  EXPECT_EQ(BulletinNameText("|04", Flavour::Ansi, CodeSet::Pipe), "|04");
-}
-
-TEST(BulletinNameText, AppendKeepsWhatIsThere) {
-  std::string out = "cell:";
-  AppendBulletinNameText(out, "[a@b]", Flavour::Coded, 3);
-  EXPECT_EQ(out, "cell:[[a?b]");
+TEST(BulletinNameText, OnlyTheNameRunIsEscaped) {
+  shell::ResetProgramValues();
+  Line line;
+  line.Put("[cell:").Name("[a@b]").Put("@]");
+  std::string out;
+  EncoderFor(Flavour::Coded, 3)->Put(line, out);
+  EXPECT_EQ(out, "[cell:[[a?b]@]\r\n");
 }
 
 }  // namespace
-}  // namespace kv::ranking
+}  // namespace kv::bulletin

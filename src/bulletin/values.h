@@ -6,7 +6,7 @@
 
 #include "platform/files.h"
 
-namespace kv::ranking {
+namespace kv::bulletin {
 
 // No value the game writes comes near this; a longer one throws DataError, so memory stays
 // bounded whatever the file holds.
@@ -16,4 +16,4 @@ inline constexpr std::size_t kMaxValueLength = 1 << 20;
 // start (the end of the file or a Ctrl-Z); `value` is then empty.
 bool ReadValue(platform::InputFile& file, std::string& value);
 
-}  // namespace kv::ranking
+}  // namespace kv::bulletin

@@ -1,0 +1,67 @@
+// BBS CODED: a code set's colour codes, its way of writing names and its pause line.
+#include "bulletin/encoder.h"
+#include "bulletin/line_writing.h"
+#include "colour/colour_loading.h"
+#include "shell/config_file.h"
+#include "shell/conventions.h"
+
+namespace kv::bulletin {
+namespace {
+
+class CodedOutput final : public Encoder {
+ public:
+  CodedOutput(const colour::CodeSet* codeSet, const Switches& switches)
+      : codeSet_(codeSet), writer_(&switches, codeSet) {}
+  void Put(const Line& line, std::string& out) override { writer_.PutSwitched(line, out); }
+  void End(std::string& out) override {
+    if (codeSet_ == nullptr || codeSet_->pauseLine.empty()) return;
+    out += codeSet_->pauseLine;
+    out += "\r\n";
+  }
+
+ private:
+  const colour::CodeSet* codeSet_;
+  LineWriter writer_;
+};
+
+// A colour value as a code set takes it: rounded, and far outside any colour still no colour
+// rather than an overflow.
+int Whole(double value) {
+  const std::int64_t rounded = shell::RoundHalfEven(value);
+  if (rounded > 1000) return 1000;
+  if (rounded < -1000) return -1000;
+  return static_cast<int>(rounded);
+}
+
+}  // namespace
+
+Switches CodedSwitches(const colour::CodeSet* codeSet) {
+  Switches switches;
+  if (codeSet == colour::CodeSetOfNumber(colour::BbsCodeSet)) {
+    // The pairs as LoadColours encoded them.
+    for (int pair = 0; pair < kInfoPairs; ++pair) {
+      switches.element[pair] = colour::RankingCodes[pair];
+    }
+    for (int pair = kInfoPairs; pair < kColourPairs; ++pair) {
+      switches.element[pair] = colour::InfoCodes[pair - kInfoPairs];
+    }
+  } else if (codeSet != nullptr) {
+    for (int pair = 0; pair < kColourPairs; ++pair) {
+      const shell::ColourPair colours = shell::ColourPairOf(pair);
+      switches.element[pair] =
+          codeSet->colourCode(Whole(colours.foreground), Whole(colours.background));
+    }
+  }
+  if (codeSet == nullptr) return switches;
+  for (int h = 0; h < kHighlights; ++h) {
+    switches.highlight[h] =
+        codeSet->colourCode(HighlightOf(static_cast<Highlight>(h)).foreground, 0);
+  }
+  return switches;
+}
+
+std::unique_ptr<Encoder> CodedEncoder(const colour::CodeSet* codeSet, Switches switches) {
+  return std::make_unique<CodedOutput>(codeSet, switches);
+}
+
+}  // namespace kv::bulletin

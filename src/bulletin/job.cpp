@@ -1,0 +1,63 @@
+#include "bulletin/job.h"
+
+#include <cstdint>
+
+#include "shell/conventions.h"
+#include "shell/installation.h"
+
+namespace kv::bulletin {
+namespace {
+
+bool FlavourOn(const std::string& line, std::size_t index) {
+  return line.size() > index && line[index] == '1';
+}
+
+void Configure(FlavourFile& file, const shell::Settings& settings, std::size_t character,
+               shell::SettingsEntry name, shell::CommandLineFile given) {
+  file.on = FlavourOn(settings.entry[shell::kFlavours], character);
+  file.fileName = settings.entry[name];
+  // Settings entry n is file line n + 1.
+  file.source = std::string(shell::ConfigFileName) + " line " + std::to_string(name + 1);
+  const std::string& named = shell::CommandLineFiles[given];
+  if (named.empty()) return;
+  file.fileName = named;
+  file.source = std::string("-") + shell::CommandLineFileSwitches[given];
+  file.on = true;
+}
+
+}  // namespace
+
+bool FlavourFile::Writes() const {
+  return on && shell::NamesAFile(fileName);
+}
+
+bool AnyWrites(std::initializer_list<const FlavourFile*> files) {
+  for (const FlavourFile* file : files) {
+    if (file->Writes()) return true;
+  }
+  return false;
+}
+
+int CodeSetNumber(std::string_view line) {
+  const std::int64_t value = shell::RoundHalfEven(shell::LenientNumber(line));
+  if (value < -32768 || value > 32767) return 0;
+  return static_cast<int>(value);
+}
+
+JobSettings ReadJobSettings(const JobFiles& files) {
+  shell::RequireConfigFile();
+  return JobSettingsOf(shell::ReadSettings(), files);
+}
+
+JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files) {
+  JobSettings job;
+  job.sysopName = settings.entry[shell::kSysopName];
+  job.gameDirectory = settings.entry[shell::kGameDirectory];
+  Configure(job.ascii, settings, 0, files.ascii, files.asciiSwitch);
+  Configure(job.ansi, settings, 1, files.ansi, files.ansiSwitch);
+  Configure(job.coded, settings, 2, files.coded, files.codedSwitch);
+  job.codeSet = CodeSetNumber(settings.entry[shell::kCodeSet]);
+  return job;
+}
+
+}  // namespace kv::bulletin

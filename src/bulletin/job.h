@@ -1,0 +1,64 @@
+// What both generators read at their start: the settings of KOL-VANE.CFG and the bulletin file
+// names of the command line.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "bulletin/flavour.h"
+#include "shell/config_file.h"
+#include "shell/program.h"
+
+namespace kv::bulletin {
+
+// One flavour of a job's bulletin: on or off and its file.
+struct FlavourFile {
+  Flavour flavour;
+  bool on = false;
+  std::string fileName;
+  std::string source;  // where the name comes from: "-A", "KOL-VANE.CFG line 7"
+
+  // On, and the name names a file (a name of blanks does not).
+  bool Writes() const;
+};
+
+// Whether any of the flavours writes: a job none of whose flavours does writes nothing, and
+// says so.
+bool AnyWrites(std::initializer_list<const FlavourFile*> files);
+
+struct JobSettings {
+  std::string sysopName;      // KOL-VANE.CFG line 2, as read
+  std::string gameDirectory;  // line 4, as read
+  FlavourFile ascii{Flavour::Ascii, false, {}, {}};
+  FlavourFile ansi{Flavour::Ansi, false, {}, {}};
+  FlavourFile coded{Flavour::Coded, false, {}, {}};
+  int codeSet = 0;  // line 6 through CodeSetNumber
+};
+
+// Where a job's three file names come from: its settings lines and its command-line switches.
+struct JobFiles {
+  shell::SettingsEntry ascii, ansi, coded;
+  shell::CommandLineFile asciiSwitch, ansiSwitch, codedSwitch;
+};
+inline constexpr JobFiles kRankingFiles = {shell::kRankAsciiName, shell::kRankAnsiName,
+                                           shell::kRankCodedName, shell::kRankAsciiFile,
+                                           shell::kRankAnsiFile,  shell::kRankCodedFile};
+inline constexpr JobFiles kInfoFiles = {shell::kInfoAsciiName, shell::kInfoAnsiName,
+                                        shell::kInfoCodedName, shell::kInfoAsciiFile,
+                                        shell::kInfoAnsiFile,  shell::kInfoCodedFile};
+
+// The code set of settings line 6: the line's number rounded. A number outside the 16-bit
+// range the settings were made for is 0 (no codes), as is any number outside 1 to 4 anyway.
+int CodeSetNumber(std::string_view line);
+
+// A job's settings from settings lines 2 to 12 as read (the flavours of line 5, characters
+// ASCII, ANSI, CODED) and the command line's file names, each of which switches its flavour on
+// and replaces its name.
+JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files);
+
+// The generator's start: the installation check for KOL-VANE.CFG (ends the program when it is
+// missing), then JobSettingsOf the file's settings.
+JobSettings ReadJobSettings(const JobFiles& files);
+
+}  // namespace kv::bulletin

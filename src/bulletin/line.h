@@ -1,0 +1,136 @@
+// A bulletin line as runs of text, each shown in a colour. A line is built once and handed to
+// the encoder of every flavour (bulletin/encoder.h), which turns it into that flavour's bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv::bulletin {
+
+// The colour table has 25 pairs: 0 to 9 colour the ranking bulletin, 10 to 24 the
+// active-games bulletin.
+inline constexpr int kColourPairs = 25;
+inline constexpr int kInfoPairs = 10;  // the first pair of the active-games bulletin
+
+// The fixed colours of the title, maker and reset lines: a bright or normal foreground,
+// independent of the colour table. In ANSI they set the foreground only (the background in
+// force stays); in a code set they are the foreground on black.
+enum class Highlight : std::uint8_t { kRed, kYellow, kGreen, kDarkGreen };
+inline constexpr int kHighlights = 4;
+
+struct HighlightColour {
+  int foreground;         // 12, 14, 10, 2
+  std::string_view ansi;  // ESC "[1;31m", ...: intensity and foreground, no background
+};
+const HighlightColour& HighlightOf(Highlight highlight);
+
+// What a run switches to before its text.
+struct Colour {
+  enum class Kind : std::uint8_t {
+    kKeep,       // no switch: the colour in force goes on
+    kElement,    // an element of the bulletin: a pair of the colour table
+    kHighlight,  // a fixed colour
+  };
+  Kind kind = Kind::kKeep;
+  std::uint8_t value = 0;  // kElement: the pair, 0 to 24; kHighlight: a Highlight
+
+  friend constexpr bool operator==(Colour, Colour) = default;
+};
+
+constexpr Colour Keep() {
+  return {};
+}
+constexpr Colour Element(int pair) {
+  return {Colour::Kind::kElement, static_cast<std::uint8_t>(pair)};
+}
+constexpr Colour Fixed(Highlight highlight) {
+  return {Colour::Kind::kHighlight, static_cast<std::uint8_t>(highlight)};
+}
+
+// Where a run's text comes from. A name comes from a caller: every encoder writes it made safe
+// for its output, so it cannot carry a control or colour code into a file the BBS shows.
+enum class Source : std::uint8_t { kOwn, kName };
+
+// In which flavours a run is written. The active-games bulletin lays out its title in the
+// plain flavour differently from the coloured ones.
+enum class Shown : std::uint8_t { kAlways, kInColour, kInPlain };
+
+// One run: from `begin` in Line::text up to the next run's begin (or the end of the text).
+struct Run {
+  Colour colour;
+  Source source = Source::kOwn;
+  Shown shown = Shown::kAlways;
+  std::uint32_t begin = 0;
+};
+
+// A line without its line end. Build it with the functions below, which append to the last
+// run; a line is reused from record to record, so building it allocates nothing once warm.
+struct Line {
+  std::string text;       // the text of every run, in order
+  std::vector<Run> runs;  // never empty: the first run begins at 0
+
+  Line() { Clear(); }
+
+  // Back to one empty run in the colour in force.
+  void Clear() {
+    text.clear();
+    runs.assign(1, Run{});
+  }
+
+  // Starts a run in `colour`. Every switch is kept, even with no text before the next one.
+  Line& In(Colour colour, Shown shown = Shown::kAlways) {
+    Begin(Run{colour, Source::kOwn, shown, Offset()});
+    return *this;
+  }
+  // A run of outside text (a player's name, cut or padded to its cell) in the colour in
+  // force; the text after it starts a run of its own.
+  Line& Name(std::string_view name) {
+    const Shown shown = runs.back().shown;
+    Begin(Run{Keep(), Source::kName, shown, Offset()});
+    text += name;
+    runs.push_back(Run{Keep(), Source::kOwn, shown, Offset()});
+    return *this;
+  }
+
+  // Text of the current run.
+  Line& Put(std::string_view part) {
+    text += part;
+    return *this;
+  }
+  Line& Put(char c) {
+    text += c;
+    return *this;
+  }
+  Line& Repeat(std::size_t count, char c) {
+    text.append(count, c);
+    return *this;
+  }
+
+  // The text of run i.
+  std::string_view TextOf(std::size_t i) const {
+    const std::size_t end = i + 1 < runs.size() ? runs[i + 1].begin : text.size();
+    return std::string_view(text).substr(runs[i].begin, end - runs[i].begin);
+  }
+
+ private:
+  std::uint32_t Offset() const { return static_cast<std::uint32_t>(text.size()); }
+  // An empty run that switches nothing is taken over by the next one.
+  void Begin(const Run& run) {
+    const Run& last = runs.back();
+    if (last.begin == run.begin && last.colour == Keep() && last.source == Source::kOwn) {
+      runs.back() = run;
+    } else {
+      runs.push_back(run);
+    }
+  }
+};
+
+// Receives each line of a bulletin as soon as it is built. It may take the line's text and runs
+// for its own (swapping them with others): a builder clears the line before it builds the next.
+using LineSink = std::function<void(Line&)>;
+
+}  // namespace kv::bulletin

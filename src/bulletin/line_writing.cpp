@@ -1,0 +1,133 @@
+#include "bulletin/line_writing.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace kv::bulletin {
+namespace {
+
+constexpr std::size_t kStep = 16;
+
+// Copies `count` bytes sixteen at a time: `from` has sixteen bytes to read past them and `to`
+// sixteen to write past them (written over by what comes next, or cut off at the end).
+inline char* CopySteps(char* to, const char* from, std::size_t count) {
+  char* const end = to + count;
+  do {
+    std::memcpy(to, from, kStep);
+    to += kStep;
+    from += kStep;
+  } while (to < end);
+  return end;
+}
+
+// Whether the eight bytes of `block` may hold one to be replaced: a control byte, 127, "@",
+// or one the code set writes its own way. Most names have none, and are passed eight at a time.
+inline bool MayHoldSpecial(std::uint64_t block, const NameText& names) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  std::uint64_t found = ((block - kOnes * 0x20) & ~block & kHighs) |  // below 32
+                        zeroIn(block ^ (kOnes * 0x7F)) | zeroIn(block ^ (kOnes * '@'));
+  for (unsigned char extra : names.extra) found |= zeroIn(block ^ (kOnes * extra));
+  return found != 0;
+}
+
+// A name through the encoder's table: runs of harmless bytes copied whole. `name` lies in a
+// text with bytes to spare.
+inline char* CopyName(char* to, std::string_view name, const NameText& names) {
+  const char* run = name.data();
+  const char* const end = run + name.size();
+  for (const char* p = run;; ++p) {
+    for (std::uint64_t block; end - p >= 8; p += 8) {
+      std::memcpy(&block, p, 8);
+      if (MayHoldSpecial(block, names)) break;
+    }
+    while (p < end && !names.Special(static_cast<unsigned char>(*p))) ++p;
+    if (p == end) break;
+    to = CopySteps(to, run, static_cast<std::size_t>(p - run));
+    const std::string_view instead = names.Instead(static_cast<unsigned char>(*p));
+    std::memcpy(to, instead.data(), instead.size());
+    to += instead.size();
+    run = p + 1;
+  }
+  return CopySteps(to, run, static_cast<std::size_t>(end - run));
+}
+
+inline void End(char* to, std::string& out) {
+  *to++ = '\r';
+  *to++ = '\n';
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+}  // namespace
+
+LineWriter::LineWriter(const Switches* switches, const colour::CodeSet* codeSet) : names_(codeSet) {
+  std::array<std::string_view, kKeepIndex + 1> code{};
+  if (switches != nullptr) {
+    for (int pair = 0; pair < kColourPairs; ++pair) code[pair] = switches->element[pair];
+    for (int h = 0; h < kHighlights; ++h) code[kColourPairs + h] = switches->highlight[h];
+  }
+  for (std::string_view one : code) longest_ = std::max(longest_, one.size());
+  slot_ = (longest_ / kStep + 1) * kStep;
+  slots_.assign(code.size() * slot_, '\0');
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (!code[i].empty()) std::memcpy(slots_.data() + i * slot_, code[i].data(), code[i].size());
+    length_[i] = code[i].size();
+  }
+}
+
+const char* LineWriter::Text(const Line& line) {
+  if (text_.size() < line.text.size() + kStep) text_.resize(line.text.size() + kStep);
+  std::memcpy(text_.data(), line.text.data(), line.text.size());
+  return text_.data();
+}
+
+// Room for the line at the end of `out`: its text with every byte as long as a name byte can
+// become, `perRun` more for every run, CR LF, and the bytes a copy writes past its end.
+char* LineWriter::Room(const Line& line, std::size_t perRun, std::string& out) const {
+  const std::size_t used = out.size();
+  out.resize(used + line.text.size() * names_.longest + line.runs.size() * perRun + 2 + kStep);
+  return out.data() + used;
+}
+
+void LineWriter::PutSwitched(const Line& line, std::string& out) {
+  const char* const text = Text(line);
+  char* to = Room(line, longest_, out);
+  const std::size_t count = line.runs.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Run& run = line.runs[i];
+    if (run.shown == Shown::kInPlain) continue;
+    const std::size_t end = i + 1 < count ? line.runs[i + 1].begin : line.text.size();
+    const std::size_t code = IndexOf(run.colour);
+    to = CopySteps(to, slots_.data() + code * slot_, length_[code]);
+    if (run.source == Source::kName) {
+      to = CopyName(to, std::string_view(text + run.begin, end - run.begin), names_);
+    } else {
+      to = CopySteps(to, text + run.begin, end - run.begin);
+    }
+  }
+  End(to, out);
+}
+
+void LineWriter::PutPlain(const Line& line, std::string& out) {
+  const char* const text = Text(line);
+  char* to = Room(line, 0, out);
+  const std::size_t count = line.runs.size();
+  // The text is copied in the longest pieces that need nothing done: up to a name or a run
+  // left out.
+  std::size_t piece = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Run& run = line.runs[i];
+    if (run.source == Source::kOwn && run.shown != Shown::kInColour) continue;
+    const std::size_t end = i + 1 < count ? line.runs[i + 1].begin : line.text.size();
+    to = CopySteps(to, text + piece, run.begin - piece);
+    if (run.shown != Shown::kInColour) {
+      to = CopyName(to, std::string_view(text + run.begin, end - run.begin), names_);
+    }
+    piece = end;
+  }
+  to = CopySteps(to, text + piece, line.text.size() - piece);
+  End(to, out);
+}
+
+}  // namespace kv::bulletin

@@ -1,0 +1,51 @@
+// How the text flavours write a line: with a switch before every run that names a colour
+// (ANSI, CODED), or the text alone (ASCII).
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bulletin/encoder.h"
+#include "bulletin/line.h"
+#include "bulletin/name_text.h"
+
+namespace kv::bulletin {
+
+class LineWriter {
+ public:
+  // Without `switches` the text alone; names as `codeSet` (may be null) writes them.
+  LineWriter(const Switches* switches, const colour::CodeSet* codeSet);
+
+  // Every run shown in colour, its switch first; then CR LF.
+  void PutSwitched(const Line& line, std::string& out);
+  // Every run shown in plain, without switches; then CR LF.
+  void PutPlain(const Line& line, std::string& out);
+
+  // A switch by the colour a run names: the last one switches nothing.
+  static constexpr std::size_t kKeepIndex = kColourPairs + kHighlights;
+  static std::size_t IndexOf(Colour colour) {
+    // By kind (keep, element, highlight): where its switches start; a keep's value counts not.
+    static constexpr std::size_t kFirst[] = {kKeepIndex, 0, kColourPairs};
+    const bool keep = colour.kind == Colour::Kind::kKeep;
+    return kFirst[static_cast<int>(colour.kind)] + (keep ? 0 : colour.value);
+  }
+
+ private:
+  // The bytes are copied sixteen at a time: every switch has a slot of whole sixteens, and the
+  // line's text is copied into `text_` with sixteen bytes to spare.
+  static constexpr std::size_t kStep = 16;
+
+  const char* Text(const Line& line);
+  char* Room(const Line& line, std::size_t perRun, std::string& out) const;
+
+  NameText names_;
+  std::size_t slot_ = kStep;  // the bytes of a switch's slot
+  std::vector<char> slots_;   // switch i at i * slot_
+  std::array<std::size_t, kKeepIndex + 1> length_{};
+  std::size_t longest_ = 0;
+  std::string text_;
+};
+
+}  // namespace kv::bulletin

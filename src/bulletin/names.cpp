@@ -1,0 +1,66 @@
+#include "bulletin/names.h"
+
+#include <algorithm>
+#include <array>
+
+#include "bulletin/name_text.h"
+#include "platform/cp437.h"
+
+namespace kv::bulletin {
+namespace {
+
+// The code page's case pairs as two tables, made once: a name is capitalised on every line.
+struct CaseTables {
+  std::array<char, 256> upper;
+  std::array<char, 256> lower;
+  CaseTables() {
+    for (int code = 0; code < 256; ++code) {
+      upper[code] = static_cast<char>(platform::UpperCase(static_cast<unsigned char>(code)));
+      lower[code] = static_cast<char>(platform::LowerCase(static_cast<unsigned char>(code)));
+    }
+  }
+};
+
+void CapitalisePart(std::string& text, std::size_t begin, std::size_t end) {
+  static const CaseTables tables;
+  if (begin >= end) return;
+  text[begin] = tables.upper[static_cast<unsigned char>(text[begin])];
+  for (std::size_t i = begin + 1; i < end; ++i) {
+    text[i] = tables.lower[static_cast<unsigned char>(text[i])];
+  }
+}
+
+}  // namespace
+
+void CapitaliseNameInPlace(std::string& name) {
+  const std::size_t blank = name.find(' ');
+  // Without a blank the first part is empty and the whole name is the second part.
+  const std::size_t second = blank == std::string::npos ? 0 : blank + 1;
+  CapitalisePart(name, 0, second);
+  CapitalisePart(name, second, name.size());
+}
+
+std::string CapitaliseName(std::string_view name) {
+  std::string result(name);
+  CapitaliseNameInPlace(result);
+  return result;
+}
+
+NameText::NameText(const colour::CodeSet* codeSet) {
+  // ESC starts an ANSI sequence, Ctrl-A/F/K/X are display codes, "@" pairs into @-codes and
+  // @-macros, in plain and ANSI files alike.
+  texts.emplace_back(&kNameReplacement, 1);
+  for (int code = 0; code < 32; ++code) which[code] = 1;
+  which[127] = 1;
+  which['@'] = 1;
+  if (codeSet != nullptr) {
+    for (const colour::NameEscape& escape : codeSet->nameEscapes) {
+      texts.push_back(escape.text);
+      which[static_cast<unsigned char>(escape.byte)] = static_cast<std::uint8_t>(texts.size());
+      longest = std::max(longest, escape.text.size());
+      extra.push_back(static_cast<unsigned char>(escape.byte));
+    }
+  }
+}
+
+}  // namespace kv::bulletin

@@ -1,0 +1,144 @@
+#include "bulletin/values.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "platform/errors.h"
+
+namespace kv::bulletin {
+namespace {
+
+constexpr int kCr = '\r', kLf = '\n';
+
+void Append(platform::InputFile& file, std::string& value, std::string_view bytes) {
+  if (value.size() + bytes.size() > kMaxValueLength) {
+    throw DataError{file.Name(),
+                    "a value longer than " + std::to_string(kMaxValueLength) + " bytes"};
+  }
+  value.append(bytes);
+}
+
+// After a value's delimiter: a CR takes a following LF with it.
+void PassLineEnd(platform::InputFile& file) {
+  if (file.Peek() == kLf) file.Get();
+}
+
+// The bytes that end (or, LF and tab, drop out of) a value without quotes.
+constexpr std::array<bool, 256> kEndsUnquoted = [] {
+  std::array<bool, 256> ends{};
+  for (unsigned char c : {',', '\r', '\n', '\t'}) ends[c] = true;
+  return ends;
+}();
+
+// After a CR that ended a value at `ahead`'s front: an LF right after it goes with it.
+void PassLineEndAt(platform::InputFile& file, std::string_view rest) {
+  if (rest.empty()) {
+    PassLineEnd(file);
+  } else if (rest.front() == kLf) {
+    file.Skip(1);
+  }
+}
+
+// The bytes before the first comma, CR, LF or tab: the run that belongs to an unquoted value.
+// The first bytes are looked at one by one, as most values are short; a longer run is found with
+// memchr, a delimiter at a time, in windows that double: a value may be long, and the cost
+// follows its length, not that of what is buffered after it.
+std::size_t UnquotedRun(std::string_view bytes) {
+  constexpr std::size_t kShort = 64;
+  const std::size_t first = std::min(kShort, bytes.size());
+  for (std::size_t i = 0; i < first; ++i) {
+    if (kEndsUnquoted[static_cast<unsigned char>(bytes[i])]) return i;
+  }
+  std::size_t start = first;
+  for (std::size_t window = kShort; start < bytes.size(); window *= 2) {
+    const std::size_t length = std::min(window, bytes.size() - start);
+    std::size_t run = length;
+    for (char delimiter : {',', '\r', '\n', '\t'}) {
+      const void* at = std::memchr(bytes.data() + start, delimiter, run);
+      if (at != nullptr) {
+        run = static_cast<std::size_t>(static_cast<const char*>(at) - (bytes.data() + start));
+      }
+    }
+    if (run < length) return start + run;
+    start += length;
+  }
+  return bytes.size();
+}
+
+}  // namespace
+
+// The values are taken a buffered run at a time: a winners file may hold millions of them.
+bool ReadValue(platform::InputFile& file, std::string& value) {
+  value.clear();
+  std::string_view ahead = file.Buffered();
+  for (;;) {
+    if (ahead.empty()) return false;
+    std::size_t blanks = 0;
+    while (blanks < ahead.size() && ahead[blanks] == ' ') ++blanks;
+    file.Skip(blanks);
+    if (blanks < ahead.size()) {
+      ahead.remove_prefix(blanks);
+      break;
+    }
+    ahead = file.Buffered();
+  }
+
+  if (ahead.front() == '"') {
+    file.Skip(1);
+    ahead.remove_prefix(1);
+    for (;;) {
+      if (ahead.empty()) ahead = file.Buffered();
+      if (ahead.empty()) return true;  // the file ends inside the quotes
+      const std::size_t quote = ahead.find('"');
+      Append(file, value, ahead.substr(0, quote));
+      if (quote != std::string_view::npos) {
+        file.Skip(quote + 1);
+        ahead.remove_prefix(quote + 1);
+        break;
+      }
+      file.Skip(ahead.size());
+      ahead = {};
+    }
+    // Whatever stands between the closing quote and the delimiter is passed over.
+    for (;;) {
+      if (ahead.empty()) ahead = file.Buffered();
+      if (ahead.empty()) return true;
+      std::size_t at = 0;
+      while (at < ahead.size() && ahead[at] != ',' && ahead[at] != '\r') ++at;
+      if (at == ahead.size()) {
+        file.Skip(at);
+        ahead = {};
+        continue;
+      }
+      file.Skip(at + 1);
+      if (ahead[at] == '\r') PassLineEndAt(file, ahead.substr(at + 1));
+      return true;
+    }
+  }
+
+  for (;;) {
+    const std::size_t run = UnquotedRun(ahead);
+    Append(file, value, ahead.substr(0, run));
+    if (run == ahead.size()) {
+      file.Skip(run);
+      ahead = file.Buffered();
+      if (ahead.empty()) return true;
+      continue;
+    }
+    file.Skip(run + 1);
+    const char end = ahead[run];
+    ahead.remove_prefix(run + 1);
+    if (end == ',') return true;
+    if (end == '\r') {
+      PassLineEndAt(file, ahead);
+      return true;
+    }
+    // LF and tab characters inside a value are dropped.
+    if (ahead.empty()) ahead = file.Buffered();
+    if (ahead.empty()) return true;
+  }
+}
+
+}  // namespace kv::bulletin

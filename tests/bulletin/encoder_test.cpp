@@ -1,0 +1,161 @@
+// Each encoder on one line holding every kind of run.
+#include "bulletin/encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "colour/ansi.h"
+#include "colour/bbs_codes.h"
+#include "colour/colour_loading.h"
+#include "shell/config_file.h"
+#include "shell/program.h"
+
+namespace kv::bulletin {
+namespace {
+
+class EncoderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::ResetProgramValues();
+    // Readable markers for the loaded element colours: <a3> ranking ANSI, <A3> information
+    // ANSI, <c3> and <C3> the codes.
+    for (int i = 0; i < 10; ++i) {
+      colour::RankingAnsi[i] = "<a" + std::to_string(i) + ">";
+      colour::RankingCodes[i] = "<c" + std::to_string(i) + ">";
+    }
+    for (int i = 0; i < 15; ++i) {
+      colour::InfoAnsi[i] = "<A" + std::to_string(i) + ">";
+      colour::InfoCodes[i] = "<C" + std::to_string(i) + ">";
+    }
+  }
+  void TearDown() override { shell::ResetProgramValues(); }
+
+  // Runs without text, a ranking and an information element, highlights, a switch followed
+  // at once by another, a name with bytes that must not pass, own text after it, and runs
+  // shown in colour or in plain only.
+  static Line EveryKindOfRun() {
+    Line line;
+    line.Put("A");
+    line.In(Element(3)).Put("b");
+    line.In(Element(kInfoPairs + 2)).Put("c");
+    line.In(Fixed(Highlight::kRed)).Put("d");
+    line.In(Element(0));
+    line.In(Fixed(Highlight::kDarkGreen)).Put("e ");
+    line.Name("@x\x1b[y");
+    line.Put("@[");
+    line.In(Keep(), Shown::kInColour).Put("C");
+    line.In(Keep(), Shown::kInPlain).Put("P");
+    line.In(Element(kInfoPairs + 14)).Put("|");
+    return line;
+  }
+
+  static std::string Encoded(Encoder& encoder, const Line& line) {
+    std::string out = "before|";
+    encoder.Begin(out);
+    encoder.Put(line, out);
+    encoder.End(out);
+    return out;
+  }
+};
+
+TEST_F(EncoderTest, AsciiWritesTheTextOfThePlainRunsAndNamesMadeSafe) {
+  const std::unique_ptr<Encoder> ascii = AsciiEncoder();
+  EXPECT_EQ(Encoded(*ascii, EveryKindOfRun()), "before|Abcde ?x?[y@[P|\r\n");
+}
+
+TEST_F(EncoderTest, AnsiWritesEverySwitchBeforeItsRun) {
+  const std::unique_ptr<Encoder> ansi = AnsiEncoder(AnsiSwitches());
+  EXPECT_EQ(Encoded(*ansi, EveryKindOfRun()),
+            "before|A<a3>b<A2>c\x1b[1;31md<a0>\x1b[0;32me ?x?[y@[C<A14>|\r\n");
+}
+
+TEST_F(EncoderTest, CodedWritesTheCodeSetsSwitchesEscapesAndPauseLine) {
+  struct Case {
+    int codeSet;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {colour::kMaximus,
+       "before|A<c3>b<C2>c[LIGHTRED on BLACK]d<c0>[GREEN on BLACK]e ?x?[[y@[C<C14>|\r\n"
+       "[MORE]\r\n"},
+      {colour::kWildcat, "before|A<c3>b<C2>c@0C@d<c0>@02@e ?x?[y@[C<C14>|\r\n@PAUSE@\r\n"},
+      {colour::kRemoteAccess, "before|A<c3>b<C2>c\x06[0Cd<c0>\x06[02e ?x?[y@[C<C14>|\r\n\x01\r\n"},
+      {colour::kPcBoard, "before|A<c3>b<C2>c@X0Cd<c0>@X02e ?x?[y@[C<C14>|\r\n@PAUSE@\r\n"},
+  };
+  for (const Case& c : cases) {
+    colour::BbsCodeSet = c.codeSet;  // the code set the element colours were loaded in
+    const colour::CodeSet* set = colour::CodeSetOfNumber(c.codeSet);
+    ASSERT_NE(set, nullptr);
+    const std::unique_ptr<Encoder> coded = CodedEncoder(set, CodedSwitches(set));
+    EXPECT_EQ(Encoded(*coded, EveryKindOfRun()), c.expected) << c.codeSet;
+    EXPECT_EQ(Encoded(*EncoderFor(Flavour::Coded, c.codeSet), EveryKindOfRun()), c.expected);
+  }
+}
+
+TEST_F(EncoderTest, CodedWithoutACodeSetIsTheColouredTextAlone) {
+  for (int codeSet : {0, 5, -1}) {
+    shell::ResetProgramValues();
+    colour::BbsCodeSet = codeSet;
+    colour::LoadColours();  // no codes in this code set
+    EXPECT_EQ(Encoded(*EncoderFor(Flavour::Coded, codeSet), EveryKindOfRun()),
+              "before|Abcde ?x?[y@[C|\r\n")
+        << codeSet;
+  }
+}
+
+TEST_F(EncoderTest, EncoderForGivesEachFlavoursEncoder) {
+  colour::BbsCodeSet = colour::kMaximus;
+  const Line line = EveryKindOfRun();
+  EXPECT_EQ(Encoded(*EncoderFor(Flavour::Ascii, colour::kMaximus), line),
+            Encoded(*AsciiEncoder(), line));
+  EXPECT_EQ(Encoded(*EncoderFor(Flavour::Ansi, colour::kMaximus), line),
+            Encoded(*AnsiEncoder(AnsiSwitches()), line));
+}
+
+// The switches come from the loaded colours: AnsiSequence's text for every pair, the code
+// set's code for every pair of the colour table (rounded) when it is not the one loaded.
+TEST_F(EncoderTest, SwitchesOfTheLoadedColoursAndOfAnotherCodeSet) {
+  shell::ResetProgramValues();
+  colour::BbsCodeSet = colour::kWildcat;
+  colour::LoadColours();
+  const Switches ansi = AnsiSwitches();
+  const Switches wildcat = CodedSwitches(colour::CodeSetOfNumber(colour::kWildcat));
+  const Switches pcBoard = CodedSwitches(colour::CodeSetOfNumber(colour::kPcBoard));
+  for (int pair = 0; pair < kColourPairs; ++pair) {
+    const shell::ColourPair colours = shell::ColourPairOf(pair);
+    EXPECT_EQ(ansi.element[pair], colour::AnsiSequence(colours.foreground, colours.background));
+    const int fg = static_cast<int>(colours.foreground), bg = static_cast<int>(colours.background);
+    EXPECT_EQ(wildcat.element[pair], colour::BbsColourCode(fg, bg, colour::kWildcat)) << pair;
+    EXPECT_EQ(pcBoard.element[pair], colour::BbsColourCode(fg, bg, colour::kPcBoard)) << pair;
+  }
+  EXPECT_EQ(ansi.highlight[static_cast<int>(Highlight::kYellow)], "\x1b[1;33m");
+  EXPECT_EQ(ansi.highlight[static_cast<int>(Highlight::kGreen)], "\x1b[1;32m");
+  EXPECT_EQ(pcBoard.highlight[static_cast<int>(Highlight::kYellow)], "@X0E");
+  EXPECT_EQ(wildcat.highlight[static_cast<int>(Highlight::kGreen)], "@0A@");
+  // No code set: no codes, whatever was loaded for another.
+  const Switches none = CodedSwitches(nullptr);
+  for (const std::string& code : none.element) EXPECT_EQ(code, "");
+  for (const std::string& code : none.highlight) EXPECT_EQ(code, "");
+}
+
+TEST(CodeSets, TableByNumberAndByKey) {
+  for (int number = 1; number <= 4; ++number) {
+    const colour::CodeSet* set = colour::CodeSetOfNumber(number);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->number, number);
+    EXPECT_EQ(colour::CodeSetOfKey(set->key), set);
+    EXPECT_EQ(colour::CodeSetName(number), set->name);
+    EXPECT_EQ(colour::PauseLine(number), set->pauseLine);
+  }
+  for (int number : {0, 5, -1, 32767}) EXPECT_EQ(colour::CodeSetOfNumber(number), nullptr);
+  EXPECT_EQ(colour::CodeSetOfKey("wildcat")->number, colour::kWildcat);
+  EXPECT_EQ(colour::CodeSetOfKey("ra")->number, colour::kRemoteAccess);
+  EXPECT_EQ(colour::CodeSetOfKey("maximus")->number, colour::kMaximus);
+  EXPECT_EQ(colour::CodeSetOfKey("pcboard")->number, colour::kPcBoard);
+  EXPECT_EQ(colour::CodeSetOfKey("Wildcat"), nullptr);
+  EXPECT_EQ(colour::CodeSetOfKey(""), nullptr);
+}
+
+}  // namespace
+}  // namespace kv::bulletin

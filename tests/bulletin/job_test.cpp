@@ -1,0 +1,92 @@
+#include "bulletin/job.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/program.h"
+#include "support/process.h"
+
+namespace kv::bulletin {
+namespace {
+
+TEST(CodeSetNumber, RoundedAndZeroOutsideTheSixteenBitRange) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"1", 1},          {" 4", 4},          {"3.5", 4},
+      {"2.5", 2},        {"0", 0},           {"", 0},
+      {"abc", 0},        {"-2", -2},         {"32767", 32767},
+      {"32768", 0},      {"-32768", -32768}, {"-32769", 0},
+      {"4294967297", 0}, {"1e9", 1},         {"99999999999999999999", 0},
+  };
+  for (const auto& [line, number] : cases) EXPECT_EQ(CodeSetNumber(line), number) << line;
+}
+
+class JobSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::ResetProgramValues();
+    ASSERT_EQ(0, chdir(dir_.Path().c_str()));
+  }
+  void TearDown() override {
+    shell::ResetProgramValues();
+    ASSERT_EQ(0, chdir(KV_SOURCE_DIR));
+  }
+  void Settings(const std::string& flavours, const std::string& codeSet) {
+    std::vector<std::string> lines = {" 22",   "Jane Q. Sysop", "",      "GAME",  flavours, codeSet,
+                                      "R.TXT", "I.TXT",         "R.ANS", "I.ANS", "R.BBS",  " "};
+    for (int i = 0; i < 50; ++i) lines.push_back(" 7");
+    testing::WriteBytes("KOL-VANE.CFG", testing::CrLfLines(lines));
+  }
+  testing::ScratchDir dir_;
+};
+
+std::string Described(const FlavourFile& file) {
+  return std::string(file.on ? "on " : "off ") + file.fileName + " (" + file.source + ")" +
+         (file.Writes() ? " writes" : "");
+}
+
+TEST_F(JobSettingsTest, EachJobItsOwnLinesAndSwitches) {
+  Settings("101", "3.4");
+  const JobSettings ranking = ReadJobSettings(kRankingFiles);
+  EXPECT_EQ(ranking.sysopName, "Jane Q. Sysop");
+  EXPECT_EQ(ranking.gameDirectory, "GAME");
+  EXPECT_EQ(ranking.codeSet, 3);
+  EXPECT_EQ(ranking.ascii.flavour, Flavour::Ascii);
+  EXPECT_EQ(ranking.ansi.flavour, Flavour::Ansi);
+  EXPECT_EQ(ranking.coded.flavour, Flavour::Coded);
+  EXPECT_EQ(Described(ranking.ascii), "on R.TXT (KOL-VANE.CFG line 7) writes");
+  EXPECT_EQ(Described(ranking.ansi), "off R.ANS (KOL-VANE.CFG line 9)");
+  EXPECT_EQ(Described(ranking.coded), "on R.BBS (KOL-VANE.CFG line 11) writes");
+
+  // The information bulletin's CODED name is a blank: on, but no file.
+  const JobSettings info = ReadJobSettings(kInfoFiles);
+  EXPECT_EQ(Described(info.ascii), "on I.TXT (KOL-VANE.CFG line 8) writes");
+  EXPECT_EQ(Described(info.ansi), "off I.ANS (KOL-VANE.CFG line 10)");
+  EXPECT_EQ(Described(info.coded), "on   (KOL-VANE.CFG line 12)");
+}
+
+TEST_F(JobSettingsTest, ACommandLineNameSwitchesItsFlavourOn) {
+  Settings("000", "1");
+  shell::CommandLineFiles[shell::kRankAnsiFile] = "NEW.ANS";
+  shell::CommandLineFiles[shell::kInfoCodedFile] = "NEW.BBS";
+  const JobSettings ranking = ReadJobSettings(kRankingFiles);
+  EXPECT_EQ(Described(ranking.ascii), "off R.TXT (KOL-VANE.CFG line 7)");
+  EXPECT_EQ(Described(ranking.ansi), "on NEW.ANS (-N) writes");
+  EXPECT_EQ(Described(ranking.coded), "off R.BBS (KOL-VANE.CFG line 11)");
+  const JobSettings info = ReadJobSettings(kInfoFiles);
+  EXPECT_EQ(Described(info.ansi), "off I.ANS (KOL-VANE.CFG line 10)");
+  EXPECT_EQ(Described(info.coded), "on NEW.BBS (-L) writes");
+}
+
+TEST_F(JobSettingsTest, AShortFlavourLineLeavesTheRestOff) {
+  Settings("1", "1");
+  const JobSettings ranking = ReadJobSettings(kRankingFiles);
+  EXPECT_TRUE(ranking.ascii.on);
+  EXPECT_FALSE(ranking.ansi.on);
+  EXPECT_FALSE(ranking.coded.on);
+}
+
+}  // namespace
+}  // namespace kv::bulletin
