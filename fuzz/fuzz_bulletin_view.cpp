@@ -15,10 +15,6 @@ namespace {
 
 using kv::colour::CodeSet;
 
-constexpr CodeSet kSets[] = {CodeSet::None,    CodeSet::Wildcat, CodeSet::RemoteAccess,
-                             CodeSet::Maximus, CodeSet::PcBoard, CodeSet::Synchronet,
-                             CodeSet::Pipe};
-
 // The file's lines as the reader splits them.
 std::vector<std::string_view> Lines(std::string_view bytes) {
   bytes = bytes.substr(0, bytes.find('\x1a'));
@@ -86,13 +82,15 @@ std::string WithoutOwnTags(const std::string& html) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kv;
   if (size == 0) return 0;
-  const CodeSet set = kSets[data[0] % std::size(kSets)];
+  // The first byte chooses the code set: none, or one of the table.
+  const std::size_t choice = data[0] % (colour::CodeSets().size() + 1);
+  const CodeSet* set = choice == 0 ? nullptr : &colour::CodeSets()[choice - 1];
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   const std::vector<colour::ShownLine> shown = colour::ReadShownText(bytes, set);
   const std::vector<std::string_view> lines = Lines(bytes);
   fuzz::Check(shown.size() == lines.size(), "a line lost or made up");
-  const bool noCodes = set == CodeSet::None && bytes.find('\x1b') == std::string_view::npos;
+  const bool noCodes = set == nullptr && bytes.find('\x1b') == std::string_view::npos;
 
   for (std::size_t n = 0; n < shown.size(); ++n) {
     const colour::ShownLine& line = shown[n];
@@ -104,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::Check(at != std::string_view::npos, "a cell that is not a character of its line");
       ++at;
     }
-    fuzz::Check(!line.pause || (line.cells.empty() && source == colour::PauseCode(set)),
+    fuzz::Check(!line.pause || (line.cells.empty() && set != nullptr && source == set->pauseLine),
                 "a pause that is not the pause line");
     if (noCodes) {
       fuzz::Check(line.cells.size() == source.size(), "plain text changed in reading");

@@ -9,7 +9,9 @@ namespace {
 
 // Everything inline: the page is one file a board can put anywhere, and its policy lets it
 // load nothing. No rule turns the blinking off under prefers-reduced-motion: blinking is a
-// colour the sysop chose, as a PC screen shows it, and the page keeps it.
+// colour the sysop chose, as a PC screen shows it, and the page keeps it. At line height 1 a
+// font's descenders reach into the next line, whose backgrounds are painted after them; black
+// is the <pre>'s own background, so only the other seven paint a span and cover them.
 constexpr std::string_view kStyle =
     "html,body{margin:0;background:#000}\n"
     "body{padding:8px}\n"
@@ -20,7 +22,7 @@ constexpr std::string_view kStyle =
     ".f4{color:#a00}.f5{color:#a0a}.f6{color:#a50}.f7{color:#aaa}\n"
     ".f8{color:#555}.f9{color:#55f}.f10{color:#5f5}.f11{color:#5ff}\n"
     ".f12{color:#f55}.f13{color:#f5f}.f14{color:#ff5}.f15{color:#fff}\n"
-    ".b0{background:#000}.b1{background:#00a}.b2{background:#0a0}.b3{background:#0aa}\n"
+    ".b0{background:transparent}.b1{background:#00a}.b2{background:#0a0}.b3{background:#0aa}\n"
     ".b4{background:#a00}.b5{background:#a0a}.b6{background:#a50}.b7{background:#aaa}\n"
     ".k{animation:kv-blink 1s step-end infinite}\n"
     "@keyframes kv-blink{50%{color:transparent}}\n";
@@ -128,60 +130,6 @@ void AppendHtmlLine(std::string& out, const colour::ShownLine& line) {
 
 std::string_view HtmlPageEnd() {
   return "</pre>\n</body>\n</html>\n";
-}
-
-HtmlPageFile::HtmlPageFile(std::string_view dosName, std::string_view title)
-    : file_(dosName), html_(HtmlPageStart(title)) {}
-
-void HtmlPageFile::EndLine() {
-  AppendHtmlLine(html_, colour::ReadShownLine(reader_, line_));
-  line_.clear();
-}
-
-void HtmlPageFile::Flush(bool always) {
-  // Written in large pieces: a page of a million winners is a long file.
-  if (always || html_.size() >= (1u << 16)) {
-    file_.Write(html_);
-    html_.clear();
-  }
-}
-
-void HtmlPageFile::Write(std::string_view ansiBytes) {
-  for (char c : ansiBytes) {
-    if (ended_) return;  // as a screen shows a text file: a Ctrl-Z ends it
-    if (afterCr_) {
-      afterCr_ = false;
-      if (c == '\n') continue;
-    }
-    if (c == '\r') {
-      EndLine();
-      afterCr_ = true;
-    } else if (c == '\x1a') {
-      ended_ = true;
-    } else {
-      line_ += c;
-    }
-  }
-  Flush(false);
-}
-
-void HtmlPageFile::WriteLine(std::string_view ansiBytes) {
-  Write(ansiBytes);
-  Write("\r\n");
-}
-
-void HtmlPageFile::Finish() {
-  if (finished_) return;
-  if (!line_.empty()) EndLine();
-  html_ += HtmlPageEnd();
-  Flush(true);
-  file_.Finish();
-  finished_ = true;
-}
-
-void HtmlPageFile::Commit() {
-  Finish();
-  file_.Commit();
 }
 
 }  // namespace kv::bulletin

@@ -1,17 +1,16 @@
 // A bulletin as a web page: a standalone HTML5 document in UTF-8 that shows the lines of the
 // ANSI bulletin cell for cell, code page 437 as Unicode, each cell in its PC colours.
 //
-// The page is made from the ANSI bulletin's own bytes, read back as a terminal shows them
-// (colour/code_reader.h), so it shows what the ANSI bulletin shows, whatever the colour table
-// holds. Every character is escaped; the page holds no script, and its Content-Security-Policy
-// forbids scripts and every outside resource.
+// The page's encoder (HtmlEncoder, bulletin/encoder.h) makes it from the ANSI bulletin's own
+// bytes, read back as a terminal shows them (colour/code_reader.h), so it shows what the ANSI
+// bulletin shows. Every character is escaped; the page holds no script, and its
+// Content-Security-Policy forbids scripts and every outside resource.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "colour/code_reader.h"
-#include "platform/files.h"
 
 namespace kv::bulletin {
 
@@ -30,33 +29,5 @@ std::string_view HtmlPageEnd();
 
 // Text for HTML: &, <, > and the quotes as character references.
 void AppendEscapedHtml(std::string& out, std::string_view utf8);
-
-// An HTML page written from the bytes of an ANSI bulletin, through the safe writer: the same
-// calls as an OutputFile takes for the ANSI bulletin, and the page replaces its file only when
-// committed.
-class HtmlPageFile {
- public:
-  HtmlPageFile(std::string_view dosName, std::string_view title);
-
-  // ANSI bulletin bytes in pieces of any size; every CR LF ends a line of the page.
-  void Write(std::string_view ansiBytes);
-  void WriteLine(std::string_view ansiBytes);
-  void Finish();
-  void Commit();  // calls Finish() first when that has not been done
-
-  const std::string& Name() const { return file_.Name(); }
-
- private:
-  void EndLine();
-  void Flush(bool always);
-
-  platform::OutputFile file_;
-  colour::CodeReader reader_;
-  std::string line_;      // ANSI bytes of the line not yet ended
-  std::string html_;      // page text not yet written
-  bool afterCr_ = false;  // an LF right after a CR is part of that line end
-  bool ended_ = false;    // a Ctrl-Z came: nothing after it is shown
-  bool finished_ = false;
-};
 
 }  // namespace kv::bulletin

@@ -170,51 +170,60 @@ std::size_t PipeCodeAt(std::string_view line, std::size_t at, unsigned char& att
 }
 
 // The length of the code at `at` (with `attr` changed), or 0 when the byte there is a
-// character to show. `literal` is set to the character a code stands for, if it stands for one
-// (Maximus "[[").
-std::size_t CodeAt(CodeSet set, std::string_view line, std::size_t at, unsigned char& attr,
+// character to show.
+std::size_t CodeAt(const CodeSet* set, std::string_view line, std::size_t at, unsigned char& attr,
                    int& literal) {
-  const unsigned char c = static_cast<unsigned char>(line[at]);
-  if (c == kEsc) return AnsiSequenceAt(line, at, attr);
-  switch (set) {
-    case CodeSet::Wildcat:
-      if (c == '@' && at + 3 < line.size() && line[at + 3] == '@' &&
-          HexAttributeAt(line, at + 1, attr)) {
-        return 4;
-      }
-      return 0;
-    case CodeSet::RemoteAccess:
-      if (c == 0x06 && StartsWith(line, at + 1, "[") && HexAttributeAt(line, at + 2, attr)) {
-        return 4;
-      }
-      return 0;
-    case CodeSet::Maximus:
-      if (c != '[') return 0;
-      if (StartsWith(line, at + 1, "[")) {
-        literal = '[';
-        return 2;
-      }
-      return MaximusTokenAt(line, at, attr);
-    case CodeSet::PcBoard:
-      if (c == '@' && StartsWith(line, at + 1, "X") && HexAttributeAt(line, at + 2, attr)) {
-        return 4;
-      }
-      return 0;
-    case CodeSet::Synchronet:
-      return c == 0x01 ? SynchronetCodeAt(line, at, attr) : 0;
-    case CodeSet::Pipe:
-      return c == '|' ? PipeCodeAt(line, at, attr) : 0;
-    case CodeSet::None:
-      return 0;
-  }
-  return 0;
+  if (static_cast<unsigned char>(line[at]) == kEsc) return AnsiSequenceAt(line, at, attr);
+  return set == nullptr ? 0 : set->readCode(line, at, attr, literal);
 }
 
 }  // namespace
 
+std::size_t ReadWildcatCode(std::string_view line, std::size_t at, unsigned char& attr, int&) {
+  if (line[at] == '@' && at + 3 < line.size() && line[at + 3] == '@' &&
+      HexAttributeAt(line, at + 1, attr)) {
+    return 4;
+  }
+  return 0;
+}
+
+std::size_t ReadRemoteAccessCode(std::string_view line, std::size_t at, unsigned char& attr,
+                                 int&) {
+  if (line[at] == '\x06' && StartsWith(line, at + 1, "[") && HexAttributeAt(line, at + 2, attr)) {
+    return 4;
+  }
+  return 0;
+}
+
+std::size_t ReadMaximusCode(std::string_view line, std::size_t at, unsigned char& attr,
+                            int& literal) {
+  if (line[at] != '[') return 0;
+  if (StartsWith(line, at + 1, "[")) {
+    literal = '[';
+    return 2;
+  }
+  return MaximusTokenAt(line, at, attr);
+}
+
+std::size_t ReadPcBoardCode(std::string_view line, std::size_t at, unsigned char& attr, int&) {
+  if (line[at] == '@' && StartsWith(line, at + 1, "X") && HexAttributeAt(line, at + 2, attr)) {
+    return 4;
+  }
+  return 0;
+}
+
+std::size_t ReadSynchronetCode(std::string_view line, std::size_t at, unsigned char& attr, int&) {
+  return line[at] == '\x01' ? SynchronetCodeAt(line, at, attr) : 0;
+}
+
+std::size_t ReadPipeCode(std::string_view line, std::size_t at, unsigned char& attr, int&) {
+  return line[at] == '|' ? PipeCodeAt(line, at, attr) : 0;
+}
+
 ShownLine ReadShownLine(CodeReader& reader, std::string_view line) {
   ShownLine shown;
-  if (reader.codeSet != CodeSet::None && line == PauseCode(reader.codeSet)) {
+  if (reader.codeSet != nullptr && !reader.codeSet->pauseLine.empty() &&
+      line == reader.codeSet->pauseLine) {
     shown.pause = true;
     return shown;
   }
@@ -233,7 +242,7 @@ ShownLine ReadShownLine(CodeReader& reader, std::string_view line) {
   return shown;
 }
 
-std::vector<ShownLine> ReadShownText(std::string_view bytes, CodeSet codeSet) {
+std::vector<ShownLine> ReadShownText(std::string_view bytes, const CodeSet* codeSet) {
   const std::size_t end = bytes.find('\x1a');
   if (end != std::string_view::npos) bytes = bytes.substr(0, end);
   CodeReader reader{codeSet};

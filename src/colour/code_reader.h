@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "colour/code_sets.h"
+#include "colour/bbs_codes.h"
 
 namespace kv::colour {
 
@@ -35,8 +35,8 @@ struct ShownLine {
 
 // The colours a screen carries from one line to the next.
 struct CodeReader {
-  CodeSet codeSet = CodeSet::None;
-  unsigned char attr = 0x07;  // light grey on black, as a screen starts
+  const CodeSet* codeSet = nullptr;  // none: ANSI sequences only
+  unsigned char attr = 0x07;         // light grey on black, as a screen starts
 };
 
 // Reads one line (its bytes without the line end).
@@ -44,6 +44,20 @@ ShownLine ReadShownLine(CodeReader& reader, std::string_view line);
 
 // Reads a whole file's bytes: a line ends at CR (an LF right after it is passed over) and a
 // Ctrl-Z ends the text, as the program reads every text file.
-std::vector<ShownLine> ReadShownText(std::string_view bytes, CodeSet codeSet);
+std::vector<ShownLine> ReadShownText(std::string_view bytes, const CodeSet* codeSet);
+
+// The code readings of the code sets (CodeSet::readCode).
+std::size_t ReadWildcatCode(std::string_view line, std::size_t at, unsigned char& attr,
+                            int& literal);
+std::size_t ReadRemoteAccessCode(std::string_view line, std::size_t at, unsigned char& attr,
+                                 int& literal);
+std::size_t ReadMaximusCode(std::string_view line, std::size_t at, unsigned char& attr,
+                            int& literal);
+std::size_t ReadPcBoardCode(std::string_view line, std::size_t at, unsigned char& attr,
+                            int& literal);
+std::size_t ReadSynchronetCode(std::string_view line, std::size_t at, unsigned char& attr,
+                               int& literal);
+std::size_t ReadPipeCode(std::string_view line, std::size_t at, unsigned char& attr,
+                         int& literal);
 
 }  // namespace kv::colour

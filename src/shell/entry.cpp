@@ -1,11 +1,10 @@
 #include "shell/entry.h"
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "colour/code_sets.h"
+#include "colour/bbs_codes.h"
 #include "config/config_screen.h"
 #include "info/info_bulletin.h"
 #include "platform/cp437.h"
@@ -81,10 +80,10 @@ void ApplyPlaceOptions(const Options& options) {
 }
 
 // The code set --code-set names; none without the option.
-std::optional<colour::CodeSet> ChosenCodeSet(const Options& options) {
-  if (options.codeSet.empty()) return std::nullopt;
-  const std::optional<colour::CodeSet> set = colour::CodeSetNamed(options.codeSet);
-  if (!set) {
+const colour::CodeSet* ChosenCodeSet(const Options& options) {
+  if (options.codeSet.empty()) return nullptr;
+  const colour::CodeSet* set = colour::CodeSetOfKey(options.codeSet);
+  if (set == nullptr) {
     throw UsageError{"unknown code set '" + Printable(options.codeSet) +
                      "'; the code sets are wildcat, ra, maximus, pcboard, synchronet and pipe"};
   }
@@ -93,7 +92,7 @@ std::optional<colour::CodeSet> ChosenCodeSet(const Options& options) {
 
 // --view shows a file and nothing else: a switch beside it would silently not run.
 void ShowBulletin(const Options& options, std::string_view commandTail,
-                  const std::optional<colour::CodeSet>& codeSet) {
+                  const colour::CodeSet* codeSet) {
   if (commandTail.find_first_not_of(' ') != std::string_view::npos) {
     throw UsageError{
         "--view shows a bulletin and runs no switch; give the switches a run of "
@@ -114,7 +113,7 @@ int RunProgram(const Options& options, std::string_view commandTail) {
   if (options.help) ShowUsage();
   if (options.version) ShowVersion();
   if (IsHelpRequest(commandTail)) ShowConsoleHelp();
-  const std::optional<colour::CodeSet> codeSet = ChosenCodeSet(options);
+  const colour::CodeSet* codeSet = ChosenCodeSet(options);
   if (options.plain && options.view.empty()) {
     throw UsageError{"option '--plain' goes with --view FILE"};
   }

@@ -89,7 +89,7 @@ std::string PlainRowText(const Row& row) {
   return out;
 }
 
-ViewSource::ViewSource(platform::InputFile file, colour::CodeSet codeSet)
+ViewSource::ViewSource(platform::InputFile file, const colour::CodeSet* codeSet)
     : file_(std::move(file)), reader_{codeSet} {}
 
 bool ViewSource::Next(Row& row) {

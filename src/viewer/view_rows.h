@@ -34,7 +34,7 @@ std::string PlainRowText(const Row& row);
 // bounded memory.
 class ViewSource {
  public:
-  ViewSource(platform::InputFile file, colour::CodeSet codeSet);
+  ViewSource(platform::InputFile file, const colour::CodeSet* codeSet);
   // The next row; false after the last.
   bool Next(Row& row);
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bulletin/job.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "shell/config_file.h"
-#include "shell/conventions.h"
 #include "viewer/pager.h"
 #include "viewer/view_rows.h"
 
@@ -23,18 +23,15 @@ void WriteOut(const std::string& text) {
 
 }  // namespace
 
-colour::CodeSet ViewerCodeSet(const ViewRequest& request) {
-  if (request.codeSet) return *request.codeSet;
-  if (!platform::FileExists(shell::ConfigFileName)) return colour::CodeSet::None;
+const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
+  if (request.codeSet != nullptr) return request.codeSet;
+  if (!platform::FileExists(shell::ConfigFileName)) return nullptr;
   const shell::Settings settings = shell::ReadSettings();
-  const std::int64_t number =
-      shell::RoundHalfEven(shell::LenientNumber(settings.entry[shell::kCodeSet]));
-  return number >= 1 && number <= 4 ? colour::CodeSetOfNumber(static_cast<int>(number))
-                                    : colour::CodeSet::None;
+  return colour::CodeSetOfNumber(bulletin::CodeSetNumber(settings.entry[shell::kCodeSet]));
 }
 
 void RunViewer(const ViewRequest& request) {
-  const colour::CodeSet codeSet = ViewerCodeSet(request);
+  const colour::CodeSet* codeSet = ViewerCodeSet(request);
   ViewSource source(platform::OpenForReading(request.file, false), codeSet);
   if (!request.plain && platform::StartScreen()) {
     RunPager(source, request.file);

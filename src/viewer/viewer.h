@@ -1,22 +1,21 @@
 // kol-vane --view FILE: a bulletin shown the way a caller's terminal shows it.
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "colour/code_sets.h"
+#include "colour/bbs_codes.h"
 
 namespace kv::viewer {
 
 struct ViewRequest {
   std::string file;                        // a DOS name (CP437), as bulletin names are
-  std::optional<colour::CodeSet> codeSet;  // --code-set; otherwise KOL-VANE.CFG line 6
+  const colour::CodeSet* codeSet = nullptr;  // --code-set; otherwise KOL-VANE.CFG line 6
   bool plain = false;                      // --plain: the text without colours
 };
 
 // The code set the viewer reads CODED switches in: the one asked for, otherwise the one of
 // line 6 of KOL-VANE.CFG in the current directory, none without that file.
-colour::CodeSet ViewerCodeSet(const ViewRequest& request);
+const colour::CodeSet* ViewerCodeSet(const ViewRequest& request);
 
 // Shows the file: paged on a terminal (standard input and output a terminal of at least
 // 80 x 25), otherwise written to standard output as UTF-8 with ANSI colours, or as plain text

@@ -4,14 +4,13 @@
 
 #include <string>
 
-#include "platform/errors.h"
-#include "support/process.h"
+#include "bulletin/encoder.h"
+#include "colour/ansi.h"
+#include "colour/colour_loading.h"
+#include "shell/program.h"
 
 namespace kv::bulletin {
 namespace {
-
-using testing::ReadBytes;
-using testing::ScratchDir;
 
 colour::ShownLine LineOf(const std::string& text, const std::vector<unsigned char>& attrs) {
   colour::ShownLine line;
@@ -71,7 +70,7 @@ TEST(HtmlPage, PaletteClassesAndBlinkingInTheStyle) {
       ".f9{color:#55f}",
       ".f14{color:#ff5}",
       ".f15{color:#fff}",
-      ".b0{background:#000}",
+      ".b0{background:transparent}",
       ".b4{background:#a00}",
       ".b7{background:#aaa}",
       ".k{animation:kv-blink 1s step-end infinite}",
@@ -106,54 +105,54 @@ TEST(HtmlPage, LinesAreRunsOfEscapedGlyphs) {
   }
 }
 
-TEST(HtmlPage, FileFromAnsiBytesInAnyPieces) {
-  ScratchDir dir;
-  const std::string name = dir.File("PAGE.HTM");
-  const std::string ansi = "\x1b[40;1;31mA<\r\nB\x1b[0;32m&\r\n\r\nlast";
-  // Every way of cutting the bytes in two gives the same page: a CR LF or a sequence split
-  // between two writes is still one.
-  std::string first;
-  for (std::size_t cut = 0; cut <= ansi.size(); ++cut) {
-    HtmlPageFile page(name, "T");
-    page.Write(ansi.substr(0, cut));
-    page.Write(ansi.substr(cut));
-    page.Commit();
-    const std::string html = ReadBytes(name);
-    if (cut == 0) first = html;
-    EXPECT_EQ(html, first) << cut;
+class HtmlEncoderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::ResetProgramValues();
+    // Element colours as LoadColours encodes them: ranking pair 0 dark grey on black, pair 1
+    // yellow on blue, pair 2 light grey on red (its normal intensity reset first).
+    colour::RankingAnsi[0] = colour::AnsiSequence(8, 0);
+    colour::RankingAnsi[1] = colour::AnsiSequence(14, 1);
+    colour::RankingAnsi[2] = colour::AnsiSequence(7, 4);
   }
-  std::string expected = HtmlPageStart("T");
-  expected +=
-      "<span class=\"f12 b0\">A&lt;</span>\n"
-      "<span class=\"f12 b0\">B</span><span class=\"f2 b0\">&amp;</span>\n"
-      "\n"
-      "<span class=\"f2 b0\">last</span>\n";
-  expected += HtmlPageEnd();
-  EXPECT_EQ(first, expected);
+  void TearDown() override { shell::ResetProgramValues(); }
+};
+
+TEST_F(HtmlEncoderTest, TheAnsiLinesAsCellsOfThePage) {
+  const std::unique_ptr<Encoder> html = HtmlEncoder("Board <1>");
+  std::string out;
+  html->Begin(out);
+  EXPECT_EQ(out, HtmlPageStart("Board <1>"));
+
+  Line line;
+  line.Put("-").In(Element(0)).Put("A<").In(Fixed(Highlight::kRed)).Put("r");
+  line.In(Element(1)).Put(" ").Name("</pre>\x1b[5m@");
+  line.In(Keep(), Shown::kInPlain).Put("plain only");
+  line.In(Element(2), Shown::kInColour).Put("&");
+  out.clear();
+  html->Put(line, out);
+  EXPECT_EQ(out,
+            "<span class=\"f7 b0\">-</span><span class=\"f8 b0\">A&lt;</span>"
+            "<span class=\"f12 b0\">r</span>"
+            "<span class=\"f14 b1\"> &lt;/pre&gt;?[5m?</span><span class=\"f7 b4\">&amp;</span>\n");
+
+  // The colour in force goes on in the next line, as on a terminal; a fixed highlight keeps the
+  // background.
+  Line next;
+  next.Put("x").In(Fixed(Highlight::kGreen)).Put("g");
+  out.clear();
+  html->Put(next, out);
+  EXPECT_EQ(out, "<span class=\"f7 b4\">x</span><span class=\"f10 b4\">g</span>\n");
+
+  out.clear();
+  html->End(out);
+  EXPECT_EQ(out, HtmlPageEnd());
 }
 
-TEST(HtmlPage, WriteLineAndCtrlZ) {
-  ScratchDir dir;
-  HtmlPageFile page(dir.File("page.html"), "T");
-  page.WriteLine("one");
-  page.Write("two\x1aunseen\r\nnever");
-  page.WriteLine("more");
-  page.Commit();
-  EXPECT_EQ(ReadBytes(dir.File("page.html")),
-            HtmlPageStart("T") +
-                "<span class=\"f7 b0\">one</span>\n<span class=\"f7 b0\">two</span>\n" +
-                std::string(HtmlPageEnd()));
-}
-
-TEST(HtmlPage, UncommittedPageLeavesTheOldFile) {
-  ScratchDir dir;
-  testing::WriteBytes(dir.File("page.html"), "old");
-  {
-    HtmlPageFile page(dir.File("page.html"), "T");
-    page.WriteLine("new");
-  }
-  EXPECT_EQ(ReadBytes(dir.File("page.html")), "old");
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"page.html"});
+TEST_F(HtmlEncoderTest, EncoderForTheWebPage) {
+  std::string out;
+  EncoderFor(Flavour::Html, nullptr, "Title & co")->Begin(out);
+  EXPECT_EQ(out, HtmlPageStart("Title & co"));
 }
 
 }  // namespace

@@ -47,6 +47,16 @@ std::string Describe(const std::vector<ShownCell>& cells) {
   return text;
 }
 
+const CodeSet* Set(std::string_view key) {
+  const CodeSet* set = CodeSetOfKey(key);
+  EXPECT_NE(set, nullptr) << key;
+  return set;
+}
+
+std::string_view KeyOf(const CodeSet* set) {
+  return set == nullptr ? "none" : set->key;
+}
+
 // Synchronet codes written with "^" for Ctrl-A.
 std::string CtrlA(std::string text) {
   for (char& c : text) {
@@ -56,7 +66,7 @@ std::string CtrlA(std::string text) {
 }
 
 struct Case {
-  CodeSet set;
+  const CodeSet* set;
   std::string line;
   Expected shown;
 };
@@ -67,12 +77,12 @@ void ExpectLines(const std::vector<Case>& cases) {
     const ShownLine line = ReadShownLine(reader, c.line);
     EXPECT_FALSE(line.pause) << c.line;
     EXPECT_EQ(Describe(line.cells), Describe(CellsOf(c.shown)))
-        << OptionNameOf(c.set) << ": " << c.line;
+        << KeyOf(c.set) << ": " << c.line;
   }
 }
 
 TEST(CodeReader, AnsiSequencesApplyTheirNumbersInOrder) {
-  const CodeSet none = CodeSet::None;
+  const CodeSet* none = nullptr;
   ExpectLines({
       {none, "plain", Cells("plain", 0x07)},
       {none, "\x1b[1;31mA\x1b[0;32mB", Cells("A", 0x0C) + Cells("B", 0x02)},
@@ -94,7 +104,7 @@ TEST(CodeReader, AnsiSequencesApplyTheirNumbersInOrder) {
 }
 
 TEST(CodeReader, WhatIsNoAnsiCodeIsShownAsItsCharacters) {
-  const CodeSet none = CodeSet::None;
+  const CodeSet* none = nullptr;
   const std::string esc = "\x1b";
   ExpectLines({
       {none, esc + "[4mA", Cells(esc + "[4mA", 0x07)},  // underline: not a bulletin colour
@@ -121,71 +131,71 @@ TEST(CodeReader, WhatIsNoAnsiCodeIsShownAsItsCharacters) {
 
 TEST(CodeReader, TheCodesOfEachSet) {
   ExpectLines({
-      {CodeSet::Wildcat, "@1E@X@0C@Y", Cells("X", 0x1E) + Cells("Y", 0x0C)},
-      {CodeSet::Wildcat, "@9F@X", Cells("X", 0x9F)},
-      {CodeSet::Wildcat, "@1e@X", Cells("@1e@X", 0x07)},
-      {CodeSet::Wildcat, "@1E", Cells("@1E", 0x07)},
-      {CodeSet::Wildcat, "@0@X", Cells("@0@X", 0x07)},
-      {CodeSet::Wildcat, "@@1E@X", Cells("@", 0x07) + Cells("X", 0x1E)},
-      {CodeSet::Wildcat, "@X1EX", Cells("@X1EX", 0x07)},
-      {CodeSet::RemoteAccess, "\x06[1EX\x06[0CY", Cells("X", 0x1E) + Cells("Y", 0x0C)},
-      {CodeSet::RemoteAccess, "\x06[1", Cells("\x06[1", 0x07)},
-      {CodeSet::RemoteAccess,
+      {Set("wildcat"), "@1E@X@0C@Y", Cells("X", 0x1E) + Cells("Y", 0x0C)},
+      {Set("wildcat"), "@9F@X", Cells("X", 0x9F)},
+      {Set("wildcat"), "@1e@X", Cells("@1e@X", 0x07)},
+      {Set("wildcat"), "@1E", Cells("@1E", 0x07)},
+      {Set("wildcat"), "@0@X", Cells("@0@X", 0x07)},
+      {Set("wildcat"), "@@1E@X", Cells("@", 0x07) + Cells("X", 0x1E)},
+      {Set("wildcat"), "@X1EX", Cells("@X1EX", 0x07)},
+      {Set("ra"), "\x06[1EX\x06[0CY", Cells("X", 0x1E) + Cells("Y", 0x0C)},
+      {Set("ra"), "\x06[1", Cells("\x06[1", 0x07)},
+      {Set("ra"),
        "\x06"
        "1E",
        Cells("\x06"
              "1E",
              0x07)},
-      {CodeSet::Maximus, "[YELLOW on BLUE]X", Cells("X", 0x1E)},
-      {CodeSet::Maximus, "[LIGHT MAGENTA on BLACK]X", Cells("X", 0x0D)},
-      {CodeSet::Maximus, "[WHITE on BLUE BLINK]X", Cells("X", 0x9F)},
-      {CodeSet::Maximus, "[DARKGRAY on GRAY BLINK]X", Cells("X", 0xF8)},
-      {CodeSet::Maximus, "[[hangup] [[X", Cells("[hangup] [X", 0x07)},
-      {CodeSet::Maximus, "[BLACK]X", Cells("[BLACK]X", 0x07)},
-      {CodeSet::Maximus, "[GRAY on  BLINK]", Cells("[GRAY on  BLINK]", 0x07)},
-      {CodeSet::Maximus, "[yellow on blue]", Cells("[yellow on blue]", 0x07)},
-      {CodeSet::Maximus, "[YELLOW on BLUE", Cells("[YELLOW on BLUE", 0x07)},
-      {CodeSet::PcBoard, "@X1EX@X0CY", Cells("X", 0x1E) + Cells("Y", 0x0C)},
-      {CodeSet::PcBoard, "@X1", Cells("@X1", 0x07)},
-      {CodeSet::PcBoard, "@x1EX", Cells("@x1EX", 0x07)},
-      {CodeSet::PcBoard, "@1E@X", Cells("@1E@X", 0x07)},
-      {CodeSet::Synchronet, CtrlA("^N^4^H^YX"), Cells("X", 0x1E)},
-      {CodeSet::Synchronet, CtrlA("^1^IX^NY"), Cells("X", 0xC7) + Cells("Y", 0x07)},
-      {CodeSet::Synchronet, CtrlA("^HX^CY"), Cells("X", 0x0F) + Cells("Y", 0x0B)},
-      {CodeSet::Synchronet, CtrlA("^Z^y^8"), Cells(CtrlA("^Z^y^8"), 0x07)},
-      {CodeSet::Synchronet, "X\x01", Cells("X\x01", 0x07)},
-      {CodeSet::Pipe, "|17|14X|16|12Y", Cells("X", 0x1E) + Cells("Y", 0x0C)},
-      {CodeSet::Pipe, "|25|15X|07Y", Cells("X", 0x9F) + Cells("Y", 0x97)},
-      {CodeSet::Pipe, "|32|1|XX!07", Cells("|32|1|XX!07", 0x07)},
-      {CodeSet::Pipe, "||07X", Cells("|", 0x07) + Cells("X", 0x07)},
+      {Set("maximus"), "[YELLOW on BLUE]X", Cells("X", 0x1E)},
+      {Set("maximus"), "[LIGHT MAGENTA on BLACK]X", Cells("X", 0x0D)},
+      {Set("maximus"), "[WHITE on BLUE BLINK]X", Cells("X", 0x9F)},
+      {Set("maximus"), "[DARKGRAY on GRAY BLINK]X", Cells("X", 0xF8)},
+      {Set("maximus"), "[[hangup] [[X", Cells("[hangup] [X", 0x07)},
+      {Set("maximus"), "[BLACK]X", Cells("[BLACK]X", 0x07)},
+      {Set("maximus"), "[GRAY on  BLINK]", Cells("[GRAY on  BLINK]", 0x07)},
+      {Set("maximus"), "[yellow on blue]", Cells("[yellow on blue]", 0x07)},
+      {Set("maximus"), "[YELLOW on BLUE", Cells("[YELLOW on BLUE", 0x07)},
+      {Set("pcboard"), "@X1EX@X0CY", Cells("X", 0x1E) + Cells("Y", 0x0C)},
+      {Set("pcboard"), "@X1", Cells("@X1", 0x07)},
+      {Set("pcboard"), "@x1EX", Cells("@x1EX", 0x07)},
+      {Set("pcboard"), "@1E@X", Cells("@1E@X", 0x07)},
+      {Set("synchronet"), CtrlA("^N^4^H^YX"), Cells("X", 0x1E)},
+      {Set("synchronet"), CtrlA("^1^IX^NY"), Cells("X", 0xC7) + Cells("Y", 0x07)},
+      {Set("synchronet"), CtrlA("^HX^CY"), Cells("X", 0x0F) + Cells("Y", 0x0B)},
+      {Set("synchronet"), CtrlA("^Z^y^8"), Cells(CtrlA("^Z^y^8"), 0x07)},
+      {Set("synchronet"), "X\x01", Cells("X\x01", 0x07)},
+      {Set("pipe"), "|17|14X|16|12Y", Cells("X", 0x1E) + Cells("Y", 0x0C)},
+      {Set("pipe"), "|25|15X|07Y", Cells("X", 0x9F) + Cells("Y", 0x97)},
+      {Set("pipe"), "|32|1|XX!07", Cells("|32|1|XX!07", 0x07)},
+      {Set("pipe"), "||07X", Cells("|", 0x07) + Cells("X", 0x07)},
       // ANSI sequences are read in every set; other sets' codes are characters.
-      {CodeSet::Maximus, "\x1b[1;31mX", Cells("X", 0x0C)},
-      {CodeSet::None, "@1E@|07@X1E[YELLOW on BLUE]", Cells("@1E@|07@X1E[YELLOW on BLUE]", 0x07)},
+      {Set("maximus"), "\x1b[1;31mX", Cells("X", 0x0C)},
+      {nullptr, "@1E@|07@X1E[YELLOW on BLUE]", Cells("@1E@|07@X1E[YELLOW on BLUE]", 0x07)},
   });
 }
 
 TEST(CodeReader, PauseLinesAreWholeLinesOfThePauseCode) {
   struct PauseCase {
-    CodeSet set;
+    const CodeSet* set;
     const char* line;
     bool pause;
   } cases[] = {
-      {CodeSet::Wildcat, "@PAUSE@", true},
-      {CodeSet::PcBoard, "@PAUSE@", true},
-      {CodeSet::RemoteAccess, "\x01", true},
-      {CodeSet::Maximus, "[MORE]", true},
-      {CodeSet::Synchronet, "\x01P", true},
-      {CodeSet::Pipe, "|PA", true},
-      {CodeSet::Wildcat, "x@PAUSE@", false},
-      {CodeSet::Pipe, "|PA ", false},
-      {CodeSet::Maximus, "@PAUSE@", false},
-      {CodeSet::None, "@PAUSE@", false},
-      {CodeSet::None, "", false},
+      {Set("wildcat"), "@PAUSE@", true},
+      {Set("pcboard"), "@PAUSE@", true},
+      {Set("ra"), "\x01", true},
+      {Set("maximus"), "[MORE]", true},
+      {Set("synchronet"), "\x01P", true},
+      {Set("pipe"), "|PA", true},
+      {Set("wildcat"), "x@PAUSE@", false},
+      {Set("pipe"), "|PA ", false},
+      {Set("maximus"), "@PAUSE@", false},
+      {nullptr, "@PAUSE@", false},
+      {nullptr, "", false},
   };
   for (const PauseCase& c : cases) {
     CodeReader reader{c.set, 0x1E};
     const ShownLine line = ReadShownLine(reader, c.line);
-    EXPECT_EQ(line.pause, c.pause) << OptionNameOf(c.set) << ": " << c.line;
+    EXPECT_EQ(line.pause, c.pause) << KeyOf(c.set) << ": " << c.line;
     if (c.pause) {
       EXPECT_TRUE(line.cells.empty());
     }
@@ -195,7 +205,7 @@ TEST(CodeReader, PauseLinesAreWholeLinesOfThePauseCode) {
 
 TEST(CodeReader, WholeTextsCarryColoursAcrossLines) {
   const std::vector<ShownLine> lines =
-      ReadShownText("\x1b[1;31mA\r\nB\rC\r\n\r\nD\nE\r\nF\x1aG\r\n", CodeSet::None);
+      ReadShownText("\x1b[1;31mA\r\nB\rC\r\n\r\nD\nE\r\nF\x1aG\r\n", nullptr);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].cells, CellsOf(Cells("A", 0x0C)));
   EXPECT_EQ(lines[1].cells, CellsOf(Cells("B", 0x0C)));
@@ -203,14 +213,14 @@ TEST(CodeReader, WholeTextsCarryColoursAcrossLines) {
   EXPECT_TRUE(lines[3].cells.empty());
   EXPECT_EQ(lines[4].cells, CellsOf(Cells("D\nE", 0x0C)));  // a lone LF is a character
   EXPECT_EQ(lines[5].cells, CellsOf(Cells("F", 0x0C)));     // and a Ctrl-Z ends the text
-  EXPECT_TRUE(ReadShownText("", CodeSet::None).empty());
-  EXPECT_EQ(ReadShownText("x", CodeSet::None).size(), 1u);
+  EXPECT_TRUE(ReadShownText("", nullptr).empty());
+  EXPECT_EQ(ReadShownText("x", nullptr).size(), 1u);
 }
 
 // The writers' ANSI sequences on a black background read back as their pairs.
 TEST(CodeReader, AnsiSequenceOnBlackReadsBackAsItsPair) {
   for (int foreground = 0; foreground < 32; ++foreground) {
-    CodeReader reader{CodeSet::None, 0x7F};
+    CodeReader reader{nullptr, 0x7F};
     const ShownLine line = ReadShownLine(reader, AnsiSequence(foreground, 0) + "x");
     ASSERT_EQ(line.cells.size(), 1u);
     EXPECT_EQ(line.cells[0].attr, (foreground & 15) | (foreground >= 16 ? 0x80 : 0)) << foreground;

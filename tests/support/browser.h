@@ -46,7 +46,7 @@ inline std::vector<std::string> ChromiumCommand(const std::string& profile) {
 
 struct RenderedCell {
   std::string colour;      // computed color, "rgb(255, 85, 85)"
-  std::string background;  // computed background-color
+  std::string background;  // computed background-color (the <pre>'s where the cell has none)
   std::string animation;   // computed animation-name, "none" when it does not blink
 };
 
@@ -56,6 +56,7 @@ struct RenderedPage {
   int scripts = 0;                // <script> elements
   int others = 0;                 // elements in the body other than <pre> and <span>
   bool reducedMotion = false;     // the page saw prefers-reduced-motion: reduce
+  std::string background;         // the <pre>'s computed background-color
   std::vector<std::string> text;  // the <pre>'s rendered text, line by line (UTF-8)
   std::vector<std::vector<RenderedCell>> cells;  // [row - 1][column - 1]
 };
@@ -82,6 +83,7 @@ frame.addEventListener('load', () => {
                       .filter(e => e.tagName !== 'SPAN' && e.tagName !== 'PRE').length);
     put('reduced', win.matchMedia('(prefers-reduced-motion: reduce)').matches);
     const pre = pres[0];
+    put('background', win.getComputedStyle(pre).backgroundColor);
     for (const line of pre.innerText.split('\n')) put('text', line);
     let row = 1, column = 1;
     for (const node of pre.childNodes) {
@@ -165,6 +167,8 @@ inline RenderedPage RenderInChromium(const ScratchDir& directory, const std::str
       rendered.scripts = std::stoi(f[1]);
     } else if (f[0] == "others") {
       rendered.others = std::stoi(f[1]);
+    } else if (f[0] == "background") {
+      rendered.background = f[1];
     } else if (f[0] == "reduced") {
       rendered.reducedMotion = f[1] == "true";
     } else if (f[0] == "text") {
@@ -174,7 +178,9 @@ inline RenderedPage RenderInChromium(const ScratchDir& directory, const std::str
       if (rendered.cells.size() < row) rendered.cells.resize(row);
       std::vector<RenderedCell>& cells = rendered.cells[row - 1];
       if (cells.size() < column - 1 + count) cells.resize(column - 1 + count);
-      for (std::size_t i = 0; i < count; ++i) cells[column - 1 + i] = {f[4], f[5], f[6]};
+      // A cell without a background of its own shows the <pre>'s.
+      const std::string background = f[5] == "rgba(0, 0, 0, 0)" ? rendered.background : f[5];
+      for (std::size_t i = 0; i < count; ++i) cells[column - 1 + i] = {f[4], background, f[6]};
     }
   }
   return rendered;

@@ -91,7 +91,7 @@ TEST(ViewRows, SourceReadsTheFileRowByRow) {
                                        "\r\n@PAUSE@\r\nend\x1a"
                                        "after");
   ViewSource source(platform::OpenForReading(dir.File("bull.bbs"), false),
-                    colour::CodeSet::Wildcat);
+                    colour::CodeSetOfKey("wildcat"));
   std::vector<Row> rows;
   Row row;
   while (source.Next(row)) rows.push_back(row);
