@@ -19,7 +19,8 @@ constexpr std::array<std::uint32_t, 64> kRound = {
 
 // Plain arithmetic on its own arrays, left out of the sanitizers' checks and optimised in every
 // build (CMakeLists.txt): a hostile game file holds megabytes of names.
-__attribute__((no_sanitize("address", "undefined"))) void Compress(std::uint32_t* state, const unsigned char* block) {
+__attribute__((no_sanitize("address", "undefined"))) void Compress(std::uint32_t* state,
+                                                                   const unsigned char* block) {
   std::uint32_t w[64];
   for (int i = 0; i < 16; ++i) {
     w[i] = (std::uint32_t{block[4 * i]} << 24) | (std::uint32_t{block[4 * i + 1]} << 16) |

@@ -2,11 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "bulletin/job.h"
-#include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "shell/config_file.h"
 #include "viewer/pager.h"
@@ -15,10 +14,13 @@
 namespace kv::viewer {
 namespace {
 
-void WriteOut(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
-    throw FileError{"standard output", std::strerror(errno)};
-  }
+// False when standard output takes no more; the end of the run tells why (a reader of a pipe
+// that went away ends it quietly).
+bool WriteOut(const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
+  platform::NoteStandardOutputError(errno);
+  return false;
 }
 
 }  // namespace
@@ -39,8 +41,10 @@ void RunViewer(const ViewRequest& request) {
     return;
   }
   Row row;
-  while (source.Next(row)) WriteOut(request.plain ? PlainRowText(row) : TerminalRowText(row));
-  if (std::fflush(stdout) != 0) throw FileError{"standard output", std::strerror(errno)};
+  while (source.Next(row)) {
+    if (!WriteOut(request.plain ? PlainRowText(row) : TerminalRowText(row))) return;
+  }
+  platform::FlushStandardOutput();
 }
 
 }  // namespace kv::viewer
