@@ -25,7 +25,8 @@ std::string AnsiSequence(double foreground, double background) {
   }
   std::string foregroundPart;
   if (int f = ExactIndex(foreground, 32); f >= 0) {
-    foregroundPart = (f & 8) ? "1;" : "0;";
+    foregroundPart += (f & 8) ? '1' : '0';
+    foregroundPart += ';';
     if (f >= 16) foregroundPart += "5;";
     foregroundPart += '3';
     foregroundPart += kAnsiColour[f & 7];
