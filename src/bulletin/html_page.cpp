@@ -27,19 +27,6 @@ constexpr std::string_view kStyle =
     ".k{animation:kv-blink 1s step-end infinite}\n"
     "@keyframes kv-blink{50%{color:transparent}}\n";
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
 // The cell's character as the page's text: the PC glyph (code 0 a blank), escaped.
 void AppendCellCharacter(std::string& out, unsigned char ch) {
   switch (ch) {
@@ -53,7 +40,7 @@ void AppendCellCharacter(std::string& out, unsigned char ch) {
       out += "&gt;";
       return;
     default:
-      AppendUtf8(out, platform::Cp437ToUnicode(ch));
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(ch));
   }
 }
 
