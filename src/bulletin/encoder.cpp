@@ -12,18 +12,23 @@ const HighlightColour& HighlightOf(Highlight highlight) {
   return kHighlightColours[static_cast<int>(highlight)];
 }
 
-std::unique_ptr<Encoder> EncoderFor(Flavour flavour, int codeSet) {
+std::unique_ptr<Encoder> EncoderFor(Flavour flavour, const colour::CodeSet* codeSet,
+                                    std::string_view pageTitle) {
   switch (flavour) {
     case Flavour::Ansi:
       return AnsiEncoder(AnsiSwitches());
-    case Flavour::Coded: {
-      const colour::CodeSet* set = colour::CodeSetOfNumber(codeSet);
-      return CodedEncoder(set, CodedSwitches(set));
-    }
+    case Flavour::Coded:
+      return CodedEncoder(codeSet, CodedSwitches(codeSet));
+    case Flavour::Html:
+      return HtmlEncoder(std::string(pageTitle));
     case Flavour::Ascii:
       break;
   }
   return AsciiEncoder();
+}
+
+std::unique_ptr<Encoder> EncoderFor(Flavour flavour, int codeSet) {
+  return EncoderFor(flavour, colour::CodeSetOfNumber(codeSet));
 }
 
 }  // namespace kv::bulletin

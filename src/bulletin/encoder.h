@@ -48,8 +48,15 @@ std::unique_ptr<Encoder> AnsiEncoder(Switches switches);
 // code set the text alone and no pause line.
 std::unique_ptr<Encoder> CodedEncoder(const colour::CodeSet* codeSet, Switches switches);
 
-// The encoder of a flavour, with the colours LoadColours loaded and code set `codeSet`
-// (KOL-VANE.CFG line 6; outside 1 to 4 no codes).
+// The web page of the ANSI bulletin (bulletin/html_page.h): each line encoded as ANSI, read
+// back as a terminal shows it, and written as cells of the page titled `title` (UTF-8).
+std::unique_ptr<Encoder> HtmlEncoder(std::string title);
+
+// The encoder of a flavour, with the colours LoadColours loaded, the CODED flavour in code set
+// `codeSet` (null: no codes) and the page titled `pageTitle`.
+std::unique_ptr<Encoder> EncoderFor(Flavour flavour, const colour::CodeSet* codeSet,
+                                    std::string_view pageTitle = {});
+// The same with the code set of a KOL-VANE.CFG line 6 number (outside 1 to 4 no codes).
 std::unique_ptr<Encoder> EncoderFor(Flavour flavour, int codeSet);
 
 }  // namespace kv::bulletin

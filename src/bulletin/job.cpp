@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "bulletin/html_page.h"
 #include "shell/conventions.h"
 #include "shell/installation.h"
 
@@ -57,6 +58,16 @@ JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files
   Configure(job.ansi, settings, 1, files.ansi, files.ansiSwitch);
   Configure(job.coded, settings, 2, files.coded, files.codedSwitch);
   job.codeSet = CodeSetNumber(settings.entry[shell::kCodeSet]);
+
+  const shell::Options& options = shell::CommandLineOptions;
+  const std::string& page = options.*files.page;
+  job.html.on = !page.empty();
+  job.html.fileName = shell::OptionFileName(page);
+  job.html.source = std::string(files.pageOption);
+  job.html.pageTitle = PageTitle(job.sysopName, files.pageSubject);
+  // The entry has refused a name that is no code set.
+  job.codedSet = options.codeSet.empty() ? colour::CodeSetOfNumber(job.codeSet)
+                                         : colour::CodeSetOfKey(options.codeSet);
   return job;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bulletin/flavour.h"
+#include "colour/bbs_codes.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
 
@@ -17,7 +18,8 @@ struct FlavourFile {
   Flavour flavour;
   bool on = false;
   std::string fileName;
-  std::string source;  // where the name comes from: "-A", "KOL-VANE.CFG line 7"
+  std::string source;     // where the name comes from: "-A", "KOL-VANE.CFG line 7"
+  std::string pageTitle;  // the web page's title (UTF-8)
 
   // On, and the name names a file (a name of blanks does not).
   bool Writes() const;
@@ -30,23 +32,33 @@ bool AnyWrites(std::initializer_list<const FlavourFile*> files);
 struct JobSettings {
   std::string sysopName;      // KOL-VANE.CFG line 2, as read
   std::string gameDirectory;  // line 4, as read
-  FlavourFile ascii{Flavour::Ascii, false, {}, {}};
-  FlavourFile ansi{Flavour::Ansi, false, {}, {}};
-  FlavourFile coded{Flavour::Coded, false, {}, {}};
-  int codeSet = 0;  // line 6 through CodeSetNumber
+  FlavourFile ascii{Flavour::Ascii, false, {}, {}, {}};
+  FlavourFile ansi{Flavour::Ansi, false, {}, {}, {}};
+  FlavourFile coded{Flavour::Coded, false, {}, {}, {}};
+  FlavourFile html{Flavour::Html, false, {}, {}, {}};  // the web page, from the long option
+  int codeSet = 0;                                     // line 6 through CodeSetNumber
+  // The code set the CODED flavour is written in: --code-set's, otherwise line 6's (null: no
+  // codes).
+  const colour::CodeSet* codedSet = nullptr;
 };
 
-// Where a job's three file names come from: its settings lines and its command-line switches.
+// Where a job's three file names come from: its settings lines and its command-line switches;
+// its web page's from a long option, with what the page's title says after the board's name.
 struct JobFiles {
   shell::SettingsEntry ascii, ansi, coded;
   shell::CommandLineFile asciiSwitch, ansiSwitch, codedSwitch;
+  std::string shell::Options::*page;
+  std::string_view pageOption;   // "--html-ranking"
+  std::string_view pageSubject;  // "Terra Vorn Ranking"
 };
-inline constexpr JobFiles kRankingFiles = {shell::kRankAsciiName, shell::kRankAnsiName,
-                                           shell::kRankCodedName, shell::kRankAsciiFile,
-                                           shell::kRankAnsiFile,  shell::kRankCodedFile};
-inline constexpr JobFiles kInfoFiles = {shell::kInfoAsciiName, shell::kInfoAnsiName,
-                                        shell::kInfoCodedName, shell::kInfoAsciiFile,
-                                        shell::kInfoAnsiFile,  shell::kInfoCodedFile};
+inline constexpr JobFiles kRankingFiles = {
+    shell::kRankAsciiName,        shell::kRankAnsiName, shell::kRankCodedName,
+    shell::kRankAsciiFile,        shell::kRankAnsiFile, shell::kRankCodedFile,
+    &shell::Options::htmlRanking, "--html-ranking",     "Terra Vorn Ranking"};
+inline constexpr JobFiles kInfoFiles = {
+    shell::kInfoAsciiName,     shell::kInfoAnsiName, shell::kInfoCodedName,
+    shell::kInfoAsciiFile,     shell::kInfoAnsiFile, shell::kInfoCodedFile,
+    &shell::Options::htmlInfo, "--html-info",        "Terra Vorn Active Games"};
 
 // The code set of settings line 6: the line's number rounded. A number outside the 16-bit
 // range the settings were made for is 0 (no codes), as is any number outside 1 to 4 anyway.
@@ -54,7 +66,8 @@ int CodeSetNumber(std::string_view line);
 
 // A job's settings from settings lines 2 to 12 as read (the flavours of line 5, characters
 // ASCII, ANSI, CODED) and the command line's file names, each of which switches its flavour on
-// and replaces its name.
+// and replaces its name; its web page from the long option, and its CODED flavour's code set
+// from --code-set or line 6.
 JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files);
 
 // The generator's start: the installation check for KOL-VANE.CFG (ends the program when it is

@@ -20,8 +20,10 @@ constexpr std::size_t kLineRoom = 16 * 1024;  // more than an encoded line takes
 
 }  // namespace
 
-Output::Output(const FlavourFile& file, int codeSet)
-    : flavour_(file.flavour), encoder_(EncoderFor(file.flavour, codeSet)), file_(file.fileName) {
+Output::Output(const FlavourFile& file, const colour::CodeSet* codeSet)
+    : flavour_(file.flavour),
+      encoder_(EncoderFor(file.flavour, codeSet, file.pageTitle)),
+      file_(file.fileName) {
   encoder_->Begin(pending_);
 }
 
@@ -67,7 +69,7 @@ void OutputSet::Commit() {
 }
 
 OutputSet OpenOutputs(std::initializer_list<const FlavourFile*> made,
-                      std::initializer_list<Flavour> written, int codeSet) {
+                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet) {
   OutputSet set;
   for (const FlavourFile* file : made) {
     if (file->Writes()) set.outputs.emplace_back(*file, codeSet);
@@ -82,8 +84,9 @@ OutputSet OpenOutputs(std::initializer_list<const FlavourFile*> made,
 
 namespace {
 
-void PassesOneAfterAnother(std::initializer_list<const FlavourFile*> order, int codeSet,
-                           const std::function<bool()>& ready, const PassBody& body) {
+void PassesOneAfterAnother(std::initializer_list<const FlavourFile*> order,
+                           const colour::CodeSet* codeSet, const std::function<bool()>& ready,
+                           const PassBody& body) {
   for (const FlavourFile* file : order) {
     if (!ready()) continue;
     if (!file->Writes()) continue;
@@ -262,8 +265,9 @@ void WriteSideOutput(SideOutput& side, std::size_t i, Broadcast& lines) {
   }
 }
 
-void PassesSideBySide(std::initializer_list<const FlavourFile*> order, int codeSet,
-                      const std::function<bool()>& ready, const PassBody& body) {
+void PassesSideBySide(std::initializer_list<const FlavourFile*> order,
+                      const colour::CodeSet* codeSet, const std::function<bool()>& ready,
+                      const PassBody& body) {
   // The temporary files are made here, in pass order. A file that cannot be made ends the
   // passes there; the outputs before it are still written and committed.
   std::vector<std::unique_ptr<SideOutput>> outputs;
@@ -331,8 +335,8 @@ void PassesSideBySide(std::initializer_list<const FlavourFile*> order, int codeS
 
 }  // namespace
 
-void RunPasses(std::initializer_list<const FlavourFile*> order, int codeSet, bool sideBySide,
-               const std::function<bool()>& ready, const PassBody& body) {
+void RunPasses(std::initializer_list<const FlavourFile*> order, const colour::CodeSet* codeSet,
+               bool sideBySide, const std::function<bool()>& ready, const PassBody& body) {
   if (sideBySide) {
     PassesSideBySide(order, codeSet, ready, body);
   } else {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "colour/code_reader.h"
+
 namespace kv::colour {
 namespace {
 
@@ -56,14 +58,55 @@ std::string PcBoardCode(int foreground, int background) {
   return DigitCode("@X", foreground, background, "");
 }
 
+// PC colour order (blue first) to the ANSI order (red first) that Synchronet's background digits
+// and foreground letters follow.
+constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+std::string SynchronetCode(int foreground, int background) {
+  std::string code = "\x01N";
+  if (InRange(background)) {
+    code += '\x01';
+    code += static_cast<char>('0' + kAnsiOfPc[background & 7]);
+    if (background > 7) code += "\x01I";
+  }
+  if (InRange(foreground)) {
+    if (foreground > 7) code += "\x01H";
+    code += '\x01';
+    code += "KRGYBMCW"[kAnsiOfPc[foreground & 7]];
+  }
+  return code;
+}
+
+std::string PipeCode(int foreground, int background) {
+  std::string code;
+  auto append = [&code](int number) {
+    code += '|';
+    code += static_cast<char>('0' + number / 10);
+    code += static_cast<char>('0' + number % 10);
+  };
+  if (InRange(background)) append(16 + background);
+  if (InRange(foreground)) append(foreground);
+  return code;
+}
+
+namespace {
+
 // Maximus reads "[" as the start of a token; "[[" is its literal bracket.
 constexpr NameEscape kMaximusEscapes[] = {{'[', "[["}};
 
+// A pipe board reads "|" and two digits as a colour.
+constexpr NameEscape kPipeEscapes[] = {{'|', std::string_view(&kPipeNameReplacement, 1)}};
+
 constexpr CodeSet kCodeSets[] = {
-    {kWildcat, "wildcat", "Wildcat! 3.x", WildcatCode, "@PAUSE@", {}},
-    {kRemoteAccess, "ra", "Remote Access 1.x", RemoteAccessCode, "\x01", {}},
-    {kMaximus, "maximus", "Maximus BBS", MaximusCode, "[MORE]", kMaximusEscapes},
-    {kPcBoard, "pcboard", "PC-BOARD 14.x", PcBoardCode, "@PAUSE@", {}},
+    {kWildcat, "wildcat", "Wildcat! 3.x", WildcatCode, "@PAUSE@", {}, ReadWildcatCode},
+    {kRemoteAccess, "ra", "Remote Access 1.x", RemoteAccessCode, "\x01", {}, ReadRemoteAccessCode},
+    {kMaximus, "maximus", "Maximus BBS", MaximusCode, "[MORE]", kMaximusEscapes, ReadMaximusCode},
+    {kPcBoard, "pcboard", "PC-BOARD 14.x", PcBoardCode, "@PAUSE@", {}, ReadPcBoardCode},
+    // Today's boards, chosen with --code-set only: line 6 keeps its four numbers.
+    {0, "synchronet", "Synchronet", SynchronetCode, "\x01P", {}, ReadSynchronetCode},
+    {0, "pipe", "Pipe codes", PipeCode, "|PA", kPipeEscapes, ReadPipeCode},
 };
 
 }  // namespace
@@ -73,6 +116,10 @@ const CodeSet* CodeSetOfNumber(int number) {
     if (set.number != 0 && set.number == number) return &set;
   }
   return nullptr;
+}
+
+std::span<const CodeSet> CodeSets() {
+  return kCodeSets;
 }
 
 const CodeSet* CodeSetOfKey(std::string_view key) {

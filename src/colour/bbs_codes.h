@@ -14,6 +14,13 @@ enum BbsCodeSetNumber : int {
   kPcBoard = 4,
 };
 
+// Reads back a code of a set at `at` of a line, the way the board shows it: the code's length,
+// with `attr` (a PC attribute: bits 0-3 foreground, 4-6 background, 7 blink) changed to the
+// colour it selects and `literal` to the character it stands for, if any; 0 when the bytes
+// there are no code of the set (colour/code_reader.h).
+using CodeReading = std::size_t (*)(std::string_view line, std::size_t at, unsigned char& attr,
+                                    int& literal);
+
 // A byte of a player's name that a code set writes its own way, and what it writes.
 struct NameEscape {
   char byte;
@@ -24,19 +31,39 @@ struct NameEscape {
 // more entry in the table of code sets (bbs_codes.cpp).
 struct CodeSet {
   int number;             // KOL-VANE.CFG line 6: 1 to 4; 0 for a set chosen otherwise
-  std::string_view key;   // a short name: "wildcat", "ra", "maximus", "pcboard"
+  std::string_view key;   // a short name: "wildcat", "ra", "maximus", "pcboard", ...
   std::string_view name;  // as the configuration program lists it ("Wildcat! 3.x")
   // The code that selects a foreground (0-15) on a background (0-15, 8-15 blinking); a value
   // outside 0-15 drops its part.
   std::string (*colourCode)(int foreground, int background);
   std::string_view pauseLine;               // the CODED bulletin's last line; empty: none
   std::span<const NameEscape> nameEscapes;  // besides the bytes every flavour replaces
+  CodeReading readCode;
 };
+
+// Every code set, in the order of their short names' list: the four of line 6, then the ones
+// only --code-set chooses.
+std::span<const CodeSet> CodeSets();
 
 // The code set of a KOL-VANE.CFG line 6 number; nullptr (no codes) outside 1 to 4.
 const CodeSet* CodeSetOfNumber(int number);
 // The code set of a short name; nullptr when there is none of that name.
 const CodeSet* CodeSetOfKey(std::string_view key);
+
+// Synchronet's Ctrl-A codes: Ctrl-A N (normal: light grey on black, not blinking), Ctrl-A and
+// the background digit 0-7 (black, red, green, brown, blue, magenta, cyan, light grey), Ctrl-A
+// I for a blinking background 8-15, Ctrl-A H for a bright foreground, Ctrl-A and the
+// foreground letter K R G Y B M C W. The code sets the whole colour, whatever came before.
+std::string SynchronetCode(int foreground, int background);
+
+// The pipe codes of Mystic, Renegade and ENiGMA-style boards: "|" and 16 + the background as
+// two digits (|16 to |23; |24 to |31 for a blinking background 8-15), then "|" and the
+// foreground as two digits (|00 to |15).
+std::string PipeCode(int foreground, int background);
+
+// What a "|" of a player name is written as in the pipe set: "!" cannot start a pipe code and
+// still reads as a bar.
+inline constexpr char kPipeNameReplacement = '!';
 
 // The package name shown in the configuration program's list ("Wildcat! 3.x", ...); empty
 // for a number outside 1 to 4.

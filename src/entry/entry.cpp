@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/bbs_codes.h"
 #include "config/config_screen.h"
 #include "entry/run_files.h"
 #include "info/info_bulletin.h"
@@ -19,6 +20,7 @@
 #include "shell/message_screen.h"
 #include "shell/options.h"
 #include "shell/program.h"
+#include "viewer/viewer.h"
 
 namespace kv::entry {
 namespace {
@@ -79,6 +81,33 @@ void ApplyPlaceOptions(const shell::Options& options) {
   }
 }
 
+// The code set --code-set names; none without the option.
+const colour::CodeSet* ChosenCodeSet(const shell::Options& options) {
+  if (options.codeSet.empty()) return nullptr;
+  const colour::CodeSet* set = colour::CodeSetOfKey(options.codeSet);
+  if (set == nullptr) {
+    throw shell::UsageError{
+        "unknown code set '" + Printable(options.codeSet) +
+        "'; the code sets are wildcat, ra, maximus, pcboard, synchronet and pipe"};
+  }
+  return set;
+}
+
+// --view shows a file and nothing else: a switch beside it would silently not run.
+void ShowBulletin(const shell::Options& options, std::string_view commandTail,
+                  const colour::CodeSet* codeSet) {
+  if (commandTail.find_first_not_of(' ') != std::string_view::npos) {
+    throw shell::UsageError{
+        "--view shows a bulletin and runs no switch; give the switches a run of "
+        "their own"};
+  }
+  viewer::ViewRequest request;
+  request.file = shell::OptionFileName(options.view);
+  request.codeSet = codeSet;
+  request.plain = options.plain;
+  viewer::RunViewer(request);
+}
+
 }  // namespace
 
 int RunProgram(const shell::Options& options, std::string_view commandTail) {
@@ -86,7 +115,16 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
   if (options.help) shell::ShowUsage();
   if (options.version) shell::ShowVersion();
   if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp();
+  const colour::CodeSet* codeSet = ChosenCodeSet(options);
+  if (options.plain && options.view.empty()) {
+    throw shell::UsageError{"option '--plain' goes with --view FILE"};
+  }
   ApplyPlaceOptions(options);
+  if (!options.view.empty()) {
+    // The viewer reads only the bulletin and, for its code set, line 6 of KOL-VANE.CFG.
+    ShowBulletin(options, commandTail, codeSet);
+    return kExitOk;
+  }
   TestConfigFile();
 
   const std::string switches = shell::SwitchLine(commandTail);

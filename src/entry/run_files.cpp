@@ -46,11 +46,11 @@ RunFiles GatherRunFiles(bool ranking, bool info) {
   }
   if (ranking) {
     const bulletin::JobSettings job = bulletin::JobSettingsOf(settings, bulletin::kRankingFiles);
-    AddBulletins(files.bulletins, {&job.ansi, &job.coded, &job.ascii});
+    AddBulletins(files.bulletins, {&job.ansi, &job.coded, &job.ascii, &job.html});
   }
   if (info) {
     const bulletin::JobSettings job = bulletin::JobSettingsOf(settings, bulletin::kInfoFiles);
-    AddBulletins(files.bulletins, {&job.ascii, &job.ansi, &job.coded});
+    AddBulletins(files.bulletins, {&job.ascii, &job.ansi, &job.coded, &job.html});
   }
   return files;
 }

@@ -71,11 +71,11 @@ void WriteInfoBulletins() {
   OpenProgressDisplay();
   colour::LoadColours();
 
-  // The files are made in the order ASCII, ANSI, CODED, and every part of the bulletin goes
-  // to them in the order ANSI, ASCII, CODED.
-  bulletin::OutputSet outputs =
-      bulletin::OpenOutputs({&settings.ascii, &settings.ansi, &settings.coded},
-                            {Flavour::Ansi, Flavour::Ascii, Flavour::Coded}, colour::BbsCodeSet);
+  // The files are made in the order ASCII, ANSI, CODED, web page, and every part of the
+  // bulletin goes to them in the order ANSI, ASCII, CODED, web page.
+  bulletin::OutputSet outputs = bulletin::OpenOutputs(
+      {&settings.ascii, &settings.ansi, &settings.coded, &settings.html},
+      {Flavour::Ansi, Flavour::Ascii, Flavour::Coded, Flavour::Html}, settings.codedSet);
   const LineSink put = [&outputs](const bulletin::Line& line) { outputs.Put(line); };
   std::vector<std::string> warnings;
   if (outputs.outputs.empty()) {

@@ -55,6 +55,18 @@ const std::unordered_map<char32_t, unsigned char>& ReverseTable() {
   return table;
 }
 
+constexpr std::array<std::pair<unsigned char, unsigned char>, 7> kCasePairs = {{
+    {132, 142},  // a umlaut
+    {148, 153},  // o umlaut
+    {129, 154},  // u umlaut
+    {130, 144},  // e acute
+    {164, 165},  // n tilde
+    {134, 143},  // a ring
+    {135, 128},  // c cedilla
+}};
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);
@@ -72,18 +84,6 @@ void AppendUtf8(std::string& out, char32_t ch) {
     out += static_cast<char>(0x80 | (ch & 0x3F));
   }
 }
-
-constexpr std::array<std::pair<unsigned char, unsigned char>, 7> kCasePairs = {{
-    {132, 142},  // a umlaut
-    {148, 153},  // o umlaut
-    {129, 154},  // u umlaut
-    {130, 144},  // e acute
-    {164, 165},  // n tilde
-    {134, 143},  // a ring
-    {135, 128},  // c cedilla
-}};
-
-}  // namespace
 
 char32_t Cp437ToUnicode(unsigned char code) {
   return kGlyphs[code];

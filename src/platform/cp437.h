@@ -19,6 +19,8 @@ int UnicodeToCp437(char32_t ch);
 // 127 stay control characters when `keepControls` is set).
 std::string Cp437ToUtf8(std::string_view text, bool keepControls = false);
 
+// Appends one Unicode character to `out` as UTF-8.
+void AppendUtf8(std::string& out, char32_t ch);
 // UTF-8 to CP437; characters CP437 cannot hold, and malformed bytes, become `replacement`.
 std::string Utf8ToCp437(std::string_view text, char replacement = '?');
 

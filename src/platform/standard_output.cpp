@@ -21,6 +21,10 @@ void FlushStandardOutput() {
   if (std::fflush(stdout) != 0 && firstError == 0) firstError = errno != 0 ? errno : EIO;
 }
 
+void NoteStandardOutputError(int error) {
+  if (firstError == 0) firstError = error != 0 ? error : EIO;
+}
+
 int EndStandardOutput() {
   FlushStandardOutput();
   if (firstError == 0 && !std::ferror(stdout)) return kExitOk;

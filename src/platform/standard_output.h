@@ -19,6 +19,10 @@ void FlushStream(Stream stream);
 // the buffered text.
 void FlushStandardOutput();
 
+// A write to standard output failed with this errno (only the first failure is kept, and told
+// at the end of the run).
+void NoteStandardOutputError(int error);
+
 // The last flush, at the end of the run. 0 when all that was written reached standard output;
 // 74 after one line on standard error ("kol-vane: standard output: No space left on device")
 // when a write or flush failed; 128 + SIGPIPE, quietly, when the reader of a pipe went away

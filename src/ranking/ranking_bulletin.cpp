@@ -192,7 +192,8 @@ void CloseRankingProgressDisplay() {
 void WriteRankingBulletins() {
   ReadRankingJob();
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
-  if (!bulletin::AnyWrites({&RankingJob.ascii, &RankingJob.ansi, &RankingJob.coded})) {
+  if (!bulletin::AnyWrites(
+          {&RankingJob.ascii, &RankingJob.ansi, &RankingJob.coded, &RankingJob.html})) {
     platform::WriteLine(platform::Stream::Error, shell::NoBulletinWarning("ranking", "7, 9, 11"));
   }
 
@@ -202,11 +203,11 @@ void WriteRankingBulletins() {
   colour::LoadColours();
 
   const std::string winners = shell::GamePath(RankingJob.gameDirectory, WinnersFileName);
-  // The flavours are committed in this order; one after another, WINNERS.VRN is read anew for
-  // each.
+  // The flavours are committed in this order, the web page after them; one after another,
+  // WINNERS.VRN is read anew for each.
   bulletin::RunPasses(
-      {&RankingJob.ansi, &RankingJob.coded, &RankingJob.ascii}, colour::BbsCodeSet, Large(winners),
-      [&] { return platform::FileExists(winners); },
+      {&RankingJob.ansi, &RankingJob.coded, &RankingJob.ascii, &RankingJob.html},
+      RankingJob.codedSet, Large(winners), [&] { return platform::FileExists(winners); },
       [&](const bulletin::LineSink& put) { BuildBulletin(put, timeText); });
 
   CloseRankingProgressDisplay();

@@ -41,6 +41,8 @@ void ReadRankingJob() {
   RankingJob.ascii = settings.ascii;
   RankingJob.ansi = settings.ansi;
   RankingJob.coded = settings.coded;
+  RankingJob.html = settings.html;
+  RankingJob.codedSet = settings.codedSet;
   colour::BbsCodeSet = settings.codeSet;
 
   shell::RequireGameConfig(RankingJob.gameDirectory);

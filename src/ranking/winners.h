@@ -16,12 +16,14 @@ struct RankingJobValues {
   std::string sysopName;      // KOL-VANE.CFG line 2, as read
   std::string gameDirectory;  // line 4, as read
   // Line 5, characters 1 to 3, and lines 7, 9 and 11, or the command line's names.
-  bulletin::FlavourFile ascii{bulletin::Flavour::Ascii, false, {}, {}};
-  bulletin::FlavourFile ansi{bulletin::Flavour::Ansi, false, {}, {}};
-  bulletin::FlavourFile coded{bulletin::Flavour::Coded, false, {}, {}};
-  float rankStep = 0;           // VRN.CFG line 29
-  float pointsThreshold = 0;    // VRN.CFG line 30
-  std::string resetPointsText;  // VRN.CFG line 35 (game version 2.4x only)
+  bulletin::FlavourFile ascii{bulletin::Flavour::Ascii, false, {}, {}, {}};
+  bulletin::FlavourFile ansi{bulletin::Flavour::Ansi, false, {}, {}, {}};
+  bulletin::FlavourFile coded{bulletin::Flavour::Coded, false, {}, {}, {}};
+  bulletin::FlavourFile html{bulletin::Flavour::Html, false, {}, {}, {}};  // --html-ranking
+  const colour::CodeSet* codedSet = nullptr;  // --code-set's, or line 6's (BbsCodeSet)
+  float rankStep = 0;                         // VRN.CFG line 29
+  float pointsThreshold = 0;                  // VRN.CFG line 30
+  std::string resetPointsText;                // VRN.CFG line 35 (game version 2.4x only)
 };
 extern RankingJobValues RankingJob;
 

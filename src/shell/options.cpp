@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "shell/program.h"
 
@@ -10,12 +11,22 @@ namespace kv::shell {
 namespace {
 
 constexpr std::array kLongOptions = {
+    LongOption{"code-set", "NAME", "the CODED bulletins' code set this run (see below)", nullptr,
+               &Options::codeSet, nullptr},
     LongOption{"directory", "DIR", "work in DIR instead of the current directory", nullptr,
                &Options::directory, nullptr},
     LongOption{"drive", "X=DIR", "DOS drive X: is the directory DIR (repeatable)", nullptr, nullptr,
                &Options::drives},
     LongOption{"help", "", "show this help and end", &Options::help, nullptr, nullptr},
+    LongOption{"html-info", "FILE", "with -I, also write the active-games web page to FILE",
+               nullptr, &Options::htmlInfo, nullptr},
+    LongOption{"html-ranking", "FILE", "with -R, also write the ranking web page to FILE", nullptr,
+               &Options::htmlRanking, nullptr},
+    LongOption{"plain", "", "with --view, write the text without colours", &Options::plain, nullptr,
+               nullptr},
     LongOption{"version", "", "show the version and end", &Options::version, nullptr, nullptr},
+    LongOption{"view", "FILE", "show the bulletin FILE as a caller's terminal shows it", nullptr,
+               &Options::view, nullptr},
 };
 
 const LongOption* FindOption(std::string_view name) {
@@ -103,9 +114,14 @@ DriveMapping ParseDriveMapping(std::string_view value) {
   return {static_cast<char>(value[0] & ~0x20), std::string(value.substr(2))};
 }
 
+std::string OptionFileName(std::string_view value) {
+  return platform::Utf8ToCp437(value, '\0');
+}
+
 std::vector<std::string> UsageLines() {
   std::vector<std::string> lines = {
       "Usage: kol-vane [OPTION]... SWITCH...",
+      "       kol-vane [--code-set=NAME] [--plain] --view FILE",
       "Writes the ranking and active-games bulletins of a Terra Vorn board, or runs its",
       "configuration program, in the directory that holds KOL-VANE.CFG.",
       "",
@@ -137,6 +153,9 @@ std::vector<std::string> UsageLines() {
   end.resize(width, ' ');
   lines.push_back(end + "end of the options: what follows is for the switches");
   lines.insert(lines.end(), {
+                                "",
+                                "Code sets: wildcat, ra, maximus, pcboard (the four of line 6 of",
+                                "KOL-VANE.CFG), synchronet (Ctrl-A codes), pipe (|00 to |23).",
                                 "",
                                 "Drive C: is $HOME/.dosemu/drive_c when that directory exists,",
                                 "unless --drive maps it elsewhere.",

@@ -19,6 +19,11 @@ struct Options {
   bool version = false;             // --version
   std::string directory;            // --directory=DIR; empty: the current directory
   std::vector<std::string> drives;  // --drive=X=DIR, each one as given, in order
+  std::string htmlRanking;          // --html-ranking=FILE: the ranking job's web page too
+  std::string htmlInfo;             // --html-info=FILE: the active-games job's web page too
+  std::string codeSet;              // --code-set=NAME: the CODED flavour's code set this run
+  std::string view;                 // --view=FILE: show a bulletin, nothing else
+  bool plain = false;               // --plain: the viewer writes the text without colours
 };
 
 // One long option. Exactly one of flag, text and list says where its value lands.
@@ -57,6 +62,11 @@ struct DriveMapping {
 };
 // Throws UsageError unless `value` is a letter, "=" and a directory ("C=/srv/dosemu/c").
 DriveMapping ParseDriveMapping(std::string_view value);
+
+// A file name given in a long option (UTF-8) as a DOS name in code page 437, as every file name
+// of the program is held. A character the code page cannot hold becomes a NUL, which names no
+// file: nothing is read or written in the place of another file.
+std::string OptionFileName(std::string_view value);
 
 // The lines of --help and --version (host text, no line ends).
 std::vector<std::string> UsageLines();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,41 @@ TEST(BulletinNameText, EveryByteAtEveryPlaceOfALongName) {
       }
     }
   }
+}
+
+// The same for every set of the code-set table, those only --code-set names too: "|" gives way
+// only in the pipe set's CODED flavour, "[" only in the Maximus one; Ctrl-A, ESC and "@"
+// everywhere.
+TEST(BulletinNameText, EveryByteInEverySetOfTheTable) {
+  for (Flavour flavour : kFlavours) {
+    for (const colour::CodeSet& set : colour::CodeSets()) {
+      const bool coded = flavour == Flavour::Coded;
+      const std::unique_ptr<Encoder> encoder = EncoderFor(flavour, &set);
+      for (int code = 0; code < 256; ++code) {
+        Line line;
+        line.Name(std::string(1, static_cast<char>(code)));
+        std::string out;
+        encoder->Put(line, out);
+        std::string expected(1, static_cast<char>(code));
+        if (code < 32 || code == 127 || code == '@') {
+          expected = std::string(1, kNameReplacement);
+        } else if (code == '[' && coded && set.key == "maximus") {
+          expected = "[[";
+        } else if (code == '|' && coded && set.key == "pipe") {
+          expected = std::string(1, colour::kPipeNameReplacement);
+        }
+        EXPECT_EQ(out, expected + "\r\n")
+            << "byte " << code << " flavour " << static_cast<int>(flavour) << " set " << set.key;
+      }
+    }
+  }
+  Line line;
+  line.Name("|04Red|16|PA\x01R\x01P@");
+  std::string pipe, synchronet;
+  EncoderFor(Flavour::Coded, colour::CodeSetOfKey("pipe"))->Put(line, pipe);
+  EncoderFor(Flavour::Coded, colour::CodeSetOfKey("synchronet"))->Put(line, synchronet);
+  EXPECT_EQ(pipe, "!04Red!16!PA?R?P?\r\n");
+  EXPECT_EQ(synchronet, "|04Red|16|PA?R?P?\r\n");
 }
 
 TEST(BulletinNameText, ReplacementIsHarmlessAndVisible) {

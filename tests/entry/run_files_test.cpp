@@ -84,6 +84,18 @@ TEST(RunFiles, ABulletinNamingAFileTheRunReadsEndsTheRunBeforeAnyIsWritten) {
        "",
        "kol-vane: LINK.TXT: a bulletin may not replace a file the program reads (-L; it is "
        "./GAME/VRN01.DAT)"},
+      {"the winners file by --html-ranking",
+       {"-R", "--html-ranking=game/winners.vrn"},
+       0,
+       "",
+       "kol-vane: GAME/WINNERS.VRN: a bulletin may not replace a file the program reads "
+       "(--html-ranking)"},
+      {"a game file by --html-info",
+       {"-R", "-I", "--html-info=./GAME/VRN05.DAT"},
+       0,
+       "",
+       "kol-vane: ./GAME/VRN05.DAT: a bulletin may not replace a file the program reads "
+       "(--html-info)"},
       {"a hard link to the winners file",
        {"-R"},
        7,

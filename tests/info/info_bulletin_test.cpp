@@ -111,6 +111,39 @@ TEST(InfoBulletin, EveryCodeSet) {
   }
 }
 
+// --code-set for the run; the sets only the option names have their own expected files, with a
+// player whose name tries their codes.
+TEST(InfoBulletin, CodeSetOption) {
+  struct Case {
+    const char* name;
+    const char* golden;
+    bool pipeName;
+  };
+  InfoSetup setup;
+  setup.fixture = "codes";
+  setup.sysop = "[Vek] @Sysop@";
+  setup.codeSet = "3";  // Maximus: the option wins over it
+  for (int pair = 10; pair < 25; ++pair) {
+    setup.colours[2 * pair + 1] = std::to_string(pair % 8);
+  }
+  for (const Case& c :
+       {Case{"wildcat", "codes_wildcat.bbs", false}, Case{"ra", "codes_remote_access.bbs", false},
+        Case{"maximus", "codes_maximus.bbs", false}, Case{"pcboard", "codes_pcboard.bbs", false},
+        Case{"synchronet", "codes_synchronet.bbs", true}, Case{"pipe", "codes_pipe.bbs", true}}) {
+    ScratchDir dir;
+    Install(dir, setup);
+    // The fourth player slot, empty in the fixture.
+    if (c.pipeName) SetLine(dir.File("game/VRN01.DAT"), 6, "\"|04PIPE|16 \x01RSYNC|PA\",0,0,0,0,0");
+    const RunResult run = RunInfo(dir, {"-I", std::string("--code-set=") + c.name});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir.File("INFO.BBS")), Expected(c.golden)) << c.name;
+    if (!c.pipeName) {
+      EXPECT_EQ(ReadBytes(dir.File("INFO.ANS")), Expected("codes.ans")) << c.name;
+      EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected("codes.txt")) << c.name;
+    }
+  }
+}
+
 TEST(InfoBulletin, NoGameInProgressGivesHeaderAndFooter) {
   // No slots (line 3 not a number, 0, negative), or slots holding no game in progress.
   for (const char* slots : {"abc", "0", "-4", "6.4"}) {

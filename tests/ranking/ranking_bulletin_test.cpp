@@ -195,6 +195,36 @@ TEST(RankingBulletin, EveryCodeSetAndInjectedNames) {
   }
 }
 
+// --code-set chooses the CODED flavour's code set for the run, whatever line 6 holds, and
+// leaves KOL-VANE.CFG as it is; the sets only the option names have their own expected files,
+// with a name that tries their codes.
+TEST(RankingBulletin, CodeSetOption) {
+  struct Case {
+    const char* name;
+    const char* golden;
+    bool pipeName;
+  };
+  for (const Case& c :
+       {Case{"wildcat", "codes_wildcat.bbs", false}, Case{"ra", "codes_remote_access.bbs", false},
+        Case{"maximus", "codes_maximus.bbs", false}, Case{"pcboard", "codes_pcboard.bbs", false},
+        Case{"synchronet", "codes_synchronet.bbs", true}, Case{"pipe", "codes_pipe.bbs", true}}) {
+    ScratchDir dir;
+    GameSetup setup = InjectionSetup();
+    setup.codeSet = "3";  // Maximus: the option wins over it
+    if (c.pipeName) setup.winners += "150,\"|04PIPE|16 \x01RSYNC|PA\"\r\n";
+    Install(dir, setup);
+    const std::string config = ReadBytes(dir.File("KOL-VANE.CFG"));
+    RunResult run = RunRanking(dir, {std::string("--code-set=") + c.name});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir.File("RANK.BBS")), DataFile(c.golden)) << c.name;
+    if (!c.pipeName) {
+      EXPECT_EQ(ReadBytes(dir.File("RANK.ANS")), DataFile("codes.ans")) << c.name;
+      EXPECT_EQ(ReadBytes(dir.File("RANK.TXT")), DataFile("codes.txt")) << c.name;
+    }
+    EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")), config);
+  }
+}
+
 // The name cells of a bulletin, found between the Player's Name switch and the Outline switch.
 std::vector<std::string> NameCells(const std::string& bulletin, const std::string& nameSwitch,
                                    const std::string& outlineSwitch) {

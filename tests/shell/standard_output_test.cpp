@@ -45,6 +45,16 @@ TEST(StandardOutput, AFailedWriteEndsWith74AndOneLine) {
       {"--version to a full disk", {"--version"}, " 22", ">/dev/full", "No space left on device"},
       {"--help, standard output closed", {"--help"}, " 22", ">&-", "Bad file descriptor"},
       {"help window headless, to a full disk", {}, " 22", ">/dev/full", "No space left on device"},
+      {"a bulletin viewed to a full disk",
+       {"--view", "KOL-VANE.CFG"},
+       " 22",
+       ">/dev/full",
+       "No space left on device"},
+      {"a bulletin viewed, standard output closed",
+       {"--view=kol-vane.cfg", "--plain"},
+       " 22",
+       ">&-",
+       "Bad file descriptor"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,11 +118,15 @@ RunResult RunIntoClosedPipe(const std::string& directory, const std::vector<std:
 TEST(StandardOutput, AReaderGoneFromThePipeEndsTheRunQuietly) {
   ScratchDir dir;
   WriteBytes(dir.File("KOL-VANE.CFG"), ConfigOfVersion(" 22"));
-  for (const bool ignored : {false, true}) {
-    SCOPED_TRACE(ignored ? "SIGPIPE ignored by the caller" : "SIGPIPE as usual");
-    const RunResult run = RunIntoClosedPipe(dir.Path(), {"-?"}, ignored);
-    EXPECT_EQ(run.status, 128 + SIGPIPE);
-    EXPECT_EQ(run.err, "");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-?"}, std::vector<std::string>{"--view", "KOL-VANE.CFG"}}) {
+    for (const bool ignored : {false, true}) {
+      SCOPED_TRACE(arguments[0] +
+                   (ignored ? ", SIGPIPE ignored by the caller" : ", SIGPIPE as usual"));
+      const RunResult run = RunIntoClosedPipe(dir.Path(), arguments, ignored);
+      EXPECT_EQ(run.status, 128 + SIGPIPE);
+      EXPECT_EQ(run.err, "");
+    }
   }
 }
 

@@ -85,7 +85,11 @@ struct TmuxOptions {
   std::vector<std::string> programEnvironment;
   // The program the pane runs with the session's arguments: kol-vane, or another one that
   // puts something on the terminal (cat showing a bulletin).
+#ifdef KV_BINARY
   std::string program = KV_BINARY;
+#else
+  std::string program;
+#endif
 };
 
 namespace tmux_detail {
@@ -249,6 +253,8 @@ inline bool TmuxAvailable() {
 #define REQUIRE_TMUX() \
   if (!::kv::testing::TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
 
+// The unit tests' binary reads terminal captures but starts no program (tests/CMakeLists.txt).
+#ifdef KV_BINARY
 class TmuxSession {
  public:
   // Starts the program (KV_BINARY unless the options name another) with `arguments` in
@@ -412,5 +418,7 @@ class TmuxSession {
   int rows_;
   int columns_;
 };
+
+#endif  // KV_BINARY
 
 }  // namespace kv::testing

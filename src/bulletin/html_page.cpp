@@ -1,0 +1,122 @@
+#include "bulletin/html_page.h"
+
+#include <array>
+
+#include "platform/cp437.h"
+
+namespace kv::bulletin {
+namespace {
+
+// Everything inline: the page is one file a board can put anywhere, and its policy lets it
+// load nothing. No rule turns the blinking off under prefers-reduced-motion: blinking is a
+// colour the sysop chose, as a PC screen shows it, and the page keeps it. At line height 1 a
+// font's descenders reach into the next line, whose backgrounds are painted after them; black
+// is the <pre>'s own background, so only the other seven paint a span and cover them.
+constexpr std::string_view kStyle =
+    "html,body{margin:0;background:#000}\n"
+    "body{padding:8px}\n"
+    "pre{margin:0;color:#aaa;background:#000;"
+    "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,Menlo,monospace;"
+    "font-size:min(16px,1.9vw);line-height:1;white-space:pre;overflow-x:auto}\n"
+    ".f0{color:#000}.f1{color:#00a}.f2{color:#0a0}.f3{color:#0aa}\n"
+    ".f4{color:#a00}.f5{color:#a0a}.f6{color:#a50}.f7{color:#aaa}\n"
+    ".f8{color:#555}.f9{color:#55f}.f10{color:#5f5}.f11{color:#5ff}\n"
+    ".f12{color:#f55}.f13{color:#f5f}.f14{color:#ff5}.f15{color:#fff}\n"
+    ".b0{background:transparent}.b1{background:#00a}.b2{background:#0a0}.b3{background:#0aa}\n"
+    ".b4{background:#a00}.b5{background:#a0a}.b6{background:#a50}.b7{background:#aaa}\n"
+    ".k{animation:kv-blink 1s step-end infinite}\n"
+    "@keyframes kv-blink{50%{color:transparent}}\n";
+
+// The cell's character as the page's text: the PC glyph (code 0 a blank), escaped.
+void AppendCellCharacter(std::string& out, unsigned char ch) {
+  switch (ch) {
+    case '&':
+      out += "&amp;";
+      return;
+    case '<':
+      out += "&lt;";
+      return;
+    case '>':
+      out += "&gt;";
+      return;
+    default:
+      platform::AppendUtf8(out, platform::Cp437ToUnicode(ch));
+  }
+}
+
+void AppendSpanStart(std::string& out, unsigned char attr) {
+  out += "<span class=\"f";
+  out += std::to_string(attr & 0x0F);
+  out += " b";
+  out += std::to_string((attr >> 4) & 0x07);
+  if (attr & 0x80) out += " k";
+  out += "\">";
+}
+
+}  // namespace
+
+std::string PageTitle(std::string_view boardName, std::string_view subject) {
+  const std::size_t first = boardName.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::string(subject);
+  const std::size_t last = boardName.find_last_not_of(' ');
+  return platform::Cp437ToUtf8(boardName.substr(first, last - first + 1)) + " - " +
+         std::string(subject);
+}
+
+void AppendEscapedHtml(std::string& out, std::string_view utf8) {
+  for (char c : utf8) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+std::string HtmlPageStart(std::string_view title) {
+  std::string page =
+      "<!doctype html>\n"
+      "<html lang=\"en\">\n"
+      "<head>\n"
+      "<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+      "style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'\">\n"
+      "<title>";
+  AppendEscapedHtml(page, title);
+  page += "</title>\n<style>\n";
+  page += kStyle;
+  page += "</style>\n</head>\n<body>\n<pre>";
+  return page;
+}
+
+void AppendHtmlLine(std::string& out, const colour::ShownLine& line) {
+  const std::vector<colour::ShownCell>& cells = line.cells;
+  for (std::size_t i = 0; i < cells.size();) {
+    const unsigned char attr = cells[i].attr;
+    AppendSpanStart(out, attr);
+    for (; i < cells.size() && cells[i].attr == attr; ++i) AppendCellCharacter(out, cells[i].ch);
+    out += "</span>";
+  }
+  out += '\n';
+}
+
+std::string_view HtmlPageEnd() {
+  return "</pre>\n</body>\n</html>\n";
+}
+
+}  // namespace kv::bulletin

@@ -1,0 +1,33 @@
+// A bulletin as a web page: a standalone HTML5 document in UTF-8 that shows the lines of the
+// ANSI bulletin cell for cell, code page 437 as Unicode, each cell in its PC colours.
+//
+// The page's encoder (HtmlEncoder, bulletin/encoder.h) makes it from the ANSI bulletin's own
+// bytes, read back as a terminal shows them (colour/code_reader.h), so it shows what the ANSI
+// bulletin shows. Every character is escaped; the page holds no script, and its
+// Content-Security-Policy forbids scripts and every outside resource.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "colour/code_reader.h"
+
+namespace kv::bulletin {
+
+// The page's title from the board's name (CP437, as configured; blanks around it are left
+// out) and what the page shows: "Kestrel Ridge BBS - Terra Vorn Ranking", or only `subject`
+// when the name is blank. UTF-8, not yet escaped.
+std::string PageTitle(std::string_view boardName, std::string_view subject);
+
+// The document up to the opening of the bulletin's lines, with the title (UTF-8) escaped.
+std::string HtmlPageStart(std::string_view title);
+// One line of cells, ended by a line feed: runs of equal colours as spans of the classes f0-f15
+// (foreground), b0-b7 (background) and k (blinking).
+void AppendHtmlLine(std::string& out, const colour::ShownLine& line);
+// The rest of the document after the last line.
+std::string_view HtmlPageEnd();
+
+// Text for HTML: &, <, > and the quotes as character references.
+void AppendEscapedHtml(std::string& out, std::string_view utf8);
+
+}  // namespace kv::bulletin

@@ -1,0 +1,90 @@
+#include "viewer/pager.h"
+
+#include "platform/grid.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+
+namespace kv::viewer {
+namespace {
+
+constexpr unsigned char kBlankAttr = 0x07;
+constexpr unsigned char kStatusAttr = 0x70;  // black on light grey
+
+// Moves the screen up by `rows` rows, as far as there are rows to come.
+void Scroll(Pager& pager, ViewSource& source, int rows) {
+  for (int i = 0; i < rows && pager.more; ++i) {
+    if (static_cast<int>(pager.shown.size()) == kPageRows) {
+      pager.shown.erase(pager.shown.begin());
+      ++pager.firstRow;
+    }
+    pager.shown.push_back(std::move(pager.next));
+    pager.more = source.Next(pager.next);
+  }
+}
+
+std::string StatusText(const Pager& pager) {
+  // A long name keeps its end, where the file's own name is.
+  constexpr std::size_t kTitleRoom = 30;
+  std::string title = pager.title;
+  if (title.size() > kTitleRoom) title = "..." + title.substr(title.size() - (kTitleRoom - 3));
+  std::string text = " " + title + "  ";
+  const long long last = pager.firstRow + static_cast<long long>(pager.shown.size()) - 1;
+  if (pager.shown.empty()) {
+    text += "(empty)";
+  } else {
+    text += "rows " + std::to_string(pager.firstRow) + "-" + std::to_string(last);
+  }
+  text += pager.more ? "  Space: next page  Enter: next row  q: quit"
+                     : "  (end)  Space, Enter or q: quit";
+  return text;
+}
+
+}  // namespace
+
+Pager StartPager(ViewSource& source, std::string_view title) {
+  Pager pager;
+  pager.title = std::string(title);
+  pager.more = source.Next(pager.next);
+  Scroll(pager, source, kPageRows);
+  return pager;
+}
+
+bool PagerKey(Pager& pager, ViewSource& source, std::string_view key) {
+  if (key == "q" || key == "Q" || key == "\x1b") return false;
+  if (key != " " && key != "\r") return true;  // other keys change nothing
+  if (!pager.more) return false;
+  Scroll(pager, source, key == " " ? kPageRows : 1);
+  return true;
+}
+
+void DrawPager(const Pager& pager) {
+  for (int row = 1; row <= kPageRows; ++row) {
+    const Row* shown =
+        row <= static_cast<int>(pager.shown.size()) ? &pager.shown[row - 1] : nullptr;
+    for (int column = 1; column <= platform::kScreenColumns; ++column) {
+      platform::Cell& cell = platform::CellAt(row, column);
+      if (shown != nullptr && column <= static_cast<int>(shown->size())) {
+        cell = platform::Cell{(*shown)[column - 1].ch, (*shown)[column - 1].attr};
+      } else {
+        cell = platform::Cell{' ', kBlankAttr};
+      }
+    }
+  }
+  const std::string status = StatusText(pager);
+  for (int column = 1; column <= platform::kScreenColumns; ++column) {
+    const std::size_t i = static_cast<std::size_t>(column - 1);
+    platform::CellAt(platform::kScreenRows, column) = platform::Cell{
+        static_cast<unsigned char>(i < status.size() ? status[i] : ' '), kStatusAttr};
+  }
+  platform::ConsoleCursor(false, platform::CursorShape::LowBar);
+}
+
+void RunPager(ViewSource& source, std::string_view title) {
+  Pager pager = StartPager(source, title);
+  do {
+    DrawPager(pager);
+    platform::PresentScreen();
+  } while (PagerKey(pager, source, platform::ReadKey()));
+}
+
+}  // namespace kv::viewer

@@ -1,0 +1,50 @@
+#include "viewer/viewer.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "bulletin/job.h"
+#include "platform/files.h"
+#include "platform/standard_output.h"
+#include "platform/terminal.h"
+#include "shell/config_file.h"
+#include "viewer/pager.h"
+#include "viewer/view_rows.h"
+
+namespace kv::viewer {
+namespace {
+
+// False when standard output takes no more; the end of the run tells why (a reader of a pipe
+// that went away ends it quietly).
+bool WriteOut(const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
+  platform::NoteStandardOutputError(errno);
+  return false;
+}
+
+}  // namespace
+
+const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
+  if (request.codeSet != nullptr) return request.codeSet;
+  if (!platform::FileExists(shell::ConfigFileName)) return nullptr;
+  const shell::Settings settings = shell::ReadSettings();
+  return colour::CodeSetOfNumber(bulletin::CodeSetNumber(settings.entry[shell::kCodeSet]));
+}
+
+void RunViewer(const ViewRequest& request) {
+  const colour::CodeSet* codeSet = ViewerCodeSet(request);
+  ViewSource source(platform::OpenForReading(request.file, false), codeSet);
+  if (!request.plain && platform::StartScreen()) {
+    RunPager(source, request.file);
+    platform::StopScreen();
+    return;
+  }
+  Row row;
+  while (source.Next(row)) {
+    if (!WriteOut(request.plain ? PlainRowText(row) : TerminalRowText(row))) return;
+  }
+  platform::FlushStandardOutput();
+}
+
+}  // namespace kv::viewer

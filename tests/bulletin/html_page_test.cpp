@@ -1,0 +1,160 @@
+#include "bulletin/html_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bulletin/encoder.h"
+#include "colour/ansi.h"
+#include "colour/colour_loading.h"
+#include "shell/program.h"
+#include "support/program_state.h"
+
+namespace kv::bulletin {
+namespace {
+
+colour::ShownLine LineOf(const std::string& text, const std::vector<unsigned char>& attrs) {
+  colour::ShownLine line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    line.cells.push_back({static_cast<unsigned char>(text[i]), attrs[i]});
+  }
+  return line;
+}
+
+TEST(HtmlPage, TitleFromTheBoardName) {
+  EXPECT_EQ(PageTitle("  Kestrel Ridge BBS ", "Terra Vorn Ranking"),
+            "Kestrel Ridge BBS - Terra Vorn Ranking");
+  EXPECT_EQ(PageTitle("   ", "Terra Vorn Ranking"), "Terra Vorn Ranking");
+  EXPECT_EQ(PageTitle("", "x"), "x");
+  EXPECT_EQ(PageTitle("\x8fSA \x99"
+                      "BERG",
+                      "x"),
+            "\xc3\x85SA \xc3\x96"
+            "BERG - x");
+  // Control bytes become their PC glyphs: no control character reaches the document.
+  EXPECT_EQ(PageTitle("A\x1b"
+                      "B",
+                      "x"),
+            "A\xe2\x86\x90"
+            "B - x");
+}
+
+TEST(HtmlPage, DocumentStartIsStandaloneAndEscapesTheTitle) {
+  const std::string start = HtmlPageStart("<b>Bob's & \"Sue's\"</b>");
+  EXPECT_EQ(
+      start.rfind("<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n", 0),
+      0u);
+  EXPECT_NE(start.find("<title>&lt;b&gt;Bob&#39;s &amp; &quot;Sue&#39;s&quot;&lt;/b&gt;</title>"),
+            std::string::npos);
+  EXPECT_NE(start.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+            std::string::npos);
+  EXPECT_NE(start.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                       "style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'\">"),
+            std::string::npos);
+  EXPECT_EQ(start.find("<script"), std::string::npos);
+  // No outside address anywhere.
+  EXPECT_EQ(start.find("://"), std::string::npos);
+  EXPECT_EQ(start.find("url("), std::string::npos);
+  EXPECT_EQ(start.find("@import"), std::string::npos);
+  EXPECT_EQ(start.substr(start.size() - 5), "<pre>");
+  EXPECT_EQ(HtmlPageEnd(), "</pre>\n</body>\n</html>\n");
+}
+
+TEST(HtmlPage, PaletteClassesAndBlinkingInTheStyle) {
+  const std::string start = HtmlPageStart("t");
+  const char* rules[] = {
+      ".f0{color:#000}",
+      ".f1{color:#00a}",
+      ".f6{color:#a50}",
+      ".f7{color:#aaa}",
+      ".f8{color:#555}",
+      ".f9{color:#55f}",
+      ".f14{color:#ff5}",
+      ".f15{color:#fff}",
+      ".b0{background:transparent}",
+      ".b4{background:#a00}",
+      ".b7{background:#aaa}",
+      ".k{animation:kv-blink 1s step-end infinite}",
+      "@keyframes kv-blink{50%{color:transparent}}",
+      "line-height:1",
+  };
+  for (const char* rule : rules) EXPECT_NE(start.find(rule), std::string::npos) << rule;
+  // Blinking is the sysop's colour and stays on whatever the reader's motion setting.
+  EXPECT_EQ(start.find("prefers-reduced-motion"), std::string::npos);
+}
+
+TEST(HtmlPage, LinesAreRunsOfEscapedGlyphs) {
+  struct Case {
+    colour::ShownLine line;
+    std::string html;
+  };
+  const Case cases[] = {
+      {LineOf("", {}), "\n"},
+      {LineOf("A<&", {0x07, 0x07, 0x1E}),
+       "<span class=\"f7 b0\">A&lt;</span><span class=\"f14 b1\">&amp;</span>\n"},
+      {LineOf("x>y", {0x8C, 0x8C, 0xF0}),
+       "<span class=\"f12 b0 k\">x&gt;</span><span class=\"f0 b7 k\">y</span>\n"},
+      {LineOf(std::string("\xc9\xcd\x00\x01\x7f\"'", 7), std::vector<unsigned char>(7, 0x08)),
+       "<span class=\"f8 b0\">\xe2\x95\x94\xe2\x95\x90 \xe2\x98\xba\xe2\x8c\x82\"'</span>\n"},
+      {LineOf("</pre><script>", std::vector<unsigned char>(14, 0x07)),
+       "<span class=\"f7 b0\">&lt;/pre&gt;&lt;script&gt;</span>\n"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "before";
+    AppendHtmlLine(out, c.line);
+    EXPECT_EQ(out, "before" + c.html);
+  }
+}
+
+class HtmlEncoderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::ResetProgramState();
+    // Element colours as LoadColours encodes them: ranking pair 0 dark grey on black, pair 1
+    // yellow on blue, pair 2 light grey on red (its normal intensity reset first).
+    colour::RankingAnsi[0] = colour::AnsiSequence(8, 0);
+    colour::RankingAnsi[1] = colour::AnsiSequence(14, 1);
+    colour::RankingAnsi[2] = colour::AnsiSequence(7, 4);
+  }
+  void TearDown() override { testing::ResetProgramState(); }
+};
+
+TEST_F(HtmlEncoderTest, TheAnsiLinesAsCellsOfThePage) {
+  const std::unique_ptr<Encoder> html = HtmlEncoder("Board <1>");
+  std::string out;
+  html->Begin(out);
+  EXPECT_EQ(out, HtmlPageStart("Board <1>"));
+
+  Line line;
+  line.Put("-").In(Element(0)).Put("A<").In(Fixed(Highlight::kRed)).Put("r");
+  line.In(Element(1)).Put(" ").Name("</pre>\x1b[5m@");
+  line.In(Keep(), Shown::kInPlain).Put("plain only");
+  line.In(Element(2), Shown::kInColour).Put("&");
+  out.clear();
+  html->Put(line, out);
+  EXPECT_EQ(out,
+            "<span class=\"f7 b0\">-</span><span class=\"f8 b0\">A&lt;</span>"
+            "<span class=\"f12 b0\">r</span>"
+            "<span class=\"f14 b1\"> &lt;/pre&gt;?[5m?</span><span class=\"f7 b4\">&amp;</span>\n");
+
+  // The colour in force goes on in the next line, as on a terminal; a fixed highlight keeps the
+  // background.
+  Line next;
+  next.Put("x").In(Fixed(Highlight::kGreen)).Put("g");
+  out.clear();
+  html->Put(next, out);
+  EXPECT_EQ(out, "<span class=\"f7 b4\">x</span><span class=\"f10 b4\">g</span>\n");
+
+  out.clear();
+  html->End(out);
+  EXPECT_EQ(out, HtmlPageEnd());
+}
+
+TEST_F(HtmlEncoderTest, EncoderForTheWebPage) {
+  std::string out;
+  EncoderFor(Flavour::Html, nullptr, "Title & co")->Begin(out);
+  EXPECT_EQ(out, HtmlPageStart("Title & co"));
+}
+
+}  // namespace
+}  // namespace kv::bulletin

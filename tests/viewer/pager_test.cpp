@@ -1,0 +1,117 @@
+#include "viewer/pager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/errors.h"
+#include "support/grid_fixture.h"
+#include "support/key_script.h"
+#include "support/process.h"
+
+namespace kv::viewer {
+namespace {
+
+using testing::GridText;
+
+class PagerTest : public testing::GridTest {
+ protected:
+  // A file of `rows` lines "row 1", "row 2", ... in light red, opened as a source.
+  ViewSource Source(int rows) {
+    std::string text = rows > 0 ? "\x1b[1;31m" : "";
+    for (int i = 1; i <= rows; ++i) text += "row " + std::to_string(i) + "\r\n";
+    testing::WriteBytes(dir_.File("B.ANS"), text);
+    return ViewSource(platform::OpenForReading(dir_.File("B.ANS"), false), nullptr);
+  }
+
+  // Row `screenRow` of the grid holds bulletin row `number`, or is blank for 0.
+  void ExpectScreenRow(int screenRow, int number) {
+    const std::string text = number == 0 ? "" : "row " + std::to_string(number);
+    EXPECT_EQ(GridText(screenRow, 1, 80), text + std::string(80 - text.size(), ' '))
+        << "screen row " << screenRow;
+    const int attr = testing::GridAttr(screenRow, 1);
+    EXPECT_EQ(attr, number == 0 ? 0x07 : 0x0C) << "screen row " << screenRow;
+  }
+
+  void ExpectPage(int first, int last) {
+    for (int screenRow = 1; screenRow <= kPageRows; ++screenRow) {
+      const int number = first + screenRow - 1;
+      ExpectScreenRow(screenRow, number <= last ? number : 0);
+    }
+  }
+
+  std::string Status() { return GridText(25, 1, 80); }
+
+  testing::ScratchDir dir_;
+};
+
+TEST_F(PagerTest, SpacePagesEnterScrollsAndTheEndEnds) {
+  ViewSource source = Source(60);
+  Pager pager = StartPager(source, "B.ANS");
+  DrawPager(pager);
+  ExpectPage(1, 24);
+  EXPECT_EQ(Status().rfind(" B.ANS  rows 1-24  Space: next page  Enter: next row  q: quit", 0), 0u);
+  EXPECT_EQ(testing::GridAttr(25, 1), 0x70);
+  EXPECT_EQ(testing::GridAttr(25, 80), 0x70);
+
+  struct Step {
+    const char* key;
+    bool goesOn;
+    int first, last;
+  } steps[] = {
+      {" ", true, 25, 48},
+      {"\r", true, 26, 49},
+      {"x", true, 26, 49},
+      {" ", true, 37, 60},  // only as far as there are rows
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(PagerKey(pager, source, step.key), step.goesOn) << step.key;
+    DrawPager(pager);
+    ExpectPage(step.first, step.last);
+  }
+  EXPECT_EQ(Status().rfind(" B.ANS  rows 37-60  (end)  Space, Enter or q: quit", 0), 0u);
+  EXPECT_FALSE(PagerKey(pager, source, " "));
+}
+
+TEST_F(PagerTest, QuitKeysAndShortFiles) {
+  for (const char* key : {"q", "Q", "\x1b"}) {
+    ViewSource source = Source(60);
+    Pager pager = StartPager(source, "B.ANS");
+    EXPECT_FALSE(PagerKey(pager, source, key)) << key;
+  }
+  for (const char* key : {" ", "\r"}) {
+    ViewSource source = Source(3);
+    Pager pager = StartPager(source, "B.ANS");
+    DrawPager(pager);
+    ExpectPage(1, 3);
+    EXPECT_EQ(Status().rfind(" B.ANS  rows 1-3  (end)", 0), 0u);
+    EXPECT_FALSE(PagerKey(pager, source, key)) << key;
+  }
+  ViewSource empty = Source(0);
+  Pager pager = StartPager(empty, "B.ANS");
+  DrawPager(pager);
+  ExpectPage(1, 0);
+  EXPECT_EQ(Status().rfind(" B.ANS  (empty)  (end)", 0), 0u);
+}
+
+TEST_F(PagerTest, LongNamesKeepTheirEnd) {
+  ViewSource source = Source(1);
+  const std::string name = std::string(40, 'd') + "\\RANKING.ANS";
+  Pager pager = StartPager(source, name);
+  DrawPager(pager);
+  EXPECT_EQ(Status().rfind(" ..." + name.substr(name.size() - 27) + "  rows 1-1", 0), 0u);
+}
+
+TEST_F(PagerTest, RunPagerReadsKeysUntilTheEnd) {
+  ViewSource source = Source(30);
+  testing::QueueKeys(" q");
+  RunPager(source, "B.ANS");
+  ExpectPage(7, 30);
+  // A script that runs out ends the program instead of waiting for a keyboard.
+  ViewSource again = Source(60);
+  testing::QueueKeys(" ");
+  EXPECT_THROW(RunPager(again, "B.ANS"), ProgramEnd);
+}
+
+}  // namespace
+}  // namespace kv::viewer

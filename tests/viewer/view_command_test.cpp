@@ -1,0 +1,235 @@
+// kol-vane --view through the real binary: on a terminal (tmux at 80 x 25), through a pipe, as
+// plain text, and as a second check of the writers: every flavour and code set of the sample's
+// bulletins shows cell for cell what the ANSI bulletin shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <string>
+#include <vector>
+
+#include "support/bulletin_runs.h"
+#include "support/process.h"
+#include "support/tmux.h"
+
+namespace kv::testing {
+namespace {
+
+const char* const kCodeSets[] = {"wildcat", "ra", "maximus", "pcboard", "synchronet", "pipe"};
+
+struct Bulletin {
+  const char* name;
+  const char* ansi;
+  const char* ascii;
+  const char* coded;
+};
+const Bulletin kBulletins[] = {{"ranking", "RANKING.ANS", "RANKING.TXT", "RANKING.BBS"},
+                               {"active-games", "INFO.ANS", "INFO.TXT", "INFO.BBS"}};
+
+// What --view writes through a pipe, read back by the tests' terminal reader.
+ShownRows Viewed(const ScratchDir& dir, const std::vector<std::string>& arguments) {
+  const RunResult run = RunBoard(dir, arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  return TerminalRows(run.out);
+}
+
+// The row that stands for a pause line.
+std::vector<ShownCell> PauseMarker() {
+  std::vector<ShownCell> row;
+  for (int i = 0; i < 10; ++i) row.push_back({"\xe2\x94\x80", 8, 0, false});
+  for (char c : std::string(" pause ")) row.push_back({std::string(1, c), 8, 0, false});
+  for (int i = 0; i < 10; ++i) row.push_back({"\xe2\x94\x80", 8, 0, false});
+  return row;
+}
+
+// The same characters in light grey on black.
+ShownRows Uncoloured(ShownRows rows) {
+  for (auto& row : rows) {
+    for (ShownCell& cell : row) cell = {cell.text, 7, 0, false};
+  }
+  return rows;
+}
+
+// The sample's colours and three random tables; each code set in turn writes the CODED
+// bulletins, and the viewer's cells of every bulletin are compared with the ANSI bulletin's.
+TEST(ViewCommand, EveryFlavourAndCodeSetShowsWhatTheAnsiBulletinShows) {
+  const std::vector<std::vector<std::string>> tables = {
+      {}, RandomColourTable(11), RandomColourTable(12), RandomColourTable(13)};
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    ScratchDir dir;
+    dir.InstallSample();
+    SetColourTable(dir, tables[t]);
+    for (const char* codeSet : kCodeSets) {
+      SCOPED_TRACE("colour table " + std::to_string(t) + ", code set " + codeSet);
+      ASSERT_EQ(RunBoard(dir, {"-R", "-I", std::string("--code-set=") + codeSet}).status, 0);
+      for (const Bulletin& b : kBulletins) {
+        SCOPED_TRACE(b.name);
+        // The ANSI bulletin as a terminal shows it, and as the viewer does.
+        const ShownRows ansi = BulletinRows(ReadBytes(dir.File(b.ansi)));
+        ASSERT_GT(ansi.size(), 10u);
+        const ShownRows viewedAnsi = Viewed(dir, {"--view", b.ansi});
+        EXPECT_EQ(FirstDifference(viewedAnsi, ansi), "");
+
+        ShownRows coded = Viewed(dir, {"--view", b.coded, std::string("--code-set=") + codeSet});
+        ASSERT_EQ(coded.size(), ansi.size() + 1);
+        EXPECT_EQ(FirstDifference({coded.back()}, {PauseMarker()}), "") << "the pause line";
+        coded.pop_back();
+        EXPECT_EQ(FirstDifference(coded, ansi), "");
+
+        // The plain text has the same characters, but for the active-games title, whose
+        // blanks the plain flavour places on its own.
+        ShownRows ascii = Viewed(dir, {"--view", b.ascii, std::string("--code-set=") + codeSet});
+        ShownRows expected = Uncoloured(ansi);
+        if (std::string(b.name) == "active-games") {
+          ASSERT_EQ(RowTexts(ascii)[1].substr(0, 3 + 12), "\xe2\x95\x91" + std::string(12, ' '));
+          ascii[1] = expected[1];
+        }
+        EXPECT_EQ(FirstDifference(ascii, expected), "");
+      }
+    }
+  }
+}
+
+// Without --code-set the viewer reads line 6 of KOL-VANE.CFG; without the file, ANSI only.
+TEST(ViewCommand, CodeSetOfTheConfigurationFile) {
+  ScratchDir dir;
+  dir.InstallSample();  // line 6: 1, Wildcat
+  ASSERT_EQ(RunBoard(dir, {"-R"}).status, 0);
+  const ShownRows ansi = BulletinRows(ReadBytes(dir.File("RANKING.ANS")));
+  ShownRows coded = Viewed(dir, {"--view", "ranking.bbs"});
+  coded.pop_back();
+  EXPECT_EQ(FirstDifference(coded, ansi), "");
+
+  // Another code set's codes are characters, never colours.
+  const std::vector<std::string> asPipe =
+      RowTexts(Viewed(dir, {"--view", "RANKING.BBS", "--code-set=pipe"}));
+  EXPECT_EQ(asPipe[0].substr(0, 8), " @08@\xe2\x95\x94") << asPipe[0];
+  EXPECT_EQ(asPipe.back(), "@PAUSE@");
+
+  std::filesystem::remove(dir.File("KOL-VANE.CFG"));
+  const std::vector<std::string> none = RowTexts(Viewed(dir, {"--view", "RANKING.BBS"}));
+  EXPECT_EQ(none.back(), "@PAUSE@");
+  EXPECT_EQ(FirstDifference(Viewed(dir, {"--view", "RANKING.ANS"}), ansi), "");
+}
+
+TEST(ViewCommand, PlainTextIsTheAsciiBulletinInUtf8) {
+  ScratchDir dir;
+  dir.InstallSample();
+  ASSERT_EQ(RunBoard(dir, {"-R", "-I"}).status, 0);
+  for (const Bulletin& b : kBulletins) {
+    std::string ascii = ReadBytes(dir.File(b.ascii));
+    for (std::size_t at; (at = ascii.find('\r')) != std::string::npos;) ascii.erase(at, 1);
+    ascii = platform::Cp437ToUtf8(ascii, true);
+    const RunResult run = RunBoard(dir, {"--plain", "--view", b.ascii});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == ascii) << b.name << ":\n" << run.out;
+    const RunResult coded = RunBoard(dir, {"--view=" + std::string(b.coded), "--plain"});
+    ASSERT_EQ(coded.status, 0) << coded.err;
+    EXPECT_EQ(coded.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(coded.out.find("\n\xe2\x94\x80"), std::string::npos) << "the pause marker";
+  }
+}
+
+TEST(ViewCommand, RefusalsAndFilesThatCannotBeRead) {
+  ScratchDir dir;
+  dir.InstallSample();
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"--view", "NOPE.ANS"}, 74, "kol-vane: NOPE.ANS: No such file or directory\n"},
+      {{"--view", "GAME"}, 74, "kol-vane: GAME: Is a directory\n"},
+      {{"--view", "KOL-VANE.CFG", "-R"},
+       64,
+       "kol-vane: --view shows a bulletin and runs no switch; give the switches a run of their "
+       "own\n"},
+      {{"--plain", "-R"}, 64, "kol-vane: option '--plain' goes with --view FILE\n"},
+      {{"--view", "KOL-VANE.CFG", "--code-set=mystic"},
+       64,
+       "kol-vane: unknown code set 'mystic'; the code sets are wildcat, ra, maximus, pcboard, "
+       "synchronet and pipe\n"},
+      {{"--view"}, 64, "kol-vane: option '--view' needs a value: --view=FILE\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunBoard(dir, c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments[0];
+    EXPECT_EQ(run.err, c.err) << c.arguments[0];
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(ViewCommand, PagesOnATerminal) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  dir.InstallSample();
+  ASSERT_EQ(RunBoard(dir, {"-I"}).status, 0);
+  const ShownRows ansi = BulletinRows(ReadBytes(dir.File("INFO.ANS")));
+  ASSERT_GT(ansi.size(), 24u + 10u);
+
+  TmuxSession tmux(dir.Path(), {"--view", "INFO.BBS"});
+  ASSERT_TRUE(tmux.WaitForText("INFO.BBS  rows 1-24"));
+  // The screen's rows against the bulletin's, `first` at the top.
+  auto expectPage = [&](std::size_t first) {
+    const TerminalScreen screen = tmux.Screen();
+    for (std::size_t r = 0; r < 24 && first + r < ansi.size(); ++r) {
+      std::vector<ShownCell> row;
+      for (std::size_t c = 0; c < ansi[first + r].size(); ++c) {
+        const TerminalCell& cell = screen.At(static_cast<int>(r + 1), static_cast<int>(c + 1));
+        row.push_back({cell.text, cell.foreground < 0 ? 7 : cell.foreground,
+                       cell.background < 0 ? 0 : cell.background, cell.blink});
+      }
+      EXPECT_EQ(FirstDifference({row}, {ansi[first + r]}), "") << "screen row " << r + 1;
+    }
+    const TerminalCell& status = screen.At(25, 2);
+    EXPECT_EQ(status.foreground, 0);
+    EXPECT_EQ(status.background, 7);
+  };
+  expectPage(0);
+  EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "1");
+
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("rows 25-"));
+  expectPage(24);
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("rows 26-"));
+  expectPage(25);
+  // Paged to the end, the pause line shows as its marker, dim.
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("(end)"));
+  const TerminalScreen screen = tmux.Screen();
+  int markerRow = 0;
+  for (int r = 1; r <= 24; ++r) {
+    if (screen.Text(r, 11, 17) == " pause ") markerRow = r;
+  }
+  ASSERT_GT(markerRow, 0) << tmux.CapturePlain();
+  EXPECT_EQ(screen.At(markerRow, 1).foreground, 8);
+  EXPECT_EQ(screen.At(markerRow, 1).text, "\xe2\x94\x80");
+
+  tmux.SendKeys({"q"});
+  ASSERT_TRUE(tmux.WaitForExit());
+  EXPECT_EQ(tmux.ExitStatus(), 0);
+  EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
+}
+
+TEST(ViewCommand, EnterAndSpaceEndAtTheLastPage) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  dir.InstallSample();
+  WriteBytes(dir.File("SHORT.ANS"), "\x1b[1;33mone\r\ntwo\r\n");
+  for (const char* key : {"Enter", "Space"}) {
+    TmuxSession tmux(dir.Path(), {"--view", "short.ans"});
+    ASSERT_TRUE(tmux.WaitForText("(end)"));
+    const TerminalScreen screen = tmux.Screen();
+    EXPECT_EQ(screen.Text(1, 1, 3), "one");
+    EXPECT_EQ(screen.At(2, 1).foreground, 14);
+    tmux.SendKeys({key});
+    ASSERT_TRUE(tmux.WaitForExit()) << key;
+    EXPECT_EQ(tmux.ExitStatus(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace kv::testing
