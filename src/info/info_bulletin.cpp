@@ -60,7 +60,8 @@ void WriteInfoBulletins() {
   colour::BbsCodeSet = settings.codeSet;
 
   shell::RequireGameConfig(gameDirectory);
-  const int slots = SlotCount(shell::ReadGameConfig(gameDirectory, 3)[2]);
+  const int slots = SlotCount(shell::GameConfigValue(
+      shell::ReadGameConfig(gameDirectory, shell::kGameSlotsLine), shell::kGameSlotsLine));
   const std::vector<int> present = GameSlotsPresent(gameDirectory, slots);
   // Only the names of players in the games are looked up, so only those are kept of the
   // winners file, however long it is.

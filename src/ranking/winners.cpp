@@ -49,11 +49,16 @@ void ReadRankingJob() {
 
   // Game version 2.3x has no reset line, and its VRN.CFG may end at line 30.
   const bool withReset = shell::GameVersion == 24;
-  const std::vector<std::string> lines =
-      shell::ReadGameConfig(RankingJob.gameDirectory, withReset ? 35 : 30);
-  RankingJob.rankStep = static_cast<float>(shell::LenientNumber(lines[28]));
-  RankingJob.pointsThreshold = static_cast<float>(shell::LenientNumber(lines[29]));
-  if (withReset) RankingJob.resetPointsText = ResetPointsText(lines[34]);
+  const std::vector<std::string> lines = shell::ReadGameConfig(
+      RankingJob.gameDirectory, withReset ? shell::kPointsResetLine : shell::kPointsThresholdLine);
+  RankingJob.rankStep =
+      static_cast<float>(shell::LenientNumber(shell::GameConfigValue(lines, shell::kRankStepLine)));
+  RankingJob.pointsThreshold = static_cast<float>(
+      shell::LenientNumber(shell::GameConfigValue(lines, shell::kPointsThresholdLine)));
+  if (withReset) {
+    RankingJob.resetPointsText =
+        ResetPointsText(shell::GameConfigValue(lines, shell::kPointsResetLine));
+  }
 }
 
 void ReadWinners(const WinnerReceiver& receiver) {

@@ -37,9 +37,9 @@ bool ReadSharedOpenFlag(std::string_view gameDirectory) {
   std::string path = GamePath(gameDirectory, GameConfigFileName);
   if (!platform::FileExists(path)) return false;
   platform::InputFile file = platform::OpenForReading(path, false);
-  std::vector<std::string> lines = ReadLines(file, 16);
-  const std::string& line16 = lines[15];
-  return !line16.empty() && platform::UpperCase(static_cast<unsigned char>(line16.back())) == 'Y';
+  const std::vector<std::string> lines = ReadLines(file, kSharedOpenLine);
+  const std::string& flag = GameConfigValue(lines, kSharedOpenLine);
+  return !flag.empty() && platform::UpperCase(static_cast<unsigned char>(flag.back())) == 'Y';
 }
 
 }  // namespace kv::shell

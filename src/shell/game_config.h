@@ -9,6 +9,21 @@ namespace kv::shell {
 
 inline constexpr const char* GameConfigFileName = "VRN.CFG";
 
+// The lines of VRN.CFG the program reads, numbered from 1 as in the file.
+enum GameConfigLine : int {
+  kGameSlotsLine = 3,         // how many game slots the board has
+  kSharedOpenLine = 16,       // ends in Y when the game's files are opened shared
+  kRankStepLine = 29,         // points per military rank
+  kPointsThresholdLine = 30,  // points a player needs to be ranked
+  kPointsResetLine = 35,      // the points reset of game version 2.4x
+};
+
+// Line `line` of the lines ReadGameConfig gave, read up to at least that line.
+inline const std::string& GameConfigValue(const std::vector<std::string>& lines,
+                                          GameConfigLine line) {
+  return lines[line - 1];
+}
+
 // The game directory, a backslash and the file name (a doubled backslash counts as one).
 std::string GamePath(std::string_view gameDirectory, std::string_view fileName);
 
