@@ -37,7 +37,6 @@ void TestConfigFile() {
   }
   const std::string name = file.Name();
   file.Close();
-  shell::GameDirectory = lines[3];
   if (shell::LenientNumber(lines[0]) != shell::ConfigVersion) {
     platform::WriteLine(platform::Stream::Output, "Incorrect KOL-VANE.CFG file version.");
     platform::WriteLine(platform::Stream::Output,
@@ -52,7 +51,8 @@ void TestConfigFile() {
                                                      std::to_string(shell::ConfigVersion));
     throw ProgramEnd{kExitConfig};
   }
-  shell::SharedOpen = shell::ReadSharedOpenFlag(shell::GameDirectory);
+  const std::string& gameDirectory = lines[3];
+  shell::SharedOpen = shell::ReadSharedOpenFlag(gameDirectory);
 }
 
 // --drive and --directory, before any file is looked up. A drive's directory given relative is

@@ -5,7 +5,6 @@ namespace kv::shell {
 int GameVersion = 24;
 bool SharedOpen = false;
 std::array<std::string, 6> CommandLineFiles;
-std::string GameDirectory;
 Options CommandLineOptions;
 
 }  // namespace kv::shell

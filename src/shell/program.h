@@ -32,7 +32,6 @@ inline constexpr std::array<char, 6> CommandLineFileSwitches = {'A', 'N', 'K', '
 extern int GameVersion;  // 24 for game version 2.4x, 23 with -23
 extern bool SharedOpen;
 extern std::array<std::string, 6> CommandLineFiles;
-extern std::string GameDirectory;
 // The long options of this run, set by the entry before anything else.
 extern Options CommandLineOptions;
 

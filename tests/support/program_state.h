@@ -13,7 +13,6 @@ inline void ResetProgramState() {
   shell::GameVersion = 24;
   shell::SharedOpen = false;
   shell::CommandLineFiles = {};
-  shell::GameDirectory.clear();
   shell::CommandLineOptions = {};
   shell::ColourTable = {};
   colour::ResetColours();
