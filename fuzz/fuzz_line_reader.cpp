@@ -5,7 +5,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "sandbox.h"
+#include "sandbox.h"  // fuzz::Check
 
 namespace {
 
@@ -32,14 +32,12 @@ std::vector<std::string> ExpectedLines(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kv;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::PutFile("INPUT.TXT", bytes);
-  fuzz::InSandbox here;
   const std::vector<std::string> expected = ExpectedLines(bytes);
   bool tooLong = false;
   for (const std::string& line : expected) tooLong |= line.size() > platform::kMaxLineLength;
 
   try {
-    platform::InputFile file = platform::OpenForReading("input.txt", size % 2 == 1);
+    platform::InputFile file = platform::ReadingBytes(bytes, "INPUT.TXT");
     std::vector<std::string> lines;
     std::string line;
     while (file.ReadLine(line)) lines.push_back(line);
@@ -51,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Byte by byte: everything before the first Ctrl-Z, then the end for good.
-  platform::InputFile file = platform::OpenForReading("INPUT.TXT", false);
+  platform::InputFile file = platform::ReadingBytes(bytes, "INPUT.TXT");
   std::string seen;
   for (int c = file.Get(); c >= 0; c = file.Get()) seen += static_cast<char>(c);
   fuzz::Check(seen == bytes.substr(0, bytes.find('\x1a')), "Get differs from the bytes");

@@ -7,7 +7,7 @@
 #include "bulletin/values.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "sandbox.h"
+#include "sandbox.h"  // fuzz::Check
 
 namespace {
 
@@ -56,14 +56,12 @@ std::vector<std::string> ExpectedValues(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kv;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  fuzz::PutFile("WINNERS.VRN", bytes);
-  fuzz::InSandbox here;
   const std::vector<std::string> expected = ExpectedValues(bytes);
   bool tooLong = false;
   for (const std::string& value : expected) tooLong |= value.size() > bulletin::kMaxValueLength;
 
   try {
-    platform::InputFile file = platform::OpenForReading("winners.vrn", size % 2 == 1);
+    platform::InputFile file = platform::ReadingBytes(bytes, "WINNERS.VRN");
     std::vector<std::string> values;
     std::string value;
     // Each value takes at least one byte, so there can never be more values than bytes.

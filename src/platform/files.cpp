@@ -305,6 +305,9 @@ LookupFailure WhyNotFound(std::string_view dosName) {
 struct InputFile::State {
   int fd = -1;
   std::string name;
+  // Bytes read as a file's (ReadingBytes) instead of from fd, and how far they are taken.
+  std::string bytes;
+  std::size_t bytesTaken = 0;
   std::vector<unsigned char> buffer = std::vector<unsigned char>(kReadBuffer);
   std::size_t position = 0;
   std::size_t length = 0;
@@ -323,9 +326,17 @@ struct InputFile::State {
       return false;
     }
     ssize_t got;
-    do {
-      got = read(fd, buffer.data(), buffer.size());
-    } while (got < 0 && errno == EINTR);
+    if (fd < 0) {
+      // In the same steps as a read of a file, so readers meet the same buffer ends.
+      const std::size_t step = std::min(buffer.size(), bytes.size() - bytesTaken);
+      std::memcpy(buffer.data(), bytes.data() + bytesTaken, step);
+      bytesTaken += step;
+      got = static_cast<ssize_t>(step);
+    } else {
+      do {
+        got = read(fd, buffer.data(), buffer.size());
+      } while (got < 0 && errno == EINTR);
+    }
     if (got < 0) throw FileError{name, SystemError(errno)};
     position = 0;
     length = static_cast<std::size_t>(got);
@@ -417,6 +428,15 @@ InputFile OpenForReading(std::string_view dosName, bool shared) {
       nanosleep(&pause, nullptr);
     }
   }
+  InputFile file;
+  file.state_ = std::move(state);
+  return file;
+}
+
+InputFile ReadingBytes(std::string bytes, std::string name) {
+  auto state = std::make_unique<InputFile::State>();
+  state->name = std::move(name);
+  state->bytes = std::move(bytes);
   InputFile file;
   file.state_ = std::move(state);
   return file;

@@ -94,7 +94,12 @@ class InputFile {
  private:
   std::unique_ptr<State> state_;
   friend InputFile OpenForReading(std::string_view dosName, bool shared);
+  friend InputFile ReadingBytes(std::string bytes, std::string name);
 };
+
+// Bytes held in memory, read as a file of them would be: the readers take them the same way.
+// `name` stands for the file in messages.
+InputFile ReadingBytes(std::string bytes, std::string name);
 
 // Opens a file for reading. With `shared` set (SharedOpen), the program takes an advisory
 // exclusive lock (flock) on the file, the host's counterpart of the DOS deny-read mode; while

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "platform/errors.h"
 #include "support/process.h"
@@ -17,11 +19,14 @@ using kv::testing::ReadBytes;
 using kv::testing::ScratchDir;
 using kv::testing::WriteBytes;
 
-std::string ReadAllLines(const std::string& path) {
-  InputFile file = OpenForReading(path, false);
+std::string LinesOf(InputFile file) {
   std::string all, line;
   while (file.ReadLine(line)) all += "[" + line + "]";
   return all;
+}
+
+std::string ReadAllLines(const std::string& path) {
+  return LinesOf(OpenForReading(path, false));
 }
 
 TEST(HostPath, LooksUpEveryComponentIgnoringCase) {
@@ -196,6 +201,40 @@ TEST(InputFile, GetAndPeekStopAtCtrlZ) {
   EXPECT_EQ(file.Get(), 'b');
   EXPECT_TRUE(file.AtEnd());
   EXPECT_EQ(file.Get(), -1);
+}
+
+// Bytes in memory read exactly as a file of them: the same lines, and the same runs handed out
+// at a time, so a reader meets the read-ahead's ends at the same places.
+TEST(ReadingBytes, ReadsAsAFileOfTheSameBytes) {
+  ScratchDir dir;
+  const std::size_t ahead = 64 * 1024;  // the read-ahead of a file
+  const std::string cases[] = {
+      "",
+      "a\r\nb",
+      "a\r\n\x1a"
+      "b\r\n",
+      std::string("n\0l\r\n", 5),
+      std::string(ahead - 1, 'x') + "\r\n" + "after",  // CR LF across the read-ahead's end
+      std::string(ahead + 10, 'y') +
+          "\x1a"
+          "hidden",  // Ctrl-Z past the first read-ahead
+      std::string(3 * ahead, 'z'),
+  };
+  for (const std::string& bytes : cases) {
+    WriteBytes(dir.File("t.txt"), bytes);
+    InputFile fromFile = OpenForReading(dir.File("t.txt"), false);
+    InputFile fromBytes = ReadingBytes(bytes, "t.txt");
+    std::vector<std::size_t> fileRuns, bytesRuns;
+    for (std::string_view run; !(run = fromFile.Buffered()).empty(); fromFile.Skip(run.size()))
+      fileRuns.push_back(run.size());
+    for (std::string_view run; !(run = fromBytes.Buffered()).empty(); fromBytes.Skip(run.size()))
+      bytesRuns.push_back(run.size());
+    EXPECT_EQ(bytesRuns, fileRuns) << bytes.size();
+    EXPECT_EQ(ReadAllLines(dir.File("t.txt")), LinesOf(ReadingBytes(bytes, "t.txt")))
+        << bytes.size();
+  }
+  InputFile named = ReadingBytes("", "WINNERS.VRN");
+  EXPECT_EQ(named.Name(), "WINNERS.VRN");
 }
 
 TEST(InputFile, OverlongLineIsADataError) {
