@@ -260,7 +260,7 @@ std::string FromLine(const std::string& text, std::size_t line) {
 // Runs the information generator with what it writes to standard error kept in `err`. The
 // C library's stderr is pointed at a memory stream for the call: libFuzzer and the sanitizers
 // keep writing their reports to the real one.
-void RunGenerator(std::string& err) {
+void RunGenerator(const kv::shell::Installation& installation, std::string& err) {
   char* buffer = nullptr;
   size_t size = 0;
   FILE* memory = open_memstream(&buffer, &size);
@@ -268,7 +268,7 @@ void RunGenerator(std::string& err) {
   FILE* real = stderr;
   stderr = memory;
   try {
-    kv::info::WriteInfoBulletins();
+    kv::info::WriteInfoBulletins(installation);
   } catch (...) {
     stderr = real;
     fclose(memory);
@@ -313,7 +313,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* name : {"INFO.TXT", "INFO.ANS", "INFO.BBS"}) fuzz::PutFile(name, "OLD\r\n");
 
   kv::testing::ResetProgramState();
-  shell::GameVersion = version24 ? 24 : 23;
+  shell::Installation installation;
+  installation.gameVersion = version24 ? 24 : 23;
   shell::SharedOpen = shared;
   const info::WinnerNames winners = info::LoadWinnerNames(kGameDirectory);
 
@@ -321,7 +322,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<info::ActiveGame> game;
   std::optional<DataError> damage;
   try {
-    game = info::ReadGame(kGameDirectory, slot.number, shell::GameVersion, winners);
+    game = info::ReadGame(kGameDirectory, slot.number, installation.gameVersion, winners);
   } catch (const DataError& error) {
     damage = error;
   }
@@ -343,7 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string runAnsiBlock;
   std::string runCodedBlock;
   if (game && game->inProgress) {
-    info::WriteGameBlock(asciiBlock, Flavour::Ascii, *game);
+    info::WriteGameBlock(asciiBlock, Flavour::Ascii, *game, installation.gameVersion);
     std::size_t teamRules = 0;
     for (const info::GamePlayer& player : game->players) {
       if (game->teamGame && (player.slot == 2 || player.slot == 4)) ++teamRules;
@@ -354,22 +355,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       colour::BbsCodeSet = codeSet;
       colour::LoadColours();
       if (codeSet == 0) {
-        info::WriteGameBlock(runAnsiBlock, Flavour::Ansi, *game);
+        info::WriteGameBlock(runAnsiBlock, Flavour::Ansi, *game, installation.gameVersion);
         CheckColourFlavour(runAnsiBlock, asciiBlock, Flavour::Ansi, codeSet);
       }
       std::string coded;
-      info::WriteGameBlock(coded, Flavour::Coded, *game);
+      info::WriteGameBlock(coded, Flavour::Coded, *game, installation.gameVersion);
       CheckColourFlavour(coded, asciiBlock, Flavour::Coded, codeSet);
       if (codeSet == runCodeSet) runCodedBlock = coded;
     }
     kv::testing::ResetProgramState();
-    shell::GameVersion = version24 ? 24 : 23;
     shell::SharedOpen = shared;
   }
 
   // The whole generator: the game in its place, or the warning and the game left out.
   std::string err;
-  RunGenerator(err);
+  RunGenerator(installation, err);
   if (damage) {
     Check(err == "kol-vane: warning: " + damage->file + ": " + damage->message + "; game " +
                      info::SlotNumberText(slot.number) + " left out\n",

@@ -80,10 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   kv::testing::ResetProgramState();
   ranking::ResetRankingJob();
-  shell::GameVersion = version24 ? 24 : 23;
+  shell::Installation installation;
+  installation.gameVersion = version24 ? 24 : 23;
   const long long listed = ListedRecords(static_cast<float>(shell::LenientNumber(game.threshold)));
   try {
-    ranking::WriteRankingBulletins();
+    ranking::WriteRankingBulletins(installation);
   } catch (const DataError&) {
     fuzz::Check(listed < 0, "DataError for a sound winners file");
     for (const char* name : {"RANK.TXT", "RANK.ANS", "RANK.BBS"}) {

@@ -14,15 +14,14 @@ bool FlavourOn(const std::string& line, std::size_t index) {
 }
 
 void Configure(FlavourFile& file, const shell::Settings& settings, std::size_t character,
-               shell::SettingsEntry name, shell::CommandLineFile given) {
+               shell::SettingsEntry name, const std::string& named, char givenSwitch) {
   file.on = FlavourOn(settings.entry[shell::kFlavours], character);
   file.fileName = settings.entry[name];
   // Settings entry n is file line n + 1.
   file.source = std::string(shell::ConfigFileName) + " line " + std::to_string(name + 1);
-  const std::string& named = shell::CommandLineFiles[given];
   if (named.empty()) return;
   file.fileName = named;
-  file.source = std::string("-") + shell::CommandLineFileSwitches[given];
+  file.source = std::string("-") + givenSwitch;
   file.on = true;
 }
 
@@ -45,21 +44,26 @@ int CodeSetNumber(std::string_view line) {
   return static_cast<int>(value);
 }
 
-JobSettings ReadJobSettings(const JobFiles& files) {
+JobSettings ReadJobSettings(const JobFiles& files, const shell::Installation& installation) {
   shell::RequireConfigFile();
-  return JobSettingsOf(shell::ReadSettings(), files);
+  return JobSettingsOf(shell::ReadSettings(), files, installation);
 }
 
-JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files) {
+JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files,
+                          const shell::Installation& installation) {
   JobSettings job;
   job.sysopName = settings.entry[shell::kSysopName];
   job.gameDirectory = settings.entry[shell::kGameDirectory];
-  Configure(job.ascii, settings, 0, files.ascii, files.asciiSwitch);
-  Configure(job.ansi, settings, 1, files.ansi, files.ansiSwitch);
-  Configure(job.coded, settings, 2, files.coded, files.codedSwitch);
+  const auto& given = installation.commandLineFiles;
+  const auto& switches = shell::CommandLineFileSwitches;
+  Configure(job.ascii, settings, 0, files.ascii, given[files.asciiSwitch],
+            switches[files.asciiSwitch]);
+  Configure(job.ansi, settings, 1, files.ansi, given[files.ansiSwitch], switches[files.ansiSwitch]);
+  Configure(job.coded, settings, 2, files.coded, given[files.codedSwitch],
+            switches[files.codedSwitch]);
   job.codeSet = CodeSetNumber(settings.entry[shell::kCodeSet]);
 
-  const shell::Options& options = shell::CommandLineOptions;
+  const shell::Options& options = installation.options;
   const std::string& page = options.*files.page;
   job.html.on = !page.empty();
   job.html.fileName = shell::OptionFileName(page);

@@ -68,10 +68,11 @@ int CodeSetNumber(std::string_view line);
 // ASCII, ANSI, CODED) and the command line's file names, each of which switches its flavour on
 // and replaces its name; its web page from the long option, and its CODED flavour's code set
 // from --code-set or line 6.
-JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files);
+JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files,
+                          const shell::Installation& installation);
 
 // The generator's start: the installation check for KOL-VANE.CFG (ends the program when it is
 // missing), then JobSettingsOf the file's settings.
-JobSettings ReadJobSettings(const JobFiles& files);
+JobSettings ReadJobSettings(const JobFiles& files, const shell::Installation& installation);
 
 }  // namespace kv::bulletin

@@ -111,7 +111,8 @@ void ShowBulletin(const shell::Options& options, std::string_view commandTail,
 }  // namespace
 
 int RunProgram(const shell::Options& options, std::string_view commandTail) {
-  shell::CommandLineOptions = options;
+  shell::Installation installation;
+  installation.options = options;
   if (options.help) shell::ShowUsage();
   if (options.version) shell::ShowVersion();
   if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp();
@@ -129,9 +130,10 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
 
   const std::string switches = shell::SwitchLine(commandTail);
   for (std::size_t i = 0; i < shell::CommandLineFileSwitches.size(); ++i) {
-    shell::CommandLineFiles[i] = shell::SwitchFileName(switches, shell::CommandLineFileSwitches[i]);
+    installation.commandLineFiles[i] =
+        shell::SwitchFileName(switches, shell::CommandLineFileSwitches[i]);
   }
-  if (shell::HasSwitch(switches, "-23")) shell::GameVersion = 23;
+  if (shell::HasSwitch(switches, "-23")) installation.gameVersion = 23;
 
   if (shell::HasSwitch(switches, "-C")) {
     config::RunConfiguration();
@@ -140,9 +142,9 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
   const bool ranking = shell::HasSwitch(switches, "-R");
   const bool info = shell::HasSwitch(switches, "-I");
   // Before either job writes: no bulletin of the run may replace a file the run reads.
-  if (ranking || info) CheckRunFiles(GatherRunFiles(ranking, info));
-  if (ranking) ranking::WriteRankingBulletins();
-  if (info) info::WriteInfoBulletins();
+  if (ranking || info) CheckRunFiles(GatherRunFiles(ranking, info, installation));
+  if (ranking) ranking::WriteRankingBulletins(installation);
+  if (info) info::WriteInfoBulletins(installation);
   if (!ranking && !info) shell::ShowHelpScreen();
   return kExitOk;
 }

@@ -28,7 +28,7 @@ void AddBulletins(std::vector<BulletinFile>& bulletins,
 
 }  // namespace
 
-RunFiles GatherRunFiles(bool ranking, bool info) {
+RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& installation) {
   RunFiles files;
   if (!platform::FileExists(shell::ConfigFileName)) return files;
   const shell::Settings settings = shell::ReadSettings();
@@ -45,11 +45,13 @@ RunFiles GatherRunFiles(bool ranking, bool info) {
     }
   }
   if (ranking) {
-    const bulletin::JobSettings job = bulletin::JobSettingsOf(settings, bulletin::kRankingFiles);
+    const bulletin::JobSettings job =
+        bulletin::JobSettingsOf(settings, bulletin::kRankingFiles, installation);
     AddBulletins(files.bulletins, {&job.ansi, &job.coded, &job.ascii, &job.html});
   }
   if (info) {
-    const bulletin::JobSettings job = bulletin::JobSettingsOf(settings, bulletin::kInfoFiles);
+    const bulletin::JobSettings job =
+        bulletin::JobSettingsOf(settings, bulletin::kInfoFiles, installation);
     AddBulletins(files.bulletins, {&job.ascii, &job.ansi, &job.coded, &job.html});
   }
   return files;

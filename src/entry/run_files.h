@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/program.h"
+
 namespace kv::entry {
 
 // A bulletin the run will write: its DOS name and where the name comes from, for the report
@@ -25,7 +27,7 @@ struct RunFiles {
 // the web pages of --html-ranking and --html-info).
 // Empty when KOL-VANE.CFG or VRN.CFG is missing: the job then ends with its error screen
 // before it writes anything.
-RunFiles GatherRunFiles(bool ranking, bool info);
+RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& installation);
 
 // Throws FileError naming the bulletin when it would replace one of the files read (the same
 // device and inode, whatever name, case or link leads there), or a FIFO, device, socket or

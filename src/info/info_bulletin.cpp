@@ -35,13 +35,14 @@ int SlotCount(const std::string& line) {
 
 // The names of the players in the games of `present` that are in progress. A file that cannot
 // be read as a game gives no names here; the pass that writes the games reports it.
-WinnerNames PlayerNamesOfGames(const std::string& gameDirectory, const std::vector<int>& present) {
+WinnerNames PlayerNamesOfGames(const std::string& gameDirectory, const std::vector<int>& present,
+                               int gameVersion) {
   const WinnerNames none;
   WinnerNames names;
   for (int slot : present) {
     std::optional<ActiveGame> game;
     try {
-      game = ReadGame(gameDirectory, slot, shell::GameVersion, none);
+      game = ReadGame(gameDirectory, slot, gameVersion, none);
     } catch (const DataError&) {
       continue;
     }
@@ -53,8 +54,9 @@ WinnerNames PlayerNamesOfGames(const std::string& gameDirectory, const std::vect
 
 }  // namespace
 
-void WriteInfoBulletins() {
-  const bulletin::JobSettings settings = bulletin::ReadJobSettings(bulletin::kInfoFiles);
+void WriteInfoBulletins(const shell::Installation& installation) {
+  const bulletin::JobSettings settings =
+      bulletin::ReadJobSettings(bulletin::kInfoFiles, installation);
   const std::string& sysopName = settings.sysopName;
   const std::string& gameDirectory = settings.gameDirectory;
   colour::BbsCodeSet = settings.codeSet;
@@ -65,7 +67,7 @@ void WriteInfoBulletins() {
   const std::vector<int> present = GameSlotsPresent(gameDirectory, slots);
   // Only the names of players in the games are looked up, so only those are kept of the
   // winners file, however long it is.
-  const WinnerNames players = PlayerNamesOfGames(gameDirectory, present);
+  const WinnerNames players = PlayerNamesOfGames(gameDirectory, present, installation.gameVersion);
   const WinnerNames winners = LoadWinnerNames(gameDirectory, &players);
 
   platform::StartScreen();
@@ -98,7 +100,7 @@ void WriteInfoBulletins() {
     if (!std::binary_search(present.begin(), present.end(), slot)) continue;
     std::optional<ActiveGame> game;
     try {
-      game = ReadGame(gameDirectory, slot, shell::GameVersion, winners);
+      game = ReadGame(gameDirectory, slot, installation.gameVersion, winners);
     } catch (const DataError& error) {
       // One damaged game file should not keep the other games off the bulletin.
       warnings.push_back("kol-vane: warning: " + Printable(error.file) + ": " +
@@ -106,7 +108,7 @@ void WriteInfoBulletins() {
       continue;
     }
     if (!game || !game->inProgress) continue;
-    GameBlockLines(put, *game);
+    GameBlockLines(put, *game, installation.gameVersion);
     outputs.Flush();
   }
 

@@ -1,9 +1,11 @@
 // The information generator (-I).
 #pragma once
 
+#include "shell/program.h"
+
 namespace kv::info {
 
 // Writes the active-games information bulletin in every selected flavour and returns.
-void WriteInfoBulletins();
+void WriteInfoBulletins(const shell::Installation& installation);
 
 }  // namespace kv::info

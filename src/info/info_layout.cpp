@@ -56,11 +56,11 @@ void PlayerRow(Line& line, const ActiveGame& game, const GamePlayer& player) {
   line.Put(box::kVertical);
 }
 
-void RulesLine(Line& line, const ActiveGame& game) {
+void RulesLine(Line& line, const ActiveGame& game, int gameVersion) {
   const std::string value = SetValueText(game.nextSetValue);
   const std::size_t gap = value.size() < 6 ? 6 - value.size() : 0;
   line.Put(box::kVertical).In(InfoColour(kFortifications)).Put(' ');
-  line.Put(RulesText(game, shell::GameVersion)).In(kOutlineColour).Repeat(gap, ' ');
+  line.Put(RulesText(game, gameVersion)).In(kOutlineColour).Repeat(gap, ' ');
   line.In(InfoColour(kNextCommendations)).Put("Next set of commendations worth").Put(value);
   line.Put("armies ").In(kOutlineColour).Put(box::kVertical);
 }
@@ -148,7 +148,7 @@ void InfoHeaderLines(const LineSink& put, std::string_view sysopName) {
   Hand(put, line);
 }
 
-void GameBlockLines(const LineSink& put, const ActiveGame& game) {
+void GameBlockLines(const LineSink& put, const ActiveGame& game, int gameVersion) {
   Line line;
   GameTitle(line, game);
   Hand(put, line);
@@ -165,7 +165,7 @@ void GameBlockLines(const LineSink& put, const ActiveGame& game) {
   }
   Rule(line, box::kThinLeftJunction, box::kSingle, box::kThinUp, box::kThinRightJunction);
   Hand(put, line);
-  RulesLine(line, game);
+  RulesLine(line, game, gameVersion);
   Hand(put, line);
   bulletin::FullRule(line, kBox, box::kLeftJunction, box::kDouble, box::kRightJunction);
   Hand(put, line);
@@ -190,9 +190,9 @@ void WriteInfoHeader(std::string& out, Flavour flavour, std::string_view sysopNa
   InfoHeaderLines(writer.Sink(), sysopName);
 }
 
-void WriteGameBlock(std::string& out, Flavour flavour, const ActiveGame& game) {
+void WriteGameBlock(std::string& out, Flavour flavour, const ActiveGame& game, int gameVersion) {
   PartWriter writer(out, flavour, colour::BbsCodeSet);
-  GameBlockLines(writer.Sink(), game);
+  GameBlockLines(writer.Sink(), game, gameVersion);
 }
 
 void WriteInfoFooter(std::string& out, Flavour flavour, const platform::DateTime& now,

@@ -46,8 +46,8 @@ using bulletin::LineSink;
 void InfoHeaderLines(const LineSink& put, std::string_view sysopName);
 
 // One game in progress: its title, a row per player, the rules and the next set's value.
-// The rules text depends on the game version (GameVersion).
-void GameBlockLines(const LineSink& put, const ActiveGame& game);
+// The rules text depends on the game version (24 or 23).
+void GameBlockLines(const LineSink& put, const ActiveGame& game, int gameVersion);
 
 // Maker line, update line (the date of `now`), bottom border.
 void InfoFooterLines(const LineSink& put, const platform::DateTime& now, std::string_view timeText);
@@ -56,7 +56,7 @@ void InfoFooterLines(const LineSink& put, const platform::DateTime& now, std::st
 // the code set BbsCodeSet); the footer ends, in the CODED flavour, with the pause line of
 // `codeSet`.
 void WriteInfoHeader(std::string& out, Flavour flavour, std::string_view sysopName);
-void WriteGameBlock(std::string& out, Flavour flavour, const ActiveGame& game);
+void WriteGameBlock(std::string& out, Flavour flavour, const ActiveGame& game, int gameVersion);
 void WriteInfoFooter(std::string& out, Flavour flavour, const platform::DateTime& now,
                      std::string_view timeText, int codeSet);
 

@@ -156,7 +156,7 @@ void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText) 
   put();
   bulletin::FullRule(line, kBox, box::kBottomLeft, box::kDouble, box::kBottomRight);
   put();
-  if (shell::GameVersion == 24) {
+  if (RankingJob.gameVersion == 24) {
     ResetLine(line);
     put();
   }
@@ -189,8 +189,8 @@ void CloseRankingProgressDisplay() {
   screen::RemoveWindow();
 }
 
-void WriteRankingBulletins() {
-  ReadRankingJob();
+void WriteRankingBulletins(const shell::Installation& installation) {
+  ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites(
           {&RankingJob.ascii, &RankingJob.ansi, &RankingJob.coded, &RankingJob.html})) {

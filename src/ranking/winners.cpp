@@ -33,8 +33,9 @@ std::string ResetPointsText(std::string_view line) {
   return text;
 }
 
-void ReadRankingJob() {
-  const bulletin::JobSettings settings = bulletin::ReadJobSettings(bulletin::kRankingFiles);
+void ReadRankingJob(const shell::Installation& installation) {
+  const bulletin::JobSettings settings =
+      bulletin::ReadJobSettings(bulletin::kRankingFiles, installation);
   RankingJob = RankingJobValues{};
   RankingJob.sysopName = settings.sysopName;
   RankingJob.gameDirectory = settings.gameDirectory;
@@ -48,7 +49,8 @@ void ReadRankingJob() {
   shell::RequireGameConfig(RankingJob.gameDirectory);
 
   // Game version 2.3x has no reset line, and its VRN.CFG may end at line 30.
-  const bool withReset = shell::GameVersion == 24;
+  RankingJob.gameVersion = installation.gameVersion;
+  const bool withReset = RankingJob.gameVersion == 24;
   const std::vector<std::string> lines = shell::ReadGameConfig(
       RankingJob.gameDirectory, withReset ? shell::kPointsResetLine : shell::kPointsThresholdLine);
   RankingJob.rankStep =

@@ -24,6 +24,7 @@ struct RankingJobValues {
   float rankStep = 0;                         // VRN.CFG line 29
   float pointsThreshold = 0;                  // VRN.CFG line 30
   std::string resetPointsText;                // VRN.CFG line 35 (game version 2.4x only)
+  int gameVersion = 24;                       // the run's: 24, or 23 with -23
 };
 extern RankingJobValues RankingJob;
 
@@ -33,7 +34,7 @@ void ResetRankingJob();
 // The generator's start: installation checks, KOL-VANE.CFG lines 1 to 12 (the code set goes to
 // BbsCodeSet), the command-line file names A, N, K, and VRN.CFG lines 29, 30 and (for game
 // version 2.4x) 35. Ends the program through the installation checks when a file is missing.
-void ReadRankingJob();
+void ReadRankingJob(const shell::Installation& installation);
 
 // The text of VRN.CFG line 35 as the reset line shows it: the numeric value in decimal, with
 // one leading blank when it is not negative.

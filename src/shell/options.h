@@ -3,7 +3,7 @@
 // not become "-N" with the file name "O-ANSI".
 //
 // Adding an option is one field in Options and one entry in LongOptionTable(); --help lists
-// the table. A job reads the value from CommandLineOptions (shell/program.h).
+// the table. A job reads the value from its Installation (shell/program.h).
 #pragma once
 
 #include <span>

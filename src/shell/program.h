@@ -18,7 +18,7 @@ inline constexpr std::string_view MakerPhoneDigits = "5555550142";
 inline constexpr std::string_view MakerSupportLine =
     "Vek Development Group support BBS: (555) 555-0142, HST V.32bis";
 
-// Entries of CommandLineFiles, in the order of the switches A, N, K, S, Z, L.
+// Entries of Installation::commandLineFiles, in the order of the switches A, N, K, S, Z, L.
 enum CommandLineFile : int {
   kRankAsciiFile = 0,  // -A
   kRankAnsiFile,       // -N
@@ -29,10 +29,13 @@ enum CommandLineFile : int {
 };
 inline constexpr std::array<char, 6> CommandLineFileSwitches = {'A', 'N', 'K', 'S', 'Z', 'L'};
 
-extern int GameVersion;  // 24 for game version 2.4x, 23 with -23
 extern bool SharedOpen;
-extern std::array<std::string, 6> CommandLineFiles;
-// The long options of this run, set by the entry before anything else.
-extern Options CommandLineOptions;
+
+// What the entry learns from the command line before a job starts; it hands it to the job.
+struct Installation {
+  int gameVersion = 24;                         // 24 for game version 2.4x, 23 with -23
+  std::array<std::string, 6> commandLineFiles;  // the switches' file names, by CommandLineFile
+  Options options;                              // the long options of this run
+};
 
 }  // namespace kv::shell

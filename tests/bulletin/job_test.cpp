@@ -52,7 +52,7 @@ std::string Described(const FlavourFile& file) {
 
 TEST_F(JobSettingsTest, EachJobItsOwnLinesAndSwitches) {
   Settings("101", "3.4");
-  const JobSettings ranking = ReadJobSettings(kRankingFiles);
+  const JobSettings ranking = ReadJobSettings(kRankingFiles, {});
   EXPECT_EQ(ranking.sysopName, "Jane Q. Sysop");
   EXPECT_EQ(ranking.gameDirectory, "GAME");
   EXPECT_EQ(ranking.codeSet, 3);
@@ -64,7 +64,7 @@ TEST_F(JobSettingsTest, EachJobItsOwnLinesAndSwitches) {
   EXPECT_EQ(Described(ranking.coded), "on R.BBS (KOL-VANE.CFG line 11) writes");
 
   // The information bulletin's CODED name is a blank: on, but no file.
-  const JobSettings info = ReadJobSettings(kInfoFiles);
+  const JobSettings info = ReadJobSettings(kInfoFiles, {});
   EXPECT_EQ(Described(info.ascii), "on I.TXT (KOL-VANE.CFG line 8) writes");
   EXPECT_EQ(Described(info.ansi), "off I.ANS (KOL-VANE.CFG line 10)");
   EXPECT_EQ(Described(info.coded), "on   (KOL-VANE.CFG line 12)");
@@ -72,20 +72,21 @@ TEST_F(JobSettingsTest, EachJobItsOwnLinesAndSwitches) {
 
 TEST_F(JobSettingsTest, ACommandLineNameSwitchesItsFlavourOn) {
   Settings("000", "1");
-  shell::CommandLineFiles[shell::kRankAnsiFile] = "NEW.ANS";
-  shell::CommandLineFiles[shell::kInfoCodedFile] = "NEW.BBS";
-  const JobSettings ranking = ReadJobSettings(kRankingFiles);
+  shell::Installation given;
+  given.commandLineFiles[shell::kRankAnsiFile] = "NEW.ANS";
+  given.commandLineFiles[shell::kInfoCodedFile] = "NEW.BBS";
+  const JobSettings ranking = ReadJobSettings(kRankingFiles, given);
   EXPECT_EQ(Described(ranking.ascii), "off R.TXT (KOL-VANE.CFG line 7)");
   EXPECT_EQ(Described(ranking.ansi), "on NEW.ANS (-N) writes");
   EXPECT_EQ(Described(ranking.coded), "off R.BBS (KOL-VANE.CFG line 11)");
-  const JobSettings info = ReadJobSettings(kInfoFiles);
+  const JobSettings info = ReadJobSettings(kInfoFiles, given);
   EXPECT_EQ(Described(info.ansi), "off I.ANS (KOL-VANE.CFG line 10)");
   EXPECT_EQ(Described(info.coded), "on NEW.BBS (-L) writes");
 }
 
 TEST_F(JobSettingsTest, AShortFlavourLineLeavesTheRestOff) {
   Settings("1", "1");
-  const JobSettings ranking = ReadJobSettings(kRankingFiles);
+  const JobSettings ranking = ReadJobSettings(kRankingFiles, {});
   EXPECT_TRUE(ranking.ascii.on);
   EXPECT_FALSE(ranking.ansi.on);
   EXPECT_FALSE(ranking.coded.on);

@@ -79,7 +79,7 @@ ActiveGame Game(int number, std::vector<GamePlayer> players) {
 
 std::vector<std::string> BlockLines(Flavour flavour, const ActiveGame& game) {
   std::string out;
-  info::WriteGameBlock(out, flavour, game);
+  info::WriteGameBlock(out, flavour, game, 24);
   return Lines(out);
 }
 
@@ -385,8 +385,8 @@ TEST_F(InfoLayoutTest, AnsiWithoutItsSwitchesIsTheAsciiText) {
   std::string ascii, ansi;
   for (auto [flavour, out] : {std::pair{Flavour::Ascii, &ascii}, std::pair{Flavour::Ansi, &ansi}}) {
     info::WriteInfoHeader(*out, flavour, "Sysop");
-    info::WriteGameBlock(*out, flavour, team);
-    info::WriteGameBlock(*out, flavour, Game(100, {Player(1, "Z", 1, 1, 0, 0, 1)}));
+    info::WriteGameBlock(*out, flavour, team, 24);
+    info::WriteGameBlock(*out, flavour, Game(100, {Player(1, "Z", 1, 1, 0, 0, 1)}), 24);
     info::WriteInfoFooter(*out, flavour, kToday, "1:45 PM ", 0);
   }
   const std::string plain = std::regex_replace(ansi, std::regex("\x1b\\[[0-9;]*m"), "");

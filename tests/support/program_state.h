@@ -10,10 +10,7 @@
 namespace kv::testing {
 
 inline void ResetProgramState() {
-  shell::GameVersion = 24;
   shell::SharedOpen = false;
-  shell::CommandLineFiles = {};
-  shell::CommandLineOptions = {};
   shell::ColourTable = {};
   colour::ResetColours();
   screen::ResetWindows();
