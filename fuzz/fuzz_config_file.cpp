@@ -16,19 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte chooses the sharing flag and the code set; the rest is the file.
   const uint8_t mode = data[0];
   kv::testing::ResetProgramState();
-  shell::SharedOpen = (mode & 1) != 0;
+  const bool shared = (mode & 1) != 0;
   fuzz::PutFile(shell::ConfigFileName, data + 1, size - 1);
   fuzz::InSandbox here;
 
   std::optional<shell::Settings> settings;
   try {
-    settings = shell::ReadSettings();
+    settings = shell::ReadSettings(shared);
   } catch (const DataError&) {
   }
   bool coloursRead = false;
   try {
     colour::BbsCodeSet = (mode >> 1) % 7 - 1;  // -1 to 5: the four sets and numbers beyond them
-    colour::LoadColours();
+    colour::LoadColours(shared);
     coloursRead = true;
   } catch (const DataError&) {
   }
@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto table = shell::ColourTable;
   shell::WriteConfigFile(*settings);
-  fuzz::Check(shell::ReadSettings().entry == settings->entry, "saved settings read back changed");
-  shell::ReadColourTable();
+  fuzz::Check(shell::ReadSettings(shared).entry == settings->entry,
+              "saved settings read back changed");
+  shell::ReadColourTable(shared);
   fuzz::Check(shell::ColourTable == table, "saved colour table read back changed");
   return 0;
 }

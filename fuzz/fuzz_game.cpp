@@ -315,14 +315,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::testing::ResetProgramState();
   shell::Installation installation;
   installation.gameVersion = version24 ? 24 : 23;
-  shell::SharedOpen = shared;
-  const info::WinnerNames winners = info::LoadWinnerNames(kGameDirectory);
+  installation.sharedOpen = shared;
+  const info::WinnerNames winners = info::LoadWinnerNames(kGameDirectory, shared);
 
   // The reader on its own.
   std::optional<info::ActiveGame> game;
   std::optional<DataError> damage;
   try {
-    game = info::ReadGame(kGameDirectory, slot.number, installation.gameVersion, winners);
+    game = info::ReadGame(kGameDirectory, slot.number, installation.gameVersion, winners, shared);
   } catch (const DataError& error) {
     damage = error;
   }
@@ -353,7 +353,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "wrong number of game block lines");
     for (int codeSet = 0; codeSet < kCodeSets; ++codeSet) {
       colour::BbsCodeSet = codeSet;
-      colour::LoadColours();
+      colour::LoadColours(shared);
       if (codeSet == 0) {
         info::WriteGameBlock(runAnsiBlock, Flavour::Ansi, *game, installation.gameVersion);
         CheckColourFlavour(runAnsiBlock, asciiBlock, Flavour::Ansi, codeSet);
@@ -364,7 +364,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (codeSet == runCodeSet) runCodedBlock = coded;
     }
     kv::testing::ResetProgramState();
-    shell::SharedOpen = shared;
   }
 
   // The whole generator: the game in its place, or the warning and the game left out.

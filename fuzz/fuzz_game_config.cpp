@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int counts[] = {3, 16, 30, 35};
   const int count = counts[(mode >> 2) % 4];
   kv::testing::ResetProgramState();
-  shell::SharedOpen = (mode & 16) != 0;
+  const bool shared = (mode & 16) != 0;
 
   try {
     shell::ReadSharedOpenFlag(directory);
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::vector<std::string> lines;
   try {
-    lines = shell::ReadGameConfig(directory, count);
+    lines = shell::ReadGameConfig(directory, count, shared);
   } catch (const DataError&) {
     return 0;
   }

@@ -46,7 +46,7 @@ int CodeSetNumber(std::string_view line) {
 
 JobSettings ReadJobSettings(const JobFiles& files, const shell::Installation& installation) {
   shell::RequireConfigFile();
-  return JobSettingsOf(shell::ReadSettings(), files, installation);
+  return JobSettingsOf(shell::ReadSettings(installation.sharedOpen), files, installation);
 }
 
 JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files,

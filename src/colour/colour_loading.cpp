@@ -31,8 +31,8 @@ void Encode(int pair, std::string& ansi, std::string& code) {
 
 }  // namespace
 
-void LoadColours() {
-  shell::ReadColourTable();
+void LoadColours(bool sharedOpen) {
+  shell::ReadColourTable(sharedOpen);
   for (int i = 0; i < 10; ++i) Encode(i, RankingAnsi[i], RankingCodes[i]);
   for (int i = 0; i < 15; ++i) Encode(10 + i, InfoAnsi[i], InfoCodes[i]);
 }

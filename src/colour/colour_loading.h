@@ -16,7 +16,7 @@ extern std::array<std::string, 15> InfoCodes;
 
 // Fills the colour table (ReadColourTable) and rebuilds the four encoded tables from it with
 // the current BbsCodeSet.
-void LoadColours();
+void LoadColours(bool sharedOpen);
 
 // Start-up state: code set 0, empty tables.
 void ResetColours();

@@ -171,9 +171,9 @@ Settings DefaultSettings() {
   return settings;
 }
 
-Settings StartingSettings() {
+Settings StartingSettings(bool sharedOpen) {
   if (!platform::FileExists(shell::ConfigFileName)) return DefaultSettings();
-  Settings settings = shell::ReadSettings();
+  Settings settings = shell::ReadSettings(sharedOpen);
   settings.entry[shell::kUnusedLine].clear();
   return settings;
 }
@@ -301,9 +301,9 @@ void MenuLoop(Settings& settings) {
   }
 }
 
-void ConfigurationProgram() {
-  colour::LoadColours();
-  Settings settings = StartingSettings();
+void ConfigurationProgram(bool sharedOpen) {
+  colour::LoadColours(sharedOpen);
+  Settings settings = StartingSettings(sharedOpen);
   platform::ConsoleCursor(false, platform::CursorShape::LowBar);
   DrawMainScreen(settings);
   MenuLoop(settings);
@@ -314,7 +314,7 @@ void ConfigurationProgram() {
   platform::PresentScreen();
 }
 
-void RunConfiguration() {
+void RunConfiguration(const shell::Installation& installation) {
   if (!platform::StartScreen()) {
     if (!platform::OnATerminal()) {
       platform::WriteLine(platform::Stream::Error,
@@ -327,7 +327,7 @@ void RunConfiguration() {
     }
     throw ProgramEnd{kExitUsage};
   }
-  ConfigurationProgram();
+  ConfigurationProgram(installation.sharedOpen);
 }
 
 }  // namespace kv::config

@@ -4,17 +4,18 @@
 #include <string_view>
 
 #include "shell/config_file.h"
+#include "shell/program.h"
 
 namespace kv::config {
 
 // Runs the configuration program; returns when the sysop has left it through the exit dialog.
 // Without an interactive terminal of at least 80 x 25 it ends the program with status 64.
-void RunConfiguration();
+void RunConfiguration(const shell::Installation& installation);
 
 // The configuration program on the screen grid, whether a terminal shows it or not: start-up,
 // main screen, menu loop and the cleared screen on leaving. RunConfiguration calls it once the
 // screen is shown; tests drive it with scripted keys.
-void ConfigurationProgram();
+void ConfigurationProgram(bool sharedOpen);
 
 // The name shown until the sysop has typed one.
 inline constexpr std::string_view PlaceholderName = "Enter Your Name or BBS Name Here";
@@ -24,7 +25,7 @@ shell::Settings DefaultSettings();
 
 // Settings 1 to 11 from lines 2 to 12 of KOL-VANE.CFG as they stand (setting 2 held empty), or
 // the defaults when the file does not exist.
-shell::Settings StartingSettings();
+shell::Settings StartingSettings(bool sharedOpen);
 
 // The red backdrop, the top and bottom bars and the configuration window with its captions and
 // the two values. Leaves the configuration window open.

@@ -25,9 +25,10 @@
 namespace kv::entry {
 namespace {
 
-// Lines 1 and 4 of KOL-VANE.CFG with a plain open: SharedOpen is not known yet.
-void TestConfigFile() {
-  if (!platform::FileExists(shell::ConfigFileName)) return;
+// Lines 1 and 4 of KOL-VANE.CFG with a plain open, as SharedOpen is not known yet; then
+// SharedOpen from VRN.CFG in the game directory that line 4 names.
+bool TestConfigFile() {
+  if (!platform::FileExists(shell::ConfigFileName)) return false;
   platform::InputFile file = platform::OpenForReading(shell::ConfigFileName, false);
   std::string lines[4];
   for (std::string& line : lines) {
@@ -52,7 +53,7 @@ void TestConfigFile() {
     throw ProgramEnd{kExitConfig};
   }
   const std::string& gameDirectory = lines[3];
-  shell::SharedOpen = shell::ReadSharedOpenFlag(gameDirectory);
+  return shell::ReadSharedOpenFlag(gameDirectory);
 }
 
 // --drive and --directory, before any file is looked up. A drive's directory given relative is
@@ -126,7 +127,7 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
     ShowBulletin(options, commandTail, codeSet);
     return kExitOk;
   }
-  TestConfigFile();
+  installation.sharedOpen = TestConfigFile();
 
   const std::string switches = shell::SwitchLine(commandTail);
   for (std::size_t i = 0; i < shell::CommandLineFileSwitches.size(); ++i) {
@@ -136,7 +137,7 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
   if (shell::HasSwitch(switches, "-23")) installation.gameVersion = 23;
 
   if (shell::HasSwitch(switches, "-C")) {
-    config::RunConfiguration();
+    config::RunConfiguration(installation);
     return kExitOk;
   }
   const bool ranking = shell::HasSwitch(switches, "-R");

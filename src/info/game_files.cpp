@@ -118,11 +118,12 @@ std::string GameFileName(int slot) {
   return "VRN" + SlotNumberText(slot) + ".DAT";
 }
 
-WinnerNames LoadWinnerNames(std::string_view gameDirectory, const WinnerNames* wanted) {
+WinnerNames LoadWinnerNames(std::string_view gameDirectory, bool sharedOpen,
+                            const WinnerNames* wanted) {
   WinnerNames names;
   const std::string path = shell::GamePath(gameDirectory, ranking::WinnersFileName);
   if (!platform::FileExists(path)) return names;
-  platform::InputFile file = platform::OpenForReading(path, shell::SharedOpen);
+  platform::InputFile file = platform::OpenForReading(path, sharedOpen);
   // A name of a length no wanted name has is passed over without working out its key.
   std::vector<std::uint64_t> wantedLengths;
   if (wanted != nullptr) {
@@ -212,7 +213,7 @@ std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot) 
 }
 
 std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int gameVersion,
-                                   const WinnerNames& winners) {
+                                   const WinnerNames& winners, bool sharedOpen) {
   const std::string path = shell::GamePath(gameDirectory, GameFileName(slot));
   if (!platform::FileExists(path)) return std::nullopt;
 
@@ -223,7 +224,7 @@ std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int
   // First pass, by lines: the options number, and the fortifications from the last line.
   std::string optionsLine;
   {
-    platform::InputFile file = platform::OpenForReading(path, shell::SharedOpen);
+    platform::InputFile file = platform::OpenForReading(path, sharedOpen);
     std::string line;
     if (!file.ReadLine(optionsLine) || !file.ReadLine(line)) {
       throw DataError{file.Name(), "ends before its second line"};
@@ -251,7 +252,7 @@ std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int
   // sets turned in (39) and the map (40-123).
   std::array<std::string, kGameValuesRead + 1> value;  // value[1] to value[123]
   {
-    platform::InputFile file = platform::OpenForReading(path, shell::SharedOpen);
+    platform::InputFile file = platform::OpenForReading(path, sharedOpen);
     for (int v = 1; v <= kGameValuesRead; ++v) {
       if (!bulletin::ReadValue(file, value[v])) {
         throw DataError{file.Name(), "holds only " + std::to_string(v - 1) + " of the " +

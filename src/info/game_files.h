@@ -78,7 +78,8 @@ std::string SlotNumberText(int slot);
 // between the points and the name of a record, throws DataError, as it does for the ranking.
 // With `wanted`, only the names it holds are kept (every record still counts for the places),
 // so that memory follows the players of the games, not the length of the winners file.
-WinnerNames LoadWinnerNames(std::string_view gameDirectory, const WinnerNames* wanted = nullptr);
+WinnerNames LoadWinnerNames(std::string_view gameDirectory, bool sharedOpen,
+                            const WinnerNames* wanted = nullptr);
 
 // The slots 1 to `lastSlot` that have a game file in the game directory, in ascending order,
 // found with one look at the directory instead of one lookup per slot. A file found here may
@@ -89,7 +90,7 @@ std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot);
 // The game of slot n, or nothing when its file does not exist. `gameVersion` is 24 or 23.
 // A game file that ends before the values the bulletin needs throws DataError naming it.
 std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int gameVersion,
-                                   const WinnerNames& winners);
+                                   const WinnerNames& winners, bool sharedOpen);
 
 // Armies the next commendation set is worth after `setsTurnedIn` sets: 4, 6, 8, 10, 12, 15, 20,
 // and 5 more for every further set.

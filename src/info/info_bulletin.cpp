@@ -36,13 +36,13 @@ int SlotCount(const std::string& line) {
 // The names of the players in the games of `present` that are in progress. A file that cannot
 // be read as a game gives no names here; the pass that writes the games reports it.
 WinnerNames PlayerNamesOfGames(const std::string& gameDirectory, const std::vector<int>& present,
-                               int gameVersion) {
+                               int gameVersion, bool sharedOpen) {
   const WinnerNames none;
   WinnerNames names;
   for (int slot : present) {
     std::optional<ActiveGame> game;
     try {
-      game = ReadGame(gameDirectory, slot, gameVersion, none);
+      game = ReadGame(gameDirectory, slot, gameVersion, none, sharedOpen);
     } catch (const DataError&) {
       continue;
     }
@@ -63,16 +63,18 @@ void WriteInfoBulletins(const shell::Installation& installation) {
 
   shell::RequireGameConfig(gameDirectory);
   const int slots = SlotCount(shell::GameConfigValue(
-      shell::ReadGameConfig(gameDirectory, shell::kGameSlotsLine), shell::kGameSlotsLine));
+      shell::ReadGameConfig(gameDirectory, shell::kGameSlotsLine, installation.sharedOpen),
+      shell::kGameSlotsLine));
   const std::vector<int> present = GameSlotsPresent(gameDirectory, slots);
   // Only the names of players in the games are looked up, so only those are kept of the
   // winners file, however long it is.
-  const WinnerNames players = PlayerNamesOfGames(gameDirectory, present, installation.gameVersion);
-  const WinnerNames winners = LoadWinnerNames(gameDirectory, &players);
+  const WinnerNames players =
+      PlayerNamesOfGames(gameDirectory, present, installation.gameVersion, installation.sharedOpen);
+  const WinnerNames winners = LoadWinnerNames(gameDirectory, installation.sharedOpen, &players);
 
   platform::StartScreen();
   OpenProgressDisplay();
-  colour::LoadColours();
+  colour::LoadColours(installation.sharedOpen);
 
   // The files are made in the order ASCII, ANSI, CODED, web page, and every part of the
   // bulletin goes to them in the order ANSI, ASCII, CODED, web page.
@@ -100,7 +102,8 @@ void WriteInfoBulletins(const shell::Installation& installation) {
     if (!std::binary_search(present.begin(), present.end(), slot)) continue;
     std::optional<ActiveGame> game;
     try {
-      game = ReadGame(gameDirectory, slot, installation.gameVersion, winners);
+      game =
+          ReadGame(gameDirectory, slot, installation.gameVersion, winners, installation.sharedOpen);
     } catch (const DataError& error) {
       // One damaged game file should not keep the other games off the bulletin.
       warnings.push_back("kol-vane: warning: " + Printable(error.file) + ": " +

@@ -200,7 +200,7 @@ void WriteRankingBulletins(const shell::Installation& installation) {
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   OpenRankingProgressDisplay();
-  colour::LoadColours();
+  colour::LoadColours(installation.sharedOpen);
 
   const std::string winners = shell::GamePath(RankingJob.gameDirectory, WinnersFileName);
   // The flavours are committed in this order, the web page after them; one after another,

@@ -50,9 +50,11 @@ void ReadRankingJob(const shell::Installation& installation) {
 
   // Game version 2.3x has no reset line, and its VRN.CFG may end at line 30.
   RankingJob.gameVersion = installation.gameVersion;
+  RankingJob.sharedOpen = installation.sharedOpen;
   const bool withReset = RankingJob.gameVersion == 24;
   const std::vector<std::string> lines = shell::ReadGameConfig(
-      RankingJob.gameDirectory, withReset ? shell::kPointsResetLine : shell::kPointsThresholdLine);
+      RankingJob.gameDirectory, withReset ? shell::kPointsResetLine : shell::kPointsThresholdLine,
+      RankingJob.sharedOpen);
   RankingJob.rankStep =
       static_cast<float>(shell::LenientNumber(shell::GameConfigValue(lines, shell::kRankStepLine)));
   RankingJob.pointsThreshold = static_cast<float>(
@@ -65,7 +67,7 @@ void ReadRankingJob(const shell::Installation& installation) {
 
 void ReadWinners(const WinnerReceiver& receiver) {
   platform::InputFile file = platform::OpenForReading(
-      shell::GamePath(RankingJob.gameDirectory, WinnersFileName), shell::SharedOpen);
+      shell::GamePath(RankingJob.gameDirectory, WinnersFileName), RankingJob.sharedOpen);
   std::string points;
   std::string name;
   long long number = 0;

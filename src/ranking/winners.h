@@ -25,6 +25,7 @@ struct RankingJobValues {
   float pointsThreshold = 0;                  // VRN.CFG line 30
   std::string resetPointsText;                // VRN.CFG line 35 (game version 2.4x only)
   int gameVersion = 24;                       // the run's: 24, or 23 with -23
+  bool sharedOpen = false;                    // the run's: VRN.CFG line 16
 };
 extern RankingJobValues RankingJob;
 

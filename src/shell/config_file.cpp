@@ -29,8 +29,8 @@ void ReadLine(platform::InputFile& file, std::string& line, int needed) {
 
 }  // namespace
 
-Settings ReadSettings() {
-  platform::InputFile file = platform::OpenForReading(ConfigFileName, SharedOpen);
+Settings ReadSettings(bool sharedOpen) {
+  platform::InputFile file = platform::OpenForReading(ConfigFileName, sharedOpen);
   Settings settings;
   std::string line;
   ReadLine(file, line, 12);
@@ -39,13 +39,13 @@ Settings ReadSettings() {
   return settings;
 }
 
-void ReadColourTable() {
+void ReadColourTable(bool sharedOpen) {
   ColourTable = {};
   if (!platform::FileExists(ConfigFileName)) {
     for (std::size_t i = 0; i < ColourTable.size(); ++i) ColourTable[i] = DefaultColourValues[i];
     return;
   }
-  platform::InputFile file = platform::OpenForReading(ConfigFileName, SharedOpen);
+  platform::InputFile file = platform::OpenForReading(ConfigFileName, sharedOpen);
   std::string line;
   for (int skipped = 0; skipped < 12; ++skipped) ReadLine(file, line, ConfigFileLines);
   for (std::string& value : ColourTable) ReadLine(file, value, ConfigFileLines);

@@ -43,11 +43,11 @@ ColourPair ColourPairOf(int pair);
 
 // Reads lines 1 to 12 of KOL-VANE.CFG through OpenForReading and returns lines 2 to 12 as
 // settings 1 to 11, exactly as read. Throws DataError when the file has fewer than 12 lines.
-Settings ReadSettings();
+Settings ReadSettings(bool sharedOpen);
 
 // Makes the colour table anew: lines 13 to 62 of KOL-VANE.CFG when it exists, the defaults
 // otherwise. Throws DataError when the file has fewer than 62 lines.
-void ReadColourTable();
+void ReadColourTable(bool sharedOpen);
 
 // Whether a bulletin file name from the settings names a file at all: a name of blanks only
 // does not (the default settings hold a single blank), and that bulletin is not written.

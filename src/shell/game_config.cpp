@@ -27,9 +27,10 @@ std::string GamePath(std::string_view gameDirectory, std::string_view fileName) 
   return std::string(gameDirectory) + "\\" + std::string(fileName);
 }
 
-std::vector<std::string> ReadGameConfig(std::string_view gameDirectory, int count) {
+std::vector<std::string> ReadGameConfig(std::string_view gameDirectory, int count,
+                                        bool sharedOpen) {
   platform::InputFile file =
-      platform::OpenForReading(GamePath(gameDirectory, GameConfigFileName), SharedOpen);
+      platform::OpenForReading(GamePath(gameDirectory, GameConfigFileName), sharedOpen);
   return ReadLines(file, count);
 }
 

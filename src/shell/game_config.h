@@ -29,7 +29,7 @@ std::string GamePath(std::string_view gameDirectory, std::string_view fileName);
 
 // Lines 1 to `count` of VRN.CFG in the game directory, through OpenForReading. Throws
 // DataError when the file has fewer lines.
-std::vector<std::string> ReadGameConfig(std::string_view gameDirectory, int count);
+std::vector<std::string> ReadGameConfig(std::string_view gameDirectory, int count, bool sharedOpen);
 
 // Start-up: SharedOpen from the last character of line 16 of VRN.CFG, read with a plain open.
 // False when the file does not exist; DataError when it has fewer than 16 lines.

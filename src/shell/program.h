@@ -29,11 +29,10 @@ enum CommandLineFile : int {
 };
 inline constexpr std::array<char, 6> CommandLineFileSwitches = {'A', 'N', 'K', 'S', 'Z', 'L'};
 
-extern bool SharedOpen;
-
 // What the entry learns from the command line before a job starts; it hands it to the job.
 struct Installation {
-  int gameVersion = 24;                         // 24 for game version 2.4x, 23 with -23
+  int gameVersion = 24;     // 24 for game version 2.4x, 23 with -23
+  bool sharedOpen = false;  // line 16 of VRN.CFG: the game's and the board's files opened shared
   std::array<std::string, 6> commandLineFiles;  // the switches' file names, by CommandLineFile
   Options options;                              // the long options of this run
 };

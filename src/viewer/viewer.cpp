@@ -28,7 +28,7 @@ bool WriteOut(const std::string& text) {
 const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
   if (request.codeSet != nullptr) return request.codeSet;
   if (!platform::FileExists(shell::ConfigFileName)) return nullptr;
-  const shell::Settings settings = shell::ReadSettings();
+  const shell::Settings settings = shell::ReadSettings(false);
   return colour::CodeSetOfNumber(bulletin::CodeSetNumber(settings.entry[shell::kCodeSet]));
 }
 

@@ -53,7 +53,7 @@ const std::array<Caption, 6> kCaptions = {{
 // Runs the program until the script runs out.
 void RunUntilKeysRunOut(const std::string& keys) {
   testing::QueueKeys(keys);
-  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
 }
 
 // The one highlighted menu item; the others must show their caption in white on blue.
@@ -193,7 +193,7 @@ TEST_F(ConfigScreen, AValueTooLongForItsFieldIsShownCut) {
 TEST_F(ConfigScreen, AFileShorterThanItsFormatIsADataError) {
   WriteConfig(CrLfLines({" 22", "Name", "", "C:\\"}));
   testing::QueueKeys(kEsc + "N");
-  EXPECT_THROW(config::ConfigurationProgram(), DataError);
+  EXPECT_THROW(config::ConfigurationProgram(false), DataError);
 }
 
 // ---- Bulletin types and file names ----

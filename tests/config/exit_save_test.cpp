@@ -51,8 +51,8 @@ class ExitDialog : public ConfigTest {
   }
   void Fresh() {
     ResetState();
-    colour::LoadColours();
-    settings_ = config::StartingSettings();
+    colour::LoadColours(false);
+    settings_ = config::StartingSettings(false);
     config::DrawMainScreen(settings_);
     before_ = GridSnapshot();
   }
@@ -156,7 +156,7 @@ TEST_F(ConfigRun, ASessionFromTheDefaultsSavesEverySetting) {
       kDown + kEnter + kDown + kDown + kEnter +
       // Leave and save with Enter.
       kEsc + kEnter);
-  config::ConfigurationProgram();
+  config::ConfigurationProgram(false);
 
   EXPECT_EQ(ConfigBytes(),
             ExpectedFile({"The Outpost BBS", "", "C:\\DOORS\\TVRN\\", "111", "3", "TVRANK.ASC",
@@ -173,7 +173,7 @@ TEST_F(ConfigRun, SavingUnchangedKeepsTheFileByteForByte) {
   const std::string original = CrLfLines(HandMadeLines());
   WriteConfig(original);
   testing::QueueKeys(kEnter + kEnter + kDown + kEnter + kEsc + kDown + kEnter + kEsc + kEsc + "Y");
-  config::ConfigurationProgram();
+  config::ConfigurationProgram(false);
   EXPECT_EQ(ConfigBytes(), original);
 }
 
@@ -182,7 +182,7 @@ TEST_F(ConfigRun, TheIgnoredThirdLineIsWrittenEmpty) {
   lines[2] = "left over";
   WriteConfig(CrLfLines(lines));
   testing::QueueKeys(kEsc + "y");
-  config::ConfigurationProgram();
+  config::ConfigurationProgram(false);
   lines[2] = "";
   EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
 }
@@ -195,31 +195,31 @@ TEST_F(ConfigRun, DecliningLeavesTheFileAsItWas) {
   WriteConfig(original);
   testing::QueueKeys(kEnter + "New Name" + kEnter + kDown + kDown + kEnter + " " + kEsc + kEsc +
                      "N");
-  config::ConfigurationProgram();
+  config::ConfigurationProgram(false);
   EXPECT_EQ(ConfigBytes(), original);
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 }
 
 TEST_F(ConfigRun, DecliningWithoutAFileCreatesNone) {
   testing::QueueKeys(kEnter + "Name" + kEnter + kUp + kEnter + "n");
-  config::ConfigurationProgram();
+  config::ConfigurationProgram(false);
   EXPECT_TRUE(dir_.Entries().empty());
 }
 
 TEST_F(ConfigRun, EscInTheDialogGoesBackToTheSameItem) {
   testing::QueueKeys(kDown);
-  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
   const GridCopy menu = GridSnapshot();
 
   ResetState();
   testing::QueueKeys(kDown + kEsc + kEsc);
-  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
   EXPECT_EQ(GridChanges(menu), "");
   EXPECT_EQ(screen::WindowStack.count, 1);
 
   ResetState();  // the same from the menu item
   testing::QueueKeys(kDown + kUp + kUp + kEnter + kEsc + kDown + kDown);
-  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
   EXPECT_EQ(GridChanges(menu), "");
   EXPECT_FALSE(PathExists(ConfigPath()));
 }
@@ -227,7 +227,7 @@ TEST_F(ConfigRun, EscInTheDialogGoesBackToTheSameItem) {
 TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
   testing::QueueKeys(kEnter + "Before" + kEnter + kEsc + kEsc + kDown + kEnter + "D:\\" + kEnter +
                      kEsc + "Y");
-  config::ConfigurationProgram();
+  config::ConfigurationProgram(false);
   EXPECT_EQ(ConfigBytes(),
             ExpectedFile({"Before", "", "D:\\", "110", "1", " ", " ", " ", " ", " ", " "}));
 }
@@ -235,14 +235,14 @@ TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
 TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved) {
   const std::string toColours = kDown + kDown + kDown + kDown;
   testing::QueueKeys(toColours);
-  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
   const GridCopy menu = GridSnapshot();
 
   // While the colour screen waits for a key: the menu's window, the white-on-black backdrop
   // over the whole screen without frame or shadow, and the colour screen's own window.
   ResetState();
   testing::QueueKeys(toColours + kEnter);
-  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
   ASSERT_EQ(screen::WindowStack.count, 3);
   const screen::WindowRecord& backdrop = screen::WindowStack.records[2];
   EXPECT_EQ(backdrop.topRow, 1);
@@ -256,14 +256,14 @@ TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved)
   // Back from it, the main screen is as it was; a colour changed there is saved with the rest.
   ResetState();
   testing::QueueKeys(toColours + kEnter + kDown + kEsc);
-  EXPECT_THROW(config::ConfigurationProgram(), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
   EXPECT_EQ(GridChanges(menu), "");
   EXPECT_EQ(screen::WindowStack.count, 1);
   EXPECT_FALSE(platform::Console.cursorVisible);
 
   ResetState();
   testing::QueueKeys(toColours + kEnter + kDown + kEsc + kEsc + "Y");
-  config::ConfigurationProgram();
+  config::ConfigurationProgram(false);
   std::vector<std::string> lines =
       testing::ConfigWith(SettingsLines(config::DefaultSettings())).Lines();
   lines[12] = " 9";  // file line 13: the outline of the ranking bulletin, one colour on from 8

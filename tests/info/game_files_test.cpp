@@ -28,7 +28,7 @@ class GameFilesTest : public ::testing::Test {
     WriteBytes(dir_.File(fileName), text);
   }
   std::optional<ActiveGame> Read(int slot, int version = 24) const {
-    return ReadGame(dir_.Path(), slot, version, winners_);
+    return ReadGame(dir_.Path(), slot, version, winners_, false);
   }
 
   ScratchDir dir_;
@@ -338,11 +338,11 @@ TEST_F(GameFilesTest, SlotsPresentFromOneLookAtTheDirectory) {
 
 TEST_F(GameFilesTest, WinnersFileReadAsPairs) {
   // Missing: no names, and no error.
-  EXPECT_EQ(info::LoadWinnerNames(dir_.Path()).count, 0);
+  EXPECT_EQ(info::LoadWinnerNames(dir_.Path(), false).count, 0);
 
   WriteBytes(dir_.File("winners.vrn"),
              "500,KARLA VOSS\r\n300,\"Brennan, Thomas\"\r\n250,Otto\r\n100,KARLA VOSS\x1a junk");
-  const WinnerNames names = info::LoadWinnerNames(dir_.Path());
+  const WinnerNames names = info::LoadWinnerNames(dir_.Path(), false);
   EXPECT_EQ(names.count, 4);
   EXPECT_EQ(info::RankOf(names, "KARLA VOSS"), 1);
   EXPECT_EQ(info::RankOf(names, "Brennan, Thomas"), 2);
@@ -352,7 +352,7 @@ TEST_F(GameFilesTest, WinnersFileReadAsPairs) {
   // Keeping only the wanted names: the others still take their places.
   WinnerNames wanted;
   for (const char* name : {"Otto", "KARLA VOSS", "Nobody"}) info::AddWinnerName(wanted, name);
-  const WinnerNames kept = info::LoadWinnerNames(dir_.Path(), &wanted);
+  const WinnerNames kept = info::LoadWinnerNames(dir_.Path(), false, &wanted);
   EXPECT_EQ(kept.count, 4);
   EXPECT_EQ(kept.rank.size(), 2u);
   EXPECT_EQ(info::RankOf(kept, "KARLA VOSS"), 1);
@@ -362,7 +362,7 @@ TEST_F(GameFilesTest, WinnersFileReadAsPairs) {
 
   for (const char* text : {"", "\x1a", "500\r\n", "500,A\r\n300", "500,A\r\n\r\n"}) {
     WriteBytes(dir_.File("winners.vrn"), text);
-    EXPECT_THROW(info::LoadWinnerNames(dir_.Path()), DataError) << text;
+    EXPECT_THROW(info::LoadWinnerNames(dir_.Path(), false), DataError) << text;
   }
 }
 

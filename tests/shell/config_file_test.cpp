@@ -25,7 +25,6 @@ class InCurrentDirectory : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(0, chdir(dir_.Path().c_str()));
     ColourTable = {};
-    SharedOpen = false;
   }
   void TearDown() override { ASSERT_EQ(0, chdir(KV_SOURCE_DIR)); }
   kv::testing::ScratchDir dir_;
@@ -41,18 +40,18 @@ std::vector<std::string> FileLines(const std::function<std::string(int)>& colour
 }
 
 TEST_F(InCurrentDirectory, DefaultColoursWithoutAFile) {
-  ReadColourTable();
+  ReadColourTable(false);
   for (int i = 0; i < 50; ++i) EXPECT_EQ(ColourTable[i], kv::testing::kDefaultColourLines[i]) << i;
 }
 
 TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
   std::vector<std::string> lines = FileLines([](int i) { return i % 2 ? " 9" : "9"; });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
-  Settings settings = ReadSettings();
+  Settings settings = ReadSettings(false);
   EXPECT_EQ(settings.entry[kSysopName], "Jane \"Q\", Sysop");
   EXPECT_EQ(settings.entry[kGameDirectory], "C:\\BBS\\TVRN\\");
   EXPECT_EQ(settings.entry[kInfoCodedName], "INFO.COD");
-  ReadColourTable();
+  ReadColourTable(false);
   EXPECT_EQ(ColourTable[0], "9");
   EXPECT_EQ(ColourTable[1], " 9");
   EXPECT_EQ(ColourPairOf(0).foreground, ColourPairOf(0).background);
@@ -61,8 +60,8 @@ TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
 TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
   std::vector<std::string> lines = FileLines([](int i) { return std::to_string(i % 16); });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
-  Settings settings = ReadSettings();
-  ReadColourTable();
+  Settings settings = ReadSettings(false);
+  ReadColourTable(false);
   ColourTable[7] = " 9";
   WriteConfigFile(settings);
   lines[13 + 6] = " 9";
@@ -80,8 +79,8 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   pid_t child = fork();
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    Settings settings = ReadSettings();
-    ReadColourTable();
+    Settings settings = ReadSettings(false);
+    ReadColourTable(false);
     ColourTable[0] = "15";
     try {
       WriteConfigFile(settings);
@@ -103,12 +102,12 @@ TEST_F(InCurrentDirectory, ShortFilesAreDataErrors) {
   std::vector<std::string> lines = FileLines([](int) { return "1"; });
   lines.resize(11);  // the last setting missing
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
-  EXPECT_THROW(ReadSettings(), DataError);
+  EXPECT_THROW(ReadSettings(false), DataError);
   lines = FileLines([](int) { return "1"; });
   lines.pop_back();  // the last colour value missing
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
-  EXPECT_NO_THROW(ReadSettings());
-  EXPECT_THROW(ReadColourTable(), DataError);
+  EXPECT_NO_THROW(ReadSettings(false));
+  EXPECT_THROW(ReadColourTable(false), DataError);
 }
 
 TEST_F(InCurrentDirectory, SharedOpenFlagFromLine16) {
@@ -136,10 +135,10 @@ TEST_F(InCurrentDirectory, GameConfigLines) {
   for (int i = 1; i <= 30; ++i) lines.push_back("line " + std::to_string(i));
   WriteBytes("game/vrn.cfg", CrLfLines(lines));
   EXPECT_EQ(GamePath("C:\\BBS\\", "VRN.CFG"), "C:\\BBS\\\\VRN.CFG");
-  std::vector<std::string> read = ReadGameConfig("game\\", 30);
+  std::vector<std::string> read = ReadGameConfig("game\\", 30, false);
   EXPECT_EQ(read.size(), 30u);
   EXPECT_EQ(read[28], "line 29");
-  EXPECT_THROW(ReadGameConfig("game", 35), DataError);
+  EXPECT_THROW(ReadGameConfig("game", 35, false), DataError);
 }
 
 }  // namespace

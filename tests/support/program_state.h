@@ -10,7 +10,6 @@
 namespace kv::testing {
 
 inline void ResetProgramState() {
-  shell::SharedOpen = false;
   shell::ColourTable = {};
   colour::ResetColours();
   screen::ResetWindows();

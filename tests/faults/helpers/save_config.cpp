@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
   using namespace kv;
   try {
     shell::Settings settings;
-    if (platform::FileExists(shell::ConfigFileName)) settings = shell::ReadSettings();
-    shell::ReadColourTable();
+    if (platform::FileExists(shell::ConfigFileName)) settings = shell::ReadSettings(false);
+    shell::ReadColourTable(false);
     settings.entry[shell::kSysopName] = argc > 1 ? argv[1] : "";
     shell::WriteConfigFile(settings);
   } catch (const FileError& error) {
