@@ -249,7 +249,7 @@ BENCHMARK(InfoProcessHugeNames)
 void LoadWinnerNames(benchmark::State& state) {
   const std::string dir = MakeInstallation(1, 0, state.range(0));
   for (auto _ : state) {
-    kv::info::WinnerNames names = kv::info::LoadWinnerNames(dir + "/game");
+    kv::info::WinnerNames names = kv::info::LoadWinnerNames(dir + "/game", false);
     benchmark::DoNotOptimize(names.count);
   }
   state.SetItemsProcessed(state.range(0) * state.iterations());
