@@ -225,11 +225,12 @@ BENCHMARK(RankingProcess)
 // The winners reader on its own, in this process: records per second.
 void ReadWinnersStream(benchmark::State& state) {
   const Installation inst = MakeInstallation(state.range(0));
-  kv::ranking::RankingJob.gameDirectory = inst.directory + "/game";
-  kv::ranking::RankingJob.pointsThreshold = 0;
+  kv::ranking::RankingJobValues job;
+  job.gameDirectory = inst.directory + "/game";
+  job.pointsThreshold = 0;
   long long listed = 0;
   for (auto _ : state) {
-    kv::ranking::ReadWinners([&](const kv::ranking::WinnerRecord& record) {
+    kv::ranking::ReadWinners(job, [&](const kv::ranking::WinnerRecord& record) {
       benchmark::DoNotOptimize(record.name.data());
       ++listed;
     });

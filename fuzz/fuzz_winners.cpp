@@ -79,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* name : {"RANK.TXT", "RANK.ANS", "RANK.BBS"}) fuzz::PutFile(name, "OLD\r\n");
 
   kv::testing::ResetProgramState();
-  ranking::ResetRankingJob();
   shell::Installation installation;
   installation.gameVersion = version24 ? 24 : 23;
   const long long listed = ListedRecords(static_cast<float>(shell::LenientNumber(game.threshold)));

@@ -60,11 +60,11 @@ void ColumnTitleLine(Line& line) {
   line.In(kTitles).Put("  Official Military Rank        ").In(kOutline).Put(box::kVertical);
 }
 
-void ResetLine(Line& line) {
+void ResetLine(Line& line, const std::string& resetPointsText) {
   const Colour green = Fixed(Highlight::kGreen), darkGreen = Fixed(Highlight::kDarkGreen);
   line.Repeat(17, ' ').In(green).Put(box::kSquare);
   line.In(darkGreen).Put(" The Rankings Will Be Reset At");
-  line.In(green).Put(RankingJob.resetPointsText).In(darkGreen).Put(" points ");
+  line.In(green).Put(resetPointsText).In(darkGreen).Put(" points ");
   line.In(green).Put(box::kSquare);
 }
 
@@ -72,6 +72,8 @@ void ResetLine(Line& line) {
 // differ only in their number and name: the line of the one before is kept, and those two
 // cells are written over in place.
 struct PlayerLines {
+  explicit PlayerLines(float rankStep) : rankStep(rankStep) {}
+
   void Build(Line& line, const WinnerRecord& record) {
     number.clear();
     shell::AppendRightAligned(number, record.rankingNumber, 3);
@@ -93,7 +95,7 @@ struct PlayerLines {
     std::string pointsCell = "  ";
     shell::AppendRightAligned(pointsCell, shell::RoundHalfEven(points), 4);
     pointsCell += "  ";
-    const std::string title = MilitaryRankTitle(points, RankingJob.rankStep);
+    const std::string title = MilitaryRankTitle(points, rankStep);
 
     shape.Clear();
     shape.Put(kBox.margin).Put(box::kVertical).In(kRanking).Put(number).Put("  ");
@@ -111,6 +113,7 @@ struct PlayerLines {
   // The number right after " ║".
   static constexpr std::size_t kNumberAt = 2;
 
+  float rankStep;
   std::string number, name;
   Line shape;
   std::size_t nameAt = 0, numberWidth = 0;
@@ -119,7 +122,8 @@ struct PlayerLines {
 };
 
 // Every line of the bulletin, in order.
-void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText) {
+void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText,
+                   const RankingJobValues& job) {
   Line line;
   const auto put = [&] {
     sink(line);
@@ -130,7 +134,7 @@ void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText) 
   put();
   bulletin::TitleLine(line, kBox, {"Terra Vorn Ranking Utility ", 8, 8});
   put();
-  bulletin::SysopLine(line, kBox, RankingJob.sysopName, kHeaderFooter, kSysopTimeDate);
+  bulletin::SysopLine(line, kBox, job.sysopName, kHeaderFooter, kSysopTimeDate);
   put();
   Rule(line, box::kDoubleThinDown);
   put();
@@ -139,8 +143,8 @@ void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText) 
   Rule(line, box::kDoubleThinCross);
   put();
 
-  PlayerLines players;
-  ReadWinners([&](const WinnerRecord& record) {
+  PlayerLines players(job.rankStep);
+  ReadWinners(job, [&](const WinnerRecord& record) {
     players.Build(line, record);
     sink(line);
   });
@@ -156,8 +160,8 @@ void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText) 
   put();
   bulletin::FullRule(line, kBox, box::kBottomLeft, box::kDouble, box::kBottomRight);
   put();
-  if (RankingJob.gameVersion == 24) {
-    ResetLine(line);
+  if (job.gameVersion == 24) {
+    ResetLine(line, job.resetPointsText);
     put();
   }
 }
@@ -190,10 +194,9 @@ void CloseRankingProgressDisplay() {
 }
 
 void WriteRankingBulletins(const shell::Installation& installation) {
-  ReadRankingJob(installation);
+  const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
-  if (!bulletin::AnyWrites(
-          {&RankingJob.ascii, &RankingJob.ansi, &RankingJob.coded, &RankingJob.html})) {
+  if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html})) {
     platform::WriteLine(platform::Stream::Error, shell::NoBulletinWarning("ranking", "7, 9, 11"));
   }
 
@@ -202,13 +205,13 @@ void WriteRankingBulletins(const shell::Installation& installation) {
   OpenRankingProgressDisplay();
   colour::LoadColours(installation.sharedOpen);
 
-  const std::string winners = shell::GamePath(RankingJob.gameDirectory, WinnersFileName);
+  const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
   // The flavours are committed in this order, the web page after them; one after another,
   // WINNERS.VRN is read anew for each.
   bulletin::RunPasses(
-      {&RankingJob.ansi, &RankingJob.coded, &RankingJob.ascii, &RankingJob.html},
-      RankingJob.codedSet, Large(winners), [&] { return platform::FileExists(winners); },
-      [&](const bulletin::LineSink& put) { BuildBulletin(put, timeText); });
+      {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, Large(winners),
+      [&] { return platform::FileExists(winners); },
+      [&](const bulletin::LineSink& put) { BuildBulletin(put, timeText, job); });
 
   CloseRankingProgressDisplay();
 }

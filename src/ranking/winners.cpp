@@ -14,12 +14,6 @@
 
 namespace kv::ranking {
 
-RankingJobValues RankingJob;
-
-void ResetRankingJob() {
-  RankingJob = RankingJobValues{};
-}
-
 std::string ResetPointsText(std::string_view line) {
   const float value = static_cast<float>(shell::LenientNumber(line));
   if (std::nearbyint(value) == value && std::fabs(value) < 9.0e18f) {
@@ -33,41 +27,41 @@ std::string ResetPointsText(std::string_view line) {
   return text;
 }
 
-void ReadRankingJob(const shell::Installation& installation) {
+RankingJobValues ReadRankingJob(const shell::Installation& installation) {
   const bulletin::JobSettings settings =
       bulletin::ReadJobSettings(bulletin::kRankingFiles, installation);
-  RankingJob = RankingJobValues{};
-  RankingJob.sysopName = settings.sysopName;
-  RankingJob.gameDirectory = settings.gameDirectory;
-  RankingJob.ascii = settings.ascii;
-  RankingJob.ansi = settings.ansi;
-  RankingJob.coded = settings.coded;
-  RankingJob.html = settings.html;
-  RankingJob.codedSet = settings.codedSet;
+  RankingJobValues job;
+  job.sysopName = settings.sysopName;
+  job.gameDirectory = settings.gameDirectory;
+  job.ascii = settings.ascii;
+  job.ansi = settings.ansi;
+  job.coded = settings.coded;
+  job.html = settings.html;
+  job.codedSet = settings.codedSet;
   colour::BbsCodeSet = settings.codeSet;
 
-  shell::RequireGameConfig(RankingJob.gameDirectory);
+  shell::RequireGameConfig(job.gameDirectory);
 
   // Game version 2.3x has no reset line, and its VRN.CFG may end at line 30.
-  RankingJob.gameVersion = installation.gameVersion;
-  RankingJob.sharedOpen = installation.sharedOpen;
-  const bool withReset = RankingJob.gameVersion == 24;
+  job.gameVersion = installation.gameVersion;
+  job.sharedOpen = installation.sharedOpen;
+  const bool withReset = job.gameVersion == 24;
   const std::vector<std::string> lines = shell::ReadGameConfig(
-      RankingJob.gameDirectory, withReset ? shell::kPointsResetLine : shell::kPointsThresholdLine,
-      RankingJob.sharedOpen);
-  RankingJob.rankStep =
+      job.gameDirectory, withReset ? shell::kPointsResetLine : shell::kPointsThresholdLine,
+      job.sharedOpen);
+  job.rankStep =
       static_cast<float>(shell::LenientNumber(shell::GameConfigValue(lines, shell::kRankStepLine)));
-  RankingJob.pointsThreshold = static_cast<float>(
+  job.pointsThreshold = static_cast<float>(
       shell::LenientNumber(shell::GameConfigValue(lines, shell::kPointsThresholdLine)));
   if (withReset) {
-    RankingJob.resetPointsText =
-        ResetPointsText(shell::GameConfigValue(lines, shell::kPointsResetLine));
+    job.resetPointsText = ResetPointsText(shell::GameConfigValue(lines, shell::kPointsResetLine));
   }
+  return job;
 }
 
-void ReadWinners(const WinnerReceiver& receiver) {
-  platform::InputFile file = platform::OpenForReading(
-      shell::GamePath(RankingJob.gameDirectory, WinnersFileName), RankingJob.sharedOpen);
+void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver) {
+  platform::InputFile file =
+      platform::OpenForReading(shell::GamePath(job.gameDirectory, WinnersFileName), job.sharedOpen);
   std::string points;
   std::string name;
   long long number = 0;
@@ -84,7 +78,7 @@ void ReadWinners(const WinnerReceiver& receiver) {
                       "the file ends inside record " + std::to_string(number) + " (no name)"};
     }
     const float value = static_cast<float>(shell::LenientNumber(points));
-    if (value >= RankingJob.pointsThreshold) receiver(WinnerRecord{number, name, value});
+    if (value >= job.pointsThreshold) receiver(WinnerRecord{number, name, value});
   } while (!file.AtEnd());
   file.Close();
 }

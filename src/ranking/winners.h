@@ -27,15 +27,12 @@ struct RankingJobValues {
   int gameVersion = 24;                       // the run's: 24, or 23 with -23
   bool sharedOpen = false;                    // the run's: VRN.CFG line 16
 };
-extern RankingJobValues RankingJob;
-
-// Back to the empty record; tests call it between cases.
-void ResetRankingJob();
 
 // The generator's start: installation checks, KOL-VANE.CFG lines 1 to 12 (the code set goes to
 // BbsCodeSet), the command-line file names A, N, K, and VRN.CFG lines 29, 30 and (for game
-// version 2.4x) 35. Ends the program through the installation checks when a file is missing.
-void ReadRankingJob(const shell::Installation& installation);
+// version 2.4x) 35, as the job's values. Ends the program through the installation checks when a
+// file is missing.
+RankingJobValues ReadRankingJob(const shell::Installation& installation);
 
 // The text of VRN.CFG line 35 as the reset line shows it: the numeric value in decimal, with
 // one leading blank when it is not negative.
@@ -49,10 +46,10 @@ struct WinnerRecord {
 };
 using WinnerReceiver = std::function<void(const WinnerRecord&)>;
 
-// Reads WINNERS.VRN in RankingJob.gameDirectory as a stream of (points, name) records and hands
-// every record with points of at least RankingJob.pointsThreshold to `receiver`, in file order,
+// Reads WINNERS.VRN in job.gameDirectory as a stream of (points, name) records and hands
+// every record with points of at least job.pointsThreshold to `receiver`, in file order,
 // before it reads the next one; memory does not grow with the file. A file that is empty or
 // ends inside a record throws DataError.
-void ReadWinners(const WinnerReceiver& receiver);
+void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver);
 
 }  // namespace kv::ranking

@@ -24,11 +24,11 @@ TEST(ResetPointsText, NumericValueWithALeadingBlankWhenNotNegative) {
 std::vector<std::string> Listed(const std::string& winners, float threshold) {
   testing::ScratchDir dir;
   testing::WriteBytes(dir.File("WINNERS.VRN"), winners);
-  ResetRankingJob();
-  RankingJob.gameDirectory = dir.Path();
-  RankingJob.pointsThreshold = threshold;
+  RankingJobValues job;
+  job.gameDirectory = dir.Path();
+  job.pointsThreshold = threshold;
   std::vector<std::string> listed;
-  ReadWinners([&](const WinnerRecord& r) {
+  ReadWinners(job, [&](const WinnerRecord& r) {
     listed.push_back(std::to_string(r.rankingNumber) + ":" + std::to_string(r.points) + ":" +
                      std::string(r.name));
   });
