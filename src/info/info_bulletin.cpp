@@ -73,7 +73,7 @@ void WriteInfoBulletins(const shell::Installation& installation) {
   const WinnerNames winners = LoadWinnerNames(gameDirectory, installation.sharedOpen, &players);
 
   platform::StartScreen();
-  OpenProgressDisplay();
+  ProgressBar bar = OpenProgressDisplay();
   colour::LoadColours(installation.sharedOpen);
 
   // The files are made in the order ASCII, ANSI, CODED, web page, and every part of the
@@ -97,7 +97,7 @@ void WriteInfoBulletins(const shell::Installation& installation) {
   visits.erase(std::unique(visits.begin(), visits.end()), visits.end());
 
   for (int slot : visits) {
-    ProgressStep(slot, slots);
+    ProgressStep(bar, slot, slots);
     platform::PresentScreen();
     if (!std::binary_search(present.begin(), present.end(), slot)) continue;
     std::optional<ActiveGame> game;

@@ -5,15 +5,17 @@
 
 namespace kv::info {
 
-// Bar cells drawn so far in this run.
-extern int ProgressCellsDrawn;
+// An open progress display.
+struct ProgressBar {
+  int cellsDrawn = 0;  // bar cells drawn so far
+};
 
 // The backdrop and the progress window with its scale and empty bar; no cell drawn yet.
-void OpenProgressDisplay();
+ProgressBar OpenProgressDisplay();
 
 // Advances the display for slot `slot` of `slots`: the cells that should be full by now, and
 // the percentage on the bottom border.
-void ProgressStep(int slot, int slots);
+void ProgressStep(ProgressBar& bar, int slot, int slots);
 
 // Removes the progress window and the backdrop.
 void CloseProgressDisplay();

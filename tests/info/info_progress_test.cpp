@@ -50,8 +50,8 @@ bool SameGrid(const std::vector<platform::Cell>& a, const std::vector<platform::
 }
 
 TEST_F(ProgressTest, DisplayBeforeTheFirstSlot) {
-  info::OpenProgressDisplay();
-  EXPECT_EQ(info::ProgressCellsDrawn, 0);
+  const info::ProgressBar bar = info::OpenProgressDisplay();
+  EXPECT_EQ(bar.cellsDrawn, 0);
   EXPECT_EQ(screen::WindowStack.count, 2);
   EXPECT_NE(GridText(8, 20, 38).find(platform::Utf8ToCp437("═[Vek Info Screen Utility Progress]")),
             std::string::npos);
@@ -64,28 +64,28 @@ TEST_F(ProgressTest, DisplayBeforeTheFirstSlot) {
 }
 
 TEST_F(ProgressTest, SixSlots) {
-  info::OpenProgressDisplay();
-  info::ProgressStep(1, 6);
+  info::ProgressBar bar = info::OpenProgressDisplay();
+  info::ProgressStep(bar, 1, 6);
   EXPECT_EQ(FullCells(), 4);  // 25 / 6 = 4.17
   EXPECT_TRUE(BorderShows("═[ 17% Done ]"));
-  info::ProgressStep(2, 6);
+  info::ProgressStep(bar, 2, 6);
   EXPECT_EQ(FullCells(), 8);
   EXPECT_TRUE(BorderShows("═[ 33% Done ]"));
-  for (int g = 3; g <= 6; ++g) info::ProgressStep(g, 6);
+  for (int g = 3; g <= 6; ++g) info::ProgressStep(bar, g, 6);
   EXPECT_EQ(FullCells(), 25);
   EXPECT_TRUE(BorderShows("═[100% Done ]"));
 }
 
 TEST_F(ProgressTest, SixtySlotsShowNothingAtFirst) {
-  info::OpenProgressDisplay();
-  info::ProgressStep(1, 60);  // 0.42 cells
+  info::ProgressBar bar = info::OpenProgressDisplay();
+  info::ProgressStep(bar, 1, 60);  // 0.42 cells
   EXPECT_EQ(FullCells(), 0);
   EXPECT_FALSE(BorderShows("Done"));
-  info::ProgressStep(2, 60);  // 0.83 cells, 3.3 %
+  info::ProgressStep(bar, 2, 60);  // 0.83 cells, 3.3 %
   EXPECT_EQ(FullCells(), 1);
   EXPECT_TRUE(BorderShows("═[  3% Done ]"));
   // The percentage follows every step once a cell is full.
-  info::ProgressStep(3, 60);
+  info::ProgressStep(bar, 3, 60);
   EXPECT_EQ(FullCells(), 1);
   EXPECT_TRUE(BorderShows("═[  5% Done ]"));
 }
@@ -95,16 +95,16 @@ TEST_F(ProgressTest, ChangeSlotsShowWhatEverySlotShows) {
     // Every slot in turn, keeping what the screen showed after each.
     platform::ResetScreen();
     screen::ResetWindows();
-    info::OpenProgressDisplay();
+    info::ProgressBar bar = info::OpenProgressDisplay();
     std::vector<std::vector<platform::Cell>> after(slots + 1);
     for (int g = 1; g <= slots; ++g) {
-      info::ProgressStep(g, slots);
+      info::ProgressStep(bar, g, slots);
       after[g] = Snapshot();
     }
 
     platform::ResetScreen();
     screen::ResetWindows();
-    info::OpenProgressDisplay();
+    bar = info::OpenProgressDisplay();
     const std::vector<platform::Cell> start = Snapshot();
     const std::vector<int> changes = info::ProgressChangeSlots(slots);
     ASSERT_FALSE(changes.empty());
@@ -113,7 +113,7 @@ TEST_F(ProgressTest, ChangeSlotsShowWhatEverySlotShows) {
     std::size_t next = 0;
     for (int g = 1; g <= slots; ++g) {
       if (next < changes.size() && changes[next] == g) {
-        info::ProgressStep(g, slots);
+        info::ProgressStep(bar, g, slots);
         ++next;
       }
       // Between the change slots the screen shows what stepping every slot shows.
