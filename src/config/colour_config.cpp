@@ -13,8 +13,6 @@
 
 namespace kv::config {
 
-ColourScreenState ColourScreen;
-
 namespace {
 
 using platform::Cell;
@@ -94,16 +92,16 @@ constexpr unsigned char kFrame[3][5] = {
     {0xC0, 0xC4, 0xC4, 0xC4, 0xD9},  // └───┘
 };
 
-bool FrameOnGrid() {
-  return GridRowOf(ColourScreen.foreground) >= 0 && GridColumnOf(ColourScreen.background) >= 0;
+bool FrameOnGrid(const ColourScreenState& state) {
+  return GridRowOf(state.foreground) >= 0 && GridColumnOf(state.background) >= 0;
 }
 
 // Draws the frame (white on whatever lies under each piece) or, when erasing, puts back what
 // the grid shows there.
-void PaintFrame(bool erase) {
-  if (!FrameOnGrid()) return;
-  int top = kGridTop + GridRowOf(ColourScreen.foreground) - 1;
-  int left = kGridLeft + 3 * GridColumnOf(ColourScreen.background) - 1;
+void PaintFrame(const ColourScreenState& state, bool erase) {
+  if (!FrameOnGrid(state)) return;
+  int top = kGridTop + GridRowOf(state.foreground) - 1;
+  int left = kGridLeft + 3 * GridColumnOf(state.background) - 1;
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 5; ++c) {
       if (kFrame[r][c] == 0) continue;
@@ -118,29 +116,29 @@ void PaintFrame(bool erase) {
   }
 }
 
-void ReadElement(int element) {
-  ColourScreen.element = element;
+void ReadElement(ColourScreenState& state, int element) {
+  state.element = element;
   shell::ColourPair pair = shell::ColourPairOf(element);
-  ColourScreen.foreground = shell::RoundHalfEven(pair.foreground);
-  ColourScreen.background = shell::RoundHalfEven(pair.background);
+  state.foreground = shell::RoundHalfEven(pair.foreground);
+  state.background = shell::RoundHalfEven(pair.background);
 }
 
 // One arrow key: steps the current element's foreground or background and moves the frame.
-void Step(bool foreground, int delta) {
-  PaintFrame(true);
-  int index = 2 * ColourScreen.element + (foreground ? 0 : 1);
-  std::int64_t value = foreground ? ColourScreen.foreground : ColourScreen.background;
+void Step(ColourScreenState& state, bool foreground, int delta) {
+  PaintFrame(state, true);
+  int index = 2 * state.element + (foreground ? 0 : 1);
+  std::int64_t value = foreground ? state.foreground : state.background;
   shell::ColourTable[index] = SteppedColourValue(value, delta, foreground);
-  ReadElement(ColourScreen.element);
-  PaintFrame(false);
+  ReadElement(state, state.element);
+  PaintFrame(state, false);
 }
 
-void NextElement() {
-  PaintFrame(true);
-  ReadElement((ColourScreen.element + 1) % kColourElements);
-  PaintFrame(false);
+void NextElement(ColourScreenState& state) {
+  PaintFrame(state, true);
+  ReadElement(state, (state.element + 1) % kColourElements);
+  PaintFrame(state, false);
   screen::WindowTitle(kLabelPosition, std::string(25, '\xCD'));
-  screen::WindowTitle(kLabelPosition, kLabels[ColourScreen.element]);
+  screen::WindowTitle(kLabelPosition, kLabels[state.element]);
 }
 
 }  // namespace
@@ -168,15 +166,15 @@ std::string SteppedColourValue(std::int64_t value, int delta, bool foreground) {
   return shell::NumberText(value + delta);
 }
 
-void ColourConfiguration() {
+void ColourConfiguration(ColourScreenState& state) {
   const platform::ConsoleState before = platform::Console;
   // A cursor parked after the last mock-up text would only distract.
   platform::ConsoleCursor(false, before.cursorShape);
 
   screen::OpenWindow(kWindowTop, kWindowLeft, kWindowHeight, kWindowWidth, kWindowAttr, 2, 0, 0);
   DrawGrid();
-  ReadElement(0);
-  PaintFrame(false);
+  ReadElement(state, 0);
+  PaintFrame(state, false);
   platform::ConsoleGoto(25, 1);
   platform::ConsoleSetColour(15, 1);
   platform::ConsoleWrite(kKeyHelp);
@@ -188,20 +186,20 @@ void ColourConfiguration() {
   const std::string right = platform::ExtendedKey(platform::kScanRight);
   const std::string accepted = up + down + left + right + "\r\t\x1b";
   for (;;) {
-    DrawMockUps();
+    DrawMockUps(state.element);
     std::string key = screen::GetKey(accepted);
     // GetKey also lets through plain letters that match a scan code ("H" for Up): ignored.
     if (key == "\x1b") break;
     if (key == up) {
-      Step(true, -1);
+      Step(state, true, -1);
     } else if (key == down) {
-      Step(true, +1);
+      Step(state, true, +1);
     } else if (key == left) {
-      Step(false, -1);
+      Step(state, false, -1);
     } else if (key == right) {
-      Step(false, +1);
+      Step(state, false, +1);
     } else if (key == "\r" || key == "\t") {
-      NextElement();
+      NextElement(state);
     }
   }
 

@@ -16,7 +16,6 @@ struct ColourScreenState {
   std::int64_t foreground = 0;
   std::int64_t background = 0;
 };
-extern ColourScreenState ColourScreen;
 
 // The label of an element, as the bottom frame line of the grid window shows it (CP437).
 std::string ElementLabel(int element);
@@ -36,7 +35,8 @@ int GridColumnOf(std::int64_t background);
 std::string SteppedColourValue(std::int64_t value, int delta, bool foreground);
 
 // Runs the colour screen inside the full-screen window the caller has opened; changes the
-// colour table in place and returns on Esc.
-void ColourConfiguration();
+// colour table in place and returns on Esc. `state` is where the screen keeps its element and
+// values while it runs; it starts at element 0 whatever it holds.
+void ColourConfiguration(ColourScreenState& state);
 
 }  // namespace kv::config

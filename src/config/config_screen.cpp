@@ -292,7 +292,8 @@ void MenuLoop(Settings& settings) {
         CodeSetSelection(settings);
       } else if (current == kColourItem) {
         screen::OpenWindow(1, 1, 25, 80, screen::TextAttr(kWhite, kBlack), 0, 0, 0);
-        ColourConfiguration();
+        ColourScreenState colourScreen;
+        ColourConfiguration(colourScreen);
         screen::RemoveWindow();
       } else if (current == kExitItem) {
         if (ExitDialog(settings)) return;

@@ -76,24 +76,25 @@ const MockUpText kInfoMockUp[] = {
 };
 constexpr int kInfoSideRows[] = {14, 16, 18, 19, 21, 23};
 
-void Write(int row, int column, std::string_view text, int element) {
+void Write(int row, int column, std::string_view text, int element, int currentElement) {
   platform::ConsoleGoto(row, column);
   if (element == kHeading) {
     platform::ConsoleSetColour(15, 0);
   } else {
-    TextColour colour = ElementTextColour(element, ColourScreen.element);
+    TextColour colour = ElementTextColour(element, currentElement);
     platform::ConsoleSetColour(colour.foreground, colour.background);
   }
   platform::ConsoleWrite(text);
 }
 
 template <std::size_t N, std::size_t M>
-void DrawMockUp(const MockUpText (&texts)[N], const int (&sideRows)[M], int outlineElement) {
-  for (const MockUpText& t : texts) Write(t.row, t.column, t.text, t.element);
+void DrawMockUp(const MockUpText (&texts)[N], const int (&sideRows)[M], int outlineElement,
+                int currentElement) {
+  for (const MockUpText& t : texts) Write(t.row, t.column, t.text, t.element, currentElement);
   const std::string_view side(&kVertical, 1);
   for (int row : sideRows) {
-    Write(row, 34, side, outlineElement);
-    Write(row, 79, side, outlineElement);
+    Write(row, 34, side, outlineElement, currentElement);
+    Write(row, 79, side, outlineElement, currentElement);
   }
 }
 
@@ -109,9 +110,9 @@ TextColour ElementTextColour(int element, int currentElement) {
   return {static_cast<int>(foreground), static_cast<int>(background)};
 }
 
-void DrawMockUps() {
-  DrawMockUp(kRankingMockUp, kRankingSideRows, 0);
-  DrawMockUp(kInfoMockUp, kInfoSideRows, 10);
+void DrawMockUps(int currentElement) {
+  DrawMockUp(kRankingMockUp, kRankingSideRows, 0, currentElement);
+  DrawMockUp(kInfoMockUp, kInfoSideRows, 10, currentElement);
 }
 
 }  // namespace kv::config

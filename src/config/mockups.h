@@ -16,6 +16,6 @@ TextColour ElementTextColour(int element, int currentElement);
 // Draws both mock-ups with the current colour table; the texts of the colour screen's current
 // element blink. Writes only the cells of the mock-ups, through the console, each text in its
 // own colour.
-void DrawMockUps();
+void DrawMockUps(int currentElement);
 
 }  // namespace kv::config

@@ -93,14 +93,10 @@ class MockUpTest : public ::testing::Test {
       shell::ColourTable[2 * e] = std::to_string(ForegroundOf(e));
       shell::ColourTable[2 * e + 1] = " " + std::to_string(BackgroundOf(e));
     }
-    ColourScreen = ColourScreenState{};
   }
   void TearDown() override { platform::ResetScreen(); }
 
-  void Draw(int currentElement) {
-    ColourScreen.element = currentElement;
-    DrawMockUps();
-  }
+  void Draw(int currentElement) { DrawMockUps(currentElement); }
 };
 
 TEST_F(MockUpTest, PlacesEveryTextAndTouchesNothingElse) {

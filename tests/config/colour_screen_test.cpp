@@ -49,11 +49,14 @@ class ColourScreenTest : public ::testing::Test {
     platform::ResetScreen();
   }
 
+  // The colour screen's element and values, kept across the runs of one test.
+  ColourScreenState state_;
+
   // Runs the colour screen on the keys and stops it where it waits for the next one, so the
   // grid holds what the sysop sees at that moment.
   void RunUntilWaiting(const std::string& keys) {
     testing::QueueKeys(keys);
-    EXPECT_THROW(ColourConfiguration(), ProgramEnd);
+    EXPECT_THROW(ColourConfiguration(state_), ProgramEnd);
     testing::ClearKeys();
   }
 
@@ -239,12 +242,12 @@ TEST_F(ColourScreenTest, MovingTheFrameAwayRestoresTheGrid) {
 
 TEST_F(ColourScreenTest, EnterAndTabAdvanceAndElementTwentyFourIsFollowedByZero) {
   RunUntilWaiting(Repeat("\r\t", 12));
-  EXPECT_EQ(ColourScreen.element, 24);
+  EXPECT_EQ(state_.element, 24);
   EXPECT_EQ(Text(21, 10, 20), "Time & Date");
   ExpectGridWithFrameAt(10, 0);
   SetUp();
   RunUntilWaiting(Repeat("\t", 25));
-  EXPECT_EQ(ColourScreen.element, 0);
+  EXPECT_EQ(state_.element, 0);
   EXPECT_EQ(Text(21, 3, 27), std::string(9, '\xCD') + "Outline" + std::string(9, '\xCD'));
   ExpectGridWithFrameAt(8, 0);
   // And an arrow key there edits element 0 again.
@@ -349,7 +352,7 @@ TEST_F(ColourScreenTest, IgnoresLettersThatShareAScanCode) {
 
 TEST_F(ColourScreenTest, EscRemovesTheGridWindowAndKeepsTheChanges) {
   testing::QueueKeys("\t" + kUp + "\x1b");
-  ColourConfiguration();
+  ColourConfiguration(state_);
   testing::ClearKeys();
   EXPECT_EQ(shell::ColourTable[2], " 1");
   EXPECT_EQ(screen::WindowStack.count, 1);  // the menu's backdrop only
@@ -361,14 +364,14 @@ TEST_F(ColourScreenTest, EscRemovesTheGridWindowAndKeepsTheChanges) {
   }
   // Coming back starts again at element 0, with the changed table.
   RunUntilWaiting("\t");
-  EXPECT_EQ(ColourScreen.element, 1);
+  EXPECT_EQ(state_.element, 1);
   ExpectGridWithFrameAt(1, 0);
 }
 
 TEST_F(ColourScreenTest, HidesTheCursorAndGivesItBack) {
   platform::ConsoleCursor(true, platform::CursorShape::Block);
   testing::QueueKeys("\x1b");
-  ColourConfiguration();
+  ColourConfiguration(state_);
   EXPECT_TRUE(platform::Console.cursorVisible);
   EXPECT_EQ(platform::Console.cursorShape, platform::CursorShape::Block);
   RunUntilWaiting("");
