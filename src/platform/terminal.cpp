@@ -61,6 +61,8 @@ bool blinkOff = false;
 bool blinkClockRunning = false;
 long long nextBlinkToggle = 0;
 
+// What the signal handlers reach (a resize noted, the terminal put back before the program
+// ends), so it cannot be handed to them and stays at namespace scope.
 volatile sig_atomic_t resizePending = 0;
 volatile sig_atomic_t terminalActive = 0;
 // Bytes that put the terminal back, worked out at start so the signal handler only writes.
