@@ -10,7 +10,7 @@
 namespace kv::bulletin {
 namespace {
 
-constexpr int kCr = '\r', kLf = '\n';
+constexpr int kLf = '\n';
 
 void Append(platform::InputFile& file, std::string& value, std::string_view bytes) {
   if (value.size() + bytes.size() > kMaxValueLength) {
