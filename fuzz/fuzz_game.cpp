@@ -24,6 +24,7 @@
 #include "platform/terminal.h"
 #include "sandbox.h"
 #include "shell/config_file.h"
+#include "shell/game_config.h"
 #include "shell/program.h"
 #include "support/program_state.h"
 
@@ -316,6 +317,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shell::Installation installation;
   installation.gameVersion = version24 ? 24 : 23;
   installation.sharedOpen = shared;
+  // What the entry reads before the job.
+  installation.settings = shell::ReadSettings(shared);
+  installation.gameConfig = shell::ReadGameConfig(kGameDirectory, shell::kGameSlotsLine, shared);
   const info::WinnerNames winners = info::LoadWinnerNames(kGameDirectory, shared);
 
   // The reader on its own.

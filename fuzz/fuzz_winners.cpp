@@ -16,6 +16,7 @@
 #include "sandbox.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
+#include "shell/game_config.h"
 #include "shell/program.h"
 #include "support/program_state.h"
 
@@ -81,6 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::testing::ResetProgramState();
   shell::Installation installation;
   installation.gameVersion = version24 ? 24 : 23;
+  // What the entry reads before the job.
+  installation.settings = shell::ReadSettings(false);
+  installation.gameConfig = shell::ReadGameConfig(
+      "GAME\\", version24 ? shell::kPointsResetLine : shell::kPointsThresholdLine, false);
   const long long listed = ListedRecords(static_cast<float>(shell::LenientNumber(game.threshold)));
   try {
     ranking::WriteRankingBulletins(installation);

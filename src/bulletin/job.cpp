@@ -4,7 +4,7 @@
 
 #include "bulletin/html_page.h"
 #include "shell/conventions.h"
-#include "shell/installation.h"
+#include "shell/program.h"
 
 namespace kv::bulletin {
 namespace {
@@ -42,11 +42,6 @@ int CodeSetNumber(std::string_view line) {
   const std::int64_t value = shell::RoundHalfEven(shell::LenientNumber(line));
   if (value < -32768 || value > 32767) return 0;
   return static_cast<int>(value);
-}
-
-JobSettings ReadJobSettings(const JobFiles& files, const shell::Installation& installation) {
-  shell::RequireConfigFile();
-  return JobSettingsOf(shell::ReadSettings(installation.sharedOpen), files, installation);
 }
 
 JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files,

@@ -71,8 +71,4 @@ int CodeSetNumber(std::string_view line);
 JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files,
                           const shell::Installation& installation);
 
-// The generator's start: the installation check for KOL-VANE.CFG (ends the program when it is
-// missing), then JobSettingsOf the file's settings.
-JobSettings ReadJobSettings(const JobFiles& files, const shell::Installation& installation);
-
 }  // namespace kv::bulletin

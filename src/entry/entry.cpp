@@ -17,6 +17,7 @@
 #include "shell/conventions.h"
 #include "shell/game_config.h"
 #include "shell/help.h"
+#include "shell/installation.h"
 #include "shell/message_screen.h"
 #include "shell/options.h"
 #include "shell/program.h"
@@ -109,6 +110,23 @@ void ShowBulletin(const shell::Options& options, std::string_view commandTail,
   viewer::RunViewer(request);
 }
 
+// The generators' start, once for the run: the KOL-VANE.CFG check and its settings; before
+// either job writes, the check that no bulletin of the run replaces a file the run reads; then
+// the VRN.CFG check and its lines up to the last the run's jobs use (game version 2.3x has no
+// reset line, and its VRN.CFG may end at line 30).
+void ReadInstallationFiles(shell::Installation& installation, bool ranking, bool info) {
+  shell::RequireConfigFile();
+  installation.settings = shell::ReadSettings(installation.sharedOpen);
+  CheckRunFiles(GatherRunFiles(ranking, info, installation));
+  const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
+  shell::RequireGameConfig(gameDirectory);
+  int lines = shell::kGameSlotsLine;
+  if (ranking) {
+    lines = installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
+  }
+  installation.gameConfig = shell::ReadGameConfig(gameDirectory, lines, installation.sharedOpen);
+}
+
 }  // namespace
 
 int RunProgram(const shell::Options& options, std::string_view commandTail) {
@@ -142,8 +160,7 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
   }
   const bool ranking = shell::HasSwitch(switches, "-R");
   const bool info = shell::HasSwitch(switches, "-I");
-  // Before either job writes: no bulletin of the run may replace a file the run reads.
-  if (ranking || info) CheckRunFiles(GatherRunFiles(ranking, info, installation));
+  if (ranking || info) ReadInstallationFiles(installation, ranking, info);
   if (ranking) ranking::WriteRankingBulletins(installation);
   if (info) info::WriteInfoBulletins(installation);
   if (!ranking && !info) shell::ShowHelpScreen();

@@ -30,8 +30,7 @@ void AddBulletins(std::vector<BulletinFile>& bulletins,
 
 RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& installation) {
   RunFiles files;
-  if (!platform::FileExists(shell::ConfigFileName)) return files;
-  const shell::Settings settings = shell::ReadSettings(installation.sharedOpen);
+  const shell::Settings& settings = installation.settings;
   const std::string& gameDirectory = settings.entry[shell::kGameDirectory];
   const std::string gameConfig = shell::GamePath(gameDirectory, shell::GameConfigFileName);
   if (!platform::FileExists(gameConfig)) return files;

@@ -24,9 +24,9 @@ struct RunFiles {
 // What a run of the ranking job and/or the active-games job reads (KOL-VANE.CFG, VRN.CFG,
 // WINNERS.VRN and, for the active games, the game files in the game directory) and writes
 // (the flavours switched on by KOL-VANE.CFG line 5 or the command line, with their names, and
-// the web pages of --html-ranking and --html-info).
-// Empty when KOL-VANE.CFG or VRN.CFG is missing: the job then ends with its error screen
-// before it writes anything.
+// the web pages of --html-ranking and --html-info), from the installation's settings.
+// Empty when VRN.CFG is missing: the run then ends with its error screen before it writes
+// anything.
 RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& installation);
 
 // Throws FileError naming the bulletin when it would replace one of the files read (the same

@@ -56,15 +56,13 @@ WinnerNames PlayerNamesOfGames(const std::string& gameDirectory, const std::vect
 
 void WriteInfoBulletins(const shell::Installation& installation) {
   const bulletin::JobSettings settings =
-      bulletin::ReadJobSettings(bulletin::kInfoFiles, installation);
+      bulletin::JobSettingsOf(installation.settings, bulletin::kInfoFiles, installation);
   const std::string& sysopName = settings.sysopName;
   const std::string& gameDirectory = settings.gameDirectory;
   colour::BbsCodeSet = settings.codeSet;
 
-  shell::RequireGameConfig(gameDirectory);
-  const int slots = SlotCount(shell::GameConfigValue(
-      shell::ReadGameConfig(gameDirectory, shell::kGameSlotsLine, installation.sharedOpen),
-      shell::kGameSlotsLine));
+  const int slots =
+      SlotCount(shell::GameConfigValue(installation.gameConfig, shell::kGameSlotsLine));
   const std::vector<int> present = GameSlotsPresent(gameDirectory, slots);
   // Only the names of players in the games are looked up, so only those are kept of the
   // winners file, however long it is.

@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
-#include "shell/installation.h"
 #include "shell/program.h"
 
 namespace kv::ranking {
@@ -29,7 +28,7 @@ std::string ResetPointsText(std::string_view line) {
 
 RankingJobValues ReadRankingJob(const shell::Installation& installation) {
   const bulletin::JobSettings settings =
-      bulletin::ReadJobSettings(bulletin::kRankingFiles, installation);
+      bulletin::JobSettingsOf(installation.settings, bulletin::kRankingFiles, installation);
   RankingJobValues job;
   job.sysopName = settings.sysopName;
   job.gameDirectory = settings.gameDirectory;
@@ -40,15 +39,11 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation) {
   job.codedSet = settings.codedSet;
   colour::BbsCodeSet = settings.codeSet;
 
-  shell::RequireGameConfig(job.gameDirectory);
-
   // Game version 2.3x has no reset line, and its VRN.CFG may end at line 30.
   job.gameVersion = installation.gameVersion;
   job.sharedOpen = installation.sharedOpen;
   const bool withReset = job.gameVersion == 24;
-  const std::vector<std::string> lines = shell::ReadGameConfig(
-      job.gameDirectory, withReset ? shell::kPointsResetLine : shell::kPointsThresholdLine,
-      job.sharedOpen);
+  const std::vector<std::string>& lines = installation.gameConfig;
   job.rankStep =
       static_cast<float>(shell::LenientNumber(shell::GameConfigValue(lines, shell::kRankStepLine)));
   job.pointsThreshold = static_cast<float>(

@@ -4,7 +4,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "shell/config_file.h"
 #include "shell/options.h"
 
 namespace kv::shell {
@@ -29,12 +31,18 @@ enum CommandLineFile : int {
 };
 inline constexpr std::array<char, 6> CommandLineFileSwitches = {'A', 'N', 'K', 'S', 'Z', 'L'};
 
-// What the entry learns from the command line before a job starts; it hands it to the job.
+// What the entry learns from the command line and the installation's files before a job
+// starts; it hands it to the job.
 struct Installation {
   int gameVersion = 24;     // 24 for game version 2.4x, 23 with -23
   bool sharedOpen = false;  // line 16 of VRN.CFG: the game's and the board's files opened shared
   std::array<std::string, 6> commandLineFiles;  // the switches' file names, by CommandLineFile
   Options options;                              // the long options of this run
+  // Read by the entry before a job, after the KOL-VANE.CFG check: lines 2 to 12 of the file.
+  Settings settings;
+  // Read by the entry before a job, after the VRN.CFG check: the file's lines from 1 to the
+  // last the run's jobs use; GameConfigValue names them.
+  std::vector<std::string> gameConfig;
 };
 
 }  // namespace kv::shell

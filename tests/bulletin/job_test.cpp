@@ -42,6 +42,12 @@ class JobSettingsTest : public ::testing::Test {
                             testing::ColourValues([](int) { return " 7"; }));
     testing::WriteBytes("KOL-VANE.CFG", config.Bytes());
   }
+  // An installation with the file's settings, as the entry reads them.
+  static shell::Installation Read() {
+    shell::Installation installation;
+    installation.settings = shell::ReadSettings(false);
+    return installation;
+  }
   testing::ScratchDir dir_;
 };
 
@@ -52,7 +58,8 @@ std::string Described(const FlavourFile& file) {
 
 TEST_F(JobSettingsTest, EachJobItsOwnLinesAndSwitches) {
   Settings("101", "3.4");
-  const JobSettings ranking = ReadJobSettings(kRankingFiles, {});
+  const shell::Installation read = Read();
+  const JobSettings ranking = JobSettingsOf(read.settings, kRankingFiles, read);
   EXPECT_EQ(ranking.sysopName, "Jane Q. Sysop");
   EXPECT_EQ(ranking.gameDirectory, "GAME");
   EXPECT_EQ(ranking.codeSet, 3);
@@ -64,7 +71,7 @@ TEST_F(JobSettingsTest, EachJobItsOwnLinesAndSwitches) {
   EXPECT_EQ(Described(ranking.coded), "on R.BBS (KOL-VANE.CFG line 11) writes");
 
   // The information bulletin's CODED name is a blank: on, but no file.
-  const JobSettings info = ReadJobSettings(kInfoFiles, {});
+  const JobSettings info = JobSettingsOf(read.settings, kInfoFiles, read);
   EXPECT_EQ(Described(info.ascii), "on I.TXT (KOL-VANE.CFG line 8) writes");
   EXPECT_EQ(Described(info.ansi), "off I.ANS (KOL-VANE.CFG line 10)");
   EXPECT_EQ(Described(info.coded), "on   (KOL-VANE.CFG line 12)");
@@ -72,21 +79,22 @@ TEST_F(JobSettingsTest, EachJobItsOwnLinesAndSwitches) {
 
 TEST_F(JobSettingsTest, ACommandLineNameSwitchesItsFlavourOn) {
   Settings("000", "1");
-  shell::Installation given;
+  shell::Installation given = Read();
   given.commandLineFiles[shell::kRankAnsiFile] = "NEW.ANS";
   given.commandLineFiles[shell::kInfoCodedFile] = "NEW.BBS";
-  const JobSettings ranking = ReadJobSettings(kRankingFiles, given);
+  const JobSettings ranking = JobSettingsOf(given.settings, kRankingFiles, given);
   EXPECT_EQ(Described(ranking.ascii), "off R.TXT (KOL-VANE.CFG line 7)");
   EXPECT_EQ(Described(ranking.ansi), "on NEW.ANS (-N) writes");
   EXPECT_EQ(Described(ranking.coded), "off R.BBS (KOL-VANE.CFG line 11)");
-  const JobSettings info = ReadJobSettings(kInfoFiles, given);
+  const JobSettings info = JobSettingsOf(given.settings, kInfoFiles, given);
   EXPECT_EQ(Described(info.ansi), "off I.ANS (KOL-VANE.CFG line 10)");
   EXPECT_EQ(Described(info.coded), "on NEW.BBS (-L) writes");
 }
 
 TEST_F(JobSettingsTest, AShortFlavourLineLeavesTheRestOff) {
   Settings("1", "1");
-  const JobSettings ranking = ReadJobSettings(kRankingFiles, {});
+  const shell::Installation read = Read();
+  const JobSettings ranking = JobSettingsOf(read.settings, kRankingFiles, read);
   EXPECT_TRUE(ranking.ascii.on);
   EXPECT_FALSE(ranking.ansi.on);
   EXPECT_FALSE(ranking.coded.on);

@@ -1,6 +1,10 @@
 // The program's start-up through the real binary.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "support/config_file.h"
 #include "support/process.h"
 
@@ -59,6 +63,46 @@ TEST(Entry, NoJobSwitchShowsTheHelp) {
       EXPECT_EQ(run.status, 0);
       EXPECT_NE(run.out.find("PLEASE CONSULT THE DOCUMENTATION FOR FURTHER INFORMATION!"),
                 std::string::npos);
+    }
+  }
+}
+
+// VRN.CFG is read once for the run, as far as its jobs use it: the active games need line 3,
+// the ranking line 35 (line 30 with -23); a file too short for the ranking stops the run before
+// either job writes.
+TEST(Entry, GameConfigIsReadAsFarAsTheRunsJobsUseIt) {
+  struct Case {
+    int lines;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {16, {"-I"}, 0, ""},
+      {34, {"-I"}, 0, ""},
+      {34, {"-R"}, 65, "kol-vane: game/VRN.CFG: fewer than 35 lines\n"},
+      {34, {"-R", "-I"}, 65, "kol-vane: game/VRN.CFG: fewer than 35 lines\n"},
+      {29, {"-I", "-R", "-23"}, 65, "kol-vane: game/VRN.CFG: fewer than 30 lines\n"},
+      {30, {"-I", "-R", "-23"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const ConfigFile config = ConfigWith(
+        {"Sysop", "", "game", "111", "1", "R.TXT", "I.TXT", "R.ANS", "I.ANS", "R.BBS", "I.BBS"},
+        ColourValues([](int) { return " 7"; }));
+    WriteBytes(dir.File("KOL-VANE.CFG"), config.Bytes());
+    std::vector<std::string> game(c.lines, "0");
+    game[2] = "1";
+    game[15] = "N";
+    std::filesystem::create_directory(dir.File("game"));
+    WriteBytes(dir.File("game/VRN.CFG"), CrLfLines(game));
+    const RunResult run = RunKolVane(dir.Path(), c.args);
+    const std::string label = std::to_string(c.lines) + " lines, " + c.args[0];
+    EXPECT_EQ(run.status, c.status) << label;
+    EXPECT_EQ(run.err, c.err) << label;
+    // The active games write their bulletin exactly when the run gets to them.
+    if (c.args[0] == "-I") {
+      EXPECT_EQ(c.status == 0, PathExists(dir.File("I.TXT"))) << label;
     }
   }
 }
