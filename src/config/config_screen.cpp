@@ -302,12 +302,14 @@ void MenuLoop(Settings& settings) {
   }
 }
 
-void ConfigurationProgram(bool sharedOpen) {
-  colour::LoadColours(sharedOpen);
-  Settings settings = StartingSettings(sharedOpen);
+void ConfigurationProgram(shell::Installation& installation) {
+  colour::LoadColours(installation.sharedOpen);
+  // Read here rather than by the entry, once the screen has started and the colour table is
+  // read, so that a run without a terminal or with a short file reports the fault met first.
+  installation.settings = StartingSettings(installation.sharedOpen);
   platform::ConsoleCursor(false, platform::CursorShape::LowBar);
-  DrawMainScreen(settings);
-  MenuLoop(settings);
+  DrawMainScreen(installation.settings);
+  MenuLoop(installation.settings);
 
   screen::RemoveWindow();
   platform::ConsoleSetColour(kWhite, kBlue);
@@ -315,7 +317,7 @@ void ConfigurationProgram(bool sharedOpen) {
   platform::PresentScreen();
 }
 
-void RunConfiguration(const shell::Installation& installation) {
+void RunConfiguration(shell::Installation& installation) {
   if (!platform::StartScreen()) {
     if (!platform::OnATerminal()) {
       platform::WriteLine(platform::Stream::Error,
@@ -328,7 +330,7 @@ void RunConfiguration(const shell::Installation& installation) {
     }
     throw ProgramEnd{kExitUsage};
   }
-  ConfigurationProgram(installation.sharedOpen);
+  ConfigurationProgram(installation);
 }
 
 }  // namespace kv::config

@@ -38,7 +38,8 @@ struct Installation {
   bool sharedOpen = false;  // line 16 of VRN.CFG: the game's and the board's files opened shared
   std::array<std::string, 6> commandLineFiles;  // the switches' file names, by CommandLineFile
   Options options;                              // the long options of this run
-  // Read by the entry before a job, after the KOL-VANE.CFG check: lines 2 to 12 of the file.
+  // Lines 2 to 12 of KOL-VANE.CFG: read by the entry before a job, after the file's check; for
+  // -C, by the configuration program once its screen has started, and edited there.
   Settings settings;
   // Read by the entry before a job, after the VRN.CFG check: the file's lines from 1 to the
   // last the run's jobs use; GameConfigValue names them.

@@ -70,6 +70,7 @@ class ConfigTest : public ::testing::Test {
   }
 
   testing::ScratchDir dir_;
+  shell::Installation installation_;  // what the entry hands the configuration program
 
  private:
   std::filesystem::path previous_;

@@ -53,7 +53,8 @@ const std::array<Caption, 6> kCaptions = {{
 // Runs the program until the script runs out.
 void RunUntilKeysRunOut(const std::string& keys) {
   testing::QueueKeys(keys);
-  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
+  shell::Installation installation;
+  EXPECT_THROW(config::ConfigurationProgram(installation), ProgramEnd);
 }
 
 // The one highlighted menu item; the others must show their caption in white on blue.
@@ -193,7 +194,7 @@ TEST_F(ConfigScreen, AValueTooLongForItsFieldIsShownCut) {
 TEST_F(ConfigScreen, AFileShorterThanItsFormatIsADataError) {
   WriteConfig(CrLfLines({" 22", "Name", "", "C:\\"}));
   testing::QueueKeys(kEsc + "N");
-  EXPECT_THROW(config::ConfigurationProgram(false), DataError);
+  EXPECT_THROW(config::ConfigurationProgram(installation_), DataError);
 }
 
 // ---- Bulletin types and file names ----

@@ -156,7 +156,7 @@ TEST_F(ConfigRun, ASessionFromTheDefaultsSavesEverySetting) {
       kDown + kEnter + kDown + kDown + kEnter +
       // Leave and save with Enter.
       kEsc + kEnter);
-  config::ConfigurationProgram(false);
+  config::ConfigurationProgram(installation_);
 
   EXPECT_EQ(ConfigBytes(),
             ExpectedFile({"The Outpost BBS", "", "C:\\DOORS\\TVRN\\", "111", "3", "TVRANK.ASC",
@@ -173,7 +173,7 @@ TEST_F(ConfigRun, SavingUnchangedKeepsTheFileByteForByte) {
   const std::string original = CrLfLines(HandMadeLines());
   WriteConfig(original);
   testing::QueueKeys(kEnter + kEnter + kDown + kEnter + kEsc + kDown + kEnter + kEsc + kEsc + "Y");
-  config::ConfigurationProgram(false);
+  config::ConfigurationProgram(installation_);
   EXPECT_EQ(ConfigBytes(), original);
 }
 
@@ -182,7 +182,7 @@ TEST_F(ConfigRun, TheIgnoredThirdLineIsWrittenEmpty) {
   lines[2] = "left over";
   WriteConfig(CrLfLines(lines));
   testing::QueueKeys(kEsc + "y");
-  config::ConfigurationProgram(false);
+  config::ConfigurationProgram(installation_);
   lines[2] = "";
   EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
 }
@@ -195,31 +195,48 @@ TEST_F(ConfigRun, DecliningLeavesTheFileAsItWas) {
   WriteConfig(original);
   testing::QueueKeys(kEnter + "New Name" + kEnter + kDown + kDown + kEnter + " " + kEsc + kEsc +
                      "N");
-  config::ConfigurationProgram(false);
+  config::ConfigurationProgram(installation_);
   EXPECT_EQ(ConfigBytes(), original);
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 }
 
+TEST_F(ConfigRun, TheInstallationHoldsTheSettingsAsReadAndThenAsEdited) {
+  std::vector<std::string> lines = HandMadeLines();
+  lines[2] = "left over";
+  WriteConfig(CrLfLines(lines));
+  installation_.settings.entry[shell::kCodeSet] = "stale";
+  testing::QueueKeys("");
+  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
+  lines[2] = "";  // setting 2 is held empty
+  EXPECT_EQ(SettingsLines(installation_.settings),
+            std::vector<std::string>(lines.begin() + 1, lines.begin() + 12));
+
+  ResetState();
+  testing::QueueKeys(kEnter + "New Name" + kEnter + kEsc + "N");
+  config::ConfigurationProgram(installation_);
+  EXPECT_EQ(installation_.settings.entry[shell::kSysopName], "New Name");
+}
+
 TEST_F(ConfigRun, DecliningWithoutAFileCreatesNone) {
   testing::QueueKeys(kEnter + "Name" + kEnter + kUp + kEnter + "n");
-  config::ConfigurationProgram(false);
+  config::ConfigurationProgram(installation_);
   EXPECT_TRUE(dir_.Entries().empty());
 }
 
 TEST_F(ConfigRun, EscInTheDialogGoesBackToTheSameItem) {
   testing::QueueKeys(kDown);
-  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
   const GridCopy menu = GridSnapshot();
 
   ResetState();
   testing::QueueKeys(kDown + kEsc + kEsc);
-  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
   EXPECT_EQ(GridChanges(menu), "");
   EXPECT_EQ(screen::WindowStack.count, 1);
 
   ResetState();  // the same from the menu item
   testing::QueueKeys(kDown + kUp + kUp + kEnter + kEsc + kDown + kDown);
-  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
   EXPECT_EQ(GridChanges(menu), "");
   EXPECT_FALSE(PathExists(ConfigPath()));
 }
@@ -227,7 +244,7 @@ TEST_F(ConfigRun, EscInTheDialogGoesBackToTheSameItem) {
 TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
   testing::QueueKeys(kEnter + "Before" + kEnter + kEsc + kEsc + kDown + kEnter + "D:\\" + kEnter +
                      kEsc + "Y");
-  config::ConfigurationProgram(false);
+  config::ConfigurationProgram(installation_);
   EXPECT_EQ(ConfigBytes(),
             ExpectedFile({"Before", "", "D:\\", "110", "1", " ", " ", " ", " ", " ", " "}));
 }
@@ -235,14 +252,14 @@ TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
 TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved) {
   const std::string toColours = kDown + kDown + kDown + kDown;
   testing::QueueKeys(toColours);
-  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
   const GridCopy menu = GridSnapshot();
 
   // While the colour screen waits for a key: the menu's window, the white-on-black backdrop
   // over the whole screen without frame or shadow, and the colour screen's own window.
   ResetState();
   testing::QueueKeys(toColours + kEnter);
-  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
   ASSERT_EQ(screen::WindowStack.count, 3);
   const screen::WindowRecord& backdrop = screen::WindowStack.records[2];
   EXPECT_EQ(backdrop.topRow, 1);
@@ -256,14 +273,14 @@ TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved)
   // Back from it, the main screen is as it was; a colour changed there is saved with the rest.
   ResetState();
   testing::QueueKeys(toColours + kEnter + kDown + kEsc);
-  EXPECT_THROW(config::ConfigurationProgram(false), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
   EXPECT_EQ(GridChanges(menu), "");
   EXPECT_EQ(screen::WindowStack.count, 1);
   EXPECT_FALSE(platform::Console.cursorVisible);
 
   ResetState();
   testing::QueueKeys(toColours + kEnter + kDown + kEsc + kEsc + "Y");
-  config::ConfigurationProgram(false);
+  config::ConfigurationProgram(installation_);
   std::vector<std::string> lines =
       testing::ConfigWith(SettingsLines(config::DefaultSettings())).Lines();
   lines[12] = " 9";  // file line 13: the outline of the ranking bulletin, one colour on from 8
