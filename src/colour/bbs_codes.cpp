@@ -7,16 +7,6 @@
 namespace kv::colour {
 namespace {
 
-constexpr std::array<std::string_view, 16> kForegroundNames = {
-    "BLACK on ",    "BLUE on ",          "GREEN on ",      "CYAN on ",
-    "RED on ",      "MAGENTA on ",       "BROWN on ",      "GRAY on ",
-    "DARKGRAY on ", "LIGHTBLUE on ",     "LIGHTGREEN on ", "LIGHTCYAN on ",
-    "LIGHTRED on ", "LIGHT MAGENTA on ", "YELLOW on ",     "WHITE on ",
-};
-constexpr std::array<std::string_view, 8> kBackgroundNames = {
-    "BLACK", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "BROWN", "GRAY",
-};
-
 bool InRange(int value) {
   return value >= 0 && value <= 15;
 }
@@ -47,8 +37,8 @@ std::string RemoteAccessCode(int foreground, int background) {
 // "[", the foreground's name with " on ", the background's name, " BLINK" for 8-15, "]".
 std::string MaximusCode(int foreground, int background) {
   std::string code = "[";
-  if (InRange(foreground)) code += kForegroundNames[foreground];
-  if (InRange(background)) code += kBackgroundNames[background & 7];
+  if (InRange(foreground)) code += kMaximusForegroundNames[foreground];
+  if (InRange(background)) code += kMaximusBackgroundNames[background & 7];
   if (background > 7) code += " BLINK";
   code += ']';
   return code;

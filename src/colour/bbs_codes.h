@@ -1,11 +1,24 @@
 // The colour codes and pause lines of the four BBS packages.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace kv::colour {
+
+// The colour names of Maximus display-language source: "[" foreground, background, "]". The
+// writer and the viewer's reader share them.
+inline constexpr std::array<std::string_view, 16> kMaximusForegroundNames = {
+    "BLACK on ",    "BLUE on ",          "GREEN on ",      "CYAN on ",
+    "RED on ",      "MAGENTA on ",       "BROWN on ",      "GRAY on ",
+    "DARKGRAY on ", "LIGHTBLUE on ",     "LIGHTGREEN on ", "LIGHTCYAN on ",
+    "LIGHTRED on ", "LIGHT MAGENTA on ", "YELLOW on ",     "WHITE on ",
+};
+inline constexpr std::array<std::string_view, 8> kMaximusBackgroundNames = {
+    "BLACK", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "BROWN", "GRAY",
+};
 
 enum BbsCodeSetNumber : int {
   kWildcat = 1,

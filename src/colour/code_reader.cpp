@@ -91,33 +91,23 @@ bool HexAttributeAt(std::string_view line, std::size_t at, unsigned char& attr) 
   return true;
 }
 
-constexpr std::array<std::string_view, 16> kMaximusForegrounds = {
-    "BLACK on ",    "BLUE on ",          "GREEN on ",      "CYAN on ",
-    "RED on ",      "MAGENTA on ",       "BROWN on ",      "GRAY on ",
-    "DARKGRAY on ", "LIGHTBLUE on ",     "LIGHTGREEN on ", "LIGHTCYAN on ",
-    "LIGHTRED on ", "LIGHT MAGENTA on ", "YELLOW on ",     "WHITE on ",
-};
-constexpr std::array<std::string_view, 8> kMaximusBackgrounds = {
-    "BLACK", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "BROWN", "GRAY",
-};
-
 // "[" foreground name, background name, optional " BLINK", "]".
 std::size_t MaximusTokenAt(std::string_view line, std::size_t at, unsigned char& attr) {
   std::size_t i = at + 1;
   int foreground = -1;
-  for (std::size_t f = 0; f < kMaximusForegrounds.size(); ++f) {
-    if (StartsWith(line, i, kMaximusForegrounds[f])) {
+  for (std::size_t f = 0; f < kMaximusForegroundNames.size(); ++f) {
+    if (StartsWith(line, i, kMaximusForegroundNames[f])) {
       foreground = static_cast<int>(f);
-      i += kMaximusForegrounds[f].size();
+      i += kMaximusForegroundNames[f].size();
       break;
     }
   }
   if (foreground < 0) return 0;
   int background = -1;
-  for (std::size_t b = 0; b < kMaximusBackgrounds.size(); ++b) {
-    if (StartsWith(line, i, kMaximusBackgrounds[b])) {
+  for (std::size_t b = 0; b < kMaximusBackgroundNames.size(); ++b) {
+    if (StartsWith(line, i, kMaximusBackgroundNames[b])) {
       background = static_cast<int>(b);
-      i += kMaximusBackgrounds[b].size();
+      i += kMaximusBackgroundNames[b].size();
       break;
     }
   }
