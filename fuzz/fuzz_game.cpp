@@ -23,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "sandbox.h"
+#include "screen/screen.h"
 #include "shell/config_file.h"
 #include "shell/game_config.h"
 #include "shell/program.h"
@@ -269,7 +270,8 @@ void RunGenerator(const kv::shell::Installation& installation, std::string& err)
   FILE* real = stderr;
   stderr = memory;
   try {
-    kv::info::WriteInfoBulletins(installation);
+    kv::screen::Screen screen;
+    kv::info::WriteInfoBulletins(screen, installation);
   } catch (...) {
     stderr = real;
     fclose(memory);

@@ -14,6 +14,7 @@
 #include "ranking/ranking_bulletin.h"
 #include "ranking/winners.h"
 #include "sandbox.h"
+#include "screen/screen.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
@@ -88,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "GAME\\", version24 ? shell::kPointsResetLine : shell::kPointsThresholdLine, false);
   const long long listed = ListedRecords(static_cast<float>(shell::LenientNumber(game.threshold)));
   try {
-    ranking::WriteRankingBulletins(installation);
+    screen::Screen screen;
+    ranking::WriteRankingBulletins(screen, installation);
   } catch (const DataError&) {
     fuzz::Check(listed < 0, "DataError for a sound winners file");
     for (const char* name : {"RANK.TXT", "RANK.ANS", "RANK.BBS"}) {

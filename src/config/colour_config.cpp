@@ -56,10 +56,10 @@ constexpr std::array<std::string_view, kColourElements> kLabels = {
     "Time & Date",
 };
 
-void PutCell(int row, int column, Cell cell) {
-  platform::ConsoleGoto(row, column);
-  platform::ConsoleSetColour(cell.attr & 0x0F, (cell.attr >> 4) & 0x07);
-  platform::ConsoleWrite(std::string_view(reinterpret_cast<const char*>(&cell.ch), 1));
+void PutCell(screen::Screen& screen, int row, int column, Cell cell) {
+  platform::ConsoleGoto(screen.grid, row, column);
+  platform::ConsoleSetColour(screen.grid, cell.attr & 0x0F, (cell.attr >> 4) & 0x07);
+  platform::ConsoleWrite(screen.grid, std::string_view(reinterpret_cast<const char*>(&cell.ch), 1));
 }
 
 // What the undisturbed grid window shows at a cell of its interior.
@@ -74,12 +74,12 @@ Cell GridCell(int row, int column) {
   return Cell{' ', kWindowAttr};
 }
 
-void DrawGrid() {
+void DrawGrid(screen::Screen& screen) {
   for (int f = 0; f < kForegrounds; ++f) {
     for (int b = 0; b < kBackgrounds; ++b) {
-      platform::ConsoleGoto(kGridTop + f, kGridLeft + 3 * b);
-      platform::ConsoleSetColour(f, b);
-      platform::ConsoleWrite(" x ");
+      platform::ConsoleGoto(screen.grid, kGridTop + f, kGridLeft + 3 * b);
+      platform::ConsoleSetColour(screen.grid, f, b);
+      platform::ConsoleWrite(screen.grid, " x ");
     }
   }
 }
@@ -98,7 +98,7 @@ bool FrameOnGrid(const ColourScreenState& state) {
 
 // Draws the frame (white on whatever lies under each piece) or, when erasing, puts back what
 // the grid shows there.
-void PaintFrame(const ColourScreenState& state, bool erase) {
+void PaintFrame(screen::Screen& screen, const ColourScreenState& state, bool erase) {
   if (!FrameOnGrid(state)) return;
   int top = kGridTop + GridRowOf(state.foreground) - 1;
   int left = kGridLeft + 3 * GridColumnOf(state.background) - 1;
@@ -107,9 +107,9 @@ void PaintFrame(const ColourScreenState& state, bool erase) {
       if (kFrame[r][c] == 0) continue;
       Cell under = GridCell(top + r, left + c);
       if (erase) {
-        PutCell(top + r, left + c, under);
+        PutCell(screen, top + r, left + c, under);
       } else {
-        PutCell(top + r, left + c,
+        PutCell(screen, top + r, left + c,
                 Cell{kFrame[r][c], static_cast<unsigned char>((under.attr & 0x70) | 0x0F)});
       }
     }
@@ -124,21 +124,21 @@ void ReadElement(ColourScreenState& state, int element) {
 }
 
 // One arrow key: steps the current element's foreground or background and moves the frame.
-void Step(ColourScreenState& state, bool foreground, int delta) {
-  PaintFrame(state, true);
+void Step(screen::Screen& screen, ColourScreenState& state, bool foreground, int delta) {
+  PaintFrame(screen, state, true);
   int index = 2 * state.element + (foreground ? 0 : 1);
   std::int64_t value = foreground ? state.foreground : state.background;
   shell::ColourTable[index] = SteppedColourValue(value, delta, foreground);
   ReadElement(state, state.element);
-  PaintFrame(state, false);
+  PaintFrame(screen, state, false);
 }
 
-void NextElement(ColourScreenState& state) {
-  PaintFrame(state, true);
+void NextElement(screen::Screen& screen, ColourScreenState& state) {
+  PaintFrame(screen, state, true);
   ReadElement(state, (state.element + 1) % kColourElements);
-  PaintFrame(state, false);
-  screen::WindowTitle(kLabelPosition, std::string(25, '\xCD'));
-  screen::WindowTitle(kLabelPosition, kLabels[state.element]);
+  PaintFrame(screen, state, false);
+  screen::WindowTitle(screen, kLabelPosition, std::string(25, '\xCD'));
+  screen::WindowTitle(screen, kLabelPosition, kLabels[state.element]);
 }
 
 }  // namespace
@@ -166,19 +166,20 @@ std::string SteppedColourValue(std::int64_t value, int delta, bool foreground) {
   return shell::NumberText(value + delta);
 }
 
-void ColourConfiguration(ColourScreenState& state) {
-  const platform::ConsoleState before = platform::Console;
+void ColourConfiguration(screen::Screen& screen, ColourScreenState& state) {
+  const platform::ConsoleState before = screen.grid.console;
   // A cursor parked after the last mock-up text would only distract.
-  platform::ConsoleCursor(false, before.cursorShape);
+  platform::ConsoleCursor(screen.grid, false, before.cursorShape);
 
-  screen::OpenWindow(kWindowTop, kWindowLeft, kWindowHeight, kWindowWidth, kWindowAttr, 2, 0, 0);
-  DrawGrid();
+  screen::OpenWindow(screen, kWindowTop, kWindowLeft, kWindowHeight, kWindowWidth, kWindowAttr, 2,
+                     0, 0);
+  DrawGrid(screen);
   ReadElement(state, 0);
-  PaintFrame(state, false);
-  platform::ConsoleGoto(25, 1);
-  platform::ConsoleSetColour(15, 1);
-  platform::ConsoleWrite(kKeyHelp);
-  screen::WindowTitle(kLabelPosition, kLabels[0]);
+  PaintFrame(screen, state, false);
+  platform::ConsoleGoto(screen.grid, 25, 1);
+  platform::ConsoleSetColour(screen.grid, 15, 1);
+  platform::ConsoleWrite(screen.grid, kKeyHelp);
+  screen::WindowTitle(screen, kLabelPosition, kLabels[0]);
 
   const std::string up = platform::ExtendedKey(platform::kScanUp);
   const std::string down = platform::ExtendedKey(platform::kScanDown);
@@ -186,25 +187,25 @@ void ColourConfiguration(ColourScreenState& state) {
   const std::string right = platform::ExtendedKey(platform::kScanRight);
   const std::string accepted = up + down + left + right + "\r\t\x1b";
   for (;;) {
-    DrawMockUps(state.element);
-    std::string key = screen::GetKey(accepted);
+    DrawMockUps(screen, state.element);
+    std::string key = screen::GetKey(screen, accepted);
     // GetKey also lets through plain letters that match a scan code ("H" for Up): ignored.
     if (key == "\x1b") break;
     if (key == up) {
-      Step(state, true, -1);
+      Step(screen, state, true, -1);
     } else if (key == down) {
-      Step(state, true, +1);
+      Step(screen, state, true, +1);
     } else if (key == left) {
-      Step(state, false, -1);
+      Step(screen, state, false, -1);
     } else if (key == right) {
-      Step(state, false, +1);
+      Step(screen, state, false, +1);
     } else if (key == "\r" || key == "\t") {
-      NextElement(state);
+      NextElement(screen, state);
     }
   }
 
-  screen::RemoveWindow();
-  platform::ConsoleCursor(before.cursorVisible, before.cursorShape);
+  screen::RemoveWindow(screen);
+  platform::ConsoleCursor(screen.grid, before.cursorVisible, before.cursorShape);
 }
 
 }  // namespace kv::config

@@ -15,6 +15,7 @@
 #include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "screen/keys.h"
+#include "screen/screen.h"
 #include "screen/windows.h"
 #include "shell/conventions.h"
 
@@ -52,10 +53,11 @@ constexpr std::array<MenuItem, 6> kMenu = {{
 constexpr int kBulletinItem = 2, kCodeSetItem = 3, kColourItem = 4, kExitItem = 5;
 
 // The configuration screens write through the console, as the field editor does.
-void WriteAt(int row, int column, std::string_view text, int foreground, int background) {
-  platform::ConsoleGoto(row, column);
-  platform::ConsoleSetColour(foreground, background);
-  platform::ConsoleWrite(text);
+void WriteAt(screen::Screen& screen, int row, int column, std::string_view text, int foreground,
+             int background) {
+  platform::ConsoleGoto(screen.grid, row, column);
+  platform::ConsoleSetColour(screen.grid, foreground, background);
+  platform::ConsoleWrite(screen.grid, text);
 }
 
 bool Is(const std::string& key, char ch) {
@@ -78,8 +80,9 @@ bool IsBlank(const std::string& text) {
 }
 
 // A value field: the text cut or padded to the field's width.
-void ShowValue(int row, int column, int width, const std::string& text) {
-  WriteAt(row, column, shell::FitText(text, static_cast<std::size_t>(width)), kLightGreen, kBlack);
+void ShowValue(screen::Screen& screen, int row, int column, int width, const std::string& text) {
+  WriteAt(screen, row, column, shell::FitText(text, static_cast<std::size_t>(width)), kLightGreen,
+          kBlack);
 }
 
 int ValueColumn(const MenuItem& item) {
@@ -89,13 +92,13 @@ int ValueWidth(const MenuItem& item) {
   return 70 - static_cast<int>(item.caption.size());
 }
 
-void ShowHelpLine(const MenuItem& item) {
+void ShowHelpLine(screen::Screen& screen, const MenuItem& item) {
   const double half = (70.0 - static_cast<double>(item.help.size())) / 2.0;
   const std::size_t blanks = static_cast<std::size_t>(shell::RoundHalfEven(half));
   std::string line(blanks, ' ');
   line += item.help;
   line.append(blanks, ' ');
-  WriteAt(21, 4, line, kWhite, kBlue);
+  WriteAt(screen, 21, 4, line, kWhite, kBlue);
 }
 
 // ---- Bulletin types and file names ----
@@ -120,37 +123,37 @@ bool FlavourActive(const Settings& settings, int flavour) {
   return static_cast<std::size_t>(flavour) < switches.size() && switches[flavour] == '1';
 }
 
-void ShowFlavourState(const Settings& settings, int flavour) {
-  WriteAt(kFlavours[flavour].row, 22, FlavourActive(settings, flavour) ? "Active  " : "Inactive",
-          kYellow, kCyan);
+void ShowFlavourState(screen::Screen& screen, const Settings& settings, int flavour) {
+  WriteAt(screen, kFlavours[flavour].row, 22,
+          FlavourActive(settings, flavour) ? "Active  " : "Inactive", kYellow, kCyan);
 }
 
-void ShowFileName(const Settings& settings, int row, int setting) {
-  ShowValue(row, kFileColumn, kFileWidth, settings.entry[setting]);
+void ShowFileName(screen::Screen& screen, const Settings& settings, int row, int setting) {
+  ShowValue(screen, row, kFileColumn, kFileWidth, settings.entry[setting]);
 }
 
-void ToggleFlavour(Settings& settings, int flavour) {
+void ToggleFlavour(screen::Screen& screen, Settings& settings, int flavour) {
   std::string& switches = settings.entry[shell::kFlavours];
   // A hand-edited switch setting that is too short: the missing switches count as off.
   if (switches.size() <= static_cast<std::size_t>(flavour)) {
     switches.resize(static_cast<std::size_t>(flavour) + 1, '0');
   }
   switches[flavour] = switches[flavour] == '0' ? '1' : '0';
-  ShowFlavourState(settings, flavour);
+  ShowFlavourState(screen, settings, flavour);
 }
 
 // Edits one file name of the flavour; an ASCII name is copied into blank ANSI and CODED names.
-void EditFileName(Settings& settings, int flavour, int row, int setting,
+void EditFileName(screen::Screen& screen, Settings& settings, int flavour, int row, int setting,
                   const std::array<int, 2>& copies) {
   bool insertMode = true;
-  screen::EditField(row, kFileColumn, kFileWidth, kLightGreen, kBlack, settings.entry[setting],
-                    insertMode);
+  screen::EditField(screen, row, kFileColumn, kFileWidth, kLightGreen, kBlack,
+                    settings.entry[setting], insertMode);
   if (flavour != 0) return;
   for (std::size_t other = 0; other < copies.size(); ++other) {
     const int target = copies[other];
     if (!IsBlank(settings.entry[target])) continue;
     settings.entry[target] = settings.entry[setting];
-    ShowFileName(settings, kFlavours[other + 1].row + (row - kFlavours[0].row), target);
+    ShowFileName(screen, settings, kFlavours[other + 1].row + (row - kFlavours[0].row), target);
   }
 }
 
@@ -178,67 +181,69 @@ Settings StartingSettings(bool sharedOpen) {
   return settings;
 }
 
-void DrawMainScreen(const Settings& settings) {
-  platform::ConsoleSetColour(kWhite, kRed);
-  platform::ConsoleClear();
-  WriteAt(1, 1, std::string(80, ' '), kBlack, kLightGrey);
-  WriteAt(25, 1, "      Arrow Keys to move UP and DOWN, [ENTER] to Edit entry, [ESC] to Exit      ",
+void DrawMainScreen(screen::Screen& screen, const Settings& settings) {
+  platform::ConsoleSetColour(screen.grid, kWhite, kRed);
+  platform::ConsoleClear(screen.grid);
+  WriteAt(screen, 1, 1, std::string(80, ' '), kBlack, kLightGrey);
+  WriteAt(screen, 25, 1,
+          "      Arrow Keys to move UP and DOWN, [ENTER] to Edit entry, [ESC] to Exit      ",
           kBlack, kLightGrey);
 
-  screen::OpenWindow(3, 2, 19, 76, screen::TextAttr(kWhite, kBlue), 2, 2, 1);
-  screen::WindowTitle(2, "Vek Kol-Vane Configuration");
+  screen::OpenWindow(screen, 3, 2, 19, 76, screen::TextAttr(kWhite, kBlue), 2, 2, 1);
+  screen::WindowTitle(screen, 2, "Vek Kol-Vane Configuration");
   for (const MenuItem& item : kMenu) {
-    WriteAt(item.row, 4, item.caption, kWhite, kBlue);
+    WriteAt(screen, item.row, 4, item.caption, kWhite, kBlue);
     if (item.setting != 0) {
-      ShowValue(item.row, ValueColumn(item), ValueWidth(item), settings.entry[item.setting]);
+      ShowValue(screen, item.row, ValueColumn(item), ValueWidth(item),
+                settings.entry[item.setting]);
     }
   }
 }
 
-void BulletinSelection(Settings& settings) {
+void BulletinSelection(screen::Screen& screen, Settings& settings) {
   using screen::TextAttr;
-  screen::OpenWindow(3, 5, 13, 70, TextAttr(kBlack, kCyan), 4, 2, 0);
-  screen::WindowTitle(2, "Bulletin Types and File Names");
-  screen::WindowTitle(5, "[SPACE] to toggle Active/Inactive, [ENTER] to Edit Filenames");
+  screen::OpenWindow(screen, 3, 5, 13, 70, TextAttr(kBlack, kCyan), 4, 2, 0);
+  screen::WindowTitle(screen, 2, "Bulletin Types and File Names");
+  screen::WindowTitle(screen, 5, "[SPACE] to toggle Active/Inactive, [ENTER] to Edit Filenames");
   for (int flavour = 0; flavour < 3; ++flavour) {
     const FlavourBlock& block = kFlavours[flavour];
-    WriteAt(block.row, 7, block.label, kBlack, kCyan);
-    ShowFlavourState(settings, flavour);
-    WriteAt(block.row + 1, 8, "Rank:", kBlue, kCyan);
-    WriteAt(block.row + 2, 8, "Info:", kBlue, kCyan);
-    ShowFileName(settings, block.row + 1, block.rankSetting);
-    ShowFileName(settings, block.row + 2, block.infoSetting);
+    WriteAt(screen, block.row, 7, block.label, kBlack, kCyan);
+    ShowFlavourState(screen, settings, flavour);
+    WriteAt(screen, block.row + 1, 8, "Rank:", kBlue, kCyan);
+    WriteAt(screen, block.row + 2, 8, "Info:", kBlue, kCyan);
+    ShowFileName(screen, settings, block.row + 1, block.rankSetting);
+    ShowFileName(screen, settings, block.row + 2, block.infoSetting);
   }
 
   int current = 0;
   for (;;) {
-    WriteAt(kFlavours[current].row, 8, kMarker, kYellow, kCyan);
-    const std::string key = screen::GetKey("");
+    WriteAt(screen, kFlavours[current].row, 8, kMarker, kYellow, kCyan);
+    const std::string key = screen::GetKey(screen, "");
     if (IsForward(key) || IsBackward(key)) {
-      WriteAt(kFlavours[current].row, 8, " ", kYellow, kCyan);
+      WriteAt(screen, kFlavours[current].row, 8, " ", kYellow, kCyan);
       current = (current + (IsForward(key) ? 1 : 2)) % 3;
     } else if (Is(key, kSpace)) {
-      ToggleFlavour(settings, current);
+      ToggleFlavour(screen, settings, current);
     } else if (Is(key, kEnter)) {
-      WriteAt(kFlavours[current].row, 8, " ", kYellow, kCyan);
+      WriteAt(screen, kFlavours[current].row, 8, " ", kYellow, kCyan);
       const FlavourBlock& block = kFlavours[current];
-      EditFileName(settings, current, block.row + 1, block.rankSetting,
+      EditFileName(screen, settings, current, block.row + 1, block.rankSetting,
                    {shell::kRankAnsiName, shell::kRankCodedName});
-      EditFileName(settings, current, block.row + 2, block.infoSetting,
+      EditFileName(screen, settings, current, block.row + 2, block.infoSetting,
                    {shell::kInfoAnsiName, shell::kInfoCodedName});
     } else if (Is(key, kEsc)) {
       break;
     }
   }
-  screen::RemoveWindow();
+  screen::RemoveWindow(screen);
 }
 
-void CodeSetSelection(Settings& settings) {
+void CodeSetSelection(screen::Screen& screen, Settings& settings) {
   using screen::TextAttr;
-  screen::OpenWindow(7, 25, 8, 25, TextAttr(kBlack, kCyan), 4, 2, 0);
-  screen::WindowTitle(2, "BBS Code Sets");
+  screen::OpenWindow(screen, 7, 25, 8, 25, TextAttr(kBlack, kCyan), 4, 2, 0);
+  screen::WindowTitle(screen, 2, "BBS Code Sets");
   for (int n = 1; n <= 4; ++n) {
-    WriteAt(8 + n, 27, "( ) " + std::string(colour::CodeSetName(n)), kBlack, kCyan);
+    WriteAt(screen, 8 + n, 27, "( ) " + std::string(colour::CodeSetName(n)), kBlack, kCyan);
   }
 
   // A number outside 1 to 4 (a hand-edited file) has no row to mark: it stays as it is until a
@@ -248,77 +253,77 @@ void CodeSetSelection(Settings& settings) {
   int current = number >= 1 && number <= 4 ? static_cast<int>(number) : 0;
   for (;;) {
     if (current != 0) {
-      WriteAt(8 + current, kCodeSetMarkerColumn, kMarker, kYellow, kCyan);
+      WriteAt(screen, 8 + current, kCodeSetMarkerColumn, kMarker, kYellow, kCyan);
       settings.entry[shell::kCodeSet] = std::to_string(current);
     }
-    const std::string key = screen::GetKey("");
+    const std::string key = screen::GetKey(screen, "");
     if (IsForward(key)) {
-      if (current != 0) WriteAt(8 + current, kCodeSetMarkerColumn, " ", kYellow, kCyan);
+      if (current != 0) WriteAt(screen, 8 + current, kCodeSetMarkerColumn, " ", kYellow, kCyan);
       current = current % 4 + 1;
     } else if (IsBackward(key)) {
-      if (current != 0) WriteAt(8 + current, kCodeSetMarkerColumn, " ", kYellow, kCyan);
+      if (current != 0) WriteAt(screen, 8 + current, kCodeSetMarkerColumn, " ", kYellow, kCyan);
       current = current <= 1 ? 4 : current - 1;
     } else if (Is(key, kEnter) || Is(key, kEsc)) {
       break;
     }
   }
-  screen::RemoveWindow();
+  screen::RemoveWindow(screen);
 }
 
-void MenuLoop(Settings& settings) {
+void MenuLoop(screen::Screen& screen, Settings& settings) {
   int current = 0;
   for (;;) {
     const MenuItem& item = kMenu[current];
-    WriteAt(item.row, 4, item.caption, kBlack, kLightGrey);
-    ShowHelpLine(item);
+    WriteAt(screen, item.row, 4, item.caption, kBlack, kLightGrey);
+    ShowHelpLine(screen, item);
 
-    const std::string key = screen::GetKey("");
+    const std::string key = screen::GetKey(screen, "");
     if (IsExtended(key, platform::kScanDown) || IsExtended(key, platform::kScanUp)) {
-      WriteAt(item.row, 4, item.caption, kWhite, kBlue);
+      WriteAt(screen, item.row, 4, item.caption, kWhite, kBlue);
       const int step =
           IsExtended(key, platform::kScanDown) ? 1 : static_cast<int>(kMenu.size()) - 1;
       current = (current + step) % static_cast<int>(kMenu.size());
     } else if (Is(key, kEsc)) {
-      if (ExitDialog(settings)) return;
+      if (ExitDialog(screen, settings)) return;
     } else if (Is(key, kEnter)) {
       if (item.setting != 0) {
-        WriteAt(item.row, 4, item.caption, kWhite, kBlue);
+        WriteAt(screen, item.row, 4, item.caption, kWhite, kBlue);
         bool insertMode = true;
-        screen::EditField(item.row, ValueColumn(item), ValueWidth(item), kLightGreen, kBlack,
-                          settings.entry[item.setting], insertMode);
+        screen::EditField(screen, item.row, ValueColumn(item), ValueWidth(item), kLightGreen,
+                          kBlack, settings.entry[item.setting], insertMode);
       } else if (current == kBulletinItem) {
-        BulletinSelection(settings);
+        BulletinSelection(screen, settings);
       } else if (current == kCodeSetItem) {
-        CodeSetSelection(settings);
+        CodeSetSelection(screen, settings);
       } else if (current == kColourItem) {
-        screen::OpenWindow(1, 1, 25, 80, screen::TextAttr(kWhite, kBlack), 0, 0, 0);
+        screen::OpenWindow(screen, 1, 1, 25, 80, screen::TextAttr(kWhite, kBlack), 0, 0, 0);
         ColourScreenState colourScreen;
-        ColourConfiguration(colourScreen);
-        screen::RemoveWindow();
+        ColourConfiguration(screen, colourScreen);
+        screen::RemoveWindow(screen);
       } else if (current == kExitItem) {
-        if (ExitDialog(settings)) return;
+        if (ExitDialog(screen, settings)) return;
       }
     }
   }
 }
 
-void ConfigurationProgram(shell::Installation& installation) {
+void ConfigurationProgram(screen::Screen& screen, shell::Installation& installation) {
   colour::LoadColours(installation.sharedOpen);
   // Read here rather than by the entry, once the screen has started and the colour table is
   // read, so that a run without a terminal or with a short file reports the fault met first.
   installation.settings = StartingSettings(installation.sharedOpen);
-  platform::ConsoleCursor(false, platform::CursorShape::LowBar);
-  DrawMainScreen(installation.settings);
-  MenuLoop(installation.settings);
+  platform::ConsoleCursor(screen.grid, false, platform::CursorShape::LowBar);
+  DrawMainScreen(screen, installation.settings);
+  MenuLoop(screen, installation.settings);
 
-  screen::RemoveWindow();
-  platform::ConsoleSetColour(kWhite, kBlue);
-  platform::ConsoleClear();
-  platform::PresentScreen();
+  screen::RemoveWindow(screen);
+  platform::ConsoleSetColour(screen.grid, kWhite, kBlue);
+  platform::ConsoleClear(screen.grid);
+  screen::PresentScreen(screen);
 }
 
-void RunConfiguration(shell::Installation& installation) {
-  if (!platform::StartScreen()) {
+void RunConfiguration(screen::Screen& screen, shell::Installation& installation) {
+  if (!screen::StartScreen(screen)) {
     if (!platform::OnATerminal()) {
       platform::WriteLine(platform::Stream::Error,
                           "kol-vane: the configuration program (-C) needs an interactive "
@@ -330,7 +335,7 @@ void RunConfiguration(shell::Installation& installation) {
     }
     throw ProgramEnd{kExitUsage};
   }
-  ConfigurationProgram(installation);
+  ConfigurationProgram(screen, installation);
 }
 
 }  // namespace kv::config

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "screen/screen.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
 
@@ -10,13 +11,13 @@ namespace kv::config {
 
 // Runs the configuration program; returns when the sysop has left it through the exit dialog.
 // Without an interactive terminal of at least 80 x 25 it ends the program with status 64.
-void RunConfiguration(shell::Installation& installation);
+void RunConfiguration(screen::Screen& screen, shell::Installation& installation);
 
 // The configuration program on the screen grid, whether a terminal shows it or not: start-up,
 // main screen, menu loop and the cleared screen on leaving. RunConfiguration calls it once the
 // screen is shown; tests drive it with scripted keys. Reads the starting settings into the
 // installation's settings, which hold the sysop's edits from then on.
-void ConfigurationProgram(shell::Installation& installation);
+void ConfigurationProgram(screen::Screen& screen, shell::Installation& installation);
 
 // The name shown until the sysop has typed one.
 inline constexpr std::string_view PlaceholderName = "Enter Your Name or BBS Name Here";
@@ -30,15 +31,15 @@ shell::Settings StartingSettings(bool sharedOpen);
 
 // The red backdrop, the top and bottom bars and the configuration window with its captions and
 // the two values. Leaves the configuration window open.
-void DrawMainScreen(const shell::Settings& settings);
+void DrawMainScreen(screen::Screen& screen, const shell::Settings& settings);
 
 // The menu on the drawn main screen, until the exit dialog answers that the program is to end.
-void MenuLoop(shell::Settings& settings);
+void MenuLoop(screen::Screen& screen, shell::Settings& settings);
 
 // The bulletin types and file names pop-up; returns on Esc with its window removed.
-void BulletinSelection(shell::Settings& settings);
+void BulletinSelection(screen::Screen& screen, shell::Settings& settings);
 
 // The code set box; returns on Enter or Esc with its window removed.
-void CodeSetSelection(shell::Settings& settings);
+void CodeSetSelection(screen::Screen& screen, shell::Settings& settings);
 
 }  // namespace kv::config

@@ -8,14 +8,14 @@
 
 namespace kv::config {
 
-bool ExitDialog(const shell::Settings& settings) {
+bool ExitDialog(screen::Screen& screen, const shell::Settings& settings) {
   using screen::TextAttr;
-  screen::OpenWindow(8, 22, 5, 30, TextAttr(14, 3), 1, 2, 1);
-  screen::WindowTitle(2, "[Exit Configuration]");
-  screen::WindowPrintCentred(2, "Save Your Changes (Y/n)?", TextAttr(14, 3));
-  screen::WindowPrintCentred(3, "[ESC] to Continue", TextAttr(15, 3));
+  screen::OpenWindow(screen, 8, 22, 5, 30, TextAttr(14, 3), 1, 2, 1);
+  screen::WindowTitle(screen, 2, "[Exit Configuration]");
+  screen::WindowPrintCentred(screen, 2, "Save Your Changes (Y/n)?", TextAttr(14, 3));
+  screen::WindowPrintCentred(screen, 3, "[ESC] to Continue", TextAttr(15, 3));
 
-  const std::string key = screen::GetKey("YyNn\x1b\r");
+  const std::string key = screen::GetKey(screen, "YyNn\x1b\r");
   const unsigned char answer = platform::UpperCase(static_cast<unsigned char>(key[0]));
 
   bool end = true;
@@ -24,7 +24,7 @@ bool ExitDialog(const shell::Settings& settings) {
   } else if (answer == 27) {
     end = false;
   }
-  screen::RemoveWindow();
+  screen::RemoveWindow(screen);
   return end;
 }
 

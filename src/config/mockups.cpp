@@ -76,25 +76,26 @@ const MockUpText kInfoMockUp[] = {
 };
 constexpr int kInfoSideRows[] = {14, 16, 18, 19, 21, 23};
 
-void Write(int row, int column, std::string_view text, int element, int currentElement) {
-  platform::ConsoleGoto(row, column);
+void Write(platform::Grid& grid, int row, int column, std::string_view text, int element,
+           int currentElement) {
+  platform::ConsoleGoto(grid, row, column);
   if (element == kHeading) {
-    platform::ConsoleSetColour(15, 0);
+    platform::ConsoleSetColour(grid, 15, 0);
   } else {
     TextColour colour = ElementTextColour(element, currentElement);
-    platform::ConsoleSetColour(colour.foreground, colour.background);
+    platform::ConsoleSetColour(grid, colour.foreground, colour.background);
   }
-  platform::ConsoleWrite(text);
+  platform::ConsoleWrite(grid, text);
 }
 
 template <std::size_t N, std::size_t M>
-void DrawMockUp(const MockUpText (&texts)[N], const int (&sideRows)[M], int outlineElement,
-                int currentElement) {
-  for (const MockUpText& t : texts) Write(t.row, t.column, t.text, t.element, currentElement);
+void DrawMockUp(platform::Grid& grid, const MockUpText (&texts)[N], const int (&sideRows)[M],
+                int outlineElement, int currentElement) {
+  for (const MockUpText& t : texts) Write(grid, t.row, t.column, t.text, t.element, currentElement);
   const std::string_view side(&kVertical, 1);
   for (int row : sideRows) {
-    Write(row, 34, side, outlineElement, currentElement);
-    Write(row, 79, side, outlineElement, currentElement);
+    Write(grid, row, 34, side, outlineElement, currentElement);
+    Write(grid, row, 79, side, outlineElement, currentElement);
   }
 }
 
@@ -110,9 +111,9 @@ TextColour ElementTextColour(int element, int currentElement) {
   return {static_cast<int>(foreground), static_cast<int>(background)};
 }
 
-void DrawMockUps(int currentElement) {
-  DrawMockUp(kRankingMockUp, kRankingSideRows, 0, currentElement);
-  DrawMockUp(kInfoMockUp, kInfoSideRows, 10, currentElement);
+void DrawMockUps(screen::Screen& screen, int currentElement) {
+  DrawMockUp(screen.grid, kRankingMockUp, kRankingSideRows, 0, currentElement);
+  DrawMockUp(screen.grid, kInfoMockUp, kInfoSideRows, 10, currentElement);
 }
 
 }  // namespace kv::config

@@ -1,6 +1,8 @@
 // The two sample bulletins beside the colour grid, drawn in the current colour table.
 #pragma once
 
+#include "screen/screen.h"
+
 namespace kv::config {
 
 // The colours a text of colour element `element` (0-24) shows in, as the console takes them:
@@ -16,6 +18,6 @@ TextColour ElementTextColour(int element, int currentElement);
 // Draws both mock-ups with the current colour table; the texts of the colour screen's current
 // element blink. Writes only the cells of the mock-ups, through the console, each text in its
 // own colour.
-void DrawMockUps(int currentElement);
+void DrawMockUps(screen::Screen& screen, int currentElement);
 
 }  // namespace kv::config

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/standard_output.h"
 #include "ranking/ranking_bulletin.h"
+#include "screen/screen.h"
 #include "shell/commandline.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
@@ -96,8 +97,8 @@ const colour::CodeSet* ChosenCodeSet(const shell::Options& options) {
 }
 
 // --view shows a file and nothing else: a switch beside it would silently not run.
-void ShowBulletin(const shell::Options& options, std::string_view commandTail,
-                  const colour::CodeSet* codeSet) {
+void ShowBulletin(screen::Screen& screen, const shell::Options& options,
+                  std::string_view commandTail, const colour::CodeSet* codeSet) {
   if (commandTail.find_first_not_of(' ') != std::string_view::npos) {
     throw shell::UsageError{
         "--view shows a bulletin and runs no switch; give the switches a run of "
@@ -107,19 +108,20 @@ void ShowBulletin(const shell::Options& options, std::string_view commandTail,
   request.file = shell::OptionFileName(options.view);
   request.codeSet = codeSet;
   request.plain = options.plain;
-  viewer::RunViewer(request);
+  viewer::RunViewer(screen, request);
 }
 
 // The generators' start, once for the run: the KOL-VANE.CFG check and its settings; before
 // either job writes, the check that no bulletin of the run replaces a file the run reads; then
 // the VRN.CFG check and its lines up to the last the run's jobs use (game version 2.3x has no
 // reset line, and its VRN.CFG may end at line 30).
-void ReadInstallationFiles(shell::Installation& installation, bool ranking, bool info) {
-  shell::RequireConfigFile();
+void ReadInstallationFiles(screen::Screen& screen, shell::Installation& installation, bool ranking,
+                           bool info) {
+  shell::RequireConfigFile(screen);
   installation.settings = shell::ReadSettings(installation.sharedOpen);
   CheckRunFiles(GatherRunFiles(ranking, info, installation));
   const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
-  shell::RequireGameConfig(gameDirectory);
+  shell::RequireGameConfig(screen, gameDirectory);
   int lines = shell::kGameSlotsLine;
   if (ranking) {
     lines = installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
@@ -130,6 +132,9 @@ void ReadInstallationFiles(shell::Installation& installation, bool ranking, bool
 }  // namespace
 
 int RunProgram(const shell::Options& options, std::string_view commandTail) {
+  // The one screen of the run: the job, the configuration program, the message screens and
+  // the viewer draw on it.
+  screen::Screen screen;
   shell::Installation installation;
   installation.options = options;
   if (options.help) shell::ShowUsage();
@@ -142,7 +147,7 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
   ApplyPlaceOptions(options);
   if (!options.view.empty()) {
     // The viewer reads only the bulletin and, for its code set, line 6 of KOL-VANE.CFG.
-    ShowBulletin(options, commandTail, codeSet);
+    ShowBulletin(screen, options, commandTail, codeSet);
     return kExitOk;
   }
   installation.sharedOpen = TestConfigFile();
@@ -155,15 +160,15 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
   if (shell::HasSwitch(switches, "-23")) installation.gameVersion = 23;
 
   if (shell::HasSwitch(switches, "-C")) {
-    config::RunConfiguration(installation);
+    config::RunConfiguration(screen, installation);
     return kExitOk;
   }
   const bool ranking = shell::HasSwitch(switches, "-R");
   const bool info = shell::HasSwitch(switches, "-I");
-  if (ranking || info) ReadInstallationFiles(installation, ranking, info);
-  if (ranking) ranking::WriteRankingBulletins(installation);
-  if (info) info::WriteInfoBulletins(installation);
-  if (!ranking && !info) shell::ShowHelpScreen();
+  if (ranking || info) ReadInstallationFiles(screen, installation, ranking, info);
+  if (ranking) ranking::WriteRankingBulletins(screen, installation);
+  if (info) info::WriteInfoBulletins(screen, installation);
+  if (!ranking && !info) shell::ShowHelpScreen(screen);
   return kExitOk;
 }
 

@@ -18,7 +18,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
-#include "platform/terminal.h"
+#include "screen/screen.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
@@ -54,7 +54,7 @@ WinnerNames PlayerNamesOfGames(const std::string& gameDirectory, const std::vect
 
 }  // namespace
 
-void WriteInfoBulletins(const shell::Installation& installation) {
+void WriteInfoBulletins(screen::Screen& screen, const shell::Installation& installation) {
   const bulletin::JobSettings settings =
       bulletin::JobSettingsOf(installation.settings, bulletin::kInfoFiles, installation);
   const std::string& sysopName = settings.sysopName;
@@ -70,8 +70,8 @@ void WriteInfoBulletins(const shell::Installation& installation) {
       PlayerNamesOfGames(gameDirectory, present, installation.gameVersion, installation.sharedOpen);
   const WinnerNames winners = LoadWinnerNames(gameDirectory, installation.sharedOpen, &players);
 
-  platform::StartScreen();
-  ProgressBar bar = OpenProgressDisplay();
+  screen::StartScreen(screen);
+  ProgressBar bar = OpenProgressDisplay(screen);
   colour::LoadColours(installation.sharedOpen);
 
   // The files are made in the order ASCII, ANSI, CODED, web page, and every part of the
@@ -95,8 +95,8 @@ void WriteInfoBulletins(const shell::Installation& installation) {
   visits.erase(std::unique(visits.begin(), visits.end()), visits.end());
 
   for (int slot : visits) {
-    ProgressStep(bar, slot, slots);
-    platform::PresentScreen();
+    ProgressStep(screen, bar, slot, slots);
+    screen::PresentScreen(screen);
     if (!std::binary_search(present.begin(), present.end(), slot)) continue;
     std::optional<ActiveGame> game;
     try {
@@ -119,10 +119,10 @@ void WriteInfoBulletins(const shell::Installation& installation) {
   // No bulletin replaces its old file before all of them are complete.
   outputs.Commit();
 
-  CloseProgressDisplay();
+  CloseProgressDisplay(screen);
   if (!warnings.empty()) {
     // Plain lines a person can read, not hidden behind the screen.
-    platform::StopScreen();
+    screen::StopScreen(screen);
     for (const std::string& warning : warnings)
       platform::WriteLine(platform::Stream::Error, warning);
   }

@@ -41,30 +41,31 @@ int FirstSlotReaching(std::int64_t target, int slots, Measure measure) {
 
 }  // namespace
 
-ProgressBar OpenProgressDisplay() {
-  screen::OpenWindow(1, 1, 25, 80, screen::TextAttr(15, 7), 0, 0, 0);
-  screen::OpenWindow(8, 20, 8, 38, screen::TextAttr(15, 1), 2, 2, 1);
-  screen::WindowTitle(2, "\xCD[Vek Info Screen Utility Progress]");
-  screen::WindowPrint(3, kBarColumn, "0          50          100", screen::TextAttr(0, 1));
-  screen::WindowPrint(kBarRow, kBarColumn, std::string(kBarCells, '\xFE'), screen::TextAttr(11, 1));
+ProgressBar OpenProgressDisplay(screen::Screen& screen) {
+  screen::OpenWindow(screen, 1, 1, 25, 80, screen::TextAttr(15, 7), 0, 0, 0);
+  screen::OpenWindow(screen, 8, 20, 8, 38, screen::TextAttr(15, 1), 2, 2, 1);
+  screen::WindowTitle(screen, 2, "\xCD[Vek Info Screen Utility Progress]");
+  screen::WindowPrint(screen, 3, kBarColumn, "0          50          100", screen::TextAttr(0, 1));
+  screen::WindowPrint(screen, kBarRow, kBarColumn, std::string(kBarCells, '\xFE'),
+                      screen::TextAttr(11, 1));
   return ProgressBar{};
 }
 
-void ProgressStep(ProgressBar& bar, int slot, int slots) {
+void ProgressStep(screen::Screen& screen, ProgressBar& bar, int slot, int slots) {
   const std::int64_t full = FullCells(slot, slots);
   const std::string title = "\xCD[" + shell::RightAligned(Percent(slot, slots), 3) + "% Done ]";
   // The last full cell is drawn again at every step, and the percentage with it.
   for (std::int64_t i = std::max(bar.cellsDrawn, 1); i <= full; ++i) {
-    screen::WindowPrint(kBarRow, kBarColumn - 1 + static_cast<int>(i), "\xDB",
+    screen::WindowPrint(screen, kBarRow, kBarColumn - 1 + static_cast<int>(i), "\xDB",
                         screen::TextAttr(14, 1));
-    screen::WindowTitle(5, title);
+    screen::WindowTitle(screen, 5, title);
   }
   bar.cellsDrawn = static_cast<int>(full);
 }
 
-void CloseProgressDisplay() {
-  screen::RemoveWindow();
-  screen::RemoveWindow();
+void CloseProgressDisplay(screen::Screen& screen) {
+  screen::RemoveWindow(screen);
+  screen::RemoveWindow(screen);
 }
 
 std::vector<int> ProgressChangeSlots(int slots) {

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "screen/screen.h"
+
 namespace kv::info {
 
 // An open progress display.
@@ -11,14 +13,14 @@ struct ProgressBar {
 };
 
 // The backdrop and the progress window with its scale and empty bar; no cell drawn yet.
-ProgressBar OpenProgressDisplay();
+ProgressBar OpenProgressDisplay(screen::Screen& screen);
 
 // Advances the display for slot `slot` of `slots`: the cells that should be full by now, and
 // the percentage on the bottom border.
-void ProgressStep(ProgressBar& bar, int slot, int slots);
+void ProgressStep(screen::Screen& screen, ProgressBar& bar, int slot, int slots);
 
 // Removes the progress window and the backdrop.
-void CloseProgressDisplay();
+void CloseProgressDisplay(screen::Screen& screen);
 
 // The slots, in ascending order, at which ProgressStep changes what the display shows; at
 // every other slot it draws again what is already there. Lets a run over a huge number of

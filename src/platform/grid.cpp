@@ -2,58 +2,51 @@
 
 namespace kv::platform {
 
-std::array<Cell, kScreenRows * kScreenColumns> ScreenGrid;
-ConsoleState Console;
-
-void ResetScreen() {
-  ScreenGrid.fill(Cell{});
-  Console = ConsoleState{};
+void ConsoleGoto(Grid& grid, int row, int column) {
+  grid.console.row = row;
+  grid.console.column = column;
 }
 
-void ConsoleGoto(int row, int column) {
-  Console.row = row;
-  Console.column = column;
-}
-
-void ConsoleSetColour(int foreground, int background) {
+void ConsoleSetColour(Grid& grid, int foreground, int background) {
   // As the DOS console takes them: foregrounds 16-31 blink, the background keeps three bits.
   unsigned attr = (foreground & 0x0F) | ((background & 0x07) << 4);
   if (foreground & 0x10) attr |= 0x80;
-  Console.attr = static_cast<unsigned char>(attr);
+  grid.console.attr = static_cast<unsigned char>(attr);
 }
 
-void ConsoleWrite(std::string_view text) {
+void ConsoleWrite(Grid& grid, std::string_view text) {
+  ConsoleState& console = grid.console;
   for (char c : text) {
-    if (Console.column > kScreenColumns) {
-      Console.column = 1;
-      ++Console.row;
+    if (console.column > kScreenColumns) {
+      console.column = 1;
+      ++console.row;
     }
-    if (Console.row < 1 || Console.row > kScreenRows || Console.column < 1) {
+    if (console.row < 1 || console.row > kScreenRows || console.column < 1) {
       // Off the screen: the text is lost, nothing scrolls.
-      ++Console.column;
+      ++console.column;
       continue;
     }
-    Cell& cell = CellAt(Console.row, Console.column);
+    Cell& cell = CellAt(grid, console.row, console.column);
     cell.ch = static_cast<unsigned char>(c);
-    cell.attr = Console.attr;
-    ++Console.column;
+    cell.attr = console.attr;
+    ++console.column;
   }
 }
 
-void ConsoleNewLine() {
-  Console.column = 1;
-  if (Console.row < kScreenRows) ++Console.row;
+void ConsoleNewLine(Grid& grid) {
+  grid.console.column = 1;
+  if (grid.console.row < kScreenRows) ++grid.console.row;
 }
 
-void ConsoleClear() {
-  ScreenGrid.fill(Cell{' ', Console.attr});
-  Console.row = 1;
-  Console.column = 1;
+void ConsoleClear(Grid& grid) {
+  grid.cells.fill(Cell{' ', grid.console.attr});
+  grid.console.row = 1;
+  grid.console.column = 1;
 }
 
-void ConsoleCursor(bool visible, CursorShape shape) {
-  Console.cursorVisible = visible;
-  Console.cursorShape = shape;
+void ConsoleCursor(Grid& grid, bool visible, CursorShape shape) {
+  grid.console.cursorVisible = visible;
+  grid.console.cursorShape = shape;
 }
 
 }  // namespace kv::platform

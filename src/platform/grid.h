@@ -15,13 +15,6 @@ struct Cell {
   unsigned char attr = 0x07;  // bits 0-3 foreground, 4-6 background, 7 blink
 };
 
-extern std::array<Cell, kScreenRows * kScreenColumns> ScreenGrid;
-
-// Cell (row, column), both 1-based.
-inline Cell& CellAt(int row, int column) {
-  return ScreenGrid[(row - 1) * kScreenColumns + (column - 1)];
-}
-
 enum class CursorShape { Block, LowBar };
 
 struct ConsoleState {
@@ -31,21 +24,32 @@ struct ConsoleState {
   bool cursorVisible = true;
   CursorShape cursorShape = CursorShape::LowBar;
 };
-extern ConsoleState Console;
 
-// Blank grid in light grey on black, console at home; for tests and start-up.
-void ResetScreen();
+// The cells row after row, and the console that writes into them. A new grid is blank in
+// light grey on black, with the console at home.
+struct Grid {
+  std::array<Cell, kScreenRows * kScreenColumns> cells{};
+  ConsoleState console;
+};
 
-void ConsoleGoto(int row, int column);
+// Cell (row, column), both 1-based.
+inline Cell& CellAt(Grid& grid, int row, int column) {
+  return grid.cells[(row - 1) * kScreenColumns + (column - 1)];
+}
+inline const Cell& CellAt(const Grid& grid, int row, int column) {
+  return grid.cells[(row - 1) * kScreenColumns + (column - 1)];
+}
+
+void ConsoleGoto(Grid& grid, int row, int column);
 // Foreground 0-31 (16-31 blinking) and background 0-7, as TextAttr combines them.
-void ConsoleSetColour(int foreground, int background);
+void ConsoleSetColour(Grid& grid, int foreground, int background);
 // Writes at the cursor in the current colour and moves it on; a text that passes column 80
 // carries on at the next row; nothing scrolls and nothing is written past row 25.
-void ConsoleWrite(std::string_view text);
+void ConsoleWrite(Grid& grid, std::string_view text);
 // A line break: column 1 of the next row (the cursor stays on row 25 at the bottom).
-void ConsoleNewLine();
+void ConsoleNewLine(Grid& grid);
 // Fills the whole screen with blanks in the current colour; the cursor goes home.
-void ConsoleClear();
-void ConsoleCursor(bool visible, CursorShape shape);
+void ConsoleClear(Grid& grid);
+void ConsoleCursor(Grid& grid, bool visible, CursorShape shape);
 
 }  // namespace kv::platform

@@ -136,7 +136,7 @@ bool WaitForKey(int milliseconds) {
   return KeyWaiting();
 }
 
-std::string ReadKey() {
+std::string ReadKey(const Grid& grid) {
   if (keyScript != nullptr && !keyScript->keys.empty()) {
     std::string key = std::move(keyScript->keys.front());
     keyScript->keys.pop_front();
@@ -145,7 +145,7 @@ std::string ReadKey() {
   // Past the end of a script, or with no terminal to read from: end, never wait.
   if (keyScript != nullptr || !ScreenIsShown()) throw ProgramEnd{kExitUsage};
 
-  PresentScreen();
+  PresentScreen(grid);
   wtimeout(stdscr, kKeyPollMilliseconds);
   for (;;) {
     wint_t key = 0;
@@ -153,7 +153,7 @@ std::string ReadKey() {
     if (status == ERR) {
       if (TerminalGone()) throw ProgramEnd{128 + SIGHUP};
       // No key yet: time to blink, or to repaint after a resize.
-      ServiceScreenWhileWaiting();
+      ServiceScreenWhileWaiting(grid);
       continue;
     }
     std::string text = KeyTextOfTerminalKey(status == KEY_CODE_YES, static_cast<unsigned>(key));

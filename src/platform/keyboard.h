@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/grid.h"
+
 namespace kv::platform {
 
 // Scan codes of the extended keys the program uses.
@@ -21,9 +23,10 @@ bool KeyWaiting();
 // KeyWaiting(). Without a terminal it does not wait.
 bool WaitForKey(int milliseconds);
 
-// Waits for the next key and returns its key text (Enter 13, Tab 9, Esc 27, Backspace 8).
-// Typed UTF-8 arrives as its CP437 code; characters CP437 cannot hold are skipped.
-std::string ReadKey();
+// Waits for the next key and returns its key text (Enter 13, Tab 9, Esc 27, Backspace 8),
+// with `grid` presented while it waits. Typed UTF-8 arrives as its CP437 code; characters
+// CP437 cannot hold are skipped.
+std::string ReadKey(const Grid& grid);
 
 // The key text for one key as the terminal library decoded it: a function key (an ncurses
 // KEY_ code) or a typed character (Unicode). Empty when the key has no DOS counterpart or

@@ -221,7 +221,7 @@ void OnResize(int) {
 
 }  // namespace
 
-bool StartScreen() {
+bool StartScreen(const Grid& grid) {
   if (started) return shown;
   started = true;
   if (headlessForTests) {
@@ -299,7 +299,7 @@ bool StartScreen() {
   shown = true;
   terminalActive = 1;
   sentValid = false;
-  PresentScreen();
+  PresentScreen(grid);
   return true;
 }
 
@@ -321,11 +321,11 @@ bool ScreenIsShown() {
   return shown;
 }
 
-void PresentScreen() {
+void PresentScreen(const Grid& grid) {
   if (!shown) return;
   if (resizePending) ApplyResize();
   for (int i = 0; i < kCells; ++i) {
-    const Cell& cell = ScreenGrid[i];
+    const Cell& cell = grid.cells[i];
     const bool blanked = blinkOff && (cell.attr & 0x80);
     SentCell& last = sent[i];
     if (sentValid && last.ch == cell.ch && last.attr == cell.attr && last.blanked == blanked) {
@@ -336,22 +336,23 @@ void PresentScreen() {
   }
   sentValid = true;
 
-  const bool cursorOnScreen = Console.row >= 1 && Console.row <= kScreenRows &&
-                              Console.column >= 1 && Console.column <= kScreenColumns;
-  const int visibility = Console.cursorVisible && cursorOnScreen ? 1 : 0;
+  const ConsoleState& console = grid.console;
+  const bool cursorOnScreen = console.row >= 1 && console.row <= kScreenRows &&
+                              console.column >= 1 && console.column <= kScreenColumns;
+  const int visibility = console.cursorVisible && cursorOnScreen ? 1 : 0;
   if (visibility != cursorVisibilityShown) {
     curs_set(visibility);
     cursorVisibilityShown = visibility;
   }
   if (visibility) {
-    wmove(stdscr, Console.row - 1, Console.column - 1);
+    wmove(stdscr, console.row - 1, console.column - 1);
   } else {
     wmove(stdscr, kScreenRows - 1, kScreenColumns - 1);
   }
   wnoutrefresh(stdscr);
   doupdate();
-  if (visibility && (!cursorShapeSent || cursorShapeShown != Console.cursorShape)) {
-    SendCursorShape(Console.cursorShape);
+  if (visibility && (!cursorShapeSent || cursorShapeShown != console.cursorShape)) {
+    SendCursorShape(console.cursorShape);
   }
 }
 
@@ -362,10 +363,10 @@ void AnimationPause() {
   }
 }
 
-void ServiceScreenWhileWaiting() {
+void ServiceScreenWhileWaiting(const Grid& grid) {
   if (!shown) return;
   if (resizePending) {
-    PresentScreen();
+    PresentScreen(grid);
     return;
   }
   const long long now = NowMilliseconds();
@@ -377,7 +378,7 @@ void ServiceScreenWhileWaiting() {
   if (now < nextBlinkToggle) return;
   nextBlinkToggle = now + kBlinkMilliseconds;
   bool anyBlinking = false;
-  for (const Cell& cell : ScreenGrid) {
+  for (const Cell& cell : grid.cells) {
     if (cell.attr & 0x80) {
       anyBlinking = true;
       break;
@@ -385,7 +386,7 @@ void ServiceScreenWhileWaiting() {
   }
   if (!anyBlinking && !blinkOff) return;
   blinkOff = anyBlinking && !blinkOff;
-  PresentScreen();
+  PresentScreen(grid);
 }
 
 void EndWaiting() {

@@ -3,13 +3,15 @@
 
 #include <string>
 
+#include "platform/grid.h"
+
 namespace kv::platform {
 
 // Starts the terminal renderer when standard input and output are terminals of at least
 // 80 x 25 (alternate screen, CP437 glyphs as Unicode, colours). Otherwise the program runs
-// headless: the grid is still drawn into but never shown. Returns true when shown. Calling it
-// again does nothing and returns the first answer.
-bool StartScreen();
+// headless: the grid is still drawn into but never shown. Returns true when shown, with `grid`
+// presented. Calling it again does nothing and returns the first answer.
+bool StartScreen(const Grid& grid);
 
 // True when standard input and output are both terminals, whatever their size or type.
 bool OnATerminal();
@@ -26,7 +28,7 @@ void SetHeadlessForTests(bool headless);
 bool ScreenIsShown();
 
 // Sends what changed in the grid (and the cursor) to the terminal. Headless: nothing.
-void PresentScreen();
+void PresentScreen(const Grid& grid);
 
 // The pause between two frames of a growing window: short on a terminal, none headless.
 void AnimationPause();
@@ -37,7 +39,7 @@ constexpr int kKeyPollMilliseconds = 100;
 // Called by ReadKey while no key comes: repaints after a resize, and blinks the cells with
 // the blink bit in software (every half second the text and blanks in its background colour
 // take turns), sending only those cells.
-void ServiceScreenWhileWaiting();
+void ServiceScreenWhileWaiting(const Grid& grid);
 
 // A key came: blinking text shows as text again from the next PresentScreen on.
 void EndWaiting();

@@ -13,7 +13,6 @@
 #include "colour/colour_loading.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
-#include "platform/terminal.h"
 #include "ranking/military_rank.h"
 #include "ranking/winners.h"
 #include "screen/windows.h"
@@ -179,21 +178,23 @@ bool Large(const std::string& winners) {
 
 }  // namespace
 
-void OpenRankingProgressDisplay() {
-  platform::StartScreen();  // headless (cron, a maintenance event) it draws into the grid only
-  screen::OpenWindow(1, 1, 25, 80, screen::TextAttr(15, 7), 0, 0, 0);
-  screen::OpenWindow(9, 20, 5, 41, screen::TextAttr(15, 1), 2, 2, 1);
-  screen::WindowTitle(2, "[Vek Kol-Vane]");
-  screen::WindowPrintCentred(2, "Creating Terra Vorn Ranking Bulletins", screen::TextAttr(15, 1));
-  platform::PresentScreen();
+void OpenRankingProgressDisplay(screen::Screen& screen) {
+  // Headless (cron, a maintenance event) it draws into the grid only.
+  screen::StartScreen(screen);
+  screen::OpenWindow(screen, 1, 1, 25, 80, screen::TextAttr(15, 7), 0, 0, 0);
+  screen::OpenWindow(screen, 9, 20, 5, 41, screen::TextAttr(15, 1), 2, 2, 1);
+  screen::WindowTitle(screen, 2, "[Vek Kol-Vane]");
+  screen::WindowPrintCentred(screen, 2, "Creating Terra Vorn Ranking Bulletins",
+                             screen::TextAttr(15, 1));
+  screen::PresentScreen(screen);
 }
 
-void CloseRankingProgressDisplay() {
-  screen::RemoveWindow();
-  screen::RemoveWindow();
+void CloseRankingProgressDisplay(screen::Screen& screen) {
+  screen::RemoveWindow(screen);
+  screen::RemoveWindow(screen);
 }
 
-void WriteRankingBulletins(const shell::Installation& installation) {
+void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation) {
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html})) {
@@ -202,7 +203,7 @@ void WriteRankingBulletins(const shell::Installation& installation) {
 
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
-  OpenRankingProgressDisplay();
+  OpenRankingProgressDisplay(screen);
   colour::LoadColours(installation.sharedOpen);
 
   const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
@@ -213,7 +214,7 @@ void WriteRankingBulletins(const shell::Installation& installation) {
       [&] { return platform::FileExists(winners); },
       [&](const bulletin::LineSink& put) { BuildBulletin(put, timeText, job); });
 
-  CloseRankingProgressDisplay();
+  CloseRankingProgressDisplay(screen);
 }
 
 }  // namespace kv::ranking

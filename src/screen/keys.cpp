@@ -4,7 +4,6 @@
 
 #include "platform/grid.h"
 #include "platform/keyboard.h"
-#include "platform/terminal.h"
 
 namespace kv::screen {
 namespace {
@@ -21,26 +20,28 @@ bool IsPlain(const std::string& key, char ch) {
 
 // The field's cells: the text, then blanks up to the width, in the field's colours. Only the
 // first `width` characters of a text that is too long are shown.
-void ShowField(int row, int column, std::size_t width, const std::string& text) {
+void ShowField(platform::Grid& grid, int row, int column, std::size_t width,
+               const std::string& text) {
   std::string cells = text.substr(0, width);
   cells.resize(width, ' ');
-  platform::ConsoleGoto(row, column);
-  platform::ConsoleWrite(cells);
+  platform::ConsoleGoto(grid, row, column);
+  platform::ConsoleWrite(grid, cells);
 }
 
 }  // namespace
 
-std::string GetKey(std::string_view accepted) {
+std::string GetKey(Screen& screen, std::string_view accepted) {
   for (;;) {
-    platform::PresentScreen();
-    const std::string key = platform::ReadKey();
+    PresentScreen(screen);
+    const std::string key = ReadKey(screen);
     if (key.empty()) continue;
     if (accepted.empty() || accepted.find(key) != std::string_view::npos) return key;
   }
 }
 
-std::string EditField(int row, int column, int width, int foreground, int background,
-                      std::string& text, bool& insertMode) {
+std::string EditField(Screen& screen, int row, int column, int width, int foreground,
+                      int background, std::string& text, bool& insertMode) {
+  platform::Grid& grid = screen.grid;
   const std::string saved = text;
   // A hand-edited value longer than the field is edited as far as the field shows it; it
   // comes back whole unless a key actually changed it.
@@ -50,19 +51,19 @@ std::string EditField(int row, int column, int width, int foreground, int backgr
   std::size_t cursor = edited.size();
   int keysRead = 0;
 
-  platform::ConsoleSetColour(foreground, background);
-  ShowField(row, column, fieldWidth, edited);
+  platform::ConsoleSetColour(grid, foreground, background);
+  ShowField(grid, row, column, fieldWidth, edited);
 
   bool done = false;
   while (!done) {
     // A full field shows the cursor on its last cell.
     const int cursorColumn =
         cursor >= fieldWidth ? column + width - 1 : column + static_cast<int>(cursor);
-    platform::ConsoleGoto(row, cursorColumn);
+    platform::ConsoleGoto(grid, row, cursorColumn);
     platform::ConsoleCursor(
-        true, insertMode ? platform::CursorShape::Block : platform::CursorShape::LowBar);
+        grid, true, insertMode ? platform::CursorShape::Block : platform::CursorShape::LowBar);
 
-    const std::string key = GetKey("");
+    const std::string key = GetKey(screen, "");
     ++keysRead;
 
     if (IsExtended(key, platform::kScanLeft)) {
@@ -123,12 +124,12 @@ std::string EditField(int row, int column, int width, int foreground, int backgr
     }
     // Any other key has no effect, but it was read.
 
-    platform::ConsoleSetColour(foreground, background);
-    ShowField(row, column, fieldWidth, edited);
+    platform::ConsoleSetColour(grid, foreground, background);
+    ShowField(grid, row, column, fieldWidth, edited);
   }
 
   platform::ConsoleCursor(
-      false, insertMode ? platform::CursorShape::Block : platform::CursorShape::LowBar);
+      grid, false, insertMode ? platform::CursorShape::Block : platform::CursorShape::LowBar);
   text = edited;
   return edited;
 }

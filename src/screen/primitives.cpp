@@ -1,7 +1,6 @@
 #include "screen/primitives.h"
 
 #include "platform/grid.h"
-#include "screen/windows.h"
 
 namespace kv::screen {
 namespace {
@@ -21,53 +20,55 @@ bool InStore(int index) {
 
 }  // namespace
 
-void QFILL(int row, int column, int height, int width, unsigned char ch, unsigned char attr) {
+void QFILL(Screen& screen, int row, int column, int height, int width, unsigned char ch,
+           unsigned char attr) {
   for (int r = row; r < row + height; ++r) {
     for (int c = column; c < column + width; ++c) {
-      if (OnScreen(r, c)) platform::CellAt(r, c) = platform::Cell{ch, attr};
+      if (OnScreen(r, c)) platform::CellAt(screen.grid, r, c) = platform::Cell{ch, attr};
     }
   }
 }
 
-void QSAVE(int row, int column, int height, int width, int storeIndex) {
+void QSAVE(Screen& screen, int row, int column, int height, int width, int storeIndex) {
   int index = storeIndex;
   for (int r = row; r < row + height; ++r) {
     for (int c = column; c < column + width; ++c, ++index) {
       if (!OnScreen(r, c) || !InStore(index)) continue;
-      const platform::Cell& cell = platform::CellAt(r, c);
-      SaveStore[index] = static_cast<std::uint16_t>(cell.ch | (cell.attr << 8));
+      const platform::Cell& cell = platform::CellAt(screen.grid, r, c);
+      screen.saveStore[index] = static_cast<std::uint16_t>(cell.ch | (cell.attr << 8));
     }
   }
 }
 
-void QREST(int row, int column, int height, int width, int storeIndex) {
+void QREST(Screen& screen, int row, int column, int height, int width, int storeIndex) {
   int index = storeIndex;
   for (int r = row; r < row + height; ++r) {
     for (int c = column; c < column + width; ++c, ++index) {
       if (!OnScreen(r, c) || !InStore(index)) continue;
-      std::uint16_t saved = SaveStore[index];
-      platform::CellAt(r, c) = platform::Cell{static_cast<unsigned char>(saved & 0xFF),
-                                              static_cast<unsigned char>(saved >> 8)};
+      std::uint16_t saved = screen.saveStore[index];
+      platform::CellAt(screen.grid, r, c) = platform::Cell{static_cast<unsigned char>(saved & 0xFF),
+                                                           static_cast<unsigned char>(saved >> 8)};
     }
   }
 }
 
-void QTEXT(int row, int column, std::string_view text, unsigned char attr) {
+void QTEXT(Screen& screen, int row, int column, std::string_view text, unsigned char attr) {
   // Cells run on row after row, as in video memory; past row 25, column 80 nothing is shown.
   int offset = (row - 1) * kScreenColumns + (column - 1);
   for (char ch : text) {
     if (offset >= 0 && offset < kScreenRows * kScreenColumns) {
-      platform::ScreenGrid[offset] = platform::Cell{static_cast<unsigned char>(ch), attr};
+      screen.grid.cells[offset] = platform::Cell{static_cast<unsigned char>(ch), attr};
     }
     ++offset;
   }
 }
 
-void QCENTRE(int row, int leftColumn, int rightColumn, std::string_view text, unsigned char attr) {
+void QCENTRE(Screen& screen, int row, int leftColumn, int rightColumn, std::string_view text,
+             unsigned char attr) {
   // Floor division, so a text wider than the span starts left of the left column.
   auto floorDiv2 = [](long long n) { return n >= 0 ? n / 2 : -((-n + 1) / 2); };
   long long start = floorDiv2(leftColumn + rightColumn) - static_cast<long long>(text.size() / 2);
-  QTEXT(row, static_cast<int>(start), text, attr);
+  QTEXT(screen, row, static_cast<int>(start), text, attr);
 }
 
 }  // namespace kv::screen

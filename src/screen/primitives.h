@@ -4,12 +4,17 @@
 
 #include <string_view>
 
+#include "screen/screen.h"
+
 namespace kv::screen {
 
-void QFILL(int row, int column, int height, int width, unsigned char ch, unsigned char attr);
-void QSAVE(int row, int column, int height, int width, int storeIndex);
-void QREST(int row, int column, int height, int width, int storeIndex);
-void QTEXT(int row, int column, std::string_view text, unsigned char attr);
-void QCENTRE(int row, int leftColumn, int rightColumn, std::string_view text, unsigned char attr);
+void QFILL(Screen& screen, int row, int column, int height, int width, unsigned char ch,
+           unsigned char attr);
+// Into the screen's save store from `storeIndex` on, and back.
+void QSAVE(Screen& screen, int row, int column, int height, int width, int storeIndex);
+void QREST(Screen& screen, int row, int column, int height, int width, int storeIndex);
+void QTEXT(Screen& screen, int row, int column, std::string_view text, unsigned char attr);
+void QCENTRE(Screen& screen, int row, int leftColumn, int rightColumn, std::string_view text,
+             unsigned char attr);
 
 }  // namespace kv::screen

@@ -6,10 +6,6 @@
 #include "screen/primitives.h"
 
 namespace kv::screen {
-
-WindowStackState WindowStack;
-std::array<std::uint16_t, kSaveStoreCells> SaveStore;
-
 namespace {
 
 struct Area {
@@ -40,20 +36,15 @@ constexpr BorderStyle kBorderStyles[6] = {
     {17, 205, 187, 186, 200, 188},   // double line, triangle in the top-left corner
 };
 
-const WindowRecord& TopWindow() {
-  return WindowStack.records[WindowStack.count];
+const WindowRecord& TopWindow(const Screen& screen) {
+  return screen.windows.records[screen.windows.count];
 }
 
-void PutChar(int row, int column, unsigned char ch, unsigned char attr) {
-  QTEXT(row, column, std::string_view(reinterpret_cast<const char*>(&ch), 1), attr);
+void PutChar(Screen& screen, int row, int column, unsigned char ch, unsigned char attr) {
+  QTEXT(screen, row, column, std::string_view(reinterpret_cast<const char*>(&ch), 1), attr);
 }
 
 }  // namespace
-
-void ResetWindows() {
-  WindowStack = WindowStackState{};
-  SaveStore.fill(0);
-}
 
 int TextAttr(int foreground, int background) {
   int attr = 16 * background + foreground;
@@ -89,11 +80,12 @@ GrowingAnimation GrowingFrames(int topRow, int leftColumn, int height, int width
   return animation;
 }
 
-void OpenWindow(int topRow, int leftColumn, int height, int width, int attribute, int borderStyle,
-                int shadowMode, int grow) {
-  if (WindowStack.count >= kWindowRecords) return;  // callers stay below 30; never write past
-  ++WindowStack.count;
-  WindowRecord& w = WindowStack.records[WindowStack.count];
+void OpenWindow(Screen& screen, int topRow, int leftColumn, int height, int width, int attribute,
+                int borderStyle, int shadowMode, int grow) {
+  WindowStack& stack = screen.windows;
+  if (stack.count >= kWindowRecords) return;  // callers stay below 30; never write past
+  ++stack.count;
+  WindowRecord& w = stack.records[stack.count];
   w.topRow = topRow;
   w.leftColumn = leftColumn;
   w.height = height;
@@ -102,103 +94,102 @@ void OpenWindow(int topRow, int leftColumn, int height, int width, int attribute
   w.borderStyle = borderStyle;
   w.shadowMode = shadowMode;
   const Area area = SavedArea(w);
-  if (WindowStack.count < kWindowRecords) {
-    WindowStack.records[WindowStack.count + 1].storeIndex =
-        w.storeIndex + 2 * (area.width * area.height) + 1;
+  if (stack.count < kWindowRecords) {
+    stack.records[stack.count + 1].storeIndex = w.storeIndex + 2 * (area.width * area.height) + 1;
   }
-  QSAVE(area.row, area.column, area.height, area.width, w.storeIndex);
+  QSAVE(screen, area.row, area.column, area.height, area.width, w.storeIndex);
 
   if (grow == 1) {
     const GrowingAnimation animation = GrowingFrames(topRow, leftColumn, height, width);
     for (int i = 0; i < animation.count; ++i) {
       const BoxFrame& f = animation.frames[i];
       if (f.height < 3 || f.width < 3) continue;  // too small to draw, nothing to show
-      DrawBox(f.topRow, f.leftColumn, f.height, f.width, attribute, borderStyle);
+      DrawBox(screen, f.topRow, f.leftColumn, f.height, f.width, attribute, borderStyle);
       // Each frame is shown for a moment, or the window would simply appear.
-      platform::PresentScreen();
+      PresentScreen(screen);
       platform::AnimationPause();
     }
   } else {
-    DrawBox(topRow, leftColumn, height, width, attribute, borderStyle);
+    DrawBox(screen, topRow, leftColumn, height, width, attribute, borderStyle);
   }
 
   if (shadowMode == 1) {
-    QFILL(topRow + 1, leftColumn - 2, height - 1, 2, ' ', 0);
-    QFILL(topRow + height, leftColumn - 2, 1, width, ' ', 0);
+    QFILL(screen, topRow + 1, leftColumn - 2, height - 1, 2, ' ', 0);
+    QFILL(screen, topRow + height, leftColumn - 2, 1, width, ' ', 0);
   } else if (shadowMode == 2) {
-    QFILL(topRow + 1, leftColumn + width, height - 1, 2, ' ', 0);
-    QFILL(topRow + height, leftColumn + 2, 1, width, ' ', 0);
+    QFILL(screen, topRow + 1, leftColumn + width, height - 1, 2, ' ', 0);
+    QFILL(screen, topRow + height, leftColumn + 2, 1, width, ' ', 0);
   }
 }
 
-void RemoveWindow() {
-  if (WindowStack.count == 0) {
-    platform::ConsoleWrite("NO WINDOW TO REMOVE");
-    platform::ConsoleNewLine();
+void RemoveWindow(Screen& screen) {
+  if (screen.windows.count == 0) {
+    platform::ConsoleWrite(screen.grid, "NO WINDOW TO REMOVE");
+    platform::ConsoleNewLine(screen.grid);
     // Nobody sees the grid without a terminal; the message is for whoever runs the program.
-    if (!platform::ScreenIsShown())
-      platform::WriteLine(platform::Stream::Error, "NO WINDOW TO REMOVE");
+    if (!ScreenIsShown(screen)) platform::WriteLine(platform::Stream::Error, "NO WINDOW TO REMOVE");
     return;
   }
-  const WindowRecord& w = TopWindow();
+  const WindowRecord& w = TopWindow(screen);
   const Area area = SavedArea(w);
-  QREST(area.row, area.column, area.height, area.width, w.storeIndex);
-  --WindowStack.count;
-  platform::PresentScreen();
+  QREST(screen, area.row, area.column, area.height, area.width, w.storeIndex);
+  --screen.windows.count;
+  PresentScreen(screen);
 }
 
-void DrawBox(int topRow, int leftColumn, int height, int width, int attribute, int borderStyle) {
+void DrawBox(Screen& screen, int topRow, int leftColumn, int height, int width, int attribute,
+             int borderStyle) {
   if (height < 3 || width < 3) return;
   const unsigned char attr = static_cast<unsigned char>(attribute);
   if (borderStyle < 1 || borderStyle > 5) {
-    QFILL(topRow, leftColumn, height, width, ' ', attr);
+    QFILL(screen, topRow, leftColumn, height, width, ' ', attr);
     return;
   }
   const BorderStyle& s = kBorderStyles[borderStyle];
   const int bottom = topRow + height - 1;
   const int right = leftColumn + width - 1;
-  PutChar(topRow, leftColumn, s.topLeft, attr);
-  QFILL(topRow, leftColumn + 1, 1, width - 2, s.horizontal, attr);
-  PutChar(topRow, right, s.topRight, attr);
-  QFILL(topRow + 1, leftColumn, height - 2, 1, s.vertical, attr);
-  QFILL(topRow + 1, right, height - 2, 1, s.vertical, attr);
-  PutChar(bottom, leftColumn, s.bottomLeft, attr);
-  QFILL(bottom, leftColumn + 1, 1, width - 2, s.horizontal, attr);
-  PutChar(bottom, right, s.bottomRight, attr);
-  QFILL(topRow + 1, leftColumn + 1, height - 2, width - 2, ' ', attr);
+  PutChar(screen, topRow, leftColumn, s.topLeft, attr);
+  QFILL(screen, topRow, leftColumn + 1, 1, width - 2, s.horizontal, attr);
+  PutChar(screen, topRow, right, s.topRight, attr);
+  QFILL(screen, topRow + 1, leftColumn, height - 2, 1, s.vertical, attr);
+  QFILL(screen, topRow + 1, right, height - 2, 1, s.vertical, attr);
+  PutChar(screen, bottom, leftColumn, s.bottomLeft, attr);
+  QFILL(screen, bottom, leftColumn + 1, 1, width - 2, s.horizontal, attr);
+  PutChar(screen, bottom, right, s.bottomRight, attr);
+  QFILL(screen, topRow + 1, leftColumn + 1, height - 2, width - 2, ' ', attr);
 }
 
-void WindowTitle(int position, std::string_view text) {
-  const WindowRecord& w = TopWindow();
+void WindowTitle(Screen& screen, int position, std::string_view text) {
+  const WindowRecord& w = TopWindow(screen);
   const unsigned char attr = static_cast<unsigned char>(w.attribute);
   const int row = position <= 3 ? w.topRow : w.topRow + w.height - 1;
   const int length = static_cast<int>(text.size());
   switch (position) {
     case 1:
     case 4:
-      QTEXT(row, w.leftColumn + 2, text, attr);
+      QTEXT(screen, row, w.leftColumn + 2, text, attr);
       break;
     case 2:
     case 5:
-      QCENTRE(row, w.leftColumn, w.leftColumn + w.width - 1, text, attr);
+      QCENTRE(screen, row, w.leftColumn, w.leftColumn + w.width - 1, text, attr);
       break;
     case 3:
     case 6:
-      QTEXT(row, w.leftColumn + w.width - length - 2, text, attr);
+      QTEXT(screen, row, w.leftColumn + w.width - length - 2, text, attr);
       break;
     default:
       break;
   }
 }
 
-void WindowPrint(int row, int column, std::string_view text, int attribute) {
-  const WindowRecord& w = TopWindow();
-  QTEXT(w.topRow + row, w.leftColumn + column, text, static_cast<unsigned char>(attribute));
+void WindowPrint(Screen& screen, int row, int column, std::string_view text, int attribute) {
+  const WindowRecord& w = TopWindow(screen);
+  QTEXT(screen, w.topRow + row, w.leftColumn + column, text, static_cast<unsigned char>(attribute));
 }
 
-void WindowPrintCentred(int row, std::string_view text, int attribute) {
-  const WindowRecord& w = TopWindow();
-  QCENTRE(w.topRow + row, w.leftColumn, w.leftColumn + w.width, text,
+void WindowPrintCentred(Screen& screen, int row, std::string_view text, int attribute) {
+  const WindowRecord& w = TopWindow(screen);
+  QCENTRE(screen, w.topRow + row, w.leftColumn, w.leftColumn + w.width, text,
           static_cast<unsigned char>(attribute));
 }
 

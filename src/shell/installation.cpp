@@ -5,7 +5,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
-#include "platform/terminal.h"
 #include "screen/windows.h"
 #include "shell/config_file.h"
 #include "shell/game_config.h"
@@ -17,19 +16,19 @@ namespace {
 using screen::TextAttr;
 
 // `cause`, when not empty, is the line that names the file looked for.
-void ShowErrorScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body,
-                     const std::string& cause) {
-  const bool shown = platform::StartScreen();
-  DrawMessageScreen(layout, body);
+void ShowErrorScreen(screen::Screen& screen, const MessageScreenLayout& layout,
+                     const std::vector<MessageLine>& body, const std::string& cause) {
+  const bool shown = screen::StartScreen(screen);
+  DrawMessageScreen(screen, layout, body);
   // Under cron the screen is seen by nobody; the job's mail must still say what is wrong, and
   // where the file was looked for.
   if (!shown) {
-    PrintWindowText(platform::Stream::Error);
+    PrintWindowText(screen, platform::Stream::Error);
     if (!cause.empty()) platform::WriteLine(platform::Stream::Error, cause);
   }
-  CountdownWait(60);
-  screen::RemoveWindow();
-  screen::RemoveWindow();
+  CountdownWait(screen, 60);
+  screen::RemoveWindow(screen);
+  screen::RemoveWindow(screen);
 }
 
 // The file was not found. A directory on the way that may not be searched is no missing
@@ -97,26 +96,26 @@ std::vector<MessageLine> ConfigFileMissingBody() {
   };
 }
 
-void ShowConfigFileMissing(const std::string& cause) {
-  ShowErrorScreen(ConfigFileMissingLayout(), ConfigFileMissingBody(), cause);
+void ShowConfigFileMissing(screen::Screen& screen, const std::string& cause) {
+  ShowErrorScreen(screen, ConfigFileMissingLayout(), ConfigFileMissingBody(), cause);
 }
 
-void ShowGameConfigMissing(const std::string& cause) {
-  ShowErrorScreen(GameConfigMissingLayout(), GameConfigMissingBody(), cause);
+void ShowGameConfigMissing(screen::Screen& screen, const std::string& cause) {
+  ShowErrorScreen(screen, GameConfigMissingLayout(), GameConfigMissingBody(), cause);
 }
 
-void RequireConfigFile() {
+void RequireConfigFile(screen::Screen& screen) {
   if (platform::FileExists(ConfigFileName)) return;
-  ShowConfigFileMissing(LookupCause(ConfigFileName));
+  ShowConfigFileMissing(screen, LookupCause(ConfigFileName));
   throw ProgramEnd{kExitConfig};
 }
 
-void RequireGameConfig(std::string_view gameDirectory) {
+void RequireGameConfig(screen::Screen& screen, std::string_view gameDirectory) {
   const std::string path = GamePath(gameDirectory, GameConfigFileName);
   if (platform::FileExists(path)) return;
   // A drive the emulator has but this host does not know is no missing file either.
   platform::RequireMappedDrive(path);
-  ShowGameConfigMissing(LookupCause(path));
+  ShowGameConfigMissing(screen, LookupCause(path));
   throw ProgramEnd{kExitNoInput};
 }
 

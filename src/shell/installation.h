@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/screen.h"
 #include "shell/message_screen.h"
 
 namespace kv::shell {
@@ -17,16 +18,16 @@ std::vector<MessageLine> ConfigFileMissingBody();
 
 // The error screens; each returns after its countdown. Headless, the screen's text goes to
 // standard error, followed by `cause` (the line naming the file looked for) when not empty.
-void ShowConfigFileMissing(const std::string& cause = "");
-void ShowGameConfigMissing(const std::string& cause = "");
+void ShowConfigFileMissing(screen::Screen& screen, const std::string& cause = "");
+void ShowGameConfigMissing(screen::Screen& screen, const std::string& cause = "");
 
 // When KOL-VANE.CFG is missing: its error screen (headless: its text on standard error and a
 // line naming the file), then ProgramEnd with status 78.
-void RequireConfigFile();
+void RequireConfigFile(screen::Screen& screen);
 
 // When VRN.CFG is missing from the game directory: its error screen, then ProgramEnd 66. A
 // game directory on an unmapped drive, or one that may not be searched, is a FileError
 // instead: the file may well be there.
-void RequireGameConfig(std::string_view gameDirectory);
+void RequireGameConfig(screen::Screen& screen, std::string_view gameDirectory);
 
 }  // namespace kv::shell

@@ -4,9 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/grid.h"
-#include "platform/keyboard.h"
 #include "platform/standard_output.h"
-#include "platform/terminal.h"
 #include "screen/windows.h"
 #include "shell/conventions.h"
 #include "shell/help.h"
@@ -25,39 +23,41 @@ long long MonotonicMilliseconds() {
 
 }  // namespace
 
-void DrawMessageScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body) {
-  screen::OpenWindow(1, 1, 25, 80, TextAttr(15, 7), 0, 0, 0);
-  screen::OpenWindow(layout.topRow, 5, layout.height, layout.width, TextAttr(15, 1), 2, 2, 1);
+void DrawMessageScreen(screen::Screen& screen, const MessageScreenLayout& layout,
+                       const std::vector<MessageLine>& body) {
+  screen::OpenWindow(screen, 1, 1, 25, 80, TextAttr(15, 7), 0, 0, 0);
+  screen::OpenWindow(screen, layout.topRow, 5, layout.height, layout.width, TextAttr(15, 1), 2, 2,
+                     1);
 
   const int lightRed = TextAttr(12, 1);
   const int yellow = TextAttr(14, 1);
-  WindowPrint(1, 2, "Vek K", lightRed);
-  WindowPrint(1, 7, "ol-", yellow);
-  WindowPrint(1, 10, "V", lightRed);
-  WindowPrint(1, 11, "ane", yellow);
+  WindowPrint(screen, 1, 2, "Vek K", lightRed);
+  WindowPrint(screen, 1, 7, "ol-", yellow);
+  WindowPrint(screen, 1, 10, "V", lightRed);
+  WindowPrint(screen, 1, 11, "ane", yellow);
   std::string title = "  Terra Vorn Ranking/Info Utility ";
   if (layout.showVersion) title += ProgramVersion;
-  WindowPrint(1, layout.titleColumn, title, TextAttr(15, 1));
-  WindowPrint(1, layout.noticeColumn, MakerNotice, yellow);
+  WindowPrint(screen, 1, layout.titleColumn, title, TextAttr(15, 1));
+  WindowPrint(screen, 1, layout.noticeColumn, MakerNotice, yellow);
 
   for (const MessageLine& line : body) {
     if (line.column == 0) {
-      screen::WindowPrintCentred(line.row, line.text, line.attribute);
+      screen::WindowPrintCentred(screen, line.row, line.text, line.attribute);
     } else {
-      WindowPrint(line.row, line.column, line.text, line.attribute);
+      WindowPrint(screen, line.row, line.column, line.text, line.attribute);
     }
   }
 }
 
-std::vector<std::string> WindowTextLines() {
+std::vector<std::string> WindowTextLines(const screen::Screen& screen) {
   std::vector<std::string> lines;
-  if (screen::WindowStack.count == 0) return lines;
-  const screen::WindowRecord& w = screen::WindowStack.records[screen::WindowStack.count];
+  if (screen.windows.count == 0) return lines;
+  const screen::WindowRecord& w = screen.windows.records[screen.windows.count];
   for (int row = w.topRow + 1; row < w.topRow + w.height - 1; ++row) {
     std::string line;
     // The inner column next to the border is always blank; the text starts after it.
     for (int column = w.leftColumn + 2; column < w.leftColumn + w.width - 1; ++column) {
-      line += static_cast<char>(platform::CellAt(row, column).ch);
+      line += static_cast<char>(platform::CellAt(screen.grid, row, column).ch);
     }
     line.erase(line.find_last_not_of(' ') + 1);
     lines.push_back(line);
@@ -67,34 +67,35 @@ std::vector<std::string> WindowTextLines() {
   return lines;
 }
 
-void PrintWindowText(platform::Stream stream) {
-  if (screen::WindowStack.count == 0) return;
-  for (const std::string& line : WindowTextLines()) platform::WriteLine(stream, line);
+void PrintWindowText(const screen::Screen& screen, platform::Stream stream) {
+  if (screen.windows.count == 0) return;
+  for (const std::string& line : WindowTextLines(screen)) platform::WriteLine(stream, line);
   platform::FlushStream(stream);
 }
 
-void MessageScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body) {
-  DrawMessageScreen(layout, body);
-  CountdownWait(60);
-  screen::RemoveWindow();
-  screen::RemoveWindow();
+void MessageScreen(screen::Screen& screen, const MessageScreenLayout& layout,
+                   const std::vector<MessageLine>& body) {
+  DrawMessageScreen(screen, layout, body);
+  CountdownWait(screen, 60);
+  screen::RemoveWindow(screen);
+  screen::RemoveWindow(screen);
 }
 
-void CountdownWait(int seconds) {
+void CountdownWait(screen::Screen& screen, int seconds) {
   // A monotonic clock: the time of day may jump (midnight, a clock adjustment).
   const long long start = MonotonicMilliseconds();
   for (;;) {
-    if (platform::KeyWaiting()) return;
+    if (screen::KeyWaiting(screen)) return;
     const long long elapsedMs = MonotonicMilliseconds() - start;
     const long long elapsed = elapsedMs / 1000;
     const std::string prompt =
         "[Press a Key or Wait " + RightAligned(seconds - elapsed, 2) + " Seconds]";
-    screen::WindowTitle(5, prompt);
+    screen::WindowTitle(screen, 5, prompt);
     if (elapsed > seconds) return;
     // Nobody is there to see a countdown without a terminal.
-    if (!platform::ScreenIsShown()) return;
-    platform::PresentScreen();  // only what changed goes out
-    platform::WaitForKey(static_cast<int>(1000 - elapsedMs % 1000));
+    if (!screen::ScreenIsShown(screen)) return;
+    screen::PresentScreen(screen);  // only what changed goes out
+    screen::WaitForKey(screen, static_cast<int>(1000 - elapsedMs % 1000));
   }
 }
 
@@ -123,15 +124,15 @@ std::vector<MessageLine> HelpScreenBody() {
   };
 }
 
-void ShowHelpScreen() {
-  if (!platform::StartScreen()) {
+void ShowHelpScreen(screen::Screen& screen) {
+  if (!screen::StartScreen(screen)) {
     for (const std::string& line : ConsoleHelpLines()) {
       platform::WriteLine(platform::Stream::Output, platform::Cp437ToUtf8(line));
     }
     platform::FlushStandardOutput();
     return;
   }
-  MessageScreen(HelpScreenLayout(), HelpScreenBody());
+  MessageScreen(screen, HelpScreenLayout(), HelpScreenBody());
 }
 
 }  // namespace kv::shell

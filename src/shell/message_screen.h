@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/standard_output.h"
+#include "screen/screen.h"
 
 namespace kv::shell {
 
@@ -27,25 +28,27 @@ struct MessageScreenLayout {
 
 // Steps 1 to 4 of the message screen: the backdrop and the framed window with its title line
 // and body, both left open.
-void DrawMessageScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body);
+void DrawMessageScreen(screen::Screen& screen, const MessageScreenLayout& layout,
+                       const std::vector<MessageLine>& body);
 
 // The inner rows of the top window as plain text lines (right-trimmed, UTF-8), for a run
 // without a terminal; none without a window.
-std::vector<std::string> WindowTextLines();
+std::vector<std::string> WindowTextLines(const screen::Screen& screen);
 // Those lines on standard output or standard error.
-void PrintWindowText(platform::Stream stream);
+void PrintWindowText(const screen::Screen& screen, platform::Stream stream);
 
 // Backdrop, framed window with the title line and the body, a 60-second countdown, then both
 // windows removed again.
-void MessageScreen(const MessageScreenLayout& layout, const std::vector<MessageLine>& body);
+void MessageScreen(screen::Screen& screen, const MessageScreenLayout& layout,
+                   const std::vector<MessageLine>& body);
 
 // Returns when a key is waiting (it stays unread) or when more than `seconds` whole seconds
 // have passed; writes the countdown on the bottom border of the top window.
-void CountdownWait(int seconds);
+void CountdownWait(screen::Screen& screen, int seconds);
 
 // The help window, for a command line without -C, -R or -I. Headless it prints the console
 // help instead.
-void ShowHelpScreen();
+void ShowHelpScreen(screen::Screen& screen);
 MessageScreenLayout HelpScreenLayout();
 std::vector<MessageLine> HelpScreenBody();
 

@@ -1,8 +1,6 @@
 #include "viewer/pager.h"
 
 #include "platform/grid.h"
-#include "platform/keyboard.h"
-#include "platform/terminal.h"
 
 namespace kv::viewer {
 namespace {
@@ -57,12 +55,13 @@ bool PagerKey(Pager& pager, ViewSource& source, std::string_view key) {
   return true;
 }
 
-void DrawPager(const Pager& pager) {
+void DrawPager(screen::Screen& screen, const Pager& pager) {
+  platform::Grid& grid = screen.grid;
   for (int row = 1; row <= kPageRows; ++row) {
     const Row* shown =
         row <= static_cast<int>(pager.shown.size()) ? &pager.shown[row - 1] : nullptr;
     for (int column = 1; column <= platform::kScreenColumns; ++column) {
-      platform::Cell& cell = platform::CellAt(row, column);
+      platform::Cell& cell = platform::CellAt(grid, row, column);
       if (shown != nullptr && column <= static_cast<int>(shown->size())) {
         cell = platform::Cell{(*shown)[column - 1].ch, (*shown)[column - 1].attr};
       } else {
@@ -73,18 +72,18 @@ void DrawPager(const Pager& pager) {
   const std::string status = StatusText(pager);
   for (int column = 1; column <= platform::kScreenColumns; ++column) {
     const std::size_t i = static_cast<std::size_t>(column - 1);
-    platform::CellAt(platform::kScreenRows, column) = platform::Cell{
+    platform::CellAt(grid, platform::kScreenRows, column) = platform::Cell{
         static_cast<unsigned char>(i < status.size() ? status[i] : ' '), kStatusAttr};
   }
-  platform::ConsoleCursor(false, platform::CursorShape::LowBar);
+  platform::ConsoleCursor(grid, false, platform::CursorShape::LowBar);
 }
 
-void RunPager(ViewSource& source, std::string_view title) {
+void RunPager(screen::Screen& screen, ViewSource& source, std::string_view title) {
   Pager pager = StartPager(source, title);
   do {
-    DrawPager(pager);
-    platform::PresentScreen();
-  } while (PagerKey(pager, source, platform::ReadKey()));
+    DrawPager(screen, pager);
+    screen::PresentScreen(screen);
+  } while (PagerKey(pager, source, screen::ReadKey(screen)));
 }
 
 }  // namespace kv::viewer

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/screen.h"
 #include "viewer/view_rows.h"
 
 namespace kv::viewer {
@@ -27,10 +28,10 @@ Pager StartPager(ViewSource& source, std::string_view title);
 // One key (a key text, as ReadKey gives it); false when the viewer ends.
 bool PagerKey(Pager& pager, ViewSource& source, std::string_view key);
 
-// Draws the shown rows and the status row into the screen grid.
-void DrawPager(const Pager& pager);
+// Draws the shown rows and the status row into the screen's grid.
+void DrawPager(screen::Screen& screen, const Pager& pager);
 
 // Pages through `source` on the terminal until the viewer ends. The screen must be shown.
-void RunPager(ViewSource& source, std::string_view title);
+void RunPager(screen::Screen& screen, ViewSource& source, std::string_view title);
 
 }  // namespace kv::viewer

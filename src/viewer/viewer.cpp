@@ -6,7 +6,6 @@
 #include "bulletin/job.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
-#include "platform/terminal.h"
 #include "shell/config_file.h"
 #include "viewer/pager.h"
 #include "viewer/view_rows.h"
@@ -32,12 +31,12 @@ const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
   return colour::CodeSetOfNumber(bulletin::CodeSetNumber(settings.entry[shell::kCodeSet]));
 }
 
-void RunViewer(const ViewRequest& request) {
+void RunViewer(screen::Screen& screen, const ViewRequest& request) {
   const colour::CodeSet* codeSet = ViewerCodeSet(request);
   ViewSource source(platform::OpenForReading(request.file, false), codeSet);
-  if (!request.plain && platform::StartScreen()) {
-    RunPager(source, request.file);
-    platform::StopScreen();
+  if (!request.plain && screen::StartScreen(screen)) {
+    RunPager(screen, source, request.file);
+    screen::StopScreen(screen);
     return;
   }
   Row row;

@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/grid.h"
 #include "shell/config_file.h"
+#include "support/grid_fixture.h"
 
 namespace kv::config {
 namespace {
@@ -84,19 +85,17 @@ int BackgroundOf(int element) {
   return element / 16 + 1;
 }
 
-class MockUpTest : public ::testing::Test {
+class MockUpTest : public testing::ScreenTest {
  protected:
   void SetUp() override {
-    platform::ResetScreen();
-    for (platform::Cell& cell : platform::ScreenGrid) cell = platform::Cell{kUntouched, 0x07};
+    screen_.grid = platform::Grid{};
+    for (platform::Cell& cell : screen_.grid.cells) cell = platform::Cell{kUntouched, 0x07};
     for (int e = 0; e < kColourElements; ++e) {
       shell::ColourTable[2 * e] = std::to_string(ForegroundOf(e));
       shell::ColourTable[2 * e + 1] = " " + std::to_string(BackgroundOf(e));
     }
   }
-  void TearDown() override { platform::ResetScreen(); }
-
-  void Draw(int currentElement) { DrawMockUps(currentElement); }
+  void Draw(int currentElement) { DrawMockUps(screen_, currentElement); }
 };
 
 TEST_F(MockUpTest, PlacesEveryTextAndTouchesNothingElse) {
@@ -109,9 +108,10 @@ TEST_F(MockUpTest, PlacesEveryTextAndTouchesNothingElse) {
       unsigned char expected = column < kFirstColumn
                                    ? kUntouched
                                    : static_cast<unsigned char>(want[column - kFirstColumn]);
-      EXPECT_EQ(CellAt(row, column).ch, expected) << "row " << row << " column " << column;
+      EXPECT_EQ(CellAt(screen_.grid, row, column).ch, expected)
+          << "row " << row << " column " << column;
       if (expected == kUntouched) {
-        EXPECT_EQ(CellAt(row, column).attr, 0x07);
+        EXPECT_EQ(CellAt(screen_.grid, row, column).attr, 0x07);
       }
     }
   }
@@ -128,7 +128,7 @@ TEST_F(MockUpTest, EachTextInItsElementsColourAndOnlyTheCurrentElementBlinks) {
       for (int column = kFirstColumn; column <= 80; ++column) {
         const char mark = kElements[row - 1][column - kFirstColumn];
         if (mark == '~') continue;
-        const unsigned char attr = CellAt(row, column).attr;
+        const unsigned char attr = CellAt(screen_.grid, row, column).attr;
         if (mark == '.') {
           EXPECT_EQ(attr, 0x0F) << "row " << row << " column " << column;
           continue;
@@ -154,19 +154,24 @@ TEST_F(MockUpTest, RankingOutlineAndBothSysopTextsBlinkAsAWhole) {
   Draw(0);
   int count = 0;
   for (int row = 2; row <= 10; ++row) {
-    for (int column = 34; column <= 79; ++column) count += (CellAt(row, column).attr & 0x80) != 0;
+    for (int column = 34; column <= 79; ++column)
+      count += (CellAt(screen_.grid, row, column).attr & 0x80) != 0;
   }
   EXPECT_EQ(count, 5 * 46 + 4 * 2);
   for (int row = 12; row <= 24; ++row) {
-    for (int column = 34; column <= 79; ++column) EXPECT_EQ(CellAt(row, column).attr & 0x80, 0);
+    for (int column = 34; column <= 79; ++column)
+      EXPECT_EQ(CellAt(screen_.grid, row, column).attr & 0x80, 0);
   }
   // Element 1: "Jane Q. Sysop" and "06-21-1992".
   SetUp();
   Draw(1);
-  for (int column = 58; column <= 70; ++column) EXPECT_NE(CellAt(3, column).attr & 0x80, 0);
-  for (int column = 64; column <= 73; ++column) EXPECT_NE(CellAt(9, column).attr & 0x80, 0);
-  EXPECT_EQ(CellAt(9, 63).attr & 0x80, 0);
-  EXPECT_EQ(CellAt(14, 58).attr & 0x80, 0);  // the information box's sysop line is element 12
+  for (int column = 58; column <= 70; ++column)
+    EXPECT_NE(CellAt(screen_.grid, 3, column).attr & 0x80, 0);
+  for (int column = 64; column <= 73; ++column)
+    EXPECT_NE(CellAt(screen_.grid, 9, column).attr & 0x80, 0);
+  EXPECT_EQ(CellAt(screen_.grid, 9, 63).attr & 0x80, 0);
+  EXPECT_EQ(CellAt(screen_.grid, 14, 58).attr & 0x80,
+            0);  // the information box's sysop line is element 12
 }
 
 TEST_F(MockUpTest, RedrawingShowsTheTableAsItIsNow) {
@@ -174,8 +179,9 @@ TEST_F(MockUpTest, RedrawingShowsTheTableAsItIsNow) {
   shell::ColourTable[14] = " 14";
   shell::ColourTable[15] = "4";
   Draw(8);
-  EXPECT_EQ(CellAt(7, 42).attr, 0x4E);  // "Dana Adler" yellow on red, no longer blinking
-  EXPECT_EQ(CellAt(7, 59).attr, 0x80 | (16 * BackgroundOf(8) + ForegroundOf(8)));
+  EXPECT_EQ(CellAt(screen_.grid, 7, 42).attr,
+            0x4E);  // "Dana Adler" yellow on red, no longer blinking
+  EXPECT_EQ(CellAt(screen_.grid, 7, 59).attr, 0x80 | (16 * BackgroundOf(8) + ForegroundOf(8)));
 }
 
 TEST(ElementTextColour, HandEditedValuesStayShowable) {

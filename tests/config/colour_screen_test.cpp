@@ -13,6 +13,7 @@
 #include "screen/windows.h"
 #include "shell/config_file.h"
 #include "support/config_file.h"
+#include "support/grid_fixture.h"
 #include "support/key_script.h"
 
 namespace kv::config {
@@ -31,24 +32,20 @@ std::string Repeat(const std::string& key, int times) {
   return keys;
 }
 
-class ColourScreenTest : public ::testing::Test {
+class ColourScreenTest : public testing::ScreenTest {
  protected:
+  // Also run again within a test, for a fresh start of the screen.
   void SetUp() override {
-    platform::ResetScreen();
-    screen::ResetWindows();
-    testing::ClearKeys();
+    ScreenTest::SetUp();
+    screen_.grid = platform::Grid{};
+    screen_.windows = screen::WindowStack{};
+    screen_.saveStore = {};
     for (std::size_t i = 0; i < shell::ColourTable.size(); ++i) {
       shell::ColourTable[i] = testing::kDefaultColourLines[i];
     }
     // What the menu opens before it runs the colour screen: the whole screen, white on black.
-    screen::OpenWindow(1, 1, 25, 80, screen::TextAttr(15, 0), 0, 0, 0);
+    screen::OpenWindow(screen_, 1, 1, 25, 80, screen::TextAttr(15, 0), 0, 0, 0);
   }
-  void TearDown() override {
-    testing::ClearKeys();
-    screen::ResetWindows();
-    platform::ResetScreen();
-  }
-
   // The colour screen's element and values, kept across the runs of one test.
   ColourScreenState state_;
 
@@ -56,13 +53,13 @@ class ColourScreenTest : public ::testing::Test {
   // grid holds what the sysop sees at that moment.
   void RunUntilWaiting(const std::string& keys) {
     testing::QueueKeys(keys);
-    EXPECT_THROW(ColourConfiguration(state_), ProgramEnd);
+    EXPECT_THROW(ColourConfiguration(screen_, state_), ProgramEnd);
     testing::ClearKeys();
   }
 
-  static std::string Text(int row, int first, int last) {
+  std::string Text(int row, int first, int last) {
     std::string text;
-    for (int c = first; c <= last; ++c) text += static_cast<char>(CellAt(row, c).ch);
+    for (int c = first; c <= last; ++c) text += static_cast<char>(CellAt(screen_.grid, row, c).ch);
     return text;
   }
 };
@@ -83,7 +80,7 @@ Expected UndisturbedCell(int row, int column) {
   return {' ', 0x0F};
 }
 
-void ExpectGridWithFrameAt(int f, int b) {
+void ExpectGridWithFrameAt(const platform::Grid& grid, int f, int b) {
   for (int row = 3; row <= 20; ++row) {
     for (int column = 3; column <= 28; ++column) {
       Expected want = UndisturbedCell(row, column);
@@ -95,7 +92,7 @@ void ExpectGridWithFrameAt(int f, int b) {
             {0xDA, 0xC4, 0xC4, 0xC4, 0xBF}, {0xB3, 0, 0, 0, 0xB3}, {0xC0, 0xC4, 0xC4, 0xC4, 0xD9}};
         want = {pieces[dr + 1][dc + 2], static_cast<unsigned char>((want.attr & 0x70) | 0x0F)};
       }
-      const platform::Cell& got = CellAt(row, column);
+      const platform::Cell& got = CellAt(grid, row, column);
       ASSERT_EQ(got.ch, want.ch) << "row " << row << " column " << column;
       ASSERT_EQ(got.attr, want.attr) << "row " << row << " column " << column;
     }
@@ -105,28 +102,31 @@ void ExpectGridWithFrameAt(int f, int b) {
 TEST_F(ColourScreenTest, OpensWithGridFrameLabelAndKeyHelp) {
   RunUntilWaiting("");
   // Double-line window, rows 2-21, columns 2-29, white on black.
-  EXPECT_EQ(CellAt(2, 2).ch, 0xC9);
-  EXPECT_EQ(CellAt(2, 29).ch, 0xBB);
-  EXPECT_EQ(CellAt(21, 2).ch, 0xC8);
-  EXPECT_EQ(CellAt(21, 29).ch, 0xBC);
+  EXPECT_EQ(CellAt(screen_.grid, 2, 2).ch, 0xC9);
+  EXPECT_EQ(CellAt(screen_.grid, 2, 29).ch, 0xBB);
+  EXPECT_EQ(CellAt(screen_.grid, 21, 2).ch, 0xC8);
+  EXPECT_EQ(CellAt(screen_.grid, 21, 29).ch, 0xBC);
   EXPECT_EQ(Text(2, 3, 28), std::string(26, '\xCD'));
   for (int row = 3; row <= 20; ++row) {
-    EXPECT_EQ(CellAt(row, 2).ch, 0xBA);
-    EXPECT_EQ(CellAt(row, 29).attr, 0x0F);
+    EXPECT_EQ(CellAt(screen_.grid, row, 2).ch, 0xBA);
+    EXPECT_EQ(CellAt(screen_.grid, row, 29).attr, 0x0F);
   }
   // Element 0 is light grey 8 on black 0 by default.
-  ExpectGridWithFrameAt(8, 0);
+  ExpectGridWithFrameAt(screen_.grid, 8, 0);
   // "Outline" centred in the bottom frame line: (2 + 29) / 2 - 7 / 2 = 12.
   EXPECT_EQ(Text(21, 2, 29),
             "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCDOutline" + std::string(10, '\xCD') + "\xBC");
-  EXPECT_EQ(CellAt(21, 12).attr, 0x0F);
+  EXPECT_EQ(CellAt(screen_.grid, 21, 12).attr, 0x0F);
   EXPECT_EQ(Text(25, 1, 80),
             "Arrow Keys to Select Color, [RETURN] or [TAB] to Change Fields, [ESC] to Exit   ");
-  for (int column = 1; column <= 79; ++column) EXPECT_EQ(CellAt(25, column).attr, 0x1F);
-  EXPECT_EQ(CellAt(25, 80).attr, 0x0F);  // the key help does not reach the last column
+  for (int column = 1; column <= 79; ++column)
+    EXPECT_EQ(CellAt(screen_.grid, 25, column).attr, 0x1F);
+  EXPECT_EQ(CellAt(screen_.grid, 25, 80).attr,
+            0x0F);  // the key help does not reach the last column
   // Nothing between the grid window and the mock-ups.
   for (int row = 1; row <= 24; ++row) {
-    for (int column = 30; column <= 33; ++column) EXPECT_EQ(CellAt(row, column).ch, ' ');
+    for (int column = 30; column <= 33; ++column)
+      EXPECT_EQ(CellAt(screen_.grid, row, column).ch, ' ');
   }
 }
 
@@ -155,7 +155,7 @@ TEST_P(ColourStepTest, StoresTheTextAndMovesTheFrame) {
   RunUntilWaiting(Repeat("\t", c.element) + c.keys);
   EXPECT_EQ(shell::ColourTable[2 * c.element], c.wantForeground);
   EXPECT_EQ(shell::ColourTable[2 * c.element + 1], c.wantBackground);
-  ExpectGridWithFrameAt(c.frameRow, c.frameColumn);
+  ExpectGridWithFrameAt(screen_.grid, c.frameRow, c.frameColumn);
   // No other entry moved.
   for (int i = 0; i < 50; ++i) {
     if (i / 2 != c.element) {
@@ -210,15 +210,16 @@ TEST_F(ColourScreenTest, FrameAtTheFourBordersIsBlackOutsideTheGrid) {
     shell::ColourTable[1] = corner.background;
     RunUntilWaiting("");
     int f = std::stoi(corner.foreground), b = std::stoi(corner.background);
-    ExpectGridWithFrameAt(f, b);
+    ExpectGridWithFrameAt(screen_.grid, f, b);
     if (f == 0) {
       for (int column = 3 * b + 3; column <= 3 * b + 7; ++column) {
-        EXPECT_EQ(CellAt(3, column).attr, 0x0F);  // top edge in row 3, white on black
+        EXPECT_EQ(CellAt(screen_.grid, 3, column).attr, 0x0F);  // top edge in row 3, white on black
       }
     }
     if (b == 7) {
-      EXPECT_EQ(CellAt(f + 4, 28).ch, 0xB3);  // right side in column 28, white on black
-      EXPECT_EQ(CellAt(f + 4, 28).attr, 0x0F);
+      EXPECT_EQ(CellAt(screen_.grid, f + 4, 28).ch,
+                0xB3);  // right side in column 28, white on black
+      EXPECT_EQ(CellAt(screen_.grid, f + 4, 28).attr, 0x0F);
     }
   }
 }
@@ -228,28 +229,28 @@ TEST_F(ColourScreenTest, MovingTheFrameAwayRestoresTheGrid) {
   shell::ColourTable[0] = "0";
   shell::ColourTable[1] = "0";
   RunUntilWaiting(kUp + kLeft + kDown + kRight + kRight);
-  ExpectGridWithFrameAt(0, 1);
+  ExpectGridWithFrameAt(screen_.grid, 0, 1);
   SetUp();
   shell::ColourTable[0] = "7";
   shell::ColourTable[1] = "3";
   RunUntilWaiting(kDown + kDown + kLeft + kUp);
-  ExpectGridWithFrameAt(8, 2);
+  ExpectGridWithFrameAt(screen_.grid, 8, 2);
   // To the next element, whose colours sit elsewhere: nothing of the old frame remains.
   SetUp();
   RunUntilWaiting("\t");
-  ExpectGridWithFrameAt(2, 0);
+  ExpectGridWithFrameAt(screen_.grid, 2, 0);
 }
 
 TEST_F(ColourScreenTest, EnterAndTabAdvanceAndElementTwentyFourIsFollowedByZero) {
   RunUntilWaiting(Repeat("\r\t", 12));
   EXPECT_EQ(state_.element, 24);
   EXPECT_EQ(Text(21, 10, 20), "Time & Date");
-  ExpectGridWithFrameAt(10, 0);
+  ExpectGridWithFrameAt(screen_.grid, 10, 0);
   SetUp();
   RunUntilWaiting(Repeat("\t", 25));
   EXPECT_EQ(state_.element, 0);
   EXPECT_EQ(Text(21, 3, 27), std::string(9, '\xCD') + "Outline" + std::string(9, '\xCD'));
-  ExpectGridWithFrameAt(8, 0);
+  ExpectGridWithFrameAt(screen_.grid, 8, 0);
   // And an arrow key there edits element 0 again.
   SetUp();
   RunUntilWaiting(Repeat("\t", 25) + kDown);
@@ -285,7 +286,8 @@ TEST_F(ColourScreenTest, EachLabelWipesTheOneBefore) {
     SetUp();
     RunUntilWaiting(Repeat("\t", c.element));
     EXPECT_EQ(Text(21, 2, 29), c.bottomLine);
-    for (int column = 2; column <= 29; ++column) EXPECT_EQ(CellAt(21, column).attr, 0x0F);
+    for (int column = 2; column <= 29; ++column)
+      EXPECT_EQ(CellAt(screen_.grid, 21, column).attr, 0x0F);
   }
 }
 
@@ -297,10 +299,10 @@ TEST_F(ColourScreenTest, LabelsFitTheBottomFrameLine) {
 }
 
 // The mock-up area: rows 1 to 24, columns 30 to 80.
-std::vector<platform::Cell> MockUpCells() {
+std::vector<platform::Cell> MockUpCells(const platform::Grid& grid) {
   std::vector<platform::Cell> cells;
   for (int row = 1; row <= 24; ++row) {
-    for (int column = 30; column <= 80; ++column) cells.push_back(CellAt(row, column));
+    for (int column = 30; column <= 80; ++column) cells.push_back(CellAt(grid, row, column));
   }
   return cells;
 }
@@ -318,13 +320,13 @@ TEST_F(ColourScreenTest, ReservedAndHeaderElementsChangeTheTableButNotTheMockUps
     SCOPED_TRACE(element);
     SetUp();
     RunUntilWaiting(Repeat("\t", element));
-    const std::vector<platform::Cell> before = MockUpCells();
+    const std::vector<platform::Cell> before = MockUpCells(screen_.grid);
     for (const platform::Cell& cell : before) EXPECT_EQ(cell.attr & 0x80, 0);  // nothing blinks
     SetUp();
     RunUntilWaiting(Repeat("\t", element) + kDown + kDown + kRight);
     EXPECT_NE(shell::ColourTable[2 * element], testing::kDefaultColourLines[2 * element]);
     EXPECT_EQ(shell::ColourTable[2 * element + 1], " 1");
-    EXPECT_TRUE(SameCells(before, MockUpCells()));
+    EXPECT_TRUE(SameCells(before, MockUpCells(screen_.grid)));
   }
 }
 
@@ -332,50 +334,51 @@ TEST_F(ColourScreenTest, ArrowKeyShowsTheNewColourBeforeTheNextKey) {
   // Element 7, "Dana Adler" at row 7, columns 42 to 51: light cyan 11 on black by default.
   RunUntilWaiting(Repeat("\t", 7) + kDown + kRight + kRight);
   for (int column = 42; column <= 51; ++column) {
-    EXPECT_EQ(CellAt(7, column).attr, 0x80 | (2 << 4) | 12) << column;  // blinking 12 on 2
+    EXPECT_EQ(CellAt(screen_.grid, 7, column).attr, 0x80 | (2 << 4) | 12)
+        << column;  // blinking 12 on 2
   }
   // The neighbours keep theirs: "19" is element 8, light red 12 on black, not blinking.
-  EXPECT_EQ(CellAt(7, 59).attr, 12);
+  EXPECT_EQ(CellAt(screen_.grid, 7, 59).attr, 12);
   // One element on, the edited one stops blinking and keeps its new colour.
   SetUp();
   RunUntilWaiting(Repeat("\t", 7) + kDown + kRight + kRight + "\t");
-  EXPECT_EQ(CellAt(7, 42).attr, (2 << 4) | 12);
-  EXPECT_EQ(CellAt(7, 59).attr, 0x80 | 12);
+  EXPECT_EQ(CellAt(screen_.grid, 7, 42).attr, (2 << 4) | 12);
+  EXPECT_EQ(CellAt(screen_.grid, 7, 59).attr, 0x80 | 12);
 }
 
 TEST_F(ColourScreenTest, IgnoresLettersThatShareAScanCode) {
   // "H", "P", "K" and "M" get through the key set (they are the scan codes of the arrows).
   RunUntilWaiting("HPKM");
   for (int i = 0; i < 50; ++i) EXPECT_EQ(shell::ColourTable[i], testing::kDefaultColourLines[i]);
-  ExpectGridWithFrameAt(8, 0);
+  ExpectGridWithFrameAt(screen_.grid, 8, 0);
 }
 
 TEST_F(ColourScreenTest, EscRemovesTheGridWindowAndKeepsTheChanges) {
   testing::QueueKeys("\t" + kUp + "\x1b");
-  ColourConfiguration(state_);
+  ColourConfiguration(screen_, state_);
   testing::ClearKeys();
   EXPECT_EQ(shell::ColourTable[2], " 1");
-  EXPECT_EQ(screen::WindowStack.count, 1);  // the menu's backdrop only
+  EXPECT_EQ(screen_.windows.count, 1);  // the menu's backdrop only
   for (int row = 2; row <= 21; ++row) {
     for (int column = 2; column <= 29; ++column) {
-      EXPECT_EQ(CellAt(row, column).ch, ' ');
-      EXPECT_EQ(CellAt(row, column).attr, 0x0F);
+      EXPECT_EQ(CellAt(screen_.grid, row, column).ch, ' ');
+      EXPECT_EQ(CellAt(screen_.grid, row, column).attr, 0x0F);
     }
   }
   // Coming back starts again at element 0, with the changed table.
   RunUntilWaiting("\t");
   EXPECT_EQ(state_.element, 1);
-  ExpectGridWithFrameAt(1, 0);
+  ExpectGridWithFrameAt(screen_.grid, 1, 0);
 }
 
 TEST_F(ColourScreenTest, HidesTheCursorAndGivesItBack) {
-  platform::ConsoleCursor(true, platform::CursorShape::Block);
+  platform::ConsoleCursor(screen_.grid, true, platform::CursorShape::Block);
   testing::QueueKeys("\x1b");
-  ColourConfiguration(state_);
-  EXPECT_TRUE(platform::Console.cursorVisible);
-  EXPECT_EQ(platform::Console.cursorShape, platform::CursorShape::Block);
+  ColourConfiguration(screen_, state_);
+  EXPECT_TRUE(screen_.grid.console.cursorVisible);
+  EXPECT_EQ(screen_.grid.console.cursorShape, platform::CursorShape::Block);
   RunUntilWaiting("");
-  EXPECT_FALSE(platform::Console.cursorVisible);
+  EXPECT_FALSE(screen_.grid.console.cursorVisible);
 }
 
 TEST(SteppedColourValue, FollowsTheRangeOfTheValue) {

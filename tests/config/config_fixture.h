@@ -14,6 +14,7 @@
 #include "shell/config_file.h"
 #include "shell/program.h"
 #include "support/config_file.h"
+#include "support/grid_fixture.h"
 #include "support/grid_reading.h"
 #include "support/key_script.h"
 #include "support/process.h"
@@ -41,23 +42,25 @@ inline const std::string kEnter = "\r", kEsc = "\x1b", kTab = "\t", kBackspace =
 constexpr int kWhiteOnBlue = 0x1F, kBlackOnGrey = 0x70, kGreenOnBlack = 0x0A, kBlackOnCyan = 0x30,
               kYellowOnCyan = 0x3E, kBlueOnCyan = 0x31, kWhiteOnCyan = 0x3F, kWhiteOnRed = 0x4F;
 
-class ConfigTest : public ::testing::Test {
+class ConfigTest : public testing::ScreenTest {
  protected:
   void SetUp() override {
+    ScreenTest::SetUp();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.Path());
     ResetState();
   }
   // Fresh program values, screen and keyboard; the scratch directory stays as it is.
-  static void ResetState() {
+  void ResetState() {
     testing::ResetProgramState();
-    screen::ResetWindows();
-    platform::ResetScreen();
+    screen_.grid = platform::Grid{};
+    screen_.windows = screen::WindowStack{};
+    screen_.saveStore = {};
     testing::ClearKeys();
   }
   void TearDown() override {
-    testing::ClearKeys();
     std::filesystem::current_path(previous_);
+    ScreenTest::TearDown();
   }
 
   std::string ConfigPath() const { return dir_.File("KOL-VANE.CFG"); }

@@ -50,75 +50,76 @@ const std::array<Caption, 6> kCaptions = {{
     {17, "Exit Configuration", Padded("Press [ENTER] to end and Save Configuration", 14)},
 }};
 
-// Runs the program until the script runs out.
-void RunUntilKeysRunOut(const std::string& keys) {
-  testing::QueueKeys(keys);
-  shell::Installation installation;
-  EXPECT_THROW(config::ConfigurationProgram(installation), ProgramEnd);
-}
-
-// The one highlighted menu item; the others must show their caption in white on blue.
-int HighlightedItem() {
-  int highlighted = -1;
-  for (int i = 0; i < static_cast<int>(kCaptions.size()); ++i) {
-    const Caption& caption = kCaptions[i];
-    EXPECT_EQ(GridText(caption.row, 4, caption.text.size()), caption.text);
-    const int length = static_cast<int>(caption.text.size());
-    if (GridAttrIs(caption.row, 4, length, kBlackOnGrey)) {
-      EXPECT_EQ(highlighted, -1) << "two items highlighted";
-      highlighted = i;
-    } else {
-      EXPECT_TRUE(GridAttrIs(caption.row, 4, length, kWhiteOnBlue)) << caption.text;
-    }
+class ConfigScreen : public ConfigTest {
+ protected:
+  // Runs the program until the script runs out.
+  void RunUntilKeysRunOut(const std::string& keys) {
+    testing::QueueKeys(keys);
+    shell::Installation installation;
+    EXPECT_THROW(config::ConfigurationProgram(screen_, installation), ProgramEnd);
   }
-  return highlighted;
-}
 
-using ConfigScreen = ConfigTest;
+  // The one highlighted menu item; the others must show their caption in white on blue.
+  int HighlightedItem() {
+    int highlighted = -1;
+    for (int i = 0; i < static_cast<int>(kCaptions.size()); ++i) {
+      const Caption& caption = kCaptions[i];
+      EXPECT_EQ(GridText(screen_.grid, caption.row, 4, caption.text.size()), caption.text);
+      const int length = static_cast<int>(caption.text.size());
+      if (GridAttrIs(screen_.grid, caption.row, 4, length, kBlackOnGrey)) {
+        EXPECT_EQ(highlighted, -1) << "two items highlighted";
+        highlighted = i;
+      } else {
+        EXPECT_TRUE(GridAttrIs(screen_.grid, caption.row, 4, length, kWhiteOnBlue)) << caption.text;
+      }
+    }
+    return highlighted;
+  }
+};
 
 TEST_F(ConfigScreen, MainScreenWithoutAConfigurationFile) {
   RunUntilKeysRunOut("");
 
   // The red backdrop with the two grey bars.
-  EXPECT_EQ(GridText(1, 1, 80), std::string(80, ' '));
-  EXPECT_TRUE(GridAttrIs(1, 1, 80, kBlackOnGrey));
-  EXPECT_EQ(GridText(25, 1, 80),
+  EXPECT_EQ(GridText(screen_.grid, 1, 1, 80), std::string(80, ' '));
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 1, 1, 80, kBlackOnGrey));
+  EXPECT_EQ(GridText(screen_.grid, 25, 1, 80),
             "      Arrow Keys to move UP and DOWN, [ENTER] to Edit entry, [ESC] to Exit      ");
-  EXPECT_TRUE(GridAttrIs(25, 1, 80, kBlackOnGrey));
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 25, 1, 80, kBlackOnGrey));
   for (int row : {2, 22, 23, 24}) {
-    EXPECT_EQ(GridAttr(row, 1), kWhiteOnRed) << row;
-    EXPECT_EQ(GridText(row, 1, 1), " ");
+    EXPECT_EQ(GridAttr(screen_.grid, row, 1), kWhiteOnRed) << row;
+    EXPECT_EQ(GridText(screen_.grid, row, 1, 1), " ");
   }
-  EXPECT_EQ(GridAttr(3, 78), kWhiteOnRed);  // the shadow starts one row down
-  EXPECT_EQ(GridAttr(22, 3), kWhiteOnRed);  // and two columns right
+  EXPECT_EQ(GridAttr(screen_.grid, 3, 78), kWhiteOnRed);  // the shadow starts one row down
+  EXPECT_EQ(GridAttr(screen_.grid, 22, 3), kWhiteOnRed);  // and two columns right
 
   // The configuration window, rows 3 to 21, columns 2 to 77, with its shadow.
-  EXPECT_EQ(GridText(3, 2, 1), "\xC9");
-  EXPECT_EQ(GridText(3, 77, 1), "\xBB");
-  EXPECT_EQ(GridText(12, 2, 1), "\xBA");
-  EXPECT_EQ(GridText(12, 77, 1), "\xBA");
-  EXPECT_EQ(GridText(21, 2, 2), "\xC8\xCD");
-  EXPECT_EQ(GridText(21, 75, 3), "\xCD\xCD\xBC");
-  EXPECT_TRUE(GridAttrIs(3, 2, 76, kWhiteOnBlue));
-  EXPECT_EQ(GridText(3, 25, 28), "\xCDVek Kol-Vane Configuration\xCD");
-  for (int row = 4; row <= 21; ++row) EXPECT_TRUE(GridAttrIs(row, 78, 2, 0)) << row;
-  EXPECT_TRUE(GridAttrIs(22, 4, 76, 0));
+  EXPECT_EQ(GridText(screen_.grid, 3, 2, 1), "\xC9");
+  EXPECT_EQ(GridText(screen_.grid, 3, 77, 1), "\xBB");
+  EXPECT_EQ(GridText(screen_.grid, 12, 2, 1), "\xBA");
+  EXPECT_EQ(GridText(screen_.grid, 12, 77, 1), "\xBA");
+  EXPECT_EQ(GridText(screen_.grid, 21, 2, 2), "\xC8\xCD");
+  EXPECT_EQ(GridText(screen_.grid, 21, 75, 3), "\xCD\xCD\xBC");
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 3, 2, 76, kWhiteOnBlue));
+  EXPECT_EQ(GridText(screen_.grid, 3, 25, 28), "\xCDVek Kol-Vane Configuration\xCD");
+  for (int row = 4; row <= 21; ++row) EXPECT_TRUE(GridAttrIs(screen_.grid, row, 78, 2, 0)) << row;
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 22, 4, 76, 0));
 
   // Captions, the first one highlighted, and the two values.
   EXPECT_EQ(HighlightedItem(), 0);
-  EXPECT_EQ(GridText(5, 24, 51), FitText(config::PlaceholderName, 51));
-  EXPECT_TRUE(GridAttrIs(5, 24, 51, kGreenOnBlack));
-  EXPECT_EQ(GridAttr(5, 75), kWhiteOnBlue);
-  EXPECT_EQ(GridText(9, 33, 42), FitText("Path to your Terra Vorn files", 42));
-  EXPECT_TRUE(GridAttrIs(9, 33, 42, kGreenOnBlack));
-  EXPECT_EQ(GridAttr(9, 75), kWhiteOnBlue);
+  EXPECT_EQ(GridText(screen_.grid, 5, 24, 51), FitText(config::PlaceholderName, 51));
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 5, 24, 51, kGreenOnBlack));
+  EXPECT_EQ(GridAttr(screen_.grid, 5, 75), kWhiteOnBlue);
+  EXPECT_EQ(GridText(screen_.grid, 9, 33, 42), FitText("Path to your Terra Vorn files", 42));
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 9, 33, 42, kGreenOnBlack));
+  EXPECT_EQ(GridAttr(screen_.grid, 9, 75), kWhiteOnBlue);
 
   // The help line covers the bottom frame from column 4 to 74.
-  EXPECT_EQ(GridText(21, 4, 71), kCaptions[0].helpLine);
-  EXPECT_TRUE(GridAttrIs(21, 4, 71, kWhiteOnBlue));
+  EXPECT_EQ(GridText(screen_.grid, 21, 4, 71), kCaptions[0].helpLine);
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 21, 4, 71, kWhiteOnBlue));
 
-  EXPECT_FALSE(platform::Console.cursorVisible);
-  EXPECT_EQ(screen::WindowStack.count, 1);
+  EXPECT_FALSE(screen_.grid.console.cursorVisible);
+  EXPECT_EQ(screen_.windows.count, 1);
 }
 
 TEST_F(ConfigScreen, MenuMovesAndWrapsAround) {
@@ -145,32 +146,32 @@ TEST_F(ConfigScreen, MenuMovesAndWrapsAround) {
     const int item = HighlightedItem();
     EXPECT_EQ(item, c.item);
     const std::string& help = kCaptions[c.item].helpLine;
-    EXPECT_EQ(GridText(21, 4, help.size()), help);
-    EXPECT_EQ(screen::WindowStack.count, 1);
+    EXPECT_EQ(GridText(screen_.grid, 21, 4, help.size()), help);
+    EXPECT_EQ(screen_.windows.count, 1);
   }
 }
 
 TEST_F(ConfigScreen, EditsTheNameAndTheDirectoryInPlace) {
   RunUntilKeysRunOut(kEnter + "Vek's \"Board\", Inc  " + kEnter + kDown + kEnter + "c:\\games\\tv" +
                      kEnter);
-  EXPECT_EQ(GridText(5, 24, 51), FitText("Vek's \"Board\", Inc  ", 51));
-  EXPECT_TRUE(GridAttrIs(5, 24, 51, kGreenOnBlack));
-  EXPECT_EQ(GridText(9, 33, 42), FitText("c:\\games\\tv", 42));
+  EXPECT_EQ(GridText(screen_.grid, 5, 24, 51), FitText("Vek's \"Board\", Inc  ", 51));
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 5, 24, 51, kGreenOnBlack));
+  EXPECT_EQ(GridText(screen_.grid, 9, 33, 42), FitText("c:\\games\\tv", 42));
   EXPECT_EQ(HighlightedItem(), 1);  // highlighted again after the edit
-  EXPECT_FALSE(platform::Console.cursorVisible);
+  EXPECT_FALSE(screen_.grid.console.cursorVisible);
 }
 
 TEST_F(ConfigScreen, EscInTheFieldKeepsTheValue) {
   RunUntilKeysRunOut(kEnter + "Somebody" + kEsc);
-  EXPECT_EQ(GridText(5, 24, 51), FitText(config::PlaceholderName, 51));
+  EXPECT_EQ(GridText(screen_.grid, 5, 24, 51), FitText(config::PlaceholderName, 51));
   EXPECT_EQ(HighlightedItem(), 0);
 }
 
 TEST_F(ConfigScreen, TheNameFieldStopsAtColumn74) {
   RunUntilKeysRunOut(kEnter + std::string(60, 'n') + kEnter);
-  EXPECT_EQ(GridText(5, 24, 51), std::string(51, 'n'));
-  EXPECT_EQ(GridText(5, 75, 1), " ");
-  EXPECT_EQ(GridAttr(5, 75), kWhiteOnBlue);
+  EXPECT_EQ(GridText(screen_.grid, 5, 24, 51), std::string(51, 'n'));
+  EXPECT_EQ(GridText(screen_.grid, 5, 75, 1), " ");
+  EXPECT_EQ(GridAttr(screen_.grid, 5, 75), kWhiteOnBlue);
 }
 
 TEST_F(ConfigScreen, ShowsTheSettingsOfTheFile) {
@@ -178,8 +179,8 @@ TEST_F(ConfigScreen, ShowsTheSettingsOfTheFile) {
                                    "R.ASC", "I.ASC", "R.ANS", "I.ANS", "R.COD", "I.COD"})
                   .Bytes());
   RunUntilKeysRunOut("");
-  EXPECT_EQ(GridText(5, 24, 51), FitText("The Dragon's Lair", 51));
-  EXPECT_EQ(GridText(9, 33, 42), FitText("D:\\DOORS\\TVRN\\", 42));
+  EXPECT_EQ(GridText(screen_.grid, 5, 24, 51), FitText("The Dragon's Lair", 51));
+  EXPECT_EQ(GridText(screen_.grid, 9, 33, 42), FitText("D:\\DOORS\\TVRN\\", 42));
 }
 
 TEST_F(ConfigScreen, AValueTooLongForItsFieldIsShownCut) {
@@ -187,14 +188,14 @@ TEST_F(ConfigScreen, AValueTooLongForItsFieldIsShownCut) {
                                    " ", " ", " ", " "})
                   .Bytes());
   RunUntilKeysRunOut("");
-  EXPECT_EQ(GridText(5, 24, 51), std::string(51, 'a'));
-  EXPECT_EQ(GridAttr(5, 75), kWhiteOnBlue);
+  EXPECT_EQ(GridText(screen_.grid, 5, 24, 51), std::string(51, 'a'));
+  EXPECT_EQ(GridAttr(screen_.grid, 5, 75), kWhiteOnBlue);
 }
 
 TEST_F(ConfigScreen, AFileShorterThanItsFormatIsADataError) {
   WriteConfig(CrLfLines({" 22", "Name", "", "C:\\"}));
   testing::QueueKeys(kEsc + "N");
-  EXPECT_THROW(config::ConfigurationProgram(installation_), DataError);
+  EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), DataError);
 }
 
 // ---- Bulletin types and file names ----
@@ -209,28 +210,28 @@ class BulletinScreen : public ConfigTest {
   void Fresh(const shell::Settings& settings) {
     ResetState();
     settings_ = settings;
-    config::DrawMainScreen(settings_);
-    before_ = GridSnapshot();
+    config::DrawMainScreen(screen_, settings_);
+    before_ = GridSnapshot(screen_.grid);
   }
 
   void Run(const std::string& keys) {
     testing::QueueKeys(keys + kEsc);
-    config::BulletinSelection(settings_);
+    config::BulletinSelection(screen_, settings_);
   }
   void RunUntilKeysRunOut(const std::string& keys) {
     testing::QueueKeys(keys);
-    EXPECT_THROW(config::BulletinSelection(settings_), ProgramEnd);
+    EXPECT_THROW(config::BulletinSelection(screen_, settings_), ProgramEnd);
   }
   // The row of the marker, 0 when none shows; the other label rows show a blank there.
-  static int MarkerRow() {
+  int MarkerRow() {
     int marked = 0;
     for (int row : {5, 8, 11}) {
-      if (GridText(row, 8, 1) == "\xFE") {
+      if (GridText(screen_.grid, row, 8, 1) == "\xFE") {
         EXPECT_EQ(marked, 0);
-        EXPECT_EQ(GridAttr(row, 8), kYellowOnCyan);
+        EXPECT_EQ(GridAttr(screen_.grid, row, 8), kYellowOnCyan);
         marked = row;
       } else {
-        EXPECT_EQ(GridText(row, 8, 1), " ");
+        EXPECT_EQ(GridText(screen_.grid, row, 8, 1), " ");
       }
     }
     return marked;
@@ -243,40 +244,42 @@ class BulletinScreen : public ConfigTest {
 TEST_F(BulletinScreen, ShowsTheDefaults) {
   RunUntilKeysRunOut("");
   // Window rows 3 to 15, columns 5 to 74: double top and bottom, single sides.
-  EXPECT_EQ(GridText(3, 5, 1), "\xD5");
-  EXPECT_EQ(GridText(3, 74, 1), "\xB8");
-  EXPECT_EQ(GridText(4, 5, 1), "\xB3");
-  EXPECT_EQ(GridText(15, 5, 1), "\xD4");
-  EXPECT_EQ(GridText(15, 74, 1), "\xBE");
-  EXPECT_TRUE(GridAttrIs(3, 5, 70, kBlackOnCyan));
-  EXPECT_EQ(GridText(3, 24, 31),
+  EXPECT_EQ(GridText(screen_.grid, 3, 5, 1), "\xD5");
+  EXPECT_EQ(GridText(screen_.grid, 3, 74, 1), "\xB8");
+  EXPECT_EQ(GridText(screen_.grid, 4, 5, 1), "\xB3");
+  EXPECT_EQ(GridText(screen_.grid, 15, 5, 1), "\xD4");
+  EXPECT_EQ(GridText(screen_.grid, 15, 74, 1), "\xBE");
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 3, 5, 70, kBlackOnCyan));
+  EXPECT_EQ(GridText(screen_.grid, 3, 24, 31),
             "\xCD"
             "Bulletin Types and File Names\xCD");
-  EXPECT_EQ(GridText(15, 9, 60), "[SPACE] to toggle Active/Inactive, [ENTER] to Edit Filenames");
-  for (int row = 4; row <= 15; ++row) EXPECT_TRUE(GridAttrIs(row, 75, 2, 0)) << row;
-  EXPECT_TRUE(GridAttrIs(16, 7, 70, 0));
+  EXPECT_EQ(GridText(screen_.grid, 15, 9, 60),
+            "[SPACE] to toggle Active/Inactive, [ENTER] to Edit Filenames");
+  for (int row = 4; row <= 15; ++row) EXPECT_TRUE(GridAttrIs(screen_.grid, row, 75, 2, 0)) << row;
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 16, 7, 70, 0));
 
   const std::array<std::string, 3> labels = {"( ) ASCII    :", "( ) ANSI     :", "( ) BBS CODES:"};
   const std::array<std::string, 3> states = {"Active  ", "Active  ", "Inactive"};
   for (int flavour = 0; flavour < 3; ++flavour) {
     const int row = 5 + 3 * flavour;
     SCOPED_TRACE(row);
-    EXPECT_EQ(GridText(row, 7, 14), flavour == 0 ? "(\xFE) ASCII    :" : labels[flavour]);
-    EXPECT_EQ(GridAttr(row, 7), kBlackOnCyan);
-    EXPECT_EQ(GridText(row, 22, 8), states[flavour]);
-    EXPECT_TRUE(GridAttrIs(row, 22, 8, kYellowOnCyan));
-    EXPECT_EQ(GridText(row + 1, 8, 5), "Rank:");
-    EXPECT_EQ(GridText(row + 2, 8, 5), "Info:");
-    EXPECT_TRUE(GridAttrIs(row + 1, 8, 5, kBlueOnCyan));
-    EXPECT_TRUE(GridAttrIs(row + 2, 8, 5, kBlueOnCyan));
+    EXPECT_EQ(GridText(screen_.grid, row, 7, 14),
+              flavour == 0 ? "(\xFE) ASCII    :" : labels[flavour]);
+    EXPECT_EQ(GridAttr(screen_.grid, row, 7), kBlackOnCyan);
+    EXPECT_EQ(GridText(screen_.grid, row, 22, 8), states[flavour]);
+    EXPECT_TRUE(GridAttrIs(screen_.grid, row, 22, 8, kYellowOnCyan));
+    EXPECT_EQ(GridText(screen_.grid, row + 1, 8, 5), "Rank:");
+    EXPECT_EQ(GridText(screen_.grid, row + 2, 8, 5), "Info:");
+    EXPECT_TRUE(GridAttrIs(screen_.grid, row + 1, 8, 5, kBlueOnCyan));
+    EXPECT_TRUE(GridAttrIs(screen_.grid, row + 2, 8, 5, kBlueOnCyan));
     for (int fileRow : {row + 1, row + 2}) {
-      EXPECT_EQ(GridText(fileRow, 14, 60), std::string(60, ' '));
-      EXPECT_TRUE(GridAttrIs(fileRow, 14, 60, kGreenOnBlack));
-      EXPECT_EQ(GridAttr(fileRow, 74), kBlackOnCyan);
+      EXPECT_EQ(GridText(screen_.grid, fileRow, 14, 60), std::string(60, ' '));
+      EXPECT_TRUE(GridAttrIs(screen_.grid, fileRow, 14, 60, kGreenOnBlack));
+      EXPECT_EQ(GridAttr(screen_.grid, fileRow, 74), kBlackOnCyan);
     }
   }
   EXPECT_EQ(MarkerRow(), 5);
-  EXPECT_EQ(screen::WindowStack.count, 2);
+  EXPECT_EQ(screen_.windows.count, 2);
 }
 
 TEST_F(BulletinScreen, MarkerMovesBetweenTheFlavours) {
@@ -329,7 +332,8 @@ TEST_F(BulletinScreen, SpaceTogglesTheFlavour) {
     EXPECT_EQ(settings_.entry[shell::kFlavours], c.after);
     for (int flavour = 0; flavour < 3; ++flavour) {
       const bool on = flavour < static_cast<int>(c.after.size()) && c.after[flavour] == '1';
-      EXPECT_EQ(GridText(5 + 3 * flavour, 22, 8), on ? "Active  " : "Inactive") << flavour;
+      EXPECT_EQ(GridText(screen_.grid, 5 + 3 * flavour, 22, 8), on ? "Active  " : "Inactive")
+          << flavour;
     }
   }
 }
@@ -338,8 +342,8 @@ TEST_F(BulletinScreen, EditsBothFileNamesOfAFlavour) {
   RunUntilKeysRunOut(kDown + kEnter + "ANSIRANK.BBS" + kEnter + "ANSIINFO.BBS" + kEnter);
   EXPECT_EQ(settings_.entry[shell::kRankAnsiName], "ANSIRANK.BBS");
   EXPECT_EQ(settings_.entry[shell::kInfoAnsiName], "ANSIINFO.BBS");
-  EXPECT_EQ(GridText(9, 14, 60), FitText("ANSIRANK.BBS", 60));
-  EXPECT_EQ(GridText(10, 14, 60), FitText("ANSIINFO.BBS", 60));
+  EXPECT_EQ(GridText(screen_.grid, 9, 14, 60), FitText("ANSIRANK.BBS", 60));
+  EXPECT_EQ(GridText(screen_.grid, 10, 14, 60), FitText("ANSIINFO.BBS", 60));
   // Edits on the ANSI rows copy nothing.
   for (int entry : {shell::kRankAsciiName, shell::kInfoAsciiName, shell::kRankCodedName,
                     shell::kInfoCodedName}) {
@@ -387,8 +391,8 @@ TEST_F(BulletinScreen, CopiesTheAsciiNamesIntoBlankNames) {
       EXPECT_EQ(settings_.entry[shell::kRankAsciiName + i], c.after[i]) << i;
       // Rows 6, 7, 9, 10, 12, 13 show settings 6 to 11.
       const int row = 6 + 3 * (i / 2) + i % 2;
-      EXPECT_EQ(GridText(row, 14, 60), FitText(c.after[i], 60)) << row;
-      EXPECT_TRUE(GridAttrIs(row, 14, 60, kGreenOnBlack)) << row;
+      EXPECT_EQ(GridText(screen_.grid, row, 14, 60), FitText(c.after[i], 60)) << row;
+      EXPECT_TRUE(GridAttrIs(screen_.grid, row, 14, 60, kGreenOnBlack)) << row;
     }
     EXPECT_EQ(MarkerRow(), 5);
   }
@@ -397,8 +401,8 @@ TEST_F(BulletinScreen, CopiesTheAsciiNamesIntoBlankNames) {
 TEST_F(BulletinScreen, EscRemovesTheWindow) {
   Run(kDown + " " + kEnter + "X" + kEnter + kEnter);
   EXPECT_EQ(settings_.entry[shell::kFlavours], "100");
-  EXPECT_EQ(GridChanges(before_), "");
-  EXPECT_EQ(screen::WindowStack.count, 1);
+  EXPECT_EQ(GridChanges(screen_.grid, before_), "");
+  EXPECT_EQ(screen_.windows.count, 1);
 }
 
 // ---- Code sets ----
@@ -407,16 +411,16 @@ class CodeSetBox : public BulletinScreen {
  protected:
   void RunUntilKeysRunOut(const std::string& keys) {
     testing::QueueKeys(keys);
-    EXPECT_THROW(config::CodeSetSelection(settings_), ProgramEnd);
+    EXPECT_THROW(config::CodeSetSelection(screen_, settings_), ProgramEnd);
   }
-  static int MarkedCodeSet() {
+  int MarkedCodeSet() {
     int marked = 0;
     for (int n = 1; n <= 4; ++n) {
-      if (GridText(8 + n, 28, 1) == "\xFE") {
+      if (GridText(screen_.grid, 8 + n, 28, 1) == "\xFE") {
         EXPECT_EQ(marked, 0);
         marked = n;
       } else {
-        EXPECT_EQ(GridText(8 + n, 28, 1), " ");
+        EXPECT_EQ(GridText(screen_.grid, 8 + n, 28, 1), " ");
       }
     }
     return marked;
@@ -425,23 +429,23 @@ class CodeSetBox : public BulletinScreen {
 
 TEST_F(CodeSetBox, ShowsTheCodeSetsAndMarksTheCurrentOne) {
   RunUntilKeysRunOut("");
-  EXPECT_EQ(GridText(7, 25, 1), "\xD5");
-  EXPECT_EQ(GridText(7, 49, 1), "\xB8");
-  EXPECT_EQ(GridText(14, 25, 1), "\xD4");
-  EXPECT_EQ(GridText(14, 49, 1), "\xBE");
-  EXPECT_TRUE(GridAttrIs(7, 25, 25, kBlackOnCyan));
-  EXPECT_EQ(GridText(7, 30, 15),
+  EXPECT_EQ(GridText(screen_.grid, 7, 25, 1), "\xD5");
+  EXPECT_EQ(GridText(screen_.grid, 7, 49, 1), "\xB8");
+  EXPECT_EQ(GridText(screen_.grid, 14, 25, 1), "\xD4");
+  EXPECT_EQ(GridText(screen_.grid, 14, 49, 1), "\xBE");
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 7, 25, 25, kBlackOnCyan));
+  EXPECT_EQ(GridText(screen_.grid, 7, 30, 15),
             "\xCD"
             "BBS Code Sets\xCD");
-  EXPECT_EQ(GridText(9, 27, 16), "(\xFE) Wildcat! 3.x");
-  EXPECT_EQ(GridText(10, 27, 21), "( ) Remote Access 1.x");
-  EXPECT_EQ(GridText(11, 27, 15), "( ) Maximus BBS");
-  EXPECT_EQ(GridText(12, 27, 17), "( ) PC-BOARD 14.x");
-  EXPECT_EQ(GridAttr(9, 27), kBlackOnCyan);
-  EXPECT_EQ(GridAttr(9, 28), kYellowOnCyan);
-  for (int row = 8; row <= 14; ++row) EXPECT_TRUE(GridAttrIs(row, 50, 2, 0)) << row;
-  EXPECT_TRUE(GridAttrIs(15, 27, 25, 0));
-  EXPECT_EQ(screen::WindowStack.count, 2);
+  EXPECT_EQ(GridText(screen_.grid, 9, 27, 16), "(\xFE) Wildcat! 3.x");
+  EXPECT_EQ(GridText(screen_.grid, 10, 27, 21), "( ) Remote Access 1.x");
+  EXPECT_EQ(GridText(screen_.grid, 11, 27, 15), "( ) Maximus BBS");
+  EXPECT_EQ(GridText(screen_.grid, 12, 27, 17), "( ) PC-BOARD 14.x");
+  EXPECT_EQ(GridAttr(screen_.grid, 9, 27), kBlackOnCyan);
+  EXPECT_EQ(GridAttr(screen_.grid, 9, 28), kYellowOnCyan);
+  for (int row = 8; row <= 14; ++row) EXPECT_TRUE(GridAttrIs(screen_.grid, row, 50, 2, 0)) << row;
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 15, 27, 25, 0));
+  EXPECT_EQ(screen_.windows.count, 2);
 }
 
 TEST_F(CodeSetBox, MovesTheMarkerAndKeepsTheMarkedSet) {
@@ -473,10 +477,10 @@ TEST_F(CodeSetBox, MovesTheMarkerAndKeepsTheMarkedSet) {
     settings.entry[shell::kCodeSet] = c.setting;
     Fresh(settings);
     testing::QueueKeys(c.keys);
-    config::CodeSetSelection(settings_);
+    config::CodeSetSelection(screen_, settings_);
     EXPECT_EQ(settings_.entry[shell::kCodeSet], c.after);
-    EXPECT_EQ(GridChanges(before_), "");
-    EXPECT_EQ(screen::WindowStack.count, 1);
+    EXPECT_EQ(GridChanges(screen_.grid, before_), "");
+    EXPECT_EQ(screen_.windows.count, 1);
   }
 }
 

@@ -53,8 +53,8 @@ class ExitDialog : public ConfigTest {
     ResetState();
     colour::LoadColours(false);
     settings_ = config::StartingSettings(false);
-    config::DrawMainScreen(settings_);
-    before_ = GridSnapshot();
+    config::DrawMainScreen(screen_, settings_);
+    before_ = GridSnapshot(screen_.grid);
   }
   shell::Settings settings_;
   GridCopy before_;
@@ -62,23 +62,23 @@ class ExitDialog : public ConfigTest {
 
 TEST_F(ExitDialog, AsksWhetherToSave) {
   testing::QueueKeys("");
-  EXPECT_THROW(config::ExitDialog(settings_), ProgramEnd);
+  EXPECT_THROW(config::ExitDialog(screen_, settings_), ProgramEnd);
   // Rows 8 to 12, columns 22 to 51, single line, yellow on cyan, shadow on the right.
-  EXPECT_EQ(GridText(8, 22, 1), "\xDA");
-  EXPECT_EQ(GridText(8, 51, 1), "\xBF");
-  EXPECT_EQ(GridText(10, 22, 1), "\xB3");
-  EXPECT_EQ(GridText(12, 22, 30), "\xC0" + std::string(28, '\xC4') + "\xD9");
-  EXPECT_TRUE(GridAttrIs(8, 22, 30, kYellowOnCyan));
-  EXPECT_TRUE(GridAttrIs(12, 22, 30, kYellowOnCyan));
-  EXPECT_EQ(GridText(8, 25, 22), "\xC4[Exit Configuration]\xC4");
-  EXPECT_EQ(GridText(10, 23, 28), "  Save Your Changes (Y/n)?  ");
-  EXPECT_TRUE(GridAttrIs(10, 25, 24, kYellowOnCyan));
-  EXPECT_EQ(GridText(11, 23, 28), "      [ESC] to Continue     ");
-  EXPECT_TRUE(GridAttrIs(11, 29, 17, kWhiteOnCyan));
-  EXPECT_EQ(GridAttr(11, 28), kYellowOnCyan);
-  for (int row = 9; row <= 12; ++row) EXPECT_TRUE(GridAttrIs(row, 52, 2, 0)) << row;
-  EXPECT_TRUE(GridAttrIs(13, 24, 30, 0));
-  EXPECT_EQ(screen::WindowStack.count, 2);
+  EXPECT_EQ(GridText(screen_.grid, 8, 22, 1), "\xDA");
+  EXPECT_EQ(GridText(screen_.grid, 8, 51, 1), "\xBF");
+  EXPECT_EQ(GridText(screen_.grid, 10, 22, 1), "\xB3");
+  EXPECT_EQ(GridText(screen_.grid, 12, 22, 30), "\xC0" + std::string(28, '\xC4') + "\xD9");
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 8, 22, 30, kYellowOnCyan));
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 12, 22, 30, kYellowOnCyan));
+  EXPECT_EQ(GridText(screen_.grid, 8, 25, 22), "\xC4[Exit Configuration]\xC4");
+  EXPECT_EQ(GridText(screen_.grid, 10, 23, 28), "  Save Your Changes (Y/n)?  ");
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 10, 25, 24, kYellowOnCyan));
+  EXPECT_EQ(GridText(screen_.grid, 11, 23, 28), "      [ESC] to Continue     ");
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 11, 29, 17, kWhiteOnCyan));
+  EXPECT_EQ(GridAttr(screen_.grid, 11, 28), kYellowOnCyan);
+  for (int row = 9; row <= 12; ++row) EXPECT_TRUE(GridAttrIs(screen_.grid, row, 52, 2, 0)) << row;
+  EXPECT_TRUE(GridAttrIs(screen_.grid, 13, 24, 30, 0));
+  EXPECT_EQ(screen_.windows.count, 2);
 }
 
 TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
@@ -108,9 +108,9 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
       settings_.entry[shell::kSysopName] = "Changed";
 
       testing::QueueKeys(c.keys);
-      EXPECT_EQ(config::ExitDialog(settings_), c.end);
-      EXPECT_EQ(GridChanges(before_), "");  // the dialog's window is gone
-      EXPECT_EQ(screen::WindowStack.count, 1);
+      EXPECT_EQ(config::ExitDialog(screen_, settings_), c.end);
+      EXPECT_EQ(GridChanges(screen_.grid, before_), "");  // the dialog's window is gone
+      EXPECT_EQ(screen_.windows.count, 1);
 
       if (c.saves) {
         std::vector<std::string> lines = fileBefore ? HandMadeLines() : std::vector<std::string>{};
@@ -134,7 +134,7 @@ TEST_F(ExitDialog, SavesTheColourTableAsHeld) {
   shell::ColourTable[0] = " 9";
   shell::ColourTable[49] = "7";
   testing::QueueKeys("Y");
-  ASSERT_TRUE(config::ExitDialog(settings_));
+  ASSERT_TRUE(config::ExitDialog(screen_, settings_));
   std::vector<std::string> lines = testing::ConfigWith(SettingsLines(settings_)).Lines();
   lines[12] = " 9";
   lines[61] = "7";
@@ -156,24 +156,24 @@ TEST_F(ConfigRun, ASessionFromTheDefaultsSavesEverySetting) {
       kDown + kEnter + kDown + kDown + kEnter +
       // Leave and save with Enter.
       kEsc + kEnter);
-  config::ConfigurationProgram(installation_);
+  config::ConfigurationProgram(screen_, installation_);
 
   EXPECT_EQ(ConfigBytes(),
             ExpectedFile({"The Outpost BBS", "", "C:\\DOORS\\TVRN\\", "111", "3", "TVRANK.ASC",
                           "TVINFO.ASC", "TVRANK.ASC", "TVINFO.ASC", "TVRANK.ASC", "TVINFO.ASC"}));
   // Leaving clears the screen in white on blue and closes every window.
-  for (const platform::Cell& cell : platform::ScreenGrid) {
+  for (const platform::Cell& cell : screen_.grid.cells) {
     ASSERT_EQ(cell.ch, ' ');
     ASSERT_EQ(cell.attr, kWhiteOnBlue);
   }
-  EXPECT_EQ(screen::WindowStack.count, 0);
+  EXPECT_EQ(screen_.windows.count, 0);
 }
 
 TEST_F(ConfigRun, SavingUnchangedKeepsTheFileByteForByte) {
   const std::string original = CrLfLines(HandMadeLines());
   WriteConfig(original);
   testing::QueueKeys(kEnter + kEnter + kDown + kEnter + kEsc + kDown + kEnter + kEsc + kEsc + "Y");
-  config::ConfigurationProgram(installation_);
+  config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(ConfigBytes(), original);
 }
 
@@ -182,7 +182,7 @@ TEST_F(ConfigRun, TheIgnoredThirdLineIsWrittenEmpty) {
   lines[2] = "left over";
   WriteConfig(CrLfLines(lines));
   testing::QueueKeys(kEsc + "y");
-  config::ConfigurationProgram(installation_);
+  config::ConfigurationProgram(screen_, installation_);
   lines[2] = "";
   EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
 }
@@ -195,7 +195,7 @@ TEST_F(ConfigRun, DecliningLeavesTheFileAsItWas) {
   WriteConfig(original);
   testing::QueueKeys(kEnter + "New Name" + kEnter + kDown + kDown + kEnter + " " + kEsc + kEsc +
                      "N");
-  config::ConfigurationProgram(installation_);
+  config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(ConfigBytes(), original);
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 }
@@ -206,45 +206,45 @@ TEST_F(ConfigRun, TheInstallationHoldsTheSettingsAsReadAndThenAsEdited) {
   WriteConfig(CrLfLines(lines));
   installation_.settings.entry[shell::kCodeSet] = "stale";
   testing::QueueKeys("");
-  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
+  EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   lines[2] = "";  // setting 2 is held empty
   EXPECT_EQ(SettingsLines(installation_.settings),
             std::vector<std::string>(lines.begin() + 1, lines.begin() + 12));
 
   ResetState();
   testing::QueueKeys(kEnter + "New Name" + kEnter + kEsc + "N");
-  config::ConfigurationProgram(installation_);
+  config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(installation_.settings.entry[shell::kSysopName], "New Name");
 }
 
 TEST_F(ConfigRun, DecliningWithoutAFileCreatesNone) {
   testing::QueueKeys(kEnter + "Name" + kEnter + kUp + kEnter + "n");
-  config::ConfigurationProgram(installation_);
+  config::ConfigurationProgram(screen_, installation_);
   EXPECT_TRUE(dir_.Entries().empty());
 }
 
 TEST_F(ConfigRun, EscInTheDialogGoesBackToTheSameItem) {
   testing::QueueKeys(kDown);
-  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
-  const GridCopy menu = GridSnapshot();
+  EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
+  const GridCopy menu = GridSnapshot(screen_.grid);
 
   ResetState();
   testing::QueueKeys(kDown + kEsc + kEsc);
-  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
-  EXPECT_EQ(GridChanges(menu), "");
-  EXPECT_EQ(screen::WindowStack.count, 1);
+  EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
+  EXPECT_EQ(GridChanges(screen_.grid, menu), "");
+  EXPECT_EQ(screen_.windows.count, 1);
 
   ResetState();  // the same from the menu item
   testing::QueueKeys(kDown + kUp + kUp + kEnter + kEsc + kDown + kDown);
-  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
-  EXPECT_EQ(GridChanges(menu), "");
+  EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
+  EXPECT_EQ(GridChanges(screen_.grid, menu), "");
   EXPECT_FALSE(PathExists(ConfigPath()));
 }
 
 TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
   testing::QueueKeys(kEnter + "Before" + kEnter + kEsc + kEsc + kDown + kEnter + "D:\\" + kEnter +
                      kEsc + "Y");
-  config::ConfigurationProgram(installation_);
+  config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(ConfigBytes(),
             ExpectedFile({"Before", "", "D:\\", "110", "1", " ", " ", " ", " ", " ", " "}));
 }
@@ -252,16 +252,16 @@ TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
 TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved) {
   const std::string toColours = kDown + kDown + kDown + kDown;
   testing::QueueKeys(toColours);
-  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
-  const GridCopy menu = GridSnapshot();
+  EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
+  const GridCopy menu = GridSnapshot(screen_.grid);
 
   // While the colour screen waits for a key: the menu's window, the white-on-black backdrop
   // over the whole screen without frame or shadow, and the colour screen's own window.
   ResetState();
   testing::QueueKeys(toColours + kEnter);
-  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
-  ASSERT_EQ(screen::WindowStack.count, 3);
-  const screen::WindowRecord& backdrop = screen::WindowStack.records[2];
+  EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
+  ASSERT_EQ(screen_.windows.count, 3);
+  const screen::WindowRecord& backdrop = screen_.windows.records[2];
   EXPECT_EQ(backdrop.topRow, 1);
   EXPECT_EQ(backdrop.leftColumn, 1);
   EXPECT_EQ(backdrop.height, 25);
@@ -273,14 +273,14 @@ TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved)
   // Back from it, the main screen is as it was; a colour changed there is saved with the rest.
   ResetState();
   testing::QueueKeys(toColours + kEnter + kDown + kEsc);
-  EXPECT_THROW(config::ConfigurationProgram(installation_), ProgramEnd);
-  EXPECT_EQ(GridChanges(menu), "");
-  EXPECT_EQ(screen::WindowStack.count, 1);
-  EXPECT_FALSE(platform::Console.cursorVisible);
+  EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
+  EXPECT_EQ(GridChanges(screen_.grid, menu), "");
+  EXPECT_EQ(screen_.windows.count, 1);
+  EXPECT_FALSE(screen_.grid.console.cursorVisible);
 
   ResetState();
   testing::QueueKeys(toColours + kEnter + kDown + kEsc + kEsc + "Y");
-  config::ConfigurationProgram(installation_);
+  config::ConfigurationProgram(screen_, installation_);
   std::vector<std::string> lines =
       testing::ConfigWith(SettingsLines(config::DefaultSettings())).Lines();
   lines[12] = " 9";  // file line 13: the outline of the ranking bulletin, one colour on from 8

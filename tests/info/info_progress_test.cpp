@@ -16,30 +16,31 @@ constexpr int kBarRow = 12;        // screen row of the bar
 constexpr int kBottomBorder = 15;  // the window's bottom border, where the percentage goes
 constexpr unsigned char kFull = 219, kEmpty = 254;
 
-class ProgressTest : public GridTest {};
+class ProgressTest : public ScreenTest {};
 
-int FullCells() {
+int FullCells(const platform::Grid& grid) {
   int full = 0;
   for (int c = 26; c <= 50; ++c) {
-    if (platform::CellAt(kBarRow, c).ch == kFull) {
-      EXPECT_EQ(GridAttr(kBarRow, c), screen::TextAttr(14, 1)) << c;
+    if (platform::CellAt(grid, kBarRow, c).ch == kFull) {
+      EXPECT_EQ(GridAttr(grid, kBarRow, c), screen::TextAttr(14, 1)) << c;
       ++full;
     } else {
-      EXPECT_EQ(platform::CellAt(kBarRow, c).ch, kEmpty) << c;
-      EXPECT_EQ(GridAttr(kBarRow, c), screen::TextAttr(11, 1)) << c;
+      EXPECT_EQ(platform::CellAt(grid, kBarRow, c).ch, kEmpty) << c;
+      EXPECT_EQ(GridAttr(grid, kBarRow, c), screen::TextAttr(11, 1)) << c;
     }
   }
   // The full cells are the first ones.
-  for (int c = 26; c < 26 + full; ++c) EXPECT_EQ(platform::CellAt(kBarRow, c).ch, kFull) << c;
+  for (int c = 26; c < 26 + full; ++c) EXPECT_EQ(platform::CellAt(grid, kBarRow, c).ch, kFull) << c;
   return full;
 }
 
-bool BorderShows(const std::string& utf8) {
-  return GridText(kBottomBorder, 1, 80).find(platform::Utf8ToCp437(utf8)) != std::string::npos;
+bool BorderShows(const platform::Grid& grid, const std::string& utf8) {
+  return GridText(grid, kBottomBorder, 1, 80).find(platform::Utf8ToCp437(utf8)) !=
+         std::string::npos;
 }
 
-std::vector<platform::Cell> Snapshot() {
-  return std::vector<platform::Cell>(platform::ScreenGrid.begin(), platform::ScreenGrid.end());
+std::vector<platform::Cell> Snapshot(const platform::Grid& grid) {
+  return std::vector<platform::Cell>(grid.cells.begin(), grid.cells.end());
 }
 
 bool SameGrid(const std::vector<platform::Cell>& a, const std::vector<platform::Cell>& b) {
@@ -50,62 +51,65 @@ bool SameGrid(const std::vector<platform::Cell>& a, const std::vector<platform::
 }
 
 TEST_F(ProgressTest, DisplayBeforeTheFirstSlot) {
-  const info::ProgressBar bar = info::OpenProgressDisplay();
+  const info::ProgressBar bar = info::OpenProgressDisplay(screen_);
   EXPECT_EQ(bar.cellsDrawn, 0);
-  EXPECT_EQ(screen::WindowStack.count, 2);
-  EXPECT_NE(GridText(8, 20, 38).find(platform::Utf8ToCp437("═[Vek Info Screen Utility Progress]")),
+  EXPECT_EQ(screen_.windows.count, 2);
+  EXPECT_NE(GridText(screen_.grid, 8, 20, 38)
+                .find(platform::Utf8ToCp437("═[Vek Info Screen Utility Progress]")),
             std::string::npos);
-  EXPECT_EQ(GridText(11, 26, 26), "0          50          100");
-  EXPECT_EQ(GridAttr(11, 26), screen::TextAttr(0, 1));
-  EXPECT_EQ(FullCells(), 0);
-  EXPECT_FALSE(BorderShows("Done"));
-  info::CloseProgressDisplay();
-  EXPECT_EQ(screen::WindowStack.count, 0);
+  EXPECT_EQ(GridText(screen_.grid, 11, 26, 26), "0          50          100");
+  EXPECT_EQ(GridAttr(screen_.grid, 11, 26), screen::TextAttr(0, 1));
+  EXPECT_EQ(FullCells(screen_.grid), 0);
+  EXPECT_FALSE(BorderShows(screen_.grid, "Done"));
+  info::CloseProgressDisplay(screen_);
+  EXPECT_EQ(screen_.windows.count, 0);
 }
 
 TEST_F(ProgressTest, SixSlots) {
-  info::ProgressBar bar = info::OpenProgressDisplay();
-  info::ProgressStep(bar, 1, 6);
-  EXPECT_EQ(FullCells(), 4);  // 25 / 6 = 4.17
-  EXPECT_TRUE(BorderShows("═[ 17% Done ]"));
-  info::ProgressStep(bar, 2, 6);
-  EXPECT_EQ(FullCells(), 8);
-  EXPECT_TRUE(BorderShows("═[ 33% Done ]"));
-  for (int g = 3; g <= 6; ++g) info::ProgressStep(bar, g, 6);
-  EXPECT_EQ(FullCells(), 25);
-  EXPECT_TRUE(BorderShows("═[100% Done ]"));
+  info::ProgressBar bar = info::OpenProgressDisplay(screen_);
+  info::ProgressStep(screen_, bar, 1, 6);
+  EXPECT_EQ(FullCells(screen_.grid), 4);  // 25 / 6 = 4.17
+  EXPECT_TRUE(BorderShows(screen_.grid, "═[ 17% Done ]"));
+  info::ProgressStep(screen_, bar, 2, 6);
+  EXPECT_EQ(FullCells(screen_.grid), 8);
+  EXPECT_TRUE(BorderShows(screen_.grid, "═[ 33% Done ]"));
+  for (int g = 3; g <= 6; ++g) info::ProgressStep(screen_, bar, g, 6);
+  EXPECT_EQ(FullCells(screen_.grid), 25);
+  EXPECT_TRUE(BorderShows(screen_.grid, "═[100% Done ]"));
 }
 
 TEST_F(ProgressTest, SixtySlotsShowNothingAtFirst) {
-  info::ProgressBar bar = info::OpenProgressDisplay();
-  info::ProgressStep(bar, 1, 60);  // 0.42 cells
-  EXPECT_EQ(FullCells(), 0);
-  EXPECT_FALSE(BorderShows("Done"));
-  info::ProgressStep(bar, 2, 60);  // 0.83 cells, 3.3 %
-  EXPECT_EQ(FullCells(), 1);
-  EXPECT_TRUE(BorderShows("═[  3% Done ]"));
+  info::ProgressBar bar = info::OpenProgressDisplay(screen_);
+  info::ProgressStep(screen_, bar, 1, 60);  // 0.42 cells
+  EXPECT_EQ(FullCells(screen_.grid), 0);
+  EXPECT_FALSE(BorderShows(screen_.grid, "Done"));
+  info::ProgressStep(screen_, bar, 2, 60);  // 0.83 cells, 3.3 %
+  EXPECT_EQ(FullCells(screen_.grid), 1);
+  EXPECT_TRUE(BorderShows(screen_.grid, "═[  3% Done ]"));
   // The percentage follows every step once a cell is full.
-  info::ProgressStep(bar, 3, 60);
-  EXPECT_EQ(FullCells(), 1);
-  EXPECT_TRUE(BorderShows("═[  5% Done ]"));
+  info::ProgressStep(screen_, bar, 3, 60);
+  EXPECT_EQ(FullCells(screen_.grid), 1);
+  EXPECT_TRUE(BorderShows(screen_.grid, "═[  5% Done ]"));
 }
 
 TEST_F(ProgressTest, ChangeSlotsShowWhatEverySlotShows) {
   for (int slots : {1, 2, 3, 6, 7, 24, 25, 26, 60, 99, 100, 101, 1000, 4567}) {
     // Every slot in turn, keeping what the screen showed after each.
-    platform::ResetScreen();
-    screen::ResetWindows();
-    info::ProgressBar bar = info::OpenProgressDisplay();
+    screen_.grid = platform::Grid{};
+    screen_.windows = screen::WindowStack{};
+    screen_.saveStore = {};
+    info::ProgressBar bar = info::OpenProgressDisplay(screen_);
     std::vector<std::vector<platform::Cell>> after(slots + 1);
     for (int g = 1; g <= slots; ++g) {
-      info::ProgressStep(bar, g, slots);
-      after[g] = Snapshot();
+      info::ProgressStep(screen_, bar, g, slots);
+      after[g] = Snapshot(screen_.grid);
     }
 
-    platform::ResetScreen();
-    screen::ResetWindows();
-    bar = info::OpenProgressDisplay();
-    const std::vector<platform::Cell> start = Snapshot();
+    screen_.grid = platform::Grid{};
+    screen_.windows = screen::WindowStack{};
+    screen_.saveStore = {};
+    bar = info::OpenProgressDisplay(screen_);
+    const std::vector<platform::Cell> start = Snapshot(screen_.grid);
     const std::vector<int> changes = info::ProgressChangeSlots(slots);
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ(changes.back(), slots);
@@ -113,11 +117,11 @@ TEST_F(ProgressTest, ChangeSlotsShowWhatEverySlotShows) {
     std::size_t next = 0;
     for (int g = 1; g <= slots; ++g) {
       if (next < changes.size() && changes[next] == g) {
-        info::ProgressStep(bar, g, slots);
+        info::ProgressStep(screen_, bar, g, slots);
         ++next;
       }
       // Between the change slots the screen shows what stepping every slot shows.
-      ASSERT_TRUE(SameGrid(Snapshot(), after[g])) << slots << " slots, at slot " << g;
+      ASSERT_TRUE(SameGrid(Snapshot(screen_.grid), after[g])) << slots << " slots, at slot " << g;
     }
     EXPECT_FALSE(SameGrid(start, after[slots]));
   }

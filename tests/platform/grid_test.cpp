@@ -13,24 +13,32 @@ namespace {
 
 using kv::testing::GridAttr;
 using kv::testing::GridText;
-using ConsoleTest = kv::testing::GridTest;
-using KeyboardTest = kv::testing::GridTest;
+using KeyboardTest = kv::testing::ScreenTest;
 
-TEST_F(ConsoleTest, ResetGivesBlankGreyScreenAndCursorHome) {
-  ScreenGrid[500] = Cell{'x', 0x1F};
-  ConsoleGoto(7, 9);
-  ResetScreen();
-  EXPECT_EQ(CellAt(7, 21).ch, ' ');
-  EXPECT_EQ(CellAt(7, 21).attr, 0x07);
-  EXPECT_EQ(Console.row, 1);
-  EXPECT_EQ(Console.column, 1);
-  EXPECT_EQ(Console.attr, 0x07);
+class ConsoleTest : public ::testing::Test {
+ protected:
+  Grid grid_;
+};
+
+TEST_F(ConsoleTest, AFreshGridIsBlankGreyWithTheCursorHome) {
+  grid_.cells[500] = Cell{'x', 0x1F};
+  ConsoleGoto(grid_, 7, 9);
+  grid_ = Grid{};
+  EXPECT_EQ(CellAt(grid_, 7, 21).ch, ' ');
+  EXPECT_EQ(CellAt(grid_, 7, 21).attr, 0x07);
+  for (const Cell& cell : grid_.cells) {
+    EXPECT_EQ(cell.ch, ' ');
+    EXPECT_EQ(cell.attr, 0x07);
+  }
+  EXPECT_EQ(grid_.console.row, 1);
+  EXPECT_EQ(grid_.console.column, 1);
+  EXPECT_EQ(grid_.console.attr, 0x07);
 }
 
 TEST_F(ConsoleTest, CellsFollowOneAnotherRowAfterRow) {
-  EXPECT_EQ(&CellAt(1, 1), &ScreenGrid[0]);
-  EXPECT_EQ(&CellAt(2, 1), &ScreenGrid[80]);
-  EXPECT_EQ(&CellAt(25, 80), &ScreenGrid[1999]);
+  EXPECT_EQ(&CellAt(grid_, 1, 1), &grid_.cells[0]);
+  EXPECT_EQ(&CellAt(grid_, 2, 1), &grid_.cells[80]);
+  EXPECT_EQ(&CellAt(grid_, 25, 80), &grid_.cells[1999]);
 }
 
 TEST_F(ConsoleTest, ColoursCombineLikeTextAttr) {
@@ -38,75 +46,75 @@ TEST_F(ConsoleTest, ColoursCombineLikeTextAttr) {
     int foreground, background, attr;
   } cases[] = {{15, 1, 0x1F}, {0, 7, 0x70}, {14, 3, 0x3E}, {30, 1, 0x9E}, {16, 0, 0x80}};
   for (const Case& c : cases) {
-    ConsoleSetColour(c.foreground, c.background);
-    EXPECT_EQ(Console.attr, c.attr) << c.foreground << " on " << c.background;
+    ConsoleSetColour(grid_, c.foreground, c.background);
+    EXPECT_EQ(grid_.console.attr, c.attr) << c.foreground << " on " << c.background;
   }
 }
 
 TEST_F(ConsoleTest, WriteUsesCursorAndColourAndMovesOn) {
-  ConsoleGoto(3, 10);
-  ConsoleSetColour(14, 1);
-  ConsoleWrite("abc");
-  EXPECT_EQ(GridText(3, 9, 5), " abc ");
-  EXPECT_EQ(GridAttr(3, 10), 0x1E);
-  EXPECT_EQ(GridAttr(3, 13), 0x07);
-  EXPECT_EQ(Console.row, 3);
-  EXPECT_EQ(Console.column, 13);
+  ConsoleGoto(grid_, 3, 10);
+  ConsoleSetColour(grid_, 14, 1);
+  ConsoleWrite(grid_, "abc");
+  EXPECT_EQ(GridText(grid_, 3, 9, 5), " abc ");
+  EXPECT_EQ(GridAttr(grid_, 3, 10), 0x1E);
+  EXPECT_EQ(GridAttr(grid_, 3, 13), 0x07);
+  EXPECT_EQ(grid_.console.row, 3);
+  EXPECT_EQ(grid_.console.column, 13);
 }
 
 TEST_F(ConsoleTest, WritePastColumn80CarriesOnAtNextRowAndStopsAtTheBottom) {
-  ConsoleGoto(1, 78);
-  ConsoleWrite("12345");
-  EXPECT_EQ(GridText(1, 78, 3), "123");
-  EXPECT_EQ(GridText(2, 1, 3), "45 ");
+  ConsoleGoto(grid_, 1, 78);
+  ConsoleWrite(grid_, "12345");
+  EXPECT_EQ(GridText(grid_, 1, 78, 3), "123");
+  EXPECT_EQ(GridText(grid_, 2, 1, 3), "45 ");
 
-  ConsoleGoto(25, 79);
-  ConsoleWrite("xyz");
-  EXPECT_EQ(GridText(25, 79, 2), "xy");
-  EXPECT_EQ(GridText(1, 1, 1), " ");  // nothing wrapped round to the top
+  ConsoleGoto(grid_, 25, 79);
+  ConsoleWrite(grid_, "xyz");
+  EXPECT_EQ(GridText(grid_, 25, 79, 2), "xy");
+  EXPECT_EQ(GridText(grid_, 1, 1, 1), " ");  // nothing wrapped round to the top
 }
 
 TEST_F(ConsoleTest, NewLineGoesToColumnOneOfTheNextRowWithoutScrolling) {
-  ConsoleGoto(4, 30);
-  ConsoleNewLine();
-  EXPECT_EQ(Console.row, 5);
-  EXPECT_EQ(Console.column, 1);
-  ConsoleGoto(25, 30);
-  CellAt(1, 1).ch = 'T';
-  ConsoleNewLine();
-  EXPECT_EQ(Console.row, 25);
-  EXPECT_EQ(CellAt(1, 1).ch, 'T');
+  ConsoleGoto(grid_, 4, 30);
+  ConsoleNewLine(grid_);
+  EXPECT_EQ(grid_.console.row, 5);
+  EXPECT_EQ(grid_.console.column, 1);
+  ConsoleGoto(grid_, 25, 30);
+  CellAt(grid_, 1, 1).ch = 'T';
+  ConsoleNewLine(grid_);
+  EXPECT_EQ(grid_.console.row, 25);
+  EXPECT_EQ(CellAt(grid_, 1, 1).ch, 'T');
 }
 
 TEST_F(ConsoleTest, ClearFillsWithCurrentColourAndHomesCursor) {
-  ConsoleSetColour(15, 4);
-  ConsoleGoto(10, 10);
-  ConsoleWrite("zz");
-  ConsoleClear();
-  EXPECT_EQ(GridText(10, 10, 2), "  ");
-  EXPECT_EQ(GridAttr(10, 10), 0x4F);
-  EXPECT_EQ(GridAttr(25, 80), 0x4F);
-  EXPECT_EQ(Console.row, 1);
-  EXPECT_EQ(Console.column, 1);
+  ConsoleSetColour(grid_, 15, 4);
+  ConsoleGoto(grid_, 10, 10);
+  ConsoleWrite(grid_, "zz");
+  ConsoleClear(grid_);
+  EXPECT_EQ(GridText(grid_, 10, 10, 2), "  ");
+  EXPECT_EQ(GridAttr(grid_, 10, 10), 0x4F);
+  EXPECT_EQ(GridAttr(grid_, 25, 80), 0x4F);
+  EXPECT_EQ(grid_.console.row, 1);
+  EXPECT_EQ(grid_.console.column, 1);
 }
 
 TEST_F(ConsoleTest, CursorVisibilityAndShape) {
-  ConsoleCursor(true, CursorShape::Block);
-  EXPECT_TRUE(Console.cursorVisible);
-  EXPECT_EQ(Console.cursorShape, CursorShape::Block);
-  ConsoleCursor(false, CursorShape::LowBar);
-  EXPECT_FALSE(Console.cursorVisible);
-  EXPECT_EQ(Console.cursorShape, CursorShape::LowBar);
+  ConsoleCursor(grid_, true, CursorShape::Block);
+  EXPECT_TRUE(grid_.console.cursorVisible);
+  EXPECT_EQ(grid_.console.cursorShape, CursorShape::Block);
+  ConsoleCursor(grid_, false, CursorShape::LowBar);
+  EXPECT_FALSE(grid_.console.cursorVisible);
+  EXPECT_EQ(grid_.console.cursorShape, CursorShape::LowBar);
 }
 
 TEST_F(KeyboardTest, ScriptSplitsIntoKeyTextsInOrder) {
   testing::QueueKeys(std::string("a") + ExtendedKey(kScanUp) + "\r" + ExtendedKey(kScanShiftTab) +
                      "\x1B");
-  EXPECT_EQ(ReadKey(), "a");
-  EXPECT_EQ(ReadKey(), std::string("\0H", 2));
-  EXPECT_EQ(ReadKey(), "\r");
-  EXPECT_EQ(ReadKey(), std::string("\0\x0F", 2));
-  EXPECT_EQ(ReadKey(), "\x1B");
+  EXPECT_EQ(ReadKey(screen_.grid), "a");
+  EXPECT_EQ(ReadKey(screen_.grid), std::string("\0H", 2));
+  EXPECT_EQ(ReadKey(screen_.grid), "\r");
+  EXPECT_EQ(ReadKey(screen_.grid), std::string("\0\x0F", 2));
+  EXPECT_EQ(ReadKey(screen_.grid), "\x1B");
 }
 
 TEST_F(KeyboardTest, ExtendedKeysAreNulAndScanCode) {
@@ -130,18 +138,18 @@ TEST_F(KeyboardTest, KeyWaitingDoesNotConsume) {
   EXPECT_TRUE(KeyWaiting());
   EXPECT_TRUE(KeyWaiting());
   EXPECT_TRUE(WaitForKey(1000));
-  EXPECT_EQ(ReadKey(), "q");
+  EXPECT_EQ(ReadKey(screen_.grid), "q");
   EXPECT_FALSE(KeyWaiting());
   EXPECT_FALSE(WaitForKey(1000));  // no terminal: it does not wait
 }
 
 TEST_F(KeyboardTest, ReadingPastTheScriptEndsTheProgram) {
   testing::QueueKeys("x");
-  EXPECT_EQ(ReadKey(), "x");
-  EXPECT_THROW(ReadKey(), ProgramEnd);
+  EXPECT_EQ(ReadKey(screen_.grid), "x");
+  EXPECT_THROW(ReadKey(screen_.grid), ProgramEnd);
   testing::ClearKeys();
   // No script and no terminal: still an ending, never a wait.
-  EXPECT_THROW(ReadKey(), ProgramEnd);
+  EXPECT_THROW(ReadKey(screen_.grid), ProgramEnd);
 }
 
 TEST_F(KeyboardTest, ClearDropsWhatIsLeft) {

@@ -17,6 +17,7 @@
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "screen/primitives.h"
+#include "screen/screen.h"
 #include "support/key_script.h"
 
 namespace kv::platform {
@@ -27,7 +28,7 @@ namespace {
 // through Report(), a pipe apart from the terminal.
 class PtyProgram {
  public:
-  explicit PtyProgram(const std::function<void(int reportFd)>& body) {
+  explicit PtyProgram(const std::function<void(screen::Screen& screen, int reportFd)>& body) {
     int pipeFds[2];
     EXPECT_EQ(pipe(pipeFds), 0);
     winsize size{25, 80, 0, 0};
@@ -39,17 +40,17 @@ class PtyProgram {
       unsetenv("LC_ALL");
       unsetenv("LC_CTYPE");
       int status = 0;
+      screen::Screen screen;
       try {
-        ResetScreen();
         testing::ClearKeys();
         SetHeadlessForTests(false);  // whatever tests before it in this process did
         InstallSignalHandlers();
-        if (!StartScreen()) status = 3;
-        if (status == 0) body(pipeFds[1]);
+        if (!screen::StartScreen(screen)) status = 3;
+        if (status == 0) body(screen, pipeFds[1]);
       } catch (const ProgramEnd& end) {
         status = end.status;
       }
-      StopScreen();
+      screen::StopScreen(screen);
       _exit(status);
     }
     close(pipeFds[1]);
@@ -139,8 +140,8 @@ std::string Hex(const std::string& text) {
 }
 
 TEST(Renderer, KeysArriveAsDosKeyTexts) {
-  PtyProgram program([](int report) {
-    for (int i = 0; i < 13; ++i) PtyProgram::Report(report, Hex(ReadKey()));
+  PtyProgram program([](screen::Screen& screen, int report) {
+    for (int i = 0; i < 13; ++i) PtyProgram::Report(report, Hex(screen::ReadKey(screen)));
   });
   program.ReadOutput();
   struct Case {
@@ -169,7 +170,9 @@ TEST(Renderer, KeysArriveAsDosKeyTexts) {
 }
 
 TEST(Renderer, EscapeAloneIsReadPromptly) {
-  PtyProgram program([](int report) { PtyProgram::Report(report, Hex(ReadKey())); });
+  PtyProgram program([](screen::Screen& screen, int report) {
+    PtyProgram::Report(report, Hex(screen::ReadKey(screen)));
+  });
   program.ReadOutput();
   const auto start = std::chrono::steady_clock::now();
   program.Type("\033");
@@ -179,11 +182,11 @@ TEST(Renderer, EscapeAloneIsReadPromptly) {
 }
 
 TEST(Renderer, KeyWaitingLeavesTheKeyForReadKey) {
-  PtyProgram program([](int report) {
-    while (!WaitForKey(100)) {
+  PtyProgram program([](screen::Screen& screen, int report) {
+    while (!screen::WaitForKey(screen, 100)) {
     }
-    PtyProgram::Report(report, KeyWaiting() ? "waiting" : "gone");
-    PtyProgram::Report(report, Hex(ReadKey()));
+    PtyProgram::Report(report, screen::KeyWaiting(screen) ? "waiting" : "gone");
+    PtyProgram::Report(report, Hex(screen::ReadKey(screen)));
   });
   program.ReadOutput();
   program.Type("z");
@@ -193,11 +196,11 @@ TEST(Renderer, KeyWaitingLeavesTheKeyForReadKey) {
 }
 
 TEST(Renderer, OnlyChangedCellsAreSent) {
-  PtyProgram program([](int) {
-    screen::QFILL(1, 1, 25, 80, 176, 0x1F);
-    ReadKey();
-    screen::QTEXT(12, 40, "Q", 0x4E);
-    ReadKey();
+  PtyProgram program([](screen::Screen& screen, int) {
+    screen::QFILL(screen, 1, 1, 25, 80, 176, 0x1F);
+    screen::ReadKey(screen);
+    screen::QTEXT(screen, 12, 40, "Q", 0x4E);
+    screen::ReadKey(screen);
   });
   const std::string full = program.ReadOutput();
   EXPECT_NE(full.find("\033[?1049h"), std::string::npos);   // the alternate screen
@@ -226,10 +229,10 @@ std::size_t Count(const std::string& text, const std::string& piece) {
 }
 
 TEST(Renderer, BlinkingCellsBlinkInSoftwareWhileWaitingForAKey) {
-  PtyProgram program([](int) {
-    screen::QTEXT(5, 10, "BLINK", 0x8E);  // yellow on black, blinking
-    screen::QTEXT(6, 10, "STILL", 0x0E);
-    ReadKey();
+  PtyProgram program([](screen::Screen& screen, int) {
+    screen::QTEXT(screen, 5, 10, "BLINK", 0x8E);  // yellow on black, blinking
+    screen::QTEXT(screen, 6, 10, "STILL", 0x0E);
+    screen::ReadKey(screen);
   });
   const std::string shown = program.ReadUntil("STILL");
   EXPECT_NE(shown.find("BLINK"), std::string::npos);
@@ -253,14 +256,14 @@ TEST(Renderer, BlinkingCellsBlinkInSoftwareWhileWaitingForAKey) {
 }
 
 TEST(Renderer, CursorShapeAndVisibilityFollowTheConsole) {
-  PtyProgram program([](int) {
-    ConsoleGoto(10, 20);
-    ConsoleCursor(true, CursorShape::Block);
-    ReadKey();
-    ConsoleCursor(true, CursorShape::LowBar);
-    ReadKey();
-    ConsoleCursor(false, CursorShape::LowBar);
-    ReadKey();
+  PtyProgram program([](screen::Screen& screen, int) {
+    ConsoleGoto(screen.grid, 10, 20);
+    ConsoleCursor(screen.grid, true, CursorShape::Block);
+    screen::ReadKey(screen);
+    ConsoleCursor(screen.grid, true, CursorShape::LowBar);
+    screen::ReadKey(screen);
+    ConsoleCursor(screen.grid, false, CursorShape::LowBar);
+    screen::ReadKey(screen);
   });
   const std::string block = program.ReadOutput();
   EXPECT_NE(block.find("\033[2 q"), std::string::npos) << Hex(block);

@@ -10,6 +10,7 @@
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "shell/program.h"
+#include "support/grid_fixture.h"
 #include "support/grid_reading.h"
 #include "support/key_script.h"
 #include "support/program_state.h"
@@ -41,28 +42,25 @@ constexpr int kRow = 5, kColumn = 20, kForeground = 14, kBackground = 1;
 constexpr int kFieldAttr = 16 * kBackground + kForeground;
 constexpr unsigned char kSentinel = '#', kSentinelAttr = 0x4F;
 
-class FieldEditor : public ::testing::Test {
+class FieldEditor : public testing::ScreenTest {
  protected:
   void SetUp() override {
+    ScreenTest::SetUp();
     testing::ResetProgramState();
-    screen::ResetWindows();
-    platform::ResetScreen();
-    testing::ClearKeys();
-    testing::FillGrid(kSentinel, kSentinelAttr);
+    testing::FillGrid(screen_.grid, kSentinel, kSentinelAttr);
   }
-  void TearDown() override { testing::ClearKeys(); }
 
   // The cells of a field of `width` show `text` padded with blanks in the field's colours, and
   // the cells on either side are untouched.
-  static void ExpectField(int width, const std::string& text) {
+  void ExpectField(int width, const std::string& text) {
     std::string shown = text.substr(0, width);
     shown.resize(width, ' ');
-    EXPECT_EQ(GridText(kRow, kColumn, width), shown);
-    EXPECT_TRUE(GridAttrIs(kRow, kColumn, width, kFieldAttr));
-    EXPECT_EQ(platform::CellAt(kRow, kColumn - 1).ch, kSentinel);
-    EXPECT_EQ(GridAttr(kRow, kColumn - 1), kSentinelAttr);
-    EXPECT_EQ(platform::CellAt(kRow, kColumn + width).ch, kSentinel);
-    EXPECT_EQ(GridAttr(kRow, kColumn + width), kSentinelAttr);
+    EXPECT_EQ(GridText(screen_.grid, kRow, kColumn, width), shown);
+    EXPECT_TRUE(GridAttrIs(screen_.grid, kRow, kColumn, width, kFieldAttr));
+    EXPECT_EQ(platform::CellAt(screen_.grid, kRow, kColumn - 1).ch, kSentinel);
+    EXPECT_EQ(GridAttr(screen_.grid, kRow, kColumn - 1), kSentinelAttr);
+    EXPECT_EQ(platform::CellAt(screen_.grid, kRow, kColumn + width).ch, kSentinel);
+    EXPECT_EQ(GridAttr(screen_.grid, kRow, kColumn + width), kSentinelAttr);
   }
 };
 
@@ -143,12 +141,12 @@ TEST_F(FieldEditor, EditsAsTheKeysSay) {
     std::string text = c.text;
     bool insert = c.insert;
     const std::string result =
-        screen::EditField(kRow, kColumn, c.width, kForeground, kBackground, text, insert);
+        screen::EditField(screen_, kRow, kColumn, c.width, kForeground, kBackground, text, insert);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(text, c.result);
     EXPECT_EQ(insert, c.insertAfter);
     ExpectField(c.width, c.result);
-    EXPECT_FALSE(platform::Console.cursorVisible);
+    EXPECT_FALSE(screen_.grid.console.cursorVisible);
   }
 }
 
@@ -160,7 +158,8 @@ TEST_F(FieldEditor, EscUpDownAndTabGiveBackTheSavedText) {
     testing::QueueKeys("new" + kHome + kDelete + kInsert + "Q" + ending);
     std::string text = "OLD";
     bool insert = true;
-    EXPECT_EQ(screen::EditField(kRow, kColumn, 10, kForeground, kBackground, text, insert), "OLD");
+    EXPECT_EQ(screen::EditField(screen_, kRow, kColumn, 10, kForeground, kBackground, text, insert),
+              "OLD");
     EXPECT_EQ(text, "OLD");
     EXPECT_FALSE(insert);  // the mode is not given back
     ExpectField(10, "OLD");
@@ -171,8 +170,8 @@ TEST_F(FieldEditor, LeavesTheKeysAfterTheEndingKeyUnread) {
   testing::QueueKeys("ab" + kEnter + "z");
   std::string text = "OLD";
   bool insert = true;
-  screen::EditField(kRow, kColumn, 10, kForeground, kBackground, text, insert);
-  EXPECT_EQ(screen::GetKey(""), "z");
+  screen::EditField(screen_, kRow, kColumn, 10, kForeground, kBackground, text, insert);
+  EXPECT_EQ(screen::GetKey(screen_, ""), "z");
 }
 
 struct CursorCase {
@@ -208,12 +207,13 @@ TEST_F(FieldEditor, ShowsTheCursorWhereTheNextCharacterGoes) {
     testing::QueueKeys(c.keys);
     std::string text = c.text;
     bool insert = c.insert;
-    EXPECT_THROW(screen::EditField(kRow, kColumn, c.width, kForeground, kBackground, text, insert),
-                 ProgramEnd);
-    EXPECT_TRUE(platform::Console.cursorVisible);
-    EXPECT_EQ(platform::Console.row, kRow);
-    EXPECT_EQ(platform::Console.column, c.column);
-    EXPECT_EQ(platform::Console.cursorShape, c.shape);
+    EXPECT_THROW(
+        screen::EditField(screen_, kRow, kColumn, c.width, kForeground, kBackground, text, insert),
+        ProgramEnd);
+    EXPECT_TRUE(screen_.grid.console.cursorVisible);
+    EXPECT_EQ(screen_.grid.console.row, kRow);
+    EXPECT_EQ(screen_.grid.console.column, c.column);
+    EXPECT_EQ(screen_.grid.console.cursorShape, c.shape);
     ExpectField(c.width, c.shown);
   }
 }
@@ -222,38 +222,39 @@ TEST_F(FieldEditor, AFieldEndingAtTheLastColumnWritesNothingElse) {
   testing::QueueKeys("abc" + kEnter);
   std::string text = "OLD";
   bool insert = true;
-  screen::EditField(kRow, 76, 5, kForeground, kBackground, text, insert);
-  EXPECT_EQ(GridText(kRow, 76, 5), "abc  ");
-  EXPECT_EQ(platform::CellAt(kRow + 1, 1).ch, kSentinel);
-  EXPECT_EQ(GridAttr(kRow + 1, 1), kSentinelAttr);
+  screen::EditField(screen_, kRow, 76, 5, kForeground, kBackground, text, insert);
+  EXPECT_EQ(GridText(screen_.grid, kRow, 76, 5), "abc  ");
+  EXPECT_EQ(platform::CellAt(screen_.grid, kRow + 1, 1).ch, kSentinel);
+  EXPECT_EQ(GridAttr(screen_.grid, kRow + 1, 1), kSentinelAttr);
 }
 
 class KeyWaiting : public FieldEditor {};
 
 TEST_F(KeyWaiting, DropsKeysOutsideTheSet) {
   testing::QueueKeys("aQ" + kUp + kEnter + "n" + "x");
-  EXPECT_EQ(screen::GetKey("YyNn"), "n");
-  EXPECT_EQ(screen::GetKey(""), "x");  // the keys before "n" were consumed, the one after not
+  EXPECT_EQ(screen::GetKey(screen_, "YyNn"), "n");
+  EXPECT_EQ(screen::GetKey(screen_, ""),
+            "x");  // the keys before "n" were consumed, the one after not
 }
 
 TEST_F(KeyWaiting, AnEmptySetTakesAnyKey) {
   for (const std::string& key : {kUp, kEsc, std::string("\x01"), std::string("\xE1"), kF1}) {
     testing::ClearKeys();
     testing::QueueKeys(key);
-    EXPECT_EQ(screen::GetKey(""), key);
+    EXPECT_EQ(screen::GetKey(screen_, ""), key);
   }
 }
 
 TEST_F(KeyWaiting, AcceptsExtendedKeysOfTheSet) {
   const std::string set = kUp + kDown + kEnter + kEsc;
   testing::QueueKeys("y" + kLeft + kDown);
-  EXPECT_EQ(screen::GetKey(set), kDown);
+  EXPECT_EQ(screen::GetKey(screen_, set), kDown);
 }
 
 TEST_F(KeyWaiting, APlainKeyInsideAnExtendedKeyTextIsAccepted) {
   // The set is searched for the key text as a piece: H (72) occurs in NUL+72, Up.
   testing::QueueKeys("xH");
-  EXPECT_EQ(screen::GetKey(kUp + kDown), "H");
+  EXPECT_EQ(screen::GetKey(screen_, kUp + kDown), "H");
 }
 
 }  // namespace

@@ -12,77 +12,79 @@ using kv::testing::FillWithPattern;
 using kv::testing::GridAttr;
 using kv::testing::GridText;
 using kv::testing::SameCell;
-using PrimitivesTest = kv::testing::GridTest;
+using PrimitivesTest = kv::testing::ScreenTest;
 
 TEST_F(PrimitivesTest, FillCoversExactlyTheRectangle) {
-  QFILL(4, 10, 3, 5, '#', 0x1E);
+  QFILL(screen_, 4, 10, 3, 5, '#', 0x1E);
   for (int row = 3; row <= 7; ++row) {
     for (int column = 9; column <= 15; ++column) {
       bool inside = row >= 4 && row <= 6 && column >= 10 && column <= 14;
-      EXPECT_EQ(platform::CellAt(row, column).ch, inside ? '#' : ' ') << row << "," << column;
-      EXPECT_EQ(GridAttr(row, column), inside ? 0x1E : 0x07) << row << "," << column;
+      EXPECT_EQ(platform::CellAt(screen_.grid, row, column).ch, inside ? '#' : ' ')
+          << row << "," << column;
+      EXPECT_EQ(GridAttr(screen_.grid, row, column), inside ? 0x1E : 0x07) << row << "," << column;
     }
   }
 }
 
 TEST_F(PrimitivesTest, OneByOneFillWritesOneCell) {
-  FillWithPattern();
-  auto before = platform::ScreenGrid;
-  QFILL(12, 40, 1, 1, 'X', 0x4F);
+  FillWithPattern(screen_.grid);
+  auto before = screen_.grid.cells;
+  QFILL(screen_, 12, 40, 1, 1, 'X', 0x4F);
   int changed = 0;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (!SameCell(before[i], platform::ScreenGrid[i])) ++changed;
+    if (!SameCell(before[i], screen_.grid.cells[i])) ++changed;
   }
   EXPECT_EQ(changed, 1);
-  EXPECT_EQ(platform::CellAt(12, 40).ch, 'X');
-  EXPECT_EQ(GridAttr(12, 40), 0x4F);
+  EXPECT_EQ(platform::CellAt(screen_.grid, 12, 40).ch, 'X');
+  EXPECT_EQ(GridAttr(screen_.grid, 12, 40), 0x4F);
 }
 
 TEST_F(PrimitivesTest, SaveStoresRowByRowAndRestorePutsBack) {
-  FillWithPattern();
-  auto before = platform::ScreenGrid;
-  QSAVE(2, 3, 2, 3, 100);
+  FillWithPattern(screen_.grid);
+  auto before = screen_.grid.cells;
+  QSAVE(screen_, 2, 3, 2, 3, 100);
   // Row 2 columns 3-5, then row 3 columns 3-5, character low, attribute high.
   for (int i = 0; i < 6; ++i) {
-    const platform::Cell& cell = platform::CellAt(2 + i / 3, 3 + i % 3);
-    EXPECT_EQ(SaveStore[100 + i], cell.ch | (cell.attr << 8)) << i;
+    const platform::Cell& cell = platform::CellAt(screen_.grid, 2 + i / 3, 3 + i % 3);
+    EXPECT_EQ(screen_.saveStore[100 + i], cell.ch | (cell.attr << 8)) << i;
   }
-  EXPECT_EQ(SaveStore[99], 0);
-  EXPECT_EQ(SaveStore[106], 0);
+  EXPECT_EQ(screen_.saveStore[99], 0);
+  EXPECT_EQ(screen_.saveStore[106], 0);
 
-  QFILL(1, 1, 25, 80, ' ', 0);
-  QREST(2, 3, 2, 3, 100);
+  QFILL(screen_, 1, 1, 25, 80, ' ', 0);
+  QREST(screen_, 2, 3, 2, 3, 100);
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       bool inside = row >= 2 && row <= 3 && column >= 3 && column <= 5;
       const platform::Cell expected =
           inside ? before[(row - 1) * 80 + column - 1] : platform::Cell{' ', 0};
-      EXPECT_TRUE(SameCell(platform::CellAt(row, column), expected)) << row << "," << column;
+      EXPECT_TRUE(SameCell(platform::CellAt(screen_.grid, row, column), expected))
+          << row << "," << column;
     }
   }
 }
 
 TEST_F(PrimitivesTest, TextWritesConsecutiveCellsAndWrapsIntoTheNextRow) {
-  QTEXT(1, 75, "ABCDEFGHIJ", 0x2A);
-  EXPECT_EQ(GridText(1, 74, 7), " ABCDEF");
-  EXPECT_EQ(GridText(2, 1, 5), "GHIJ ");
-  EXPECT_EQ(GridAttr(2, 4), 0x2A);
-  EXPECT_EQ(GridAttr(2, 5), 0x07);
+  QTEXT(screen_, 1, 75, "ABCDEFGHIJ", 0x2A);
+  EXPECT_EQ(GridText(screen_.grid, 1, 74, 7), " ABCDEF");
+  EXPECT_EQ(GridText(screen_.grid, 2, 1, 5), "GHIJ ");
+  EXPECT_EQ(GridAttr(screen_.grid, 2, 4), 0x2A);
+  EXPECT_EQ(GridAttr(screen_.grid, 2, 5), 0x07);
 }
 
 TEST_F(PrimitivesTest, TextPastTheLastCellIsNotShown) {
-  QTEXT(25, 78, "wxyz", 0x0F);
-  EXPECT_EQ(GridText(25, 78, 3), "wxy");
-  EXPECT_EQ(GridText(1, 1, 2), "  ");
+  QTEXT(screen_, 25, 78, "wxyz", 0x0F);
+  EXPECT_EQ(GridText(screen_.grid, 25, 78, 3), "wxy");
+  EXPECT_EQ(GridText(screen_.grid, 1, 1, 2), "  ");
 }
 
 TEST_F(PrimitivesTest, EmptyTextChangesNothing) {
-  FillWithPattern();
-  auto before = platform::ScreenGrid;
-  QTEXT(10, 10, "", 0x1F);
-  QCENTRE(10, 5, 75, "", 0x1F);
+  FillWithPattern(screen_.grid);
+  auto before = screen_.grid.cells;
+  QTEXT(screen_, 10, 10, "", 0x1F);
+  QCENTRE(screen_, 10, 5, 75, "", 0x1F);
   for (std::size_t i = 0; i < before.size(); ++i) {
-    EXPECT_TRUE(SameCell(before[i], platform::ScreenGrid[i])) << i;
+    EXPECT_TRUE(SameCell(before[i], screen_.grid.cells[i])) << i;
   }
 }
 
@@ -102,15 +104,16 @@ TEST_F(PrimitivesTest, CentredTextStartColumns) {
       {10, 12, std::string(20, 'w'), 1},  // wider than the span: starts left of it
   };
   for (const Case& c : cases) {
-    platform::ResetScreen();
-    QCENTRE(8, c.left, c.right, c.text, 0x1E);
+    screen_.grid = platform::Grid{};
+    QCENTRE(screen_, 8, c.left, c.right, c.text, 0x1E);
     const int end = c.start + static_cast<int>(c.text.size()) - 1;
-    EXPECT_EQ(GridText(8, c.start, c.text.size()), c.text) << c.left << "-" << c.right;
+    EXPECT_EQ(GridText(screen_.grid, 8, c.start, c.text.size()), c.text)
+        << c.left << "-" << c.right;
     if (c.start > 1) {
-      EXPECT_EQ(platform::CellAt(8, c.start - 1).ch, ' ') << c.left << "-" << c.right;
+      EXPECT_EQ(platform::CellAt(screen_.grid, 8, c.start - 1).ch, ' ') << c.left << "-" << c.right;
     }
     if (end < 80) {
-      EXPECT_EQ(platform::CellAt(8, end + 1).ch, ' ') << c.left << "-" << c.right;
+      EXPECT_EQ(platform::CellAt(screen_.grid, 8, end + 1).ch, ' ') << c.left << "-" << c.right;
     }
   }
 }

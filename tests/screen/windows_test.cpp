@@ -13,11 +13,11 @@ using kv::testing::FillWithPattern;
 using kv::testing::GridAttr;
 using kv::testing::GridText;
 using kv::testing::SameCell;
-using WindowsTest = kv::testing::GridTest;
+using WindowsTest = kv::testing::ScreenTest;
 
-bool GridEquals(const std::array<platform::Cell, 2000>& expected) {
+bool GridEquals(const platform::Grid& grid, const std::array<platform::Cell, 2000>& expected) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (!SameCell(expected[i], platform::ScreenGrid[i])) {
+    if (!SameCell(expected[i], grid.cells[i])) {
       ADD_FAILURE() << "cell row " << i / 80 + 1 << " column " << i % 80 + 1 << " differs";
       return false;
     }
@@ -35,13 +35,14 @@ TEST(TextAttr, CombinesColoursAndBlink) {
 }
 
 TEST_F(WindowsTest, StyleZeroIsAFilledRectangle) {
-  FillWithPattern();
-  OpenWindow(5, 10, 4, 6, 0x5E, 0, 0, 0);
+  FillWithPattern(screen_.grid);
+  OpenWindow(screen_, 5, 10, 4, 6, 0x5E, 0, 0, 0);
   for (int row = 5; row <= 8; ++row) {
-    EXPECT_EQ(GridText(row, 10, 6), "      ") << row;
-    for (int column = 10; column <= 15; ++column) EXPECT_EQ(GridAttr(row, column), 0x5E);
+    EXPECT_EQ(GridText(screen_.grid, row, 10, 6), "      ") << row;
+    for (int column = 10; column <= 15; ++column)
+      EXPECT_EQ(GridAttr(screen_.grid, row, column), 0x5E);
   }
-  EXPECT_NE(platform::CellAt(5, 16).attr, 0x5E);
+  EXPECT_NE(platform::CellAt(screen_.grid, 5, 16).attr, 0x5E);
 }
 
 TEST_F(WindowsTest, BorderStylesUseTheirCharacters) {
@@ -54,9 +55,9 @@ TEST_F(WindowsTest, BorderStylesUseTheirCharacters) {
       {5, 17, 205, 187, 186, 200, 188},
   };
   for (const Case& c : cases) {
-    FillWithPattern();
-    DrawBox(2, 3, 4, 5, 0x1F, c.style);
-    auto ch = [](int r, int col) { return platform::CellAt(r, col).ch; };
+    FillWithPattern(screen_.grid);
+    DrawBox(screen_, 2, 3, 4, 5, 0x1F, c.style);
+    auto ch = [this](int r, int col) { return platform::CellAt(screen_.grid, r, col).ch; };
     EXPECT_EQ(ch(2, 3), c.topLeft) << c.style;
     EXPECT_EQ(ch(2, 4), c.horizontal) << c.style;
     EXPECT_EQ(ch(2, 6), c.horizontal) << c.style;
@@ -66,36 +67,38 @@ TEST_F(WindowsTest, BorderStylesUseTheirCharacters) {
     EXPECT_EQ(ch(5, 3), c.bottomLeft) << c.style;
     EXPECT_EQ(ch(5, 5), c.horizontal) << c.style;
     EXPECT_EQ(ch(5, 7), c.bottomRight) << c.style;
-    EXPECT_EQ(GridText(3, 4, 3), "   ") << c.style;
-    EXPECT_EQ(GridText(4, 4, 3), "   ") << c.style;
+    EXPECT_EQ(GridText(screen_.grid, 3, 4, 3), "   ") << c.style;
+    EXPECT_EQ(GridText(screen_.grid, 4, 4, 3), "   ") << c.style;
     for (int row = 2; row <= 5; ++row) {
-      for (int column = 3; column <= 7; ++column) EXPECT_EQ(GridAttr(row, column), 0x1F);
+      for (int column = 3; column <= 7; ++column)
+        EXPECT_EQ(GridAttr(screen_.grid, row, column), 0x1F);
     }
-    EXPECT_EQ(GridAttr(6, 3), platform::ScreenGrid[5 * 80 + 2].attr);  // below: untouched
+    EXPECT_EQ(GridAttr(screen_.grid, 6, 3),
+              screen_.grid.cells[5 * 80 + 2].attr);  // below: untouched
   }
 }
 
 TEST_F(WindowsTest, BoxSmallerThanThreeByThreeDrawsNothing) {
-  FillWithPattern();
-  auto before = platform::ScreenGrid;
-  DrawBox(5, 5, 2, 10, 0x1F, 2);
-  DrawBox(5, 5, 10, 2, 0x1F, 0);
-  EXPECT_TRUE(GridEquals(before));
+  FillWithPattern(screen_.grid);
+  auto before = screen_.grid.cells;
+  DrawBox(screen_, 5, 5, 2, 10, 0x1F, 2);
+  DrawBox(screen_, 5, 5, 10, 2, 0x1F, 0);
+  EXPECT_TRUE(GridEquals(screen_.grid, before));
 }
 
 TEST_F(WindowsTest, RightShadowSavesAndBlackensTheListedCells) {
-  FillWithPattern();
-  auto before = platform::ScreenGrid;
-  OpenWindow(3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
-  ASSERT_EQ(WindowStack.count, 1);
-  EXPECT_EQ(WindowStack.records[1].storeIndex, 0);
+  FillWithPattern(screen_.grid);
+  auto before = screen_.grid.cells;
+  OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
+  ASSERT_EQ(screen_.windows.count, 1);
+  EXPECT_EQ(screen_.windows.records[1].storeIndex, 0);
   // 73 columns x 22 rows saved; the next window's area starts 2 x that + 1 further on.
-  EXPECT_EQ(WindowStack.records[2].storeIndex, 2 * 73 * 22 + 1);
+  EXPECT_EQ(screen_.windows.records[2].storeIndex, 2 * 73 * 22 + 1);
   for (int row = 3; row <= 24; ++row) {
     for (int column = 5; column <= 77; ++column) {
       const platform::Cell& old = before[(row - 1) * 80 + column - 1];
       const int index = (row - 3) * 73 + (column - 5);
-      EXPECT_EQ(SaveStore[index], old.ch | (old.attr << 8)) << row << "," << column;
+      EXPECT_EQ(screen_.saveStore[index], old.ch | (old.attr << 8)) << row << "," << column;
     }
   }
   for (int row = 1; row <= 25; ++row) {
@@ -103,7 +106,7 @@ TEST_F(WindowsTest, RightShadowSavesAndBlackensTheListedCells) {
       const bool window = row >= 3 && row <= 23 && column >= 5 && column <= 75;
       const bool shadow = (row >= 4 && row <= 23 && (column == 76 || column == 77)) ||
                           (row == 24 && column >= 7 && column <= 77);
-      const platform::Cell& cell = platform::CellAt(row, column);
+      const platform::Cell& cell = platform::CellAt(screen_.grid, row, column);
       if (shadow) {
         EXPECT_TRUE(cell.ch == ' ' && cell.attr == 0) << row << "," << column;
       } else if (window) {
@@ -113,22 +116,22 @@ TEST_F(WindowsTest, RightShadowSavesAndBlackensTheListedCells) {
       }
     }
   }
-  RemoveWindow();
-  EXPECT_EQ(WindowStack.count, 0);
-  EXPECT_TRUE(GridEquals(before));
+  RemoveWindow(screen_);
+  EXPECT_EQ(screen_.windows.count, 0);
+  EXPECT_TRUE(GridEquals(screen_.grid, before));
 }
 
 TEST_F(WindowsTest, LeftShadowBlackensTwoColumnsLeftAndTheRowBelow) {
-  FillWithPattern();
-  auto before = platform::ScreenGrid;
-  OpenWindow(5, 10, 6, 20, 0x2F, 1, 1, 0);
-  EXPECT_EQ(WindowStack.records[2].storeIndex, 2 * 22 * 7 + 1);
+  FillWithPattern(screen_.grid);
+  auto before = screen_.grid.cells;
+  OpenWindow(screen_, 5, 10, 6, 20, 0x2F, 1, 1, 0);
+  EXPECT_EQ(screen_.windows.records[2].storeIndex, 2 * 22 * 7 + 1);
   for (int row = 4; row <= 12; ++row) {
     for (int column = 7; column <= 30; ++column) {
       const bool shadow = (row >= 6 && row <= 10 && (column == 8 || column == 9)) ||
                           (row == 11 && column >= 8 && column <= 27);
       const bool window = row >= 5 && row <= 10 && column >= 10 && column <= 29;
-      const platform::Cell& cell = platform::CellAt(row, column);
+      const platform::Cell& cell = platform::CellAt(screen_.grid, row, column);
       if (shadow) {
         EXPECT_TRUE(cell.ch == ' ' && cell.attr == 0) << row << "," << column;
       } else if (!window) {
@@ -136,47 +139,47 @@ TEST_F(WindowsTest, LeftShadowBlackensTwoColumnsLeftAndTheRowBelow) {
       }
     }
   }
-  RemoveWindow();
-  EXPECT_TRUE(GridEquals(before));
+  RemoveWindow(screen_);
+  EXPECT_TRUE(GridEquals(screen_.grid, before));
 }
 
 TEST_F(WindowsTest, TwoWindowsRemovedInReverseOrderGiveBackTheScreen) {
-  FillWithPattern();
-  auto before = platform::ScreenGrid;
-  OpenWindow(1, 1, 25, 80, TextAttr(15, 7), 0, 0, 0);
-  auto backdrop = platform::ScreenGrid;
-  OpenWindow(4, 5, 19, 69, TextAttr(15, 1), 2, 2, 1);
-  EXPECT_EQ(WindowStack.records[2].storeIndex, 2 * 2000 + 1);
-  WindowPrint(3, 2, "inside", 0x1E);
-  RemoveWindow();
-  EXPECT_TRUE(GridEquals(backdrop));
-  RemoveWindow();
-  EXPECT_TRUE(GridEquals(before));
-  EXPECT_EQ(WindowStack.count, 0);
+  FillWithPattern(screen_.grid);
+  auto before = screen_.grid.cells;
+  OpenWindow(screen_, 1, 1, 25, 80, TextAttr(15, 7), 0, 0, 0);
+  auto backdrop = screen_.grid.cells;
+  OpenWindow(screen_, 4, 5, 19, 69, TextAttr(15, 1), 2, 2, 1);
+  EXPECT_EQ(screen_.windows.records[2].storeIndex, 2 * 2000 + 1);
+  WindowPrint(screen_, 3, 2, "inside", 0x1E);
+  RemoveWindow(screen_);
+  EXPECT_TRUE(GridEquals(screen_.grid, backdrop));
+  RemoveWindow(screen_);
+  EXPECT_TRUE(GridEquals(screen_.grid, before));
+  EXPECT_EQ(screen_.windows.count, 0);
 }
 
 TEST_F(WindowsTest, DrawingOutsideTheSavedAreaStaysAfterRemoval) {
-  OpenWindow(5, 5, 5, 10, 0x1F, 1, 0, 0);
-  QTEXT(20, 1, "kept", 0x07);
-  WindowPrint(1, 1, "lost", 0x1F);
-  RemoveWindow();
-  EXPECT_EQ(GridText(20, 1, 4), "kept");
-  EXPECT_EQ(GridText(6, 6, 4), "    ");
+  OpenWindow(screen_, 5, 5, 5, 10, 0x1F, 1, 0, 0);
+  QTEXT(screen_, 20, 1, "kept", 0x07);
+  WindowPrint(screen_, 1, 1, "lost", 0x1F);
+  RemoveWindow(screen_);
+  EXPECT_EQ(GridText(screen_.grid, 20, 1, 4), "kept");
+  EXPECT_EQ(GridText(screen_.grid, 6, 6, 4), "    ");
 }
 
 TEST_F(WindowsTest, RemovingWithNoWindowPrintsTheMessageAtTheCursor) {
-  FillWithPattern();
-  auto before = platform::ScreenGrid;
-  platform::ConsoleGoto(10, 3);
-  RemoveWindow();
-  EXPECT_EQ(WindowStack.count, 0);
-  EXPECT_EQ(GridText(10, 3, 19), "NO WINDOW TO REMOVE");
-  EXPECT_EQ(platform::Console.row, 11);
-  EXPECT_EQ(platform::Console.column, 1);
+  FillWithPattern(screen_.grid);
+  auto before = screen_.grid.cells;
+  platform::ConsoleGoto(screen_.grid, 10, 3);
+  RemoveWindow(screen_);
+  EXPECT_EQ(screen_.windows.count, 0);
+  EXPECT_EQ(GridText(screen_.grid, 10, 3, 19), "NO WINDOW TO REMOVE");
+  EXPECT_EQ(screen_.grid.console.row, 11);
+  EXPECT_EQ(screen_.grid.console.column, 1);
   // Nothing else on the screen changed.
   for (int i = 0; i < 2000; ++i) {
     if (i / 80 == 9 && i % 80 >= 2 && i % 80 <= 20) continue;
-    EXPECT_TRUE(SameCell(before[i], platform::ScreenGrid[i])) << i;
+    EXPECT_TRUE(SameCell(before[i], screen_.grid.cells[i])) << i;
   }
 }
 
@@ -228,30 +231,30 @@ TEST_F(WindowsTest, GrowingAnimationStepAndEnd) {
 }
 
 TEST_F(WindowsTest, GrownWindowLooksLikeOneOpenedAtOnce) {
-  FillWithPattern();
-  OpenWindow(3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
-  auto direct = platform::ScreenGrid;
-  RemoveWindow();
-  OpenWindow(3, 5, 21, 71, TextAttr(15, 1), 2, 2, 1);
-  EXPECT_TRUE(GridEquals(direct));
+  FillWithPattern(screen_.grid);
+  OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
+  auto direct = screen_.grid.cells;
+  RemoveWindow(screen_);
+  OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), 2, 2, 1);
+  EXPECT_TRUE(GridEquals(screen_.grid, direct));
 }
 
 TEST_F(WindowsTest, PrintAndTitlePlacements) {
-  OpenWindow(3, 5, 20, 69, TextAttr(15, 1), 2, 2, 0);
-  WindowPrint(3, 2, "abc", TextAttr(14, 1));
-  EXPECT_EQ(GridText(6, 7, 3), "abc");
-  EXPECT_EQ(GridAttr(6, 7), TextAttr(14, 1));
+  OpenWindow(screen_, 3, 5, 20, 69, TextAttr(15, 1), 2, 2, 0);
+  WindowPrint(screen_, 3, 2, "abc", TextAttr(14, 1));
+  EXPECT_EQ(GridText(screen_.grid, 6, 7, 3), "abc");
+  EXPECT_EQ(GridAttr(screen_.grid, 6, 7), TextAttr(14, 1));
 
   const std::string prompt = "[Press a Key or Wait 60 Seconds]";
-  WindowTitle(5, prompt);  // centred between columns 5 and 73 on the bottom border
-  EXPECT_EQ(GridText(22, 23, 32), prompt);
-  EXPECT_EQ(GridAttr(22, 23), TextAttr(15, 1));
-  EXPECT_EQ(platform::CellAt(22, 22).ch, 205);
-  EXPECT_EQ(platform::CellAt(22, 55).ch, 205);
+  WindowTitle(screen_, 5, prompt);  // centred between columns 5 and 73 on the bottom border
+  EXPECT_EQ(GridText(screen_.grid, 22, 23, 32), prompt);
+  EXPECT_EQ(GridAttr(screen_.grid, 22, 23), TextAttr(15, 1));
+  EXPECT_EQ(platform::CellAt(screen_.grid, 22, 22).ch, 205);
+  EXPECT_EQ(platform::CellAt(screen_.grid, 22, 55).ch, 205);
 
-  WindowPrintCentred(16, std::string(45, 'Y'), TextAttr(14, 1));  // centre column 39
-  EXPECT_EQ(GridText(19, 17, 45), std::string(45, 'Y'));
-  EXPECT_EQ(platform::CellAt(19, 16).ch, ' ');
+  WindowPrintCentred(screen_, 16, std::string(45, 'Y'), TextAttr(14, 1));  // centre column 39
+  EXPECT_EQ(GridText(screen_.grid, 19, 17, 45), std::string(45, 'Y'));
+  EXPECT_EQ(platform::CellAt(screen_.grid, 19, 16).ch, ' ');
 }
 
 TEST_F(WindowsTest, TitlePositions) {
@@ -261,31 +264,33 @@ TEST_F(WindowsTest, TitlePositions) {
       {1, 5, 7}, {2, 5, 14}, {3, 5, 23}, {4, 14, 7}, {5, 14, 14}, {6, 14, 23},
   };
   for (const Case& c : cases) {
-    platform::ResetScreen();
-    ResetWindows();
-    OpenWindow(5, 5, 10, 30, 0x3F, 1, 0, 0);
-    WindowTitle(c.position, "0123456789");  // 10 characters
-    EXPECT_EQ(GridText(c.row, c.firstColumn, 10), "0123456789") << c.position;
-    EXPECT_EQ(GridAttr(c.row, c.firstColumn), 0x3F);
-    EXPECT_EQ(platform::CellAt(c.row, c.firstColumn - 1).ch, 196) << c.position;
-    EXPECT_EQ(platform::CellAt(c.row, c.firstColumn + 10).ch, 196) << c.position;
+    screen_.grid = platform::Grid{};
+    screen_.windows = screen::WindowStack{};
+    screen_.saveStore = {};
+    OpenWindow(screen_, 5, 5, 10, 30, 0x3F, 1, 0, 0);
+    WindowTitle(screen_, c.position, "0123456789");  // 10 characters
+    EXPECT_EQ(GridText(screen_.grid, c.row, c.firstColumn, 10), "0123456789") << c.position;
+    EXPECT_EQ(GridAttr(screen_.grid, c.row, c.firstColumn), 0x3F);
+    EXPECT_EQ(platform::CellAt(screen_.grid, c.row, c.firstColumn - 1).ch, 196) << c.position;
+    EXPECT_EQ(platform::CellAt(screen_.grid, c.row, c.firstColumn + 10).ch, 196) << c.position;
   }
   // Any other position writes nothing.
-  platform::ResetScreen();
-  ResetWindows();
-  OpenWindow(5, 5, 10, 30, 0x3F, 1, 0, 0);
-  auto before = platform::ScreenGrid;
-  WindowTitle(7, "0123456789");
-  WindowTitle(0, "0123456789");
-  EXPECT_TRUE(GridEquals(before));
+  screen_.grid = platform::Grid{};
+  screen_.windows = screen::WindowStack{};
+  screen_.saveStore = {};
+  OpenWindow(screen_, 5, 5, 10, 30, 0x3F, 1, 0, 0);
+  auto before = screen_.grid.cells;
+  WindowTitle(screen_, 7, "0123456789");
+  WindowTitle(screen_, 0, "0123456789");
+  EXPECT_TRUE(GridEquals(screen_.grid, before));
 }
 
 TEST_F(WindowsTest, HelpWindowCentresOnColumnForty) {
-  OpenWindow(3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
-  WindowPrintCentred(2, "ab", 0x1E);  // (5 + 76) div 2 = 40, minus 1
-  EXPECT_EQ(GridText(5, 39, 2), "ab");
-  WindowTitle(5, "[Press a Key or Wait 60 Seconds]");
-  EXPECT_EQ(GridText(23, 24, 32), "[Press a Key or Wait 60 Seconds]");
+  OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
+  WindowPrintCentred(screen_, 2, "ab", 0x1E);  // (5 + 76) div 2 = 40, minus 1
+  EXPECT_EQ(GridText(screen_.grid, 5, 39, 2), "ab");
+  WindowTitle(screen_, 5, "[Press a Key or Wait 60 Seconds]");
+  EXPECT_EQ(GridText(screen_.grid, 23, 24, 32), "[Press a Key or Wait 60 Seconds]");
 }
 
 }  // namespace

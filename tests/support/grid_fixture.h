@@ -1,4 +1,4 @@
-// A fresh screen, window stack and keyboard script for each test.
+// A test with a screen of its own and a fresh keyboard script.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,21 +8,22 @@
 #include "platform/grid.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
+#include "screen/screen.h"
 #include "screen/windows.h"
 #include "support/grid_reading.h"
 #include "support/key_script.h"
 
 namespace kv::testing {
 
-class GridTest : public ::testing::Test {
+class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetHeadlessForTests(true);  // even when the tests run in a terminal
-    platform::ResetScreen();
-    screen::ResetWindows();
     testing::ClearKeys();
   }
   void TearDown() override { testing::ClearKeys(); }
+
+  screen::Screen screen_;
 };
 
 }  // namespace kv::testing

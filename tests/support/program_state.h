@@ -3,7 +3,6 @@
 #pragma once
 
 #include "colour/colour_loading.h"
-#include "screen/windows.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
 
@@ -12,7 +11,6 @@ namespace kv::testing {
 inline void ResetProgramState() {
   shell::ColourTable = {};
   colour::ResetColours();
-  screen::ResetWindows();
 }
 
 }  // namespace kv::testing

@@ -14,7 +14,7 @@ namespace {
 
 using testing::GridText;
 
-class PagerTest : public testing::GridTest {
+class PagerTest : public testing::ScreenTest {
  protected:
   // A file of `rows` lines "row 1", "row 2", ... in light red, opened as a source.
   ViewSource Source(int rows) {
@@ -27,9 +27,9 @@ class PagerTest : public testing::GridTest {
   // Row `screenRow` of the grid holds bulletin row `number`, or is blank for 0.
   void ExpectScreenRow(int screenRow, int number) {
     const std::string text = number == 0 ? "" : "row " + std::to_string(number);
-    EXPECT_EQ(GridText(screenRow, 1, 80), text + std::string(80 - text.size(), ' '))
+    EXPECT_EQ(GridText(screen_.grid, screenRow, 1, 80), text + std::string(80 - text.size(), ' '))
         << "screen row " << screenRow;
-    const int attr = testing::GridAttr(screenRow, 1);
+    const int attr = testing::GridAttr(screen_.grid, screenRow, 1);
     EXPECT_EQ(attr, number == 0 ? 0x07 : 0x0C) << "screen row " << screenRow;
   }
 
@@ -40,7 +40,7 @@ class PagerTest : public testing::GridTest {
     }
   }
 
-  std::string Status() { return GridText(25, 1, 80); }
+  std::string Status() { return GridText(screen_.grid, 25, 1, 80); }
 
   testing::ScratchDir dir_;
 };
@@ -48,11 +48,11 @@ class PagerTest : public testing::GridTest {
 TEST_F(PagerTest, SpacePagesEnterScrollsAndTheEndEnds) {
   ViewSource source = Source(60);
   Pager pager = StartPager(source, "B.ANS");
-  DrawPager(pager);
+  DrawPager(screen_, pager);
   ExpectPage(1, 24);
   EXPECT_EQ(Status().rfind(" B.ANS  rows 1-24  Space: next page  Enter: next row  q: quit", 0), 0u);
-  EXPECT_EQ(testing::GridAttr(25, 1), 0x70);
-  EXPECT_EQ(testing::GridAttr(25, 80), 0x70);
+  EXPECT_EQ(testing::GridAttr(screen_.grid, 25, 1), 0x70);
+  EXPECT_EQ(testing::GridAttr(screen_.grid, 25, 80), 0x70);
 
   struct Step {
     const char* key;
@@ -66,7 +66,7 @@ TEST_F(PagerTest, SpacePagesEnterScrollsAndTheEndEnds) {
   };
   for (const Step& step : steps) {
     EXPECT_EQ(PagerKey(pager, source, step.key), step.goesOn) << step.key;
-    DrawPager(pager);
+    DrawPager(screen_, pager);
     ExpectPage(step.first, step.last);
   }
   EXPECT_EQ(Status().rfind(" B.ANS  rows 37-60  (end)  Space, Enter or q: quit", 0), 0u);
@@ -82,14 +82,14 @@ TEST_F(PagerTest, QuitKeysAndShortFiles) {
   for (const char* key : {" ", "\r"}) {
     ViewSource source = Source(3);
     Pager pager = StartPager(source, "B.ANS");
-    DrawPager(pager);
+    DrawPager(screen_, pager);
     ExpectPage(1, 3);
     EXPECT_EQ(Status().rfind(" B.ANS  rows 1-3  (end)", 0), 0u);
     EXPECT_FALSE(PagerKey(pager, source, key)) << key;
   }
   ViewSource empty = Source(0);
   Pager pager = StartPager(empty, "B.ANS");
-  DrawPager(pager);
+  DrawPager(screen_, pager);
   ExpectPage(1, 0);
   EXPECT_EQ(Status().rfind(" B.ANS  (empty)  (end)", 0), 0u);
 }
@@ -98,19 +98,19 @@ TEST_F(PagerTest, LongNamesKeepTheirEnd) {
   ViewSource source = Source(1);
   const std::string name = std::string(40, 'd') + "\\RANKING.ANS";
   Pager pager = StartPager(source, name);
-  DrawPager(pager);
+  DrawPager(screen_, pager);
   EXPECT_EQ(Status().rfind(" ..." + name.substr(name.size() - 27) + "  rows 1-1", 0), 0u);
 }
 
 TEST_F(PagerTest, RunPagerReadsKeysUntilTheEnd) {
   ViewSource source = Source(30);
   testing::QueueKeys(" q");
-  RunPager(source, "B.ANS");
+  RunPager(screen_, source, "B.ANS");
   ExpectPage(7, 30);
   // A script that runs out ends the program instead of waiting for a keyboard.
   ViewSource again = Source(60);
   testing::QueueKeys(" ");
-  EXPECT_THROW(RunPager(again, "B.ANS"), ProgramEnd);
+  EXPECT_THROW(RunPager(screen_, again, "B.ANS"), ProgramEnd);
 }
 
 }  // namespace
