@@ -270,7 +270,8 @@ void RunGenerator(const kv::shell::Installation& installation, std::string& err)
   FILE* real = stderr;
   stderr = memory;
   try {
-    kv::screen::Screen screen;
+    kv::platform::Terminal terminal(kv::platform::TerminalUse::Headless);
+    kv::screen::Screen screen(terminal);
     kv::info::WriteInfoBulletins(screen, installation);
   } catch (...) {
     stderr = real;
@@ -289,8 +290,6 @@ void RunGenerator(const kv::shell::Installation& installation, std::string& err)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kv;
   using fuzz::Check;
-  static const bool headless = (platform::SetHeadlessForTests(true), true);
-  (void)headless;
   fuzz::InSandbox here;
 
   // The rest of the installation varies with the input's size, so every input replays alike.

@@ -11,6 +11,7 @@
 #include "colour/colour_loading.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "ranking/ranking_bulletin.h"
 #include "ranking/winners.h"
 #include "sandbox.h"
@@ -89,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "GAME\\", version24 ? shell::kPointsResetLine : shell::kPointsThresholdLine, false);
   const long long listed = ListedRecords(static_cast<float>(shell::LenientNumber(game.threshold)));
   try {
-    screen::Screen screen;
+    platform::Terminal terminal(platform::TerminalUse::Headless);
+    screen::Screen screen(terminal);
     ranking::WriteRankingBulletins(screen, installation);
   } catch (const DataError&) {
     fuzz::Check(listed < 0, "DataError for a sound winners file");

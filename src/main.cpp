@@ -25,30 +25,27 @@ void Report(const std::string& file, const std::string& message) {
 int main(int argc, char** argv) {
   kv::platform::InstallSignalHandlers();
   int status = kv::kExitOk;
+  // The terminal the entry takes over is given back as the run leaves it, so before any of
+  // these reports.
   try {
     const kv::shell::Arguments arguments = kv::shell::ParseArguments(argc, argv);
     status =
         kv::entry::RunProgram(arguments.options, kv::shell::CommandTail(arguments.dosArguments));
   } catch (const kv::shell::UsageError& error) {
-    kv::platform::StopScreen();
     std::fprintf(stderr, "kol-vane: %s\n", error.message.c_str());
     status = kv::kExitUsage;
   } catch (const kv::ProgramEnd& end) {
     status = end.status;
   } catch (const kv::FileError& error) {
-    kv::platform::StopScreen();
     Report(error.file, error.message);
     status = kv::kExitIo;
   } catch (const kv::DataError& error) {
-    kv::platform::StopScreen();
     Report(error.file, error.message);
     status = kv::kExitData;
   } catch (const std::bad_alloc&) {
-    kv::platform::StopScreen();
     std::fprintf(stderr, "kol-vane: out of memory\n");
     status = kv::kExitIo;
   }
-  kv::platform::StopScreen();
   kv::platform::RemovePendingTempFiles();
   // Help and messages that never reached standard output are no success.
   if (const int output = kv::platform::EndStandardOutput(); output != kv::kExitOk) status = output;

@@ -331,7 +331,7 @@ void RunConfiguration(screen::Screen& screen, shell::Installation& installation)
     } else {
       // A terminal after all: say what keeps the screen from it.
       platform::WriteLine(platform::Stream::Error,
-                          "kol-vane: -C cannot start: " + Printable(platform::WhyNoScreen()));
+                          "kol-vane: -C cannot start: " + Printable(screen.terminal.WhyNoScreen()));
     }
     throw ProgramEnd{kExitUsage};
   }

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
+#include "platform/terminal.h"
 #include "ranking/ranking_bulletin.h"
 #include "screen/screen.h"
 #include "shell/commandline.h"
@@ -133,8 +134,10 @@ void ReadInstallationFiles(screen::Screen& screen, shell::Installation& installa
 
 int RunProgram(const shell::Options& options, std::string_view commandTail) {
   // The one screen of the run: the job, the configuration program, the message screens and
-  // the viewer draw on it.
-  screen::Screen screen;
+  // the viewer draw on it. Whichever way the run ends, the terminal is given back here, before
+  // main reports the ending.
+  platform::Terminal terminal;
+  screen::Screen screen(terminal);
   shell::Installation installation;
   installation.options = options;
   if (options.help) shell::ShowUsage();

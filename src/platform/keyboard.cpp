@@ -122,30 +122,30 @@ std::string ExtendedKey(char scanCode) {
   return std::string(1, '\0') + scanCode;
 }
 
-bool KeyWaiting() {
+bool KeyWaiting(const Terminal& terminal) {
   if (keyScript != nullptr) return !keyScript->keys.empty();
-  if (!ScreenIsShown()) return false;
+  if (!terminal.Shown()) return false;
   return TerminalInputPending();
 }
 
-bool WaitForKey(int milliseconds) {
-  if (KeyWaiting()) return true;
-  if (keyScript != nullptr || !ScreenIsShown()) return false;
+bool WaitForKey(const Terminal& terminal, int milliseconds) {
+  if (KeyWaiting(terminal)) return true;
+  if (keyScript != nullptr || !terminal.Shown()) return false;
   pollfd fd{STDIN_FILENO, POLLIN, 0};
   poll(&fd, 1, milliseconds < 0 ? 0 : milliseconds);  // a signal (a resize) ends it early
-  return KeyWaiting();
+  return KeyWaiting(terminal);
 }
 
-std::string ReadKey(const Grid& grid) {
+std::string ReadKey(Terminal& terminal, const Grid& grid) {
   if (keyScript != nullptr && !keyScript->keys.empty()) {
     std::string key = std::move(keyScript->keys.front());
     keyScript->keys.pop_front();
     return key;
   }
   // Past the end of a script, or with no terminal to read from: end, never wait.
-  if (keyScript != nullptr || !ScreenIsShown()) throw ProgramEnd{kExitUsage};
+  if (keyScript != nullptr || !terminal.Shown()) throw ProgramEnd{kExitUsage};
 
-  PresentScreen(grid);
+  terminal.Present(grid);
   wtimeout(stdscr, kKeyPollMilliseconds);
   for (;;) {
     wint_t key = 0;
@@ -153,12 +153,12 @@ std::string ReadKey(const Grid& grid) {
     if (status == ERR) {
       if (TerminalGone()) throw ProgramEnd{128 + SIGHUP};
       // No key yet: time to blink, or to repaint after a resize.
-      ServiceScreenWhileWaiting(grid);
+      terminal.ServiceWhileWaiting(grid);
       continue;
     }
     std::string text = KeyTextOfTerminalKey(status == KEY_CODE_YES, static_cast<unsigned>(key));
     if (text.empty()) continue;
-    EndWaiting();
+    terminal.EndWaiting();
     return text;
   }
 }

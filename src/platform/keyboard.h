@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/grid.h"
+#include "platform/terminal.h"
 
 namespace kv::platform {
 
@@ -17,16 +18,16 @@ constexpr char kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77, kS
 std::string ExtendedKey(char scanCode);
 
 // True when a key is waiting; the key is not consumed.
-bool KeyWaiting();
+bool KeyWaiting(const Terminal& terminal);
 
 // Waits up to `milliseconds` for a key to be waiting, without consuming it; returns
 // KeyWaiting(). Without a terminal it does not wait.
-bool WaitForKey(int milliseconds);
+bool WaitForKey(const Terminal& terminal, int milliseconds);
 
 // Waits for the next key and returns its key text (Enter 13, Tab 9, Esc 27, Backspace 8),
 // with `grid` presented while it waits. Typed UTF-8 arrives as its CP437 code; characters
 // CP437 cannot hold are skipped.
-std::string ReadKey(const Grid& grid);
+std::string ReadKey(Terminal& terminal, const Grid& grid);
 
 // The key text for one key as the terminal library decoded it: a function key (an ncurses
 // KEY_ code) or a typed character (Unicode). Empty when the key has no DOS counterpart or

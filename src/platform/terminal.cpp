@@ -33,41 +33,52 @@ constexpr int kCells = kScreenRows * kScreenColumns;
 constexpr long kFrameNanoseconds = 20'000'000;
 constexpr long long kBlinkMilliseconds = 500;
 
-bool started = false;
-bool shown = false;
-bool headlessForTests = false;
-SCREEN* terminalScreen = nullptr;
-std::string whyNoScreen;
-
 // What ncurses was last given for each cell, so only changed cells are handed over.
 struct SentCell {
   unsigned char ch;
   unsigned char attr;
   bool blanked;  // shown as blanks in the blink's off phase
 };
-std::array<SentCell, kCells> sent;
-bool sentValid = false;
 
-std::array<wchar_t, 256> glyphs;
-bool hasColours = false;
-bool sixteenColours = false;
-bool hasBlink = false;
-const char* cursorStyle = nullptr;  // terminfo Ss, or DECSCUSR when it has none
-bool cursorShapeSent = false;
-CursorShape cursorShapeShown = CursorShape::LowBar;
-int cursorVisibilityShown = -1;
+}  // namespace
 
-bool blinkOff = false;
-bool blinkClockRunning = false;
-long long nextBlinkToggle = 0;
+struct TerminalState {
+  bool headless = false;  // TerminalUse::Headless
+  bool started = false;
+  bool shown = false;
+  SCREEN* terminalScreen = nullptr;
+  std::string whyNoScreen;
 
-// What the signal handlers reach (a resize noted, the terminal put back before the program
-// ends), so it cannot be handed to them and stays at namespace scope.
+  std::array<SentCell, kCells> sent{};
+  bool sentValid = false;
+
+  std::array<wchar_t, 256> glyphs{};
+  bool hasColours = false;
+  bool sixteenColours = false;
+  bool hasBlink = false;
+  const char* cursorStyle = nullptr;  // terminfo Ss, or DECSCUSR when it has none
+  bool cursorShapeSent = false;
+  CursorShape cursorShapeShown = CursorShape::LowBar;
+  int cursorVisibilityShown = -1;
+
+  bool blinkOff = false;
+  bool blinkClockRunning = false;
+  long long nextBlinkToggle = 0;
+};
+
+namespace {
+
+using State = TerminalState;
+
+// What the signal handlers reach cannot be handed to them, so it stays at namespace scope:
+// SIGWINCH notes a resize here for the next present to act on;
 volatile sig_atomic_t resizePending = 0;
+// an ending signal puts the terminal back while one is shown,
 volatile sig_atomic_t terminalActive = 0;
-// Bytes that put the terminal back, worked out at start so the signal handler only writes.
+// with these bytes, worked out at start so that the handler only writes them,
 char restoreBytes[256];
 size_t restoreLength = 0;
+// and these modes of the terminal from before it was taken over.
 termios savedModes;
 
 long long NowMilliseconds() {
@@ -111,26 +122,26 @@ void ChooseLocale() {
   }
 }
 
-void MakeGlyphs() {
+void MakeGlyphs(State& state) {
   for (int code = 0; code < 256; ++code) {
     wchar_t glyph = static_cast<wchar_t>(Cp437ToUnicode(static_cast<unsigned char>(code)));
     // A glyph the locale cannot show in one cell would shift the rest of the row.
     if (code == 0 || wcwidth(glyph) != 1) glyph = code == 0 ? L' ' : L'?';
-    glyphs[code] = glyph;
+    state.glyphs[code] = glyph;
   }
 }
 
 constexpr short kAnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                 COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-void MakeColourPairs() {
-  hasColours = has_colors() && start_color() == OK;
-  if (!hasColours) return;
+void MakeColourPairs(State& state) {
+  state.hasColours = has_colors() && start_color() == OK;
+  if (!state.hasColours) return;
   // Every cell names its colours; with the terminal's own as pair 0 the resets ncurses sends
   // after each update are shorter.
   use_default_colors();
-  sixteenColours = COLORS >= 16 && COLOR_PAIRS > 128;
-  const int foregrounds = sixteenColours ? 16 : 8;
+  state.sixteenColours = COLORS >= 16 && COLOR_PAIRS > 128;
+  const int foregrounds = state.sixteenColours ? 16 : 8;
   for (int background = 0; background < 8; ++background) {
     for (int foreground = 0; foreground < foregrounds; ++foreground) {
       short fg = static_cast<short>(kAnsiOfPc[foreground & 7] + (foreground & 8));
@@ -140,13 +151,13 @@ void MakeColourPairs() {
   }
 }
 
-void DrawCell(int index, const Cell& cell, bool blanked) {
+void DrawCell(const State& state, int index, const Cell& cell, bool blanked) {
   const int foreground = cell.attr & 0x0F;
   const int background = (cell.attr >> 4) & 0x07;
   attr_t attrs = A_NORMAL;
   short pair = 0;
-  if (hasColours) {
-    if (sixteenColours) {
+  if (state.hasColours) {
+    if (state.sixteenColours) {
       pair = static_cast<short>(1 + background * 16 + foreground);
     } else {
       pair = static_cast<short>(1 + background * 8 + (foreground & 7));
@@ -156,14 +167,14 @@ void DrawCell(int index, const Cell& cell, bool blanked) {
     if (foreground & 8) attrs |= A_BOLD;
     if (background != 0) attrs |= A_REVERSE;
   }
-  if ((cell.attr & 0x80) && hasBlink && !blanked) attrs |= A_BLINK;
-  wchar_t text[2] = {blanked ? L' ' : glyphs[cell.ch], L'\0'};
+  if ((cell.attr & 0x80) && state.hasBlink && !blanked) attrs |= A_BLINK;
+  wchar_t text[2] = {blanked ? L' ' : state.glyphs[cell.ch], L'\0'};
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
   mvwadd_wch(stdscr, index / kScreenColumns, index % kScreenColumns, &cc);
 }
 
-void ApplyResize() {
+void ApplyResize(State& state) {
   resizePending = 0;
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -171,20 +182,56 @@ void ApplyResize() {
   }
   clearok(curscr, TRUE);
   werase(stdscr);
-  sentValid = false;
+  state.sentValid = false;
 }
 
-void SendCursorShape(CursorShape shape) {
+void SendCursorShape(State& state, CursorShape shape) {
   const int style = shape == CursorShape::Block ? 2 : 4;
-  const char* bytes = cursorStyle != nullptr ? tiparm(cursorStyle, style) : nullptr;
+  const char* bytes = state.cursorStyle != nullptr ? tiparm(state.cursorStyle, style) : nullptr;
   char fallback[16];
   if (bytes == nullptr) {
     std::snprintf(fallback, sizeof(fallback), "\033[%d q", style);
     bytes = fallback;
   }
   WriteAll(bytes, std::strlen(bytes));
-  cursorShapeSent = true;
-  cursorShapeShown = shape;
+  state.cursorShapeSent = true;
+  state.cursorShapeShown = shape;
+}
+
+void PresentGrid(State& state, const Grid& grid) {
+  if (!state.shown) return;
+  if (resizePending) ApplyResize(state);
+  for (int i = 0; i < kCells; ++i) {
+    const Cell& cell = grid.cells[i];
+    const bool blanked = state.blinkOff && (cell.attr & 0x80);
+    SentCell& last = state.sent[i];
+    if (state.sentValid && last.ch == cell.ch && last.attr == cell.attr &&
+        last.blanked == blanked) {
+      continue;
+    }
+    DrawCell(state, i, cell, blanked);
+    last = SentCell{cell.ch, cell.attr, blanked};
+  }
+  state.sentValid = true;
+
+  const ConsoleState& console = grid.console;
+  const bool cursorOnScreen = console.row >= 1 && console.row <= kScreenRows &&
+                              console.column >= 1 && console.column <= kScreenColumns;
+  const int visibility = console.cursorVisible && cursorOnScreen ? 1 : 0;
+  if (visibility != state.cursorVisibilityShown) {
+    curs_set(visibility);
+    state.cursorVisibilityShown = visibility;
+  }
+  if (visibility) {
+    wmove(stdscr, console.row - 1, console.column - 1);
+  } else {
+    wmove(stdscr, kScreenRows - 1, kScreenColumns - 1);
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  if (visibility && (!state.cursorShapeSent || state.cursorShapeShown != console.cursorShape)) {
+    SendCursorShape(state, console.cursorShape);
+  }
 }
 
 void OnEndingSignal(int signal) {
@@ -221,56 +268,65 @@ void OnResize(int) {
 
 }  // namespace
 
-bool StartScreen(const Grid& grid) {
-  if (started) return shown;
-  started = true;
-  if (headlessForTests) {
-    whyNoScreen = "headless for the tests";
+Terminal::Terminal(TerminalUse use) : state_(std::make_unique<TerminalState>()) {
+  state_->headless = use == TerminalUse::Headless;
+}
+
+Terminal::~Terminal() {
+  Stop();
+}
+
+bool Terminal::Start(const Grid& grid) {
+  State& state = *state_;
+  if (state.started) return state.shown;
+  state.started = true;
+  if (state.headless) {
+    state.whyNoScreen = "this run keeps its screen headless";
     return false;
   }
   if (!OnATerminal()) {
-    whyNoScreen = "standard input and output are not a terminal";
+    state.whyNoScreen = "standard input and output are not a terminal";
     return false;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
-    whyNoScreen = "TERM is not set (it names the terminal type, such as xterm)";
+    state.whyNoScreen = "TERM is not set (it names the terminal type, such as xterm)";
     return false;
   }
   // Asked first on its own: a failing newterm leaves memory behind in some ncurses versions.
   int known = 0;
   if (setupterm(term, STDOUT_FILENO, &known) != OK) {
-    whyNoScreen = std::string("TERM is '") + term + "', a type terminfo does not know";
+    state.whyNoScreen = std::string("TERM is '") + term + "', a type terminfo does not know";
     return false;
   }
   del_curterm(cur_term);
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
-    whyNoScreen = "the size of the terminal cannot be found";
+    state.whyNoScreen = "the size of the terminal cannot be found";
     return false;
   }
   if (size.ws_row < kScreenRows || size.ws_col < kScreenColumns) {
-    whyNoScreen = SizeText(size.ws_col, size.ws_row);
+    state.whyNoScreen = SizeText(size.ws_col, size.ws_row);
     return false;
   }
   if (tcgetattr(STDIN_FILENO, &savedModes) != 0) {
-    whyNoScreen = std::string("the terminal's modes cannot be read: ") + std::strerror(errno);
+    state.whyNoScreen = std::string("the terminal's modes cannot be read: ") + std::strerror(errno);
     return false;
   }
   ChooseLocale();
-  terminalScreen = newterm(nullptr, stdout, stdin);
-  if (terminalScreen == nullptr) {
-    whyNoScreen = std::string("the terminal of type '") + term + "' cannot be started";
+  state.terminalScreen = newterm(nullptr, stdout, stdin);
+  if (state.terminalScreen == nullptr) {
+    state.whyNoScreen = std::string("the terminal of type '") + term + "' cannot be started";
     return false;
   }
-  set_term(terminalScreen);
+  set_term(state.terminalScreen);
   if (TerminfoString("cup") == nullptr || LINES < kScreenRows || COLS < kScreenColumns) {
-    whyNoScreen = TerminfoString("cup") == nullptr
-                      ? std::string("the terminal type '") + term + "' cannot move the cursor"
-                      : SizeText(COLS, LINES);
+    state.whyNoScreen = TerminfoString("cup") == nullptr
+                            ? std::string("the terminal type '") + term + "' cannot move the cursor"
+                            : SizeText(COLS, LINES);
     endwin();
-    delscreen(terminalScreen);
-    terminalScreen = nullptr;
+    delscreen(state.terminalScreen);
+    state.terminalScreen = nullptr;
     tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
     return false;
   }
@@ -282,10 +338,10 @@ bool StartScreen(const Grid& grid) {
   typeahead(-1);  // a waiting key must not hold back the screen
   set_escdelay(25);
   leaveok(stdscr, FALSE);
-  MakeGlyphs();
-  MakeColourPairs();
-  hasBlink = TerminfoString("blink") != nullptr;
-  cursorStyle = TerminfoString("Ss");
+  MakeGlyphs(state);
+  MakeColourPairs(state);
+  state.hasBlink = TerminfoString("blink") != nullptr;
+  state.cursorStyle = TerminfoString("Ss");
 
   restoreLength = 0;
   AppendRestore("\030");  // CAN: ends an escape sequence cut short by the signal
@@ -296,87 +352,51 @@ bool StartScreen(const Grid& grid) {
   const char* resetShape = TerminfoString("Se");
   AppendRestore(resetShape != nullptr ? resetShape : "\033[0 q");
 
-  shown = true;
+  state.shown = true;
   terminalActive = 1;
-  sentValid = false;
-  PresentScreen(grid);
+  state.sentValid = false;
+  PresentGrid(state, grid);
   return true;
-}
-
-void SetHeadlessForTests(bool headless) {
-  if (shown) return;
-  headlessForTests = headless;
-  started = false;
 }
 
 bool OnATerminal() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
-std::string WhyNoScreen() {
-  return whyNoScreen;
+bool Terminal::Shown() const {
+  return state_->shown;
 }
 
-bool ScreenIsShown() {
-  return shown;
+const std::string& Terminal::WhyNoScreen() const {
+  return state_->whyNoScreen;
 }
 
-void PresentScreen(const Grid& grid) {
-  if (!shown) return;
-  if (resizePending) ApplyResize();
-  for (int i = 0; i < kCells; ++i) {
-    const Cell& cell = grid.cells[i];
-    const bool blanked = blinkOff && (cell.attr & 0x80);
-    SentCell& last = sent[i];
-    if (sentValid && last.ch == cell.ch && last.attr == cell.attr && last.blanked == blanked) {
-      continue;
-    }
-    DrawCell(i, cell, blanked);
-    last = SentCell{cell.ch, cell.attr, blanked};
-  }
-  sentValid = true;
-
-  const ConsoleState& console = grid.console;
-  const bool cursorOnScreen = console.row >= 1 && console.row <= kScreenRows &&
-                              console.column >= 1 && console.column <= kScreenColumns;
-  const int visibility = console.cursorVisible && cursorOnScreen ? 1 : 0;
-  if (visibility != cursorVisibilityShown) {
-    curs_set(visibility);
-    cursorVisibilityShown = visibility;
-  }
-  if (visibility) {
-    wmove(stdscr, console.row - 1, console.column - 1);
-  } else {
-    wmove(stdscr, kScreenRows - 1, kScreenColumns - 1);
-  }
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (visibility && (!cursorShapeSent || cursorShapeShown != console.cursorShape)) {
-    SendCursorShape(console.cursorShape);
-  }
+void Terminal::Present(const Grid& grid) {
+  PresentGrid(*state_, grid);
 }
 
-void AnimationPause() {
-  if (!shown) return;
+void Terminal::AnimationPause() const {
+  if (!state_->shown) return;
   timespec pause{0, kFrameNanoseconds};
   while (nanosleep(&pause, &pause) != 0) {
   }
 }
 
-void ServiceScreenWhileWaiting(const Grid& grid) {
-  if (!shown) return;
+void Terminal::ServiceWhileWaiting(const Grid& grid) {
+  State& state = *state_;
+  if (!state.shown) return;
   if (resizePending) {
-    PresentScreen(grid);
+    Present(grid);
     return;
   }
   const long long now = NowMilliseconds();
-  if (!blinkClockRunning) {
-    blinkClockRunning = true;
-    nextBlinkToggle = now + kBlinkMilliseconds;
+  if (!state.blinkClockRunning) {
+    state.blinkClockRunning = true;
+    state.nextBlinkToggle = now + kBlinkMilliseconds;
     return;
   }
-  if (now < nextBlinkToggle) return;
-  nextBlinkToggle = now + kBlinkMilliseconds;
+  if (now < state.nextBlinkToggle) return;
+  state.nextBlinkToggle = now + kBlinkMilliseconds;
   bool anyBlinking = false;
   for (const Cell& cell : grid.cells) {
     if (cell.attr & 0x80) {
@@ -384,29 +404,30 @@ void ServiceScreenWhileWaiting(const Grid& grid) {
       break;
     }
   }
-  if (!anyBlinking && !blinkOff) return;
-  blinkOff = anyBlinking && !blinkOff;
-  PresentScreen(grid);
+  if (!anyBlinking && !state.blinkOff) return;
+  state.blinkOff = anyBlinking && !state.blinkOff;
+  Present(grid);
 }
 
-void EndWaiting() {
-  blinkOff = false;
-  blinkClockRunning = false;
+void Terminal::EndWaiting() {
+  state_->blinkOff = false;
+  state_->blinkClockRunning = false;
 }
 
-void StopScreen() {
-  if (!shown) return;
-  shown = false;
+void Terminal::Stop() {
+  State& state = *state_;
+  if (!state.shown) return;
+  state.shown = false;
   curs_set(1);
   endwin();
-  if (cursorShapeSent) {
+  if (state.cursorShapeSent) {
     const char* resetShape = TerminfoString("Se");
     if (resetShape == nullptr) resetShape = "\033[0 q";
     WriteAll(resetShape, std::strlen(resetShape));
   }
   terminalActive = 0;
-  delscreen(terminalScreen);
-  terminalScreen = nullptr;
+  delscreen(state.terminalScreen);
+  state.terminalScreen = nullptr;
 }
 
 void InstallSignalHandlers() {

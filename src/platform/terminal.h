@@ -1,51 +1,72 @@
 // Presents the screen grid on a real terminal (ncursesw), or nowhere when headless.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/grid.h"
 
 namespace kv::platform {
 
-// Starts the terminal renderer when standard input and output are terminals of at least
-// 80 x 25 (alternate screen, CP437 glyphs as Unicode, colours). Otherwise the program runs
-// headless: the grid is still drawn into but never shown. Returns true when shown, with `grid`
-// presented. Calling it again does nothing and returns the first answer.
-bool StartScreen(const Grid& grid);
+// What a Terminal keeps (ncurses' screen and what was sent to it), in terminal.cpp only.
+struct TerminalState;
+
+// Whether a Terminal may take over the terminal the program runs in.
+enum class TerminalUse {
+  Interactive,  // when standard input and output are a terminal of at least 80 x 25
+  Headless,     // never: the grid is drawn into and shown nowhere, wherever the program runs
+};
+
+// The terminal renderer and everything it keeps between two presents: what was sent, the
+// terminal's colours and cursor, the blink. One at a time may be shown: ncurses has one
+// terminal. Its end gives the terminal back, as Stop does.
+class Terminal {
+ public:
+  explicit Terminal(TerminalUse use = TerminalUse::Interactive);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Starts showing when standard input and output are terminals of at least 80 x 25
+  // (alternate screen, CP437 glyphs as Unicode, colours). Otherwise the program runs
+  // headless: the grid is still drawn into but never shown. Returns true when shown, with
+  // `grid` presented. Calling it again does nothing and returns the first answer.
+  bool Start(const Grid& grid);
+
+  // True while the grid is shown.
+  bool Shown() const;
+
+  // Why Start runs headless, in a few words ("the terminal is 79 x 24, smaller than 80 x 25":
+  // columns by rows); empty while the grid is shown or before Start.
+  const std::string& WhyNoScreen() const;
+
+  // Sends what changed in the grid (and the cursor) to the terminal. Headless: nothing.
+  void Present(const Grid& grid);
+
+  // The pause between two frames of a growing window: short on a terminal, none headless.
+  void AnimationPause() const;
+
+  // Called while no key comes: repaints after a resize, and blinks the cells with the blink
+  // bit in software (every half second the text and blanks in its background colour take
+  // turns), sending only those cells.
+  void ServiceWhileWaiting(const Grid& grid);
+
+  // A key came: blinking text shows as text again from the next Present on.
+  void EndWaiting();
+
+  // Restores the terminal as it was before Start; the grid is not shown again. Safe to call
+  // more than once.
+  void Stop();
+
+ private:
+  std::unique_ptr<TerminalState> state_;
+};
 
 // True when standard input and output are both terminals, whatever their size or type.
 bool OnATerminal();
 
-// Why the last StartScreen runs headless, in a few words ("the terminal is 79 x 24, smaller
-// than 80 x 25": columns by rows); empty while the grid is shown or before StartScreen.
-std::string WhyNoScreen();
-
-// Unit tests: with `headless` set, StartScreen never takes over the terminal the tests run in.
-// Either way the next StartScreen decides afresh. Not for use while the grid is shown.
-void SetHeadlessForTests(bool headless);
-
-// True while the terminal renderer shows the grid.
-bool ScreenIsShown();
-
-// Sends what changed in the grid (and the cursor) to the terminal. Headless: nothing.
-void PresentScreen(const Grid& grid);
-
-// The pause between two frames of a growing window: short on a terminal, none headless.
-void AnimationPause();
-
 // How long ReadKey waits for a key before it looks after the screen (blinking, resizes).
 constexpr int kKeyPollMilliseconds = 100;
-
-// Called by ReadKey while no key comes: repaints after a resize, and blinks the cells with
-// the blink bit in software (every half second the text and blanks in its background colour
-// take turns), sending only those cells.
-void ServiceScreenWhileWaiting(const Grid& grid);
-
-// A key came: blinking text shows as text again from the next PresentScreen on.
-void EndWaiting();
-
-// Restores the terminal as it was before StartScreen. Safe to call more than once.
-void StopScreen();
 
 // Installs the handlers of every ending signal (EndingSignals: restore the terminal, remove
 // pending temporary files, die of the signal) and of SIGWINCH (repaint), and ignores SIGXFSZ.

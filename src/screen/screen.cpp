@@ -6,31 +6,31 @@
 namespace kv::screen {
 
 bool StartScreen(Screen& screen) {
-  return platform::StartScreen(screen.grid);
+  return screen.terminal.Start(screen.grid);
 }
 
-bool ScreenIsShown(const Screen&) {
-  return platform::ScreenIsShown();
+bool ScreenIsShown(const Screen& screen) {
+  return screen.terminal.Shown();
 }
 
 void PresentScreen(Screen& screen) {
-  platform::PresentScreen(screen.grid);
+  screen.terminal.Present(screen.grid);
 }
 
-void StopScreen(Screen&) {
-  platform::StopScreen();
+void StopScreen(Screen& screen) {
+  screen.terminal.Stop();
 }
 
-bool KeyWaiting(Screen&) {
-  return platform::KeyWaiting();
+bool KeyWaiting(Screen& screen) {
+  return platform::KeyWaiting(screen.terminal);
 }
 
-bool WaitForKey(Screen&, int milliseconds) {
-  return platform::WaitForKey(milliseconds);
+bool WaitForKey(Screen& screen, int milliseconds) {
+  return platform::WaitForKey(screen.terminal, milliseconds);
 }
 
 std::string ReadKey(Screen& screen) {
-  return platform::ReadKey(screen.grid);
+  return platform::ReadKey(screen.terminal, screen.grid);
 }
 
 }  // namespace kv::screen

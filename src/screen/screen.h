@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/grid.h"
+#include "platform/terminal.h"
 
 namespace kv::screen {
 
@@ -29,15 +30,19 @@ struct WindowStack {
   std::array<WindowRecord, kWindowRecords + 1> records{};
 };
 
-// A new screen is blank, with no window open and an empty store.
+// A new screen is blank, with no window open and an empty store; the terminal it is given
+// shows it, or nothing does when that is headless.
 struct Screen {
+  explicit Screen(platform::Terminal& terminal) : terminal(terminal) {}
+
   platform::Grid grid;
   WindowStack windows;
   // Low byte the character, high byte the attribute.
   std::array<std::uint16_t, kSaveStoreCells> saveStore{};
+  platform::Terminal& terminal;
 };
 
-// Starts showing the screen on the terminal (see platform::StartScreen); true when shown.
+// Starts showing the screen on its terminal (see platform::Terminal::Start); true when shown.
 bool StartScreen(Screen& screen);
 // True while a terminal shows the screen.
 bool ScreenIsShown(const Screen& screen);

@@ -2,7 +2,6 @@
 
 #include "platform/grid.h"
 #include "platform/standard_output.h"
-#include "platform/terminal.h"
 #include "screen/primitives.h"
 
 namespace kv::screen {
@@ -107,7 +106,7 @@ void OpenWindow(Screen& screen, int topRow, int leftColumn, int height, int widt
       DrawBox(screen, f.topRow, f.leftColumn, f.height, f.width, attribute, borderStyle);
       // Each frame is shown for a moment, or the window would simply appear.
       PresentScreen(screen);
-      platform::AnimationPause();
+      screen.terminal.AnimationPause();
     }
   } else {
     DrawBox(screen, topRow, leftColumn, height, width, attribute, borderStyle);

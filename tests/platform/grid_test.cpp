@@ -5,7 +5,8 @@
 
 #include "platform/errors.h"
 #include "platform/keyboard.h"
-#include "support/grid_fixture.h"
+#include "platform/terminal.h"
+#include "support/grid_reading.h"
 #include "support/key_script.h"
 
 namespace kv::platform {
@@ -13,10 +14,17 @@ namespace {
 
 using kv::testing::GridAttr;
 using kv::testing::GridText;
-using KeyboardTest = kv::testing::ScreenTest;
-
 class ConsoleTest : public ::testing::Test {
  protected:
+  Grid grid_;
+};
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::ClearKeys(); }
+  void TearDown() override { testing::ClearKeys(); }
+
+  Terminal terminal_{TerminalUse::Headless};
   Grid grid_;
 };
 
@@ -110,11 +118,11 @@ TEST_F(ConsoleTest, CursorVisibilityAndShape) {
 TEST_F(KeyboardTest, ScriptSplitsIntoKeyTextsInOrder) {
   testing::QueueKeys(std::string("a") + ExtendedKey(kScanUp) + "\r" + ExtendedKey(kScanShiftTab) +
                      "\x1B");
-  EXPECT_EQ(ReadKey(screen_.grid), "a");
-  EXPECT_EQ(ReadKey(screen_.grid), std::string("\0H", 2));
-  EXPECT_EQ(ReadKey(screen_.grid), "\r");
-  EXPECT_EQ(ReadKey(screen_.grid), std::string("\0\x0F", 2));
-  EXPECT_EQ(ReadKey(screen_.grid), "\x1B");
+  EXPECT_EQ(ReadKey(terminal_, grid_), "a");
+  EXPECT_EQ(ReadKey(terminal_, grid_), std::string("\0H", 2));
+  EXPECT_EQ(ReadKey(terminal_, grid_), "\r");
+  EXPECT_EQ(ReadKey(terminal_, grid_), std::string("\0\x0F", 2));
+  EXPECT_EQ(ReadKey(terminal_, grid_), "\x1B");
 }
 
 TEST_F(KeyboardTest, ExtendedKeysAreNulAndScanCode) {
@@ -133,29 +141,29 @@ TEST_F(KeyboardTest, ExtendedKeysAreNulAndScanCode) {
 }
 
 TEST_F(KeyboardTest, KeyWaitingDoesNotConsume) {
-  EXPECT_FALSE(KeyWaiting());
+  EXPECT_FALSE(KeyWaiting(terminal_));
   testing::QueueKeys("q");
-  EXPECT_TRUE(KeyWaiting());
-  EXPECT_TRUE(KeyWaiting());
-  EXPECT_TRUE(WaitForKey(1000));
-  EXPECT_EQ(ReadKey(screen_.grid), "q");
-  EXPECT_FALSE(KeyWaiting());
-  EXPECT_FALSE(WaitForKey(1000));  // no terminal: it does not wait
+  EXPECT_TRUE(KeyWaiting(terminal_));
+  EXPECT_TRUE(KeyWaiting(terminal_));
+  EXPECT_TRUE(WaitForKey(terminal_, 1000));
+  EXPECT_EQ(ReadKey(terminal_, grid_), "q");
+  EXPECT_FALSE(KeyWaiting(terminal_));
+  EXPECT_FALSE(WaitForKey(terminal_, 1000));  // no terminal: it does not wait
 }
 
 TEST_F(KeyboardTest, ReadingPastTheScriptEndsTheProgram) {
   testing::QueueKeys("x");
-  EXPECT_EQ(ReadKey(screen_.grid), "x");
-  EXPECT_THROW(ReadKey(screen_.grid), ProgramEnd);
+  EXPECT_EQ(ReadKey(terminal_, grid_), "x");
+  EXPECT_THROW(ReadKey(terminal_, grid_), ProgramEnd);
   testing::ClearKeys();
   // No script and no terminal: still an ending, never a wait.
-  EXPECT_THROW(ReadKey(screen_.grid), ProgramEnd);
+  EXPECT_THROW(ReadKey(terminal_, grid_), ProgramEnd);
 }
 
 TEST_F(KeyboardTest, ClearDropsWhatIsLeft) {
   testing::QueueKeys("abc");
   testing::ClearKeys();
-  EXPECT_FALSE(KeyWaiting());
+  EXPECT_FALSE(KeyWaiting(terminal_));
 }
 
 TEST(TerminalKeys, FunctionKeysBecomeDosKeyTexts) {

@@ -40,10 +40,10 @@ class PtyProgram {
       unsetenv("LC_ALL");
       unsetenv("LC_CTYPE");
       int status = 0;
-      screen::Screen screen;
+      Terminal terminal;
+      screen::Screen screen(terminal);
       try {
         testing::ClearKeys();
-        SetHeadlessForTests(false);  // whatever tests before it in this process did
         InstallSignalHandlers();
         if (!screen::StartScreen(screen)) status = 3;
         if (status == 0) body(screen, pipeFds[1]);

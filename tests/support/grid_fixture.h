@@ -17,13 +17,12 @@ namespace kv::testing {
 
 class ScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::SetHeadlessForTests(true);  // even when the tests run in a terminal
-    testing::ClearKeys();
-  }
+  void SetUp() override { testing::ClearKeys(); }
   void TearDown() override { testing::ClearKeys(); }
 
-  screen::Screen screen_;
+  // Headless even when the tests run in a terminal.
+  platform::Terminal terminal_{platform::TerminalUse::Headless};
+  screen::Screen screen_{terminal_};
 };
 
 }  // namespace kv::testing
