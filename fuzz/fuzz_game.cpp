@@ -21,6 +21,7 @@
 #include "info/info_layout.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "sandbox.h"
 #include "screen/screen.h"
@@ -271,7 +272,8 @@ void RunGenerator(const kv::shell::Installation& installation, std::string& err)
   stderr = memory;
   try {
     kv::platform::Terminal terminal(kv::platform::TerminalUse::Headless);
-    kv::screen::Screen screen(terminal);
+    kv::platform::Keyboard keyboard;
+    kv::screen::Screen screen(terminal, keyboard);
     kv::info::WriteInfoBulletins(screen, installation);
   } catch (...) {
     stderr = real;

@@ -11,6 +11,7 @@
 #include "colour/colour_loading.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "ranking/ranking_bulletin.h"
 #include "ranking/winners.h"
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const long long listed = ListedRecords(static_cast<float>(shell::LenientNumber(game.threshold)));
   try {
     platform::Terminal terminal(platform::TerminalUse::Headless);
-    screen::Screen screen(terminal);
+    platform::Keyboard keyboard;
+    screen::Screen screen(terminal, keyboard);
     ranking::WriteRankingBulletins(screen, installation);
   } catch (const DataError&) {
     fuzz::Check(listed < 0, "DataError for a sound winners file");

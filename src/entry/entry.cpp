@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/standard_output.h"
 #include "platform/terminal.h"
 #include "ranking/ranking_bulletin.h"
@@ -137,7 +138,8 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
   // the viewer draw on it. Whichever way the run ends, the terminal is given back here, before
   // main reports the ending.
   platform::Terminal terminal;
-  screen::Screen screen(terminal);
+  platform::Keyboard keyboard;
+  screen::Screen screen(terminal, keyboard);
   shell::Installation installation;
   installation.options = options;
   if (options.help) shell::ShowUsage();

@@ -16,9 +16,6 @@
 namespace kv::platform {
 namespace {
 
-// Keys handed in instead of the terminal's; nullptr: the terminal.
-KeyScript* keyScript = nullptr;
-
 // ncurses key codes to DOS scan codes.
 struct ExtendedMapping {
   int curses;
@@ -67,14 +64,12 @@ bool TerminalGone() {
   return poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// The bytes of a character typed in several bytes, while they arrive.
-std::string typedBytes;
-
 // The next key from the terminal: a function key (KEY_CODE_YES, an ncurses KEY_ code) or a
 // typed character (OK, Unicode), or ERR when none came within the poll time. Characters are
 // decoded here from the bytes, in the locale's encoding, so that an invalid byte drops only
-// itself: ncurses' own decoder drops the rest of what it had read with it.
-int NextTerminalKey(wint_t& key) {
+// itself: ncurses' own decoder drops the rest of what it had read with it. `typedBytes` holds
+// the bytes of a character still arriving.
+int NextTerminalKey(std::string& typedBytes, wint_t& key) {
   for (;;) {
     while (!typedBytes.empty()) {
       wchar_t character = 0;
@@ -122,34 +117,34 @@ std::string ExtendedKey(char scanCode) {
   return std::string(1, '\0') + scanCode;
 }
 
-bool KeyWaiting(const Terminal& terminal) {
-  if (keyScript != nullptr) return !keyScript->keys.empty();
+bool Keyboard::KeyWaiting(const Terminal& terminal) const {
+  if (script_ != nullptr) return !script_->keys.empty();
   if (!terminal.Shown()) return false;
   return TerminalInputPending();
 }
 
-bool WaitForKey(const Terminal& terminal, int milliseconds) {
+bool Keyboard::WaitForKey(const Terminal& terminal, int milliseconds) const {
   if (KeyWaiting(terminal)) return true;
-  if (keyScript != nullptr || !terminal.Shown()) return false;
+  if (script_ != nullptr || !terminal.Shown()) return false;
   pollfd fd{STDIN_FILENO, POLLIN, 0};
   poll(&fd, 1, milliseconds < 0 ? 0 : milliseconds);  // a signal (a resize) ends it early
   return KeyWaiting(terminal);
 }
 
-std::string ReadKey(Terminal& terminal, const Grid& grid) {
-  if (keyScript != nullptr && !keyScript->keys.empty()) {
-    std::string key = std::move(keyScript->keys.front());
-    keyScript->keys.pop_front();
+std::string Keyboard::ReadKey(Terminal& terminal, const Grid& grid) {
+  if (script_ != nullptr && !script_->keys.empty()) {
+    std::string key = std::move(script_->keys.front());
+    script_->keys.pop_front();
     return key;
   }
   // Past the end of a script, or with no terminal to read from: end, never wait.
-  if (keyScript != nullptr || !terminal.Shown()) throw ProgramEnd{kExitUsage};
+  if (script_ != nullptr || !terminal.Shown()) throw ProgramEnd{kExitUsage};
 
   terminal.Present(grid);
   wtimeout(stdscr, kKeyPollMilliseconds);
   for (;;) {
     wint_t key = 0;
-    const int status = NextTerminalKey(key);
+    const int status = NextTerminalKey(typedBytes_, key);
     if (status == ERR) {
       if (TerminalGone()) throw ProgramEnd{128 + SIGHUP};
       // No key yet: time to blink, or to repaint after a resize.
@@ -161,10 +156,6 @@ std::string ReadKey(Terminal& terminal, const Grid& grid) {
     terminal.EndWaiting();
     return text;
   }
-}
-
-void UseKeyScript(KeyScript* script) {
-  keyScript = script;
 }
 
 }  // namespace kv::platform

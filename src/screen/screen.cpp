@@ -22,15 +22,15 @@ void StopScreen(Screen& screen) {
 }
 
 bool KeyWaiting(Screen& screen) {
-  return platform::KeyWaiting(screen.terminal);
+  return screen.keyboard.KeyWaiting(screen.terminal);
 }
 
 bool WaitForKey(Screen& screen, int milliseconds) {
-  return platform::WaitForKey(screen.terminal, milliseconds);
+  return screen.keyboard.WaitForKey(screen.terminal, milliseconds);
 }
 
 std::string ReadKey(Screen& screen) {
-  return platform::ReadKey(screen.terminal, screen.grid);
+  return screen.keyboard.ReadKey(screen.terminal, screen.grid);
 }
 
 }  // namespace kv::screen

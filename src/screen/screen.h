@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/grid.h"
+#include "platform/keyboard.h"
 #include "platform/terminal.h"
 
 namespace kv::screen {
@@ -30,16 +31,18 @@ struct WindowStack {
   std::array<WindowRecord, kWindowRecords + 1> records{};
 };
 
-// A new screen is blank, with no window open and an empty store; the terminal it is given
-// shows it, or nothing does when that is headless.
+// A new screen is blank, with no window open and an empty store. The terminal it is given
+// shows it (or nothing does, when that is headless), and its keys come from the keyboard.
 struct Screen {
-  explicit Screen(platform::Terminal& terminal) : terminal(terminal) {}
+  Screen(platform::Terminal& terminal, platform::Keyboard& keyboard)
+      : terminal(terminal), keyboard(keyboard) {}
 
   platform::Grid grid;
   WindowStack windows;
   // Low byte the character, high byte the attribute.
   std::array<std::uint16_t, kSaveStoreCells> saveStore{};
   platform::Terminal& terminal;
+  platform::Keyboard& keyboard;
 };
 
 // Starts showing the screen on its terminal (see platform::Terminal::Start); true when shown.

@@ -52,9 +52,9 @@ class ColourScreenTest : public testing::ScreenTest {
   // Runs the colour screen on the keys and stops it where it waits for the next one, so the
   // grid holds what the sysop sees at that moment.
   void RunUntilWaiting(const std::string& keys) {
-    testing::QueueKeys(keys);
+    testing::QueueKeys(keys_, keys);
     EXPECT_THROW(ColourConfiguration(screen_, state_), ProgramEnd);
-    testing::ClearKeys();
+    keys_.keys.clear();
   }
 
   std::string Text(int row, int first, int last) {
@@ -354,9 +354,9 @@ TEST_F(ColourScreenTest, IgnoresLettersThatShareAScanCode) {
 }
 
 TEST_F(ColourScreenTest, EscRemovesTheGridWindowAndKeepsTheChanges) {
-  testing::QueueKeys("\t" + kUp + "\x1b");
+  testing::QueueKeys(keys_, "\t" + kUp + "\x1b");
   ColourConfiguration(screen_, state_);
-  testing::ClearKeys();
+  keys_.keys.clear();
   EXPECT_EQ(shell::ColourTable[2], " 1");
   EXPECT_EQ(screen_.windows.count, 1);  // the menu's backdrop only
   for (int row = 2; row <= 21; ++row) {
@@ -373,7 +373,7 @@ TEST_F(ColourScreenTest, EscRemovesTheGridWindowAndKeepsTheChanges) {
 
 TEST_F(ColourScreenTest, HidesTheCursorAndGivesItBack) {
   platform::ConsoleCursor(screen_.grid, true, platform::CursorShape::Block);
-  testing::QueueKeys("\x1b");
+  testing::QueueKeys(keys_, "\x1b");
   ColourConfiguration(screen_, state_);
   EXPECT_TRUE(screen_.grid.console.cursorVisible);
   EXPECT_EQ(screen_.grid.console.cursorShape, platform::CursorShape::Block);

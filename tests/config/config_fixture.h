@@ -56,7 +56,7 @@ class ConfigTest : public testing::ScreenTest {
     screen_.grid = platform::Grid{};
     screen_.windows = screen::WindowStack{};
     screen_.saveStore = {};
-    testing::ClearKeys();
+    keys_.keys.clear();
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);

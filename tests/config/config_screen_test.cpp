@@ -54,7 +54,7 @@ class ConfigScreen : public ConfigTest {
  protected:
   // Runs the program until the script runs out.
   void RunUntilKeysRunOut(const std::string& keys) {
-    testing::QueueKeys(keys);
+    testing::QueueKeys(keys_, keys);
     shell::Installation installation;
     EXPECT_THROW(config::ConfigurationProgram(screen_, installation), ProgramEnd);
   }
@@ -194,7 +194,7 @@ TEST_F(ConfigScreen, AValueTooLongForItsFieldIsShownCut) {
 
 TEST_F(ConfigScreen, AFileShorterThanItsFormatIsADataError) {
   WriteConfig(CrLfLines({" 22", "Name", "", "C:\\"}));
-  testing::QueueKeys(kEsc + "N");
+  testing::QueueKeys(keys_, kEsc + "N");
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), DataError);
 }
 
@@ -215,11 +215,11 @@ class BulletinScreen : public ConfigTest {
   }
 
   void Run(const std::string& keys) {
-    testing::QueueKeys(keys + kEsc);
+    testing::QueueKeys(keys_, keys + kEsc);
     config::BulletinSelection(screen_, settings_);
   }
   void RunUntilKeysRunOut(const std::string& keys) {
-    testing::QueueKeys(keys);
+    testing::QueueKeys(keys_, keys);
     EXPECT_THROW(config::BulletinSelection(screen_, settings_), ProgramEnd);
   }
   // The row of the marker, 0 when none shows; the other label rows show a blank there.
@@ -410,7 +410,7 @@ TEST_F(BulletinScreen, EscRemovesTheWindow) {
 class CodeSetBox : public BulletinScreen {
  protected:
   void RunUntilKeysRunOut(const std::string& keys) {
-    testing::QueueKeys(keys);
+    testing::QueueKeys(keys_, keys);
     EXPECT_THROW(config::CodeSetSelection(screen_, settings_), ProgramEnd);
   }
   int MarkedCodeSet() {
@@ -476,7 +476,7 @@ TEST_F(CodeSetBox, MovesTheMarkerAndKeepsTheMarkedSet) {
     shell::Settings settings = config::DefaultSettings();
     settings.entry[shell::kCodeSet] = c.setting;
     Fresh(settings);
-    testing::QueueKeys(c.keys);
+    testing::QueueKeys(keys_, c.keys);
     config::CodeSetSelection(screen_, settings_);
     EXPECT_EQ(settings_.entry[shell::kCodeSet], c.after);
     EXPECT_EQ(GridChanges(screen_.grid, before_), "");

@@ -61,7 +61,7 @@ class ExitDialog : public ConfigTest {
 };
 
 TEST_F(ExitDialog, AsksWhetherToSave) {
-  testing::QueueKeys("");
+  testing::QueueKeys(keys_, "");
   EXPECT_THROW(config::ExitDialog(screen_, settings_), ProgramEnd);
   // Rows 8 to 12, columns 22 to 51, single line, yellow on cyan, shadow on the right.
   EXPECT_EQ(GridText(screen_.grid, 8, 22, 1), "\xDA");
@@ -107,7 +107,7 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
       Fresh();
       settings_.entry[shell::kSysopName] = "Changed";
 
-      testing::QueueKeys(c.keys);
+      testing::QueueKeys(keys_, c.keys);
       EXPECT_EQ(config::ExitDialog(screen_, settings_), c.end);
       EXPECT_EQ(GridChanges(screen_.grid, before_), "");  // the dialog's window is gone
       EXPECT_EQ(screen_.windows.count, 1);
@@ -133,7 +133,7 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
 TEST_F(ExitDialog, SavesTheColourTableAsHeld) {
   shell::ColourTable[0] = " 9";
   shell::ColourTable[49] = "7";
-  testing::QueueKeys("Y");
+  testing::QueueKeys(keys_, "Y");
   ASSERT_TRUE(config::ExitDialog(screen_, settings_));
   std::vector<std::string> lines = testing::ConfigWith(SettingsLines(settings_)).Lines();
   lines[12] = " 9";
@@ -147,15 +147,16 @@ using ConfigRun = ConfigTest;
 
 TEST_F(ConfigRun, ASessionFromTheDefaultsSavesEverySetting) {
   testing::QueueKeys(
+      keys_,
       // The name and the directory.
       kEnter + "The Outpost BBS" + kEnter + kDown + kEnter + "C:\\DOORS\\TVRN\\" + kEnter +
-      // Bulletins: CODED on, the ASCII names (copied into the blank ANSI and CODED names).
-      kDown + kEnter + kUp + " " + kDown + kEnter + "TVRANK.ASC" + kEnter + "TVINFO.ASC" + kEnter +
-      kEsc +
-      // Maximus BBS.
-      kDown + kEnter + kDown + kDown + kEnter +
-      // Leave and save with Enter.
-      kEsc + kEnter);
+          // Bulletins: CODED on, the ASCII names (copied into the blank ANSI and CODED names).
+          kDown + kEnter + kUp + " " + kDown + kEnter + "TVRANK.ASC" + kEnter + "TVINFO.ASC" +
+          kEnter + kEsc +
+          // Maximus BBS.
+          kDown + kEnter + kDown + kDown + kEnter +
+          // Leave and save with Enter.
+          kEsc + kEnter);
   config::ConfigurationProgram(screen_, installation_);
 
   EXPECT_EQ(ConfigBytes(),
@@ -172,7 +173,8 @@ TEST_F(ConfigRun, ASessionFromTheDefaultsSavesEverySetting) {
 TEST_F(ConfigRun, SavingUnchangedKeepsTheFileByteForByte) {
   const std::string original = CrLfLines(HandMadeLines());
   WriteConfig(original);
-  testing::QueueKeys(kEnter + kEnter + kDown + kEnter + kEsc + kDown + kEnter + kEsc + kEsc + "Y");
+  testing::QueueKeys(keys_,
+                     kEnter + kEnter + kDown + kEnter + kEsc + kDown + kEnter + kEsc + kEsc + "Y");
   config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(ConfigBytes(), original);
 }
@@ -181,7 +183,7 @@ TEST_F(ConfigRun, TheIgnoredThirdLineIsWrittenEmpty) {
   std::vector<std::string> lines = HandMadeLines();
   lines[2] = "left over";
   WriteConfig(CrLfLines(lines));
-  testing::QueueKeys(kEsc + "y");
+  testing::QueueKeys(keys_, kEsc + "y");
   config::ConfigurationProgram(screen_, installation_);
   lines[2] = "";
   EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
@@ -193,8 +195,8 @@ TEST_F(ConfigRun, DecliningLeavesTheFileAsItWas) {
   for (const std::string& line : HandMadeLines()) original += line + "\r";
   original += "\x1Atrailing bytes";
   WriteConfig(original);
-  testing::QueueKeys(kEnter + "New Name" + kEnter + kDown + kDown + kEnter + " " + kEsc + kEsc +
-                     "N");
+  testing::QueueKeys(
+      keys_, kEnter + "New Name" + kEnter + kDown + kDown + kEnter + " " + kEsc + kEsc + "N");
   config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(ConfigBytes(), original);
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
@@ -205,45 +207,45 @@ TEST_F(ConfigRun, TheInstallationHoldsTheSettingsAsReadAndThenAsEdited) {
   lines[2] = "left over";
   WriteConfig(CrLfLines(lines));
   installation_.settings.entry[shell::kCodeSet] = "stale";
-  testing::QueueKeys("");
+  testing::QueueKeys(keys_, "");
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   lines[2] = "";  // setting 2 is held empty
   EXPECT_EQ(SettingsLines(installation_.settings),
             std::vector<std::string>(lines.begin() + 1, lines.begin() + 12));
 
   ResetState();
-  testing::QueueKeys(kEnter + "New Name" + kEnter + kEsc + "N");
+  testing::QueueKeys(keys_, kEnter + "New Name" + kEnter + kEsc + "N");
   config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(installation_.settings.entry[shell::kSysopName], "New Name");
 }
 
 TEST_F(ConfigRun, DecliningWithoutAFileCreatesNone) {
-  testing::QueueKeys(kEnter + "Name" + kEnter + kUp + kEnter + "n");
+  testing::QueueKeys(keys_, kEnter + "Name" + kEnter + kUp + kEnter + "n");
   config::ConfigurationProgram(screen_, installation_);
   EXPECT_TRUE(dir_.Entries().empty());
 }
 
 TEST_F(ConfigRun, EscInTheDialogGoesBackToTheSameItem) {
-  testing::QueueKeys(kDown);
+  testing::QueueKeys(keys_, kDown);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   const GridCopy menu = GridSnapshot(screen_.grid);
 
   ResetState();
-  testing::QueueKeys(kDown + kEsc + kEsc);
+  testing::QueueKeys(keys_, kDown + kEsc + kEsc);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   EXPECT_EQ(GridChanges(screen_.grid, menu), "");
   EXPECT_EQ(screen_.windows.count, 1);
 
   ResetState();  // the same from the menu item
-  testing::QueueKeys(kDown + kUp + kUp + kEnter + kEsc + kDown + kDown);
+  testing::QueueKeys(keys_, kDown + kUp + kUp + kEnter + kEsc + kDown + kDown);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   EXPECT_EQ(GridChanges(screen_.grid, menu), "");
   EXPECT_FALSE(PathExists(ConfigPath()));
 }
 
 TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
-  testing::QueueKeys(kEnter + "Before" + kEnter + kEsc + kEsc + kDown + kEnter + "D:\\" + kEnter +
-                     kEsc + "Y");
+  testing::QueueKeys(keys_, kEnter + "Before" + kEnter + kEsc + kEsc + kDown + kEnter + "D:\\" +
+                                kEnter + kEsc + "Y");
   config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(ConfigBytes(),
             ExpectedFile({"Before", "", "D:\\", "110", "1", " ", " ", " ", " ", " ", " "}));
@@ -251,14 +253,14 @@ TEST_F(ConfigRun, ASaveAfterEscInTheDialogKeepsEveryChange) {
 
 TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved) {
   const std::string toColours = kDown + kDown + kDown + kDown;
-  testing::QueueKeys(toColours);
+  testing::QueueKeys(keys_, toColours);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   const GridCopy menu = GridSnapshot(screen_.grid);
 
   // While the colour screen waits for a key: the menu's window, the white-on-black backdrop
   // over the whole screen without frame or shadow, and the colour screen's own window.
   ResetState();
-  testing::QueueKeys(toColours + kEnter);
+  testing::QueueKeys(keys_, toColours + kEnter);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   ASSERT_EQ(screen_.windows.count, 3);
   const screen::WindowRecord& backdrop = screen_.windows.records[2];
@@ -272,14 +274,14 @@ TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved)
 
   // Back from it, the main screen is as it was; a colour changed there is saved with the rest.
   ResetState();
-  testing::QueueKeys(toColours + kEnter + kDown + kEsc);
+  testing::QueueKeys(keys_, toColours + kEnter + kDown + kEsc);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   EXPECT_EQ(GridChanges(screen_.grid, menu), "");
   EXPECT_EQ(screen_.windows.count, 1);
   EXPECT_FALSE(screen_.grid.console.cursorVisible);
 
   ResetState();
-  testing::QueueKeys(toColours + kEnter + kDown + kEsc + kEsc + "Y");
+  testing::QueueKeys(keys_, toColours + kEnter + kDown + kEsc + kEsc + "Y");
   config::ConfigurationProgram(screen_, installation_);
   std::vector<std::string> lines =
       testing::ConfigWith(SettingsLines(config::DefaultSettings())).Lines();

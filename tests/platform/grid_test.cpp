@@ -14,6 +14,7 @@ namespace {
 
 using kv::testing::GridAttr;
 using kv::testing::GridText;
+
 class ConsoleTest : public ::testing::Test {
  protected:
   Grid grid_;
@@ -21,9 +22,8 @@ class ConsoleTest : public ::testing::Test {
 
 class KeyboardTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing::ClearKeys(); }
-  void TearDown() override { testing::ClearKeys(); }
-
+  KeyScript keys_;
+  Keyboard keyboard_{keys_};
   Terminal terminal_{TerminalUse::Headless};
   Grid grid_;
 };
@@ -116,13 +116,13 @@ TEST_F(ConsoleTest, CursorVisibilityAndShape) {
 }
 
 TEST_F(KeyboardTest, ScriptSplitsIntoKeyTextsInOrder) {
-  testing::QueueKeys(std::string("a") + ExtendedKey(kScanUp) + "\r" + ExtendedKey(kScanShiftTab) +
-                     "\x1B");
-  EXPECT_EQ(ReadKey(terminal_, grid_), "a");
-  EXPECT_EQ(ReadKey(terminal_, grid_), std::string("\0H", 2));
-  EXPECT_EQ(ReadKey(terminal_, grid_), "\r");
-  EXPECT_EQ(ReadKey(terminal_, grid_), std::string("\0\x0F", 2));
-  EXPECT_EQ(ReadKey(terminal_, grid_), "\x1B");
+  testing::QueueKeys(
+      keys_, std::string("a") + ExtendedKey(kScanUp) + "\r" + ExtendedKey(kScanShiftTab) + "\x1B");
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), "a");
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), std::string("\0H", 2));
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), "\r");
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), std::string("\0\x0F", 2));
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), "\x1B");
 }
 
 TEST_F(KeyboardTest, ExtendedKeysAreNulAndScanCode) {
@@ -141,29 +141,29 @@ TEST_F(KeyboardTest, ExtendedKeysAreNulAndScanCode) {
 }
 
 TEST_F(KeyboardTest, KeyWaitingDoesNotConsume) {
-  EXPECT_FALSE(KeyWaiting(terminal_));
-  testing::QueueKeys("q");
-  EXPECT_TRUE(KeyWaiting(terminal_));
-  EXPECT_TRUE(KeyWaiting(terminal_));
-  EXPECT_TRUE(WaitForKey(terminal_, 1000));
-  EXPECT_EQ(ReadKey(terminal_, grid_), "q");
-  EXPECT_FALSE(KeyWaiting(terminal_));
-  EXPECT_FALSE(WaitForKey(terminal_, 1000));  // no terminal: it does not wait
+  EXPECT_FALSE(keyboard_.KeyWaiting(terminal_));
+  testing::QueueKeys(keys_, "q");
+  EXPECT_TRUE(keyboard_.KeyWaiting(terminal_));
+  EXPECT_TRUE(keyboard_.KeyWaiting(terminal_));
+  EXPECT_TRUE(keyboard_.WaitForKey(terminal_, 1000));
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), "q");
+  EXPECT_FALSE(keyboard_.KeyWaiting(terminal_));
+  EXPECT_FALSE(keyboard_.WaitForKey(terminal_, 1000));  // no terminal: it does not wait
 }
 
 TEST_F(KeyboardTest, ReadingPastTheScriptEndsTheProgram) {
-  testing::QueueKeys("x");
-  EXPECT_EQ(ReadKey(terminal_, grid_), "x");
-  EXPECT_THROW(ReadKey(terminal_, grid_), ProgramEnd);
-  testing::ClearKeys();
+  testing::QueueKeys(keys_, "x");
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), "x");
+  EXPECT_THROW(keyboard_.ReadKey(terminal_, grid_), ProgramEnd);
   // No script and no terminal: still an ending, never a wait.
-  EXPECT_THROW(ReadKey(terminal_, grid_), ProgramEnd);
+  Keyboard terminalKeys;
+  EXPECT_THROW(terminalKeys.ReadKey(terminal_, grid_), ProgramEnd);
 }
 
-TEST_F(KeyboardTest, ClearDropsWhatIsLeft) {
-  testing::QueueKeys("abc");
-  testing::ClearKeys();
-  EXPECT_FALSE(KeyWaiting(terminal_));
+TEST_F(KeyboardTest, TheScriptIsReadAsItStands) {
+  testing::QueueKeys(keys_, "abc");
+  keys_.keys.clear();
+  EXPECT_FALSE(keyboard_.KeyWaiting(terminal_));
 }
 
 TEST(TerminalKeys, FunctionKeysBecomeDosKeyTexts) {

@@ -18,7 +18,6 @@
 #include "platform/terminal.h"
 #include "screen/primitives.h"
 #include "screen/screen.h"
-#include "support/key_script.h"
 
 namespace kv::platform {
 namespace {
@@ -41,9 +40,9 @@ class PtyProgram {
       unsetenv("LC_CTYPE");
       int status = 0;
       Terminal terminal;
-      screen::Screen screen(terminal);
+      Keyboard keyboard;
+      screen::Screen screen(terminal, keyboard);
       try {
-        testing::ClearKeys();
         InstallSignalHandlers();
         if (!screen::StartScreen(screen)) status = 3;
         if (status == 0) body(screen, pipeFds[1]);

@@ -137,7 +137,7 @@ TEST_F(FieldEditor, EditsAsTheKeysSay) {
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    testing::QueueKeys(c.keys);
+    testing::QueueKeys(keys_, c.keys);
     std::string text = c.text;
     bool insert = c.insert;
     const std::string result =
@@ -155,7 +155,7 @@ TEST_F(FieldEditor, EscUpDownAndTabGiveBackTheSavedText) {
     SCOPED_TRACE(static_cast<int>(ending.back()));
     SetUp();
     // Edits first: a replaced value, a deletion, a mode change.
-    testing::QueueKeys("new" + kHome + kDelete + kInsert + "Q" + ending);
+    testing::QueueKeys(keys_, "new" + kHome + kDelete + kInsert + "Q" + ending);
     std::string text = "OLD";
     bool insert = true;
     EXPECT_EQ(screen::EditField(screen_, kRow, kColumn, 10, kForeground, kBackground, text, insert),
@@ -167,7 +167,7 @@ TEST_F(FieldEditor, EscUpDownAndTabGiveBackTheSavedText) {
 }
 
 TEST_F(FieldEditor, LeavesTheKeysAfterTheEndingKeyUnread) {
-  testing::QueueKeys("ab" + kEnter + "z");
+  testing::QueueKeys(keys_, "ab" + kEnter + "z");
   std::string text = "OLD";
   bool insert = true;
   screen::EditField(screen_, kRow, kColumn, 10, kForeground, kBackground, text, insert);
@@ -204,7 +204,7 @@ TEST_F(FieldEditor, ShowsTheCursorWhereTheNextCharacterGoes) {
   for (const CursorCase& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    testing::QueueKeys(c.keys);
+    testing::QueueKeys(keys_, c.keys);
     std::string text = c.text;
     bool insert = c.insert;
     EXPECT_THROW(
@@ -219,7 +219,7 @@ TEST_F(FieldEditor, ShowsTheCursorWhereTheNextCharacterGoes) {
 }
 
 TEST_F(FieldEditor, AFieldEndingAtTheLastColumnWritesNothingElse) {
-  testing::QueueKeys("abc" + kEnter);
+  testing::QueueKeys(keys_, "abc" + kEnter);
   std::string text = "OLD";
   bool insert = true;
   screen::EditField(screen_, kRow, 76, 5, kForeground, kBackground, text, insert);
@@ -231,7 +231,7 @@ TEST_F(FieldEditor, AFieldEndingAtTheLastColumnWritesNothingElse) {
 class KeyWaiting : public FieldEditor {};
 
 TEST_F(KeyWaiting, DropsKeysOutsideTheSet) {
-  testing::QueueKeys("aQ" + kUp + kEnter + "n" + "x");
+  testing::QueueKeys(keys_, "aQ" + kUp + kEnter + "n" + "x");
   EXPECT_EQ(screen::GetKey(screen_, "YyNn"), "n");
   EXPECT_EQ(screen::GetKey(screen_, ""),
             "x");  // the keys before "n" were consumed, the one after not
@@ -239,21 +239,21 @@ TEST_F(KeyWaiting, DropsKeysOutsideTheSet) {
 
 TEST_F(KeyWaiting, AnEmptySetTakesAnyKey) {
   for (const std::string& key : {kUp, kEsc, std::string("\x01"), std::string("\xE1"), kF1}) {
-    testing::ClearKeys();
-    testing::QueueKeys(key);
+    keys_.keys.clear();
+    testing::QueueKeys(keys_, key);
     EXPECT_EQ(screen::GetKey(screen_, ""), key);
   }
 }
 
 TEST_F(KeyWaiting, AcceptsExtendedKeysOfTheSet) {
   const std::string set = kUp + kDown + kEnter + kEsc;
-  testing::QueueKeys("y" + kLeft + kDown);
+  testing::QueueKeys(keys_, "y" + kLeft + kDown);
   EXPECT_EQ(screen::GetKey(screen_, set), kDown);
 }
 
 TEST_F(KeyWaiting, APlainKeyInsideAnExtendedKeyTextIsAccepted) {
   // The set is searched for the key text as a piece: H (72) occurs in NUL+72, Up.
-  testing::QueueKeys("xH");
+  testing::QueueKeys(keys_, "xH");
   EXPECT_EQ(screen::GetKey(screen_, kUp + kDown), "H");
 }
 

@@ -116,7 +116,7 @@ TEST_F(MessageScreenTest, BodyLinesLandWhereTheLayoutSays) {
 TEST_F(MessageScreenTest, AKeyEndsTheScreenAndStaysUnread) {
   FillWithPattern(screen_.grid);
   auto before = screen_.grid.cells;
-  testing::QueueKeys("k");
+  testing::QueueKeys(keys_, "k");
   MessageScreen(screen_, ConfigFileMissingLayout(), ConfigFileMissingBody());
   EXPECT_EQ(screen_.windows.count, 0);
   for (std::size_t i = 0; i < before.size(); ++i) {
@@ -129,7 +129,7 @@ TEST_F(MessageScreenTest, AKeyEndsTheScreenAndStaysUnread) {
 TEST_F(MessageScreenTest, CountdownWithAKeyWaitingWritesNothing) {
   screen::OpenWindow(screen_, 3, 5, 20, 69, 0x1F, 2, 0, 0);
   auto before = screen_.grid.cells;
-  testing::QueueKeys("\r");
+  testing::QueueKeys(keys_, "\r");
   CountdownWait(screen_, 60);
   for (std::size_t i = 0; i < before.size(); ++i) {
     ASSERT_TRUE(SameCell(before[i], screen_.grid.cells[i])) << i;

@@ -1,9 +1,7 @@
-// A test with a screen of its own and a fresh keyboard script.
+// A test with a screen of its own: headless, its keys from a script the test fills.
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 #include "platform/grid.h"
 #include "platform/keyboard.h"
@@ -17,12 +15,11 @@ namespace kv::testing {
 
 class ScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing::ClearKeys(); }
-  void TearDown() override { testing::ClearKeys(); }
-
+  platform::KeyScript keys_;  // QueueKeys(keys_, ...)
   // Headless even when the tests run in a terminal.
   platform::Terminal terminal_{platform::TerminalUse::Headless};
-  screen::Screen screen_{terminal_};
+  platform::Keyboard keyboard_{keys_};
+  screen::Screen screen_{terminal_, keyboard_};
 };
 
 }  // namespace kv::testing

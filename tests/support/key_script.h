@@ -1,8 +1,8 @@
-// A test's keyboard: key texts queued here are the keys the program reads, in place of the
-// terminal's, until ClearKeys. Reading past them ends the program (ProgramEnd), so a test
-// never waits for a keyboard.
+// A test's keyboard: key texts queued in a script are the keys a Keyboard built on it reads,
+// in place of the terminal's. Reading past them ends the program (ProgramEnd), so a test never
+// waits for a keyboard.
 //
-//   kv::testing::QueueKeys("abc" + kv::platform::ExtendedKey(kv::platform::kScanLeft) + "\r");
+//   kv::testing::QueueKeys(keys_, "abc" + kv::platform::ExtendedKey(kv::platform::kScanLeft));
 #pragma once
 
 #include <string>
@@ -12,15 +12,9 @@
 
 namespace kv::testing {
 
-inline platform::KeyScript& TestKeyScript() {
-  static platform::KeyScript script;
-  return script;
-}
-
 // Each character is one key, except that NUL and the character after it are one (an
 // extended key).
-inline void QueueKeys(std::string_view keyTexts) {
-  platform::KeyScript& script = TestKeyScript();
+inline void QueueKeys(platform::KeyScript& script, std::string_view keyTexts) {
   for (std::size_t i = 0; i < keyTexts.size(); ++i) {
     if (keyTexts[i] == '\0' && i + 1 < keyTexts.size()) {
       script.keys.push_back(std::string(keyTexts.substr(i, 2)));
@@ -29,13 +23,6 @@ inline void QueueKeys(std::string_view keyTexts) {
       script.keys.push_back(std::string(1, keyTexts[i]));
     }
   }
-  platform::UseKeyScript(&script);
-}
-
-// The keyboard back to the terminal, and nothing left queued.
-inline void ClearKeys() {
-  TestKeyScript().keys.clear();
-  platform::UseKeyScript(nullptr);
 }
 
 }  // namespace kv::testing

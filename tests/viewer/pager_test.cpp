@@ -104,12 +104,12 @@ TEST_F(PagerTest, LongNamesKeepTheirEnd) {
 
 TEST_F(PagerTest, RunPagerReadsKeysUntilTheEnd) {
   ViewSource source = Source(30);
-  testing::QueueKeys(" q");
+  testing::QueueKeys(keys_, " q");
   RunPager(screen_, source, "B.ANS");
   ExpectPage(7, 30);
   // A script that runs out ends the program instead of waiting for a keyboard.
   ViewSource again = Source(60);
-  testing::QueueKeys(" ");
+  testing::QueueKeys(keys_, " ");
   EXPECT_THROW(RunPager(screen_, again, "B.ANS"), ProgramEnd);
 }
 
