@@ -25,10 +25,12 @@ void Report(const std::string& file, const std::string& message) {
 int main(int argc, char** argv) {
   kv::platform::InstallSignalHandlers();
   int status = kv::kExitOk;
+  // What became of the run's standard output: looked at last, whatever else ended the run.
+  kv::platform::StandardOutput output;
   try {
     const kv::shell::Arguments arguments = kv::shell::ParseArguments(argc, argv);
-    status =
-        kv::entry::RunProgram(arguments.options, kv::shell::CommandTail(arguments.dosArguments));
+    status = kv::entry::RunProgram(arguments.options,
+                                   kv::shell::CommandTail(arguments.dosArguments), output);
   } catch (const kv::shell::UsageError& error) {
     kv::platform::StopScreen();
     std::fprintf(stderr, "kol-vane: %s\n", error.message.c_str());
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
   kv::platform::StopScreen();
   kv::platform::RemovePendingTempFiles();
   // Help and messages that never reached standard output are no success.
-  if (const int output = kv::platform::EndStandardOutput(); output != kv::kExitOk) status = output;
+  if (const int ended = kv::platform::EndStandardOutput(output); ended != kv::kExitOk) {
+    status = ended;
+  }
   return status;
 }

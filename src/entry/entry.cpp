@@ -28,7 +28,7 @@ namespace {
 
 // Lines 1 and 4 of KOL-VANE.CFG with a plain open, as SharedOpen is not known yet; then
 // SharedOpen from VRN.CFG in the game directory that line 4 names.
-bool TestConfigFile() {
+bool TestConfigFile(platform::StandardOutput& output) {
   if (!platform::FileExists(shell::ConfigFileName)) return false;
   platform::InputFile file = platform::OpenForReading(shell::ConfigFileName, false);
   std::string lines[4];
@@ -44,7 +44,7 @@ bool TestConfigFile() {
     platform::WriteLine(platform::Stream::Output,
                         "Please run UPDATE.EXE or contact Vek Development Group");
     platform::WriteLine(platform::Stream::Output, shell::MakerSupportLine);
-    platform::FlushStandardOutput();
+    platform::FlushStandardOutput(output);
     // The console lines say what to do; this one, for a log, which file and what it holds.
     platform::WriteLine(platform::Stream::Error, "kol-vane: " + Printable(name) +
                                                      ": line 1 gives version \"" +
@@ -97,7 +97,7 @@ const colour::CodeSet* ChosenCodeSet(const shell::Options& options) {
 
 // --view shows a file and nothing else: a switch beside it would silently not run.
 void ShowBulletin(const shell::Options& options, std::string_view commandTail,
-                  const colour::CodeSet* codeSet) {
+                  const colour::CodeSet* codeSet, platform::StandardOutput& output) {
   if (commandTail.find_first_not_of(' ') != std::string_view::npos) {
     throw shell::UsageError{
         "--view shows a bulletin and runs no switch; give the switches a run of "
@@ -107,7 +107,7 @@ void ShowBulletin(const shell::Options& options, std::string_view commandTail,
   request.file = shell::OptionFileName(options.view);
   request.codeSet = codeSet;
   request.plain = options.plain;
-  viewer::RunViewer(request);
+  viewer::RunViewer(request, output);
 }
 
 // The generators' start, once for the run: the KOL-VANE.CFG check and its settings; before
@@ -129,12 +129,13 @@ void ReadInstallationFiles(shell::Installation& installation, bool ranking, bool
 
 }  // namespace
 
-int RunProgram(const shell::Options& options, std::string_view commandTail) {
+int RunProgram(const shell::Options& options, std::string_view commandTail,
+               platform::StandardOutput& output) {
   shell::Installation installation;
   installation.options = options;
-  if (options.help) shell::ShowUsage();
-  if (options.version) shell::ShowVersion();
-  if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp();
+  if (options.help) shell::ShowUsage(output);
+  if (options.version) shell::ShowVersion(output);
+  if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp(output);
   const colour::CodeSet* codeSet = ChosenCodeSet(options);
   if (options.plain && options.view.empty()) {
     throw shell::UsageError{"option '--plain' goes with --view FILE"};
@@ -142,10 +143,10 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
   ApplyPlaceOptions(options);
   if (!options.view.empty()) {
     // The viewer reads only the bulletin and, for its code set, line 6 of KOL-VANE.CFG.
-    ShowBulletin(options, commandTail, codeSet);
+    ShowBulletin(options, commandTail, codeSet, output);
     return kExitOk;
   }
-  installation.sharedOpen = TestConfigFile();
+  installation.sharedOpen = TestConfigFile(output);
 
   const std::string switches = shell::SwitchLine(commandTail);
   for (std::size_t i = 0; i < shell::CommandLineFileSwitches.size(); ++i) {
@@ -163,7 +164,7 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
   if (ranking || info) ReadInstallationFiles(installation, ranking, info);
   if (ranking) ranking::WriteRankingBulletins(installation);
   if (info) info::WriteInfoBulletins(installation);
-  if (!ranking && !info) shell::ShowHelpScreen();
+  if (!ranking && !info) shell::ShowHelpScreen(output);
   return kExitOk;
 }
 

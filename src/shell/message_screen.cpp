@@ -123,12 +123,12 @@ std::vector<MessageLine> HelpScreenBody() {
   };
 }
 
-void ShowHelpScreen() {
+void ShowHelpScreen(platform::StandardOutput& output) {
   if (!platform::StartScreen()) {
     for (const std::string& line : ConsoleHelpLines()) {
       platform::WriteLine(platform::Stream::Output, platform::Cp437ToUtf8(line));
     }
-    platform::FlushStandardOutput();
+    platform::FlushStandardOutput(output);
     return;
   }
   MessageScreen(HelpScreenLayout(), HelpScreenBody());

@@ -44,8 +44,8 @@ void MessageScreen(const MessageScreenLayout& layout, const std::vector<MessageL
 void CountdownWait(int seconds);
 
 // The help window, for a command line without -C, -R or -I. Headless it prints the console
-// help instead.
-void ShowHelpScreen();
+// help instead, noting a failure to write in `output`.
+void ShowHelpScreen(platform::StandardOutput& output);
 MessageScreenLayout HelpScreenLayout();
 std::vector<MessageLine> HelpScreenBody();
 

@@ -16,10 +16,10 @@ namespace {
 
 // False when standard output takes no more; the end of the run tells why (a reader of a pipe
 // that went away ends it quietly).
-bool WriteOut(const std::string& text) {
+bool WriteOut(const std::string& text, platform::StandardOutput& output) {
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
-  platform::NoteStandardOutputError(errno);
+  platform::NoteStandardOutputError(output, errno);
   return false;
 }
 
@@ -32,7 +32,7 @@ const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
   return colour::CodeSetOfNumber(bulletin::CodeSetNumber(settings.entry[shell::kCodeSet]));
 }
 
-void RunViewer(const ViewRequest& request) {
+void RunViewer(const ViewRequest& request, platform::StandardOutput& output) {
   const colour::CodeSet* codeSet = ViewerCodeSet(request);
   ViewSource source(platform::OpenForReading(request.file, false), codeSet);
   if (!request.plain && platform::StartScreen()) {
@@ -42,9 +42,9 @@ void RunViewer(const ViewRequest& request) {
   }
   Row row;
   while (source.Next(row)) {
-    if (!WriteOut(request.plain ? PlainRowText(row) : TerminalRowText(row))) return;
+    if (!WriteOut(request.plain ? PlainRowText(row) : TerminalRowText(row), output)) return;
   }
-  platform::FlushStandardOutput();
+  platform::FlushStandardOutput(output);
 }
 
 }  // namespace kv::viewer

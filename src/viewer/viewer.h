@@ -4,6 +4,7 @@
 #include <string>
 
 #include "colour/bbs_codes.h"
+#include "platform/standard_output.h"
 
 namespace kv::viewer {
 
@@ -19,7 +20,8 @@ const colour::CodeSet* ViewerCodeSet(const ViewRequest& request);
 
 // Shows the file: paged on a terminal (standard input and output a terminal of at least
 // 80 x 25), otherwise written to standard output as UTF-8 with ANSI colours, or as plain text
-// with `plain`. A file that cannot be read throws FileError.
-void RunViewer(const ViewRequest& request);
+// with `plain`, noting a failure to write in `output`. A file that cannot be read throws
+// FileError.
+void RunViewer(const ViewRequest& request, platform::StandardOutput& output);
 
 }  // namespace kv::viewer
