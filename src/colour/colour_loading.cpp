@@ -29,12 +29,21 @@ void Encode(int pair, std::string& ansi, std::string& code) {
   code = BbsColourCode(Whole(colours.foreground), Whole(colours.background), BbsCodeSet);
 }
 
+void EncodeColourTable() {
+  for (int i = 0; i < 10; ++i) Encode(i, RankingAnsi[i], RankingCodes[i]);
+  for (int i = 0; i < 15; ++i) Encode(10 + i, InfoAnsi[i], InfoCodes[i]);
+}
+
 }  // namespace
 
 void LoadColours(bool sharedOpen) {
   shell::ReadColourTable(sharedOpen);
-  for (int i = 0; i < 10; ++i) Encode(i, RankingAnsi[i], RankingCodes[i]);
-  for (int i = 0; i < 15; ++i) Encode(10 + i, InfoAnsi[i], InfoCodes[i]);
+  EncodeColourTable();
+}
+
+void LoadColours(platform::InputFile& configFile) {
+  shell::ReadColourTable(configFile);
+  EncodeColourTable();
 }
 
 void ResetColours() {

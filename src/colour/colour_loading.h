@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "platform/files.h"
+
 namespace kv::colour {
 
 // The BBS code set in effect: 0 at start-up, set by each generator from settings line 6.
@@ -17,6 +19,8 @@ extern std::array<std::string, 15> InfoCodes;
 // Fills the colour table (ReadColourTable) and rebuilds the four encoded tables from it with
 // the current BbsCodeSet.
 void LoadColours(bool sharedOpen);
+// The same with the colour table of a KOL-VANE.CFG already open, read from its start.
+void LoadColours(platform::InputFile& configFile);
 
 // Start-up state: code set 0, empty tables.
 void ResetColours();

@@ -120,10 +120,14 @@ std::string GameFileName(int slot) {
 
 WinnerNames LoadWinnerNames(std::string_view gameDirectory, bool sharedOpen,
                             const WinnerNames* wanted) {
-  WinnerNames names;
   const std::string path = shell::GamePath(gameDirectory, ranking::WinnersFileName);
-  if (!platform::FileExists(path)) return names;
+  if (!platform::FileExists(path)) return {};
   platform::InputFile file = platform::OpenForReading(path, sharedOpen);
+  return LoadWinnerNames(file, wanted);
+}
+
+WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted) {
+  WinnerNames names;
   // A name of a length no wanted name has is passed over without working out its key.
   std::vector<std::uint64_t> wantedLengths;
   if (wanted != nullptr) {
@@ -216,7 +220,12 @@ std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int
                                    const WinnerNames& winners, bool sharedOpen) {
   const std::string path = shell::GamePath(gameDirectory, GameFileName(slot));
   if (!platform::FileExists(path)) return std::nullopt;
+  return ReadGame([&] { return platform::OpenForReading(path, sharedOpen); }, slot, gameVersion,
+                  winners);
+}
 
+ActiveGame ReadGame(const platform::FileOpener& open, int slot, int gameVersion,
+                    const WinnerNames& winners) {
   ActiveGame game;
   game.number = slot;
   game.numberText = SlotNumberText(slot);
@@ -224,7 +233,7 @@ std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int
   // First pass, by lines: the options number, and the fortifications from the last line.
   std::string optionsLine;
   {
-    platform::InputFile file = platform::OpenForReading(path, sharedOpen);
+    platform::InputFile file = open();
     std::string line;
     if (!file.ReadLine(optionsLine) || !file.ReadLine(line)) {
       throw DataError{file.Name(), "ends before its second line"};
@@ -252,7 +261,7 @@ std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int
   // sets turned in (39) and the map (40-123).
   std::array<std::string, kGameValuesRead + 1> value;  // value[1] to value[123]
   {
-    platform::InputFile file = platform::OpenForReading(path, sharedOpen);
+    platform::InputFile file = open();
     for (int v = 1; v <= kGameValuesRead; ++v) {
       if (!bulletin::ReadValue(file, value[v])) {
         throw DataError{file.Name(), "holds only " + std::to_string(v - 1) + " of the " +

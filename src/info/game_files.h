@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "info/name_keys.h"
+#include "platform/files.h"
 
 namespace kv::info {
 
@@ -80,6 +81,8 @@ std::string SlotNumberText(int slot);
 // so that memory follows the players of the games, not the length of the winners file.
 WinnerNames LoadWinnerNames(std::string_view gameDirectory, bool sharedOpen,
                             const WinnerNames* wanted = nullptr);
+// The same from a winners file already open, read from its start.
+WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted = nullptr);
 
 // The slots 1 to `lastSlot` that have a game file in the game directory, in ascending order,
 // found with one look at the directory instead of one lookup per slot. A file found here may
@@ -91,6 +94,10 @@ std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot);
 // A game file that ends before the values the bulletin needs throws DataError naming it.
 std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int gameVersion,
                                    const WinnerNames& winners, bool sharedOpen);
+// The same from the game file of the slot that `open` opens: once to read it by lines, and
+// again to read it by values when the game is in progress.
+ActiveGame ReadGame(const platform::FileOpener& open, int slot, int gameVersion,
+                    const WinnerNames& winners);
 
 // Armies the next commendation set is worth after `setsTurnedIn` sets: 4, 6, 8, 10, 12, 15, 20,
 // and 5 more for every further set.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,6 +101,10 @@ class InputFile {
 // Bytes held in memory, read as a file of them would be: the readers take them the same way.
 // `name` stands for the file in messages.
 InputFile ReadingBytes(std::string bytes, std::string name);
+
+// Opens the same file anew at each call, for a reader that opens its file at a moment of its
+// own or goes over it more than once: OpenForReading of a name, or ReadingBytes of a buffer.
+using FileOpener = std::function<InputFile()>;
 
 // Opens a file for reading. With `shared` set (SharedOpen), the program takes an advisory
 // exclusive lock (flock) on the file, the host's counterpart of the DOS deny-read mode; while

@@ -121,9 +121,10 @@ struct PlayerLines {
   float shapePoints = 0;
 };
 
-// Every line of the bulletin, in order.
-void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText,
-                   const RankingJobValues& job) {
+}  // namespace
+
+void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& timeText,
+                          const RankingJobValues& job, const platform::FileOpener& openWinners) {
   Line line;
   const auto put = [&] {
     sink(line);
@@ -144,7 +145,8 @@ void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText,
   put();
 
   PlayerLines players(job.rankStep);
-  ReadWinners(job, [&](const WinnerRecord& record) {
+  platform::InputFile winners = openWinners();
+  ReadWinners(winners, job.pointsThreshold, [&](const WinnerRecord& record) {
     players.Build(line, record);
     sink(line);
   });
@@ -165,6 +167,8 @@ void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText,
     put();
   }
 }
+
+namespace {
 
 // From this size of the winners file on, the bulletin is built once and its flavours are
 // written side by side on threads of their own: each has megabytes to write, and a small file
@@ -211,7 +215,9 @@ void WriteRankingBulletins(const shell::Installation& installation) {
   bulletin::RunPasses(
       {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, Large(winners),
       [&] { return platform::FileExists(winners); },
-      [&](const bulletin::LineSink& put) { BuildBulletin(put, timeText, job); });
+      [&](const bulletin::LineSink& put) {
+        BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
+      });
 
   CloseRankingProgressDisplay();
 }

@@ -54,9 +54,17 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation) {
   return job;
 }
 
+platform::InputFile OpenWinners(const RankingJobValues& job) {
+  return platform::OpenForReading(shell::GamePath(job.gameDirectory, WinnersFileName),
+                                  job.sharedOpen);
+}
+
 void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver) {
-  platform::InputFile file =
-      platform::OpenForReading(shell::GamePath(job.gameDirectory, WinnersFileName), job.sharedOpen);
+  platform::InputFile file = OpenWinners(job);
+  ReadWinners(file, job.pointsThreshold, receiver);
+}
+
+void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver) {
   std::string points;
   std::string name;
   long long number = 0;
@@ -73,7 +81,7 @@ void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver) {
                       "the file ends inside record " + std::to_string(number) + " (no name)"};
     }
     const float value = static_cast<float>(shell::LenientNumber(points));
-    if (value >= job.pointsThreshold) receiver(WinnerRecord{number, name, value});
+    if (value >= pointsThreshold) receiver(WinnerRecord{number, name, value});
   } while (!file.AtEnd());
   file.Close();
 }

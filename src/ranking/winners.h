@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bulletin/job.h"
+#include "platform/files.h"
 
 namespace kv::ranking {
 
@@ -51,5 +52,10 @@ using WinnerReceiver = std::function<void(const WinnerRecord&)>;
 // before it reads the next one; memory does not grow with the file. A file that is empty or
 // ends inside a record throws DataError.
 void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver);
+// The same from a winners file already open, read from its start.
+void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver);
+
+// Opens WINNERS.VRN in job.gameDirectory, shared when the run opens the game's files shared.
+platform::InputFile OpenWinners(const RankingJobValues& job);
 
 }  // namespace kv::ranking

@@ -31,6 +31,10 @@ void ReadLine(platform::InputFile& file, std::string& line, int needed) {
 
 Settings ReadSettings(bool sharedOpen) {
   platform::InputFile file = platform::OpenForReading(ConfigFileName, sharedOpen);
+  return ReadSettings(file);
+}
+
+Settings ReadSettings(platform::InputFile& file) {
   Settings settings;
   std::string line;
   ReadLine(file, line, 12);
@@ -40,24 +44,33 @@ Settings ReadSettings(bool sharedOpen) {
 }
 
 void ReadColourTable(bool sharedOpen) {
-  ColourTable = {};
   if (!platform::FileExists(ConfigFileName)) {
     for (std::size_t i = 0; i < ColourTable.size(); ++i) ColourTable[i] = DefaultColourValues[i];
     return;
   }
   platform::InputFile file = platform::OpenForReading(ConfigFileName, sharedOpen);
+  ReadColourTable(file);
+}
+
+void ReadColourTable(platform::InputFile& file) {
+  ColourTable = {};
   std::string line;
   for (int skipped = 0; skipped < 12; ++skipped) ReadLine(file, line, ConfigFileLines);
   for (std::string& value : ColourTable) ReadLine(file, value, ConfigFileLines);
   file.Close();
 }
 
+std::string ConfigFileBytes(const Settings& settings) {
+  std::string bytes = NumberText(ConfigVersion) + "\r\n";
+  for (int entry = 1; entry <= 11; ++entry) bytes += settings.entry[entry] + "\r\n";
+  for (const std::string& value : ColourTable) bytes += value + "\r\n";
+  return bytes;
+}
+
 void WriteConfigFile(const Settings& settings) {
   // Written beside the old file and renamed over it: an interrupted save leaves the old file.
   platform::OutputFile file(ConfigFileName);
-  file.WriteLine(NumberText(ConfigVersion));
-  for (int entry = 1; entry <= 11; ++entry) file.WriteLine(settings.entry[entry]);
-  for (const std::string& value : ColourTable) file.WriteLine(value);
+  file.Write(ConfigFileBytes(settings));
   file.Commit();
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace kv::shell {
 
 inline constexpr const char* ConfigFileName = "KOL-VANE.CFG";
@@ -44,10 +46,14 @@ ColourPair ColourPairOf(int pair);
 // Reads lines 1 to 12 of KOL-VANE.CFG through OpenForReading and returns lines 2 to 12 as
 // settings 1 to 11, exactly as read. Throws DataError when the file has fewer than 12 lines.
 Settings ReadSettings(bool sharedOpen);
+// The same from a KOL-VANE.CFG already open, read from its start.
+Settings ReadSettings(platform::InputFile& file);
 
 // Makes the colour table anew: lines 13 to 62 of KOL-VANE.CFG when it exists, the defaults
 // otherwise. Throws DataError when the file has fewer than 62 lines.
 void ReadColourTable(bool sharedOpen);
+// The same from a KOL-VANE.CFG already open, read from its start.
+void ReadColourTable(platform::InputFile& file);
 
 // Whether a bulletin file name from the settings names a file at all: a name of blanks only
 // does not (the default settings hold a single blank), and that bulletin is not written.
@@ -60,5 +66,8 @@ std::string NoBulletinWarning(std::string_view bulletin, std::string_view nameLi
 // Writes all 62 lines from the settings and the colour table, through the safe writer: a
 // failed save leaves the previous file as it was.
 void WriteConfigFile(const Settings& settings);
+// The bytes WriteConfigFile writes: the version line, the settings and the colour table, each
+// line ended by CR LF.
+std::string ConfigFileBytes(const Settings& settings);
 
 }  // namespace kv::shell

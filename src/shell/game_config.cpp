@@ -6,20 +6,6 @@
 #include "shell/program.h"
 
 namespace kv::shell {
-namespace {
-
-std::vector<std::string> ReadLines(platform::InputFile& file, int count) {
-  std::vector<std::string> lines(count > 0 ? count : 0);
-  for (std::string& line : lines) {
-    if (!file.ReadLine(line)) {
-      throw DataError{file.Name(), "fewer than " + std::to_string(count) + " lines"};
-    }
-  }
-  file.Close();
-  return lines;
-}
-
-}  // namespace
 
 std::string GamePath(std::string_view gameDirectory, std::string_view fileName) {
   // The file layer takes a doubled backslash for one, so a directory that ends in a backslash
@@ -31,14 +17,29 @@ std::vector<std::string> ReadGameConfig(std::string_view gameDirectory, int coun
                                         bool sharedOpen) {
   platform::InputFile file =
       platform::OpenForReading(GamePath(gameDirectory, GameConfigFileName), sharedOpen);
-  return ReadLines(file, count);
+  return ReadGameConfig(file, count);
+}
+
+std::vector<std::string> ReadGameConfig(platform::InputFile& file, int count) {
+  std::vector<std::string> lines(count > 0 ? count : 0);
+  for (std::string& line : lines) {
+    if (!file.ReadLine(line)) {
+      throw DataError{file.Name(), "fewer than " + std::to_string(count) + " lines"};
+    }
+  }
+  file.Close();
+  return lines;
 }
 
 bool ReadSharedOpenFlag(std::string_view gameDirectory) {
   std::string path = GamePath(gameDirectory, GameConfigFileName);
   if (!platform::FileExists(path)) return false;
   platform::InputFile file = platform::OpenForReading(path, false);
-  const std::vector<std::string> lines = ReadLines(file, kSharedOpenLine);
+  return ReadSharedOpenFlag(file);
+}
+
+bool ReadSharedOpenFlag(platform::InputFile& file) {
+  const std::vector<std::string> lines = ReadGameConfig(file, kSharedOpenLine);
   const std::string& flag = GameConfigValue(lines, kSharedOpenLine);
   return !flag.empty() && platform::UpperCase(static_cast<unsigned char>(flag.back())) == 'Y';
 }
