@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "shell/game_config.h"
 #include "shell/program.h"
 #include "support/config_file.h"
@@ -66,6 +68,7 @@ TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
   WriteConfigFile(settings);
   lines[13 + 6] = " 9";
   EXPECT_EQ(ReadBytes("KOL-VANE.CFG"), CrLfLines(lines));
+  EXPECT_EQ(ConfigFileBytes(settings), CrLfLines(lines));
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 }
 
@@ -98,20 +101,58 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 }
 
+// What a file of these bytes gives: settings from 12 lines on, a colour table from 62 on; a
+// shorter file is a DataError naming the file. A Ctrl-Z ends the file wherever it stands.
 TEST_F(InCurrentDirectory, ShortFilesAreDataErrors) {
-  std::vector<std::string> lines = FileLines([](int) { return "1"; });
-  lines.resize(11);  // the last setting missing
-  WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
-  EXPECT_THROW(ReadSettings(false), DataError);
-  lines = FileLines([](int) { return "1"; });
+  const std::vector<std::string> whole = FileLines([](int) { return "1"; });
+  auto firstLines = [&](std::size_t count) {
+    return CrLfLines(std::vector<std::string>(whole.begin(), whole.begin() + count));
+  };
+  struct Case {
+    std::string bytes;
+    bool settings, colours;
+  };
+  const Case cases[] = {
+      {"", false, false},
+      {firstLines(11), false, false},
+      {firstLines(12), true, false},
+      {firstLines(11) + "\x1a" + firstLines(62), false, false},
+      {firstLines(61), true, false},
+      {firstLines(62).substr(0, firstLines(62).size() - 2), true, true},  // no last line end
+      {firstLines(62), true, true},
+      {firstLines(62) + "more\r\n", true, true},
+  };
+  for (const Case& c : cases) {
+    const std::size_t lines = std::count(c.bytes.begin(), c.bytes.end(), '\n');
+    platform::InputFile settingsFile = platform::ReadingBytes(c.bytes, "A/KOL-VANE.CFG");
+    try {
+      EXPECT_EQ(ReadSettings(settingsFile).entry[kInfoCodedName], "INFO.COD") << lines;
+      EXPECT_TRUE(c.settings) << lines;
+    } catch (const DataError& error) {
+      EXPECT_FALSE(c.settings) << lines;
+      EXPECT_EQ(error.file, "A/KOL-VANE.CFG");
+      EXPECT_EQ(error.message, "fewer than 12 lines");
+    }
+    platform::InputFile coloursFile = platform::ReadingBytes(c.bytes, "A/KOL-VANE.CFG");
+    try {
+      ReadColourTable(coloursFile);
+      EXPECT_TRUE(c.colours) << lines;
+      EXPECT_EQ(ColourTable[49], "1");
+    } catch (const DataError& error) {
+      EXPECT_FALSE(c.colours) << lines;
+      EXPECT_EQ(error.file, "A/KOL-VANE.CFG");
+      EXPECT_EQ(error.message, "fewer than 62 lines");
+    }
+  }
+  // Read by name, the same.
+  std::vector<std::string> lines = whole;
   lines.pop_back();  // the last colour value missing
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
   EXPECT_NO_THROW(ReadSettings(false));
   EXPECT_THROW(ReadColourTable(false), DataError);
 }
 
-TEST_F(InCurrentDirectory, SharedOpenFlagFromLine16) {
-  mkdir("game", 0755);
+TEST(SharedOpenFlag, TheLastCharacterOfLine16) {
   struct Case {
     std::string line16;
     bool shared;
@@ -120,10 +161,28 @@ TEST_F(InCurrentDirectory, SharedOpenFlagFromLine16) {
   for (const Case& c : cases) {
     std::vector<std::string> lines(15, "x");
     lines.push_back(c.line16);
-    WriteBytes("game/VRN.CFG", CrLfLines(lines));
-    EXPECT_EQ(ReadSharedOpenFlag("game"), c.shared) << "[" << c.line16 << "]";
-    EXPECT_EQ(ReadSharedOpenFlag("GAME\\"), c.shared) << "trailing backslash";
+    lines.emplace_back("N");
+    platform::InputFile file = platform::ReadingBytes(CrLfLines(lines), "VRN.CFG");
+    EXPECT_EQ(ReadSharedOpenFlag(file), c.shared) << "[" << c.line16 << "]";
   }
+  platform::InputFile file =
+      platform::ReadingBytes(CrLfLines(std::vector<std::string>(15, "Y")), "VRN.CFG");
+  try {
+    ReadSharedOpenFlag(file);
+    ADD_FAILURE() << "no error for 15 lines";
+  } catch (const DataError& error) {
+    EXPECT_EQ(error.file, "VRN.CFG");
+    EXPECT_EQ(error.message, "fewer than 16 lines");
+  }
+}
+
+TEST_F(InCurrentDirectory, SharedOpenFlagFromTheGameDirectory) {
+  mkdir("game", 0755);
+  std::vector<std::string> lines(15, "x");
+  lines.emplace_back("Y");
+  WriteBytes("game/VRN.CFG", CrLfLines(lines));
+  EXPECT_TRUE(ReadSharedOpenFlag("game"));
+  EXPECT_TRUE(ReadSharedOpenFlag("GAME\\")) << "trailing backslash";
   EXPECT_FALSE(ReadSharedOpenFlag("nowhere"));
   WriteBytes("game/VRN.CFG", CrLfLines(std::vector<std::string>(15, "Y")));
   EXPECT_THROW(ReadSharedOpenFlag("game"), DataError);
