@@ -20,10 +20,11 @@ constexpr std::size_t kLineRoom = 16 * 1024;  // more than an encoded line takes
 
 }  // namespace
 
-Output::Output(const FlavourFile& file, const colour::CodeSet* codeSet)
+Output::Output(const platform::Drives& drives, const FlavourFile& file,
+               const colour::CodeSet* codeSet)
     : flavour_(file.flavour),
       encoder_(EncoderFor(file.flavour, codeSet, file.pageTitle)),
-      file_(file.fileName) {
+      file_(drives, file.fileName) {
   encoder_->Begin(pending_);
 }
 
@@ -68,11 +69,12 @@ void OutputSet::Commit() {
   for (Output& output : outputs) output.Commit();
 }
 
-OutputSet OpenOutputs(std::initializer_list<const FlavourFile*> made,
+OutputSet OpenOutputs(const platform::Drives& drives,
+                      std::initializer_list<const FlavourFile*> made,
                       std::initializer_list<Flavour> written, const colour::CodeSet* codeSet) {
   OutputSet set;
   for (const FlavourFile* file : made) {
-    if (file->Writes()) set.outputs.emplace_back(*file, codeSet);
+    if (file->Writes()) set.outputs.emplace_back(drives, *file, codeSet);
   }
   for (Flavour flavour : written) {
     for (std::size_t i = 0; i < set.outputs.size(); ++i) {
@@ -84,13 +86,14 @@ OutputSet OpenOutputs(std::initializer_list<const FlavourFile*> made,
 
 namespace {
 
-void PassesOneAfterAnother(std::initializer_list<const FlavourFile*> order,
+void PassesOneAfterAnother(const platform::Drives& drives,
+                           std::initializer_list<const FlavourFile*> order,
                            const colour::CodeSet* codeSet, const std::function<bool()>& ready,
                            const PassBody& body) {
   for (const FlavourFile* file : order) {
     if (!ready()) continue;
     if (!file->Writes()) continue;
-    Output output(*file, codeSet);
+    Output output(drives, *file, codeSet);
     output.ReserveChunk();
     body([&output](const Line& line) { output.Put(line); });
     output.Finish();
@@ -265,7 +268,8 @@ void WriteSideOutput(SideOutput& side, std::size_t i, Broadcast& lines) {
   }
 }
 
-void PassesSideBySide(std::initializer_list<const FlavourFile*> order,
+void PassesSideBySide(const platform::Drives& drives,
+                      std::initializer_list<const FlavourFile*> order,
                       const colour::CodeSet* codeSet, const std::function<bool()>& ready,
                       const PassBody& body) {
   // The temporary files are made here, in pass order. A file that cannot be made ends the
@@ -276,7 +280,8 @@ void PassesSideBySide(std::initializer_list<const FlavourFile*> order,
     if (!ready()) continue;
     if (!file->Writes()) continue;
     try {
-      outputs.push_back(std::make_unique<SideOutput>(SideOutput{Output(*file, codeSet), {}, {}}));
+      outputs.push_back(
+          std::make_unique<SideOutput>(SideOutput{Output(drives, *file, codeSet), {}, {}}));
       outputs.back()->output.ReserveChunk();
     } catch (...) {
       notMade = std::current_exception();
@@ -335,12 +340,13 @@ void PassesSideBySide(std::initializer_list<const FlavourFile*> order,
 
 }  // namespace
 
-void RunPasses(std::initializer_list<const FlavourFile*> order, const colour::CodeSet* codeSet,
-               bool sideBySide, const std::function<bool()>& ready, const PassBody& body) {
+void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
+               const colour::CodeSet* codeSet, bool sideBySide, const std::function<bool()>& ready,
+               const PassBody& body) {
   if (sideBySide) {
-    PassesSideBySide(order, codeSet, ready, body);
+    PassesSideBySide(drives, order, codeSet, ready, body);
   } else {
-    PassesOneAfterAnother(order, codeSet, ready, body);
+    PassesOneAfterAnother(drives, order, codeSet, ready, body);
   }
 }
 

@@ -36,8 +36,8 @@ void EncodeColourTable() {
 
 }  // namespace
 
-void LoadColours(bool sharedOpen) {
-  shell::ReadColourTable(sharedOpen);
+void LoadColours(const platform::Drives& drives, bool sharedOpen) {
+  shell::ReadColourTable(drives, sharedOpen);
   EncodeColourTable();
 }
 

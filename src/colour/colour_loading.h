@@ -18,7 +18,7 @@ extern std::array<std::string, 15> InfoCodes;
 
 // Fills the colour table (ReadColourTable) and rebuilds the four encoded tables from it with
 // the current BbsCodeSet.
-void LoadColours(bool sharedOpen);
+void LoadColours(const platform::Drives& drives, bool sharedOpen);
 // The same with the colour table of a KOL-VANE.CFG already open, read from its start.
 void LoadColours(platform::InputFile& configFile);
 

@@ -171,9 +171,9 @@ Settings DefaultSettings() {
   return settings;
 }
 
-Settings StartingSettings(bool sharedOpen) {
-  if (!platform::FileExists(shell::ConfigFileName)) return DefaultSettings();
-  Settings settings = shell::ReadSettings(sharedOpen);
+Settings StartingSettings(const platform::Drives& drives, bool sharedOpen) {
+  if (!platform::FileExists(drives, shell::ConfigFileName)) return DefaultSettings();
+  Settings settings = shell::ReadSettings(drives, sharedOpen);
   settings.entry[shell::kUnusedLine].clear();
   return settings;
 }
@@ -265,7 +265,7 @@ void CodeSetSelection(Settings& settings) {
   screen::RemoveWindow();
 }
 
-void MenuLoop(Settings& settings) {
+void MenuLoop(const platform::Drives& drives, Settings& settings) {
   int current = 0;
   for (;;) {
     const MenuItem& item = kMenu[current];
@@ -279,7 +279,7 @@ void MenuLoop(Settings& settings) {
           IsExtended(key, platform::kScanDown) ? 1 : static_cast<int>(kMenu.size()) - 1;
       current = (current + step) % static_cast<int>(kMenu.size());
     } else if (Is(key, kEsc)) {
-      if (ExitDialog(settings)) return;
+      if (ExitDialog(drives, settings)) return;
     } else if (Is(key, kEnter)) {
       if (item.setting != 0) {
         WriteAt(item.row, 4, item.caption, kWhite, kBlue);
@@ -296,20 +296,20 @@ void MenuLoop(Settings& settings) {
         ColourConfiguration(colourScreen);
         screen::RemoveWindow();
       } else if (current == kExitItem) {
-        if (ExitDialog(settings)) return;
+        if (ExitDialog(drives, settings)) return;
       }
     }
   }
 }
 
 void ConfigurationProgram(shell::Installation& installation) {
-  colour::LoadColours(installation.sharedOpen);
+  colour::LoadColours(installation.drives, installation.sharedOpen);
   // Read here rather than by the entry, once the screen has started and the colour table is
   // read, so that a run without a terminal or with a short file reports the fault met first.
-  installation.settings = StartingSettings(installation.sharedOpen);
+  installation.settings = StartingSettings(installation.drives, installation.sharedOpen);
   platform::ConsoleCursor(false, platform::CursorShape::LowBar);
   DrawMainScreen(installation.settings);
-  MenuLoop(installation.settings);
+  MenuLoop(installation.drives, installation.settings);
 
   screen::RemoveWindow();
   platform::ConsoleSetColour(kWhite, kBlue);

@@ -26,7 +26,7 @@ shell::Settings DefaultSettings();
 
 // Settings 1 to 11 from lines 2 to 12 of KOL-VANE.CFG as they stand (setting 2 held empty), or
 // the defaults when the file does not exist.
-shell::Settings StartingSettings(bool sharedOpen);
+shell::Settings StartingSettings(const platform::Drives& drives, bool sharedOpen);
 
 // The red backdrop, the top and bottom bars and the configuration window with its captions and
 // the two values. Leaves the configuration window open.

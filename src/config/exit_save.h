@@ -2,6 +2,7 @@
 // writes KOL-VANE.CFG.
 #pragma once
 
+#include "platform/files.h"
 #include "shell/config_file.h"
 
 namespace kv::config {
@@ -9,6 +10,6 @@ namespace kv::config {
 // Asks whether to save. Y or Enter writes KOL-VANE.CFG from the settings and the colour table
 // and answers true (end); N answers true without writing anything; Esc answers false (back to
 // the menu). The dialog's window is removed before it returns.
-bool ExitDialog(const shell::Settings& settings);
+bool ExitDialog(const platform::Drives& drives, const shell::Settings& settings);
 
 }  // namespace kv::config

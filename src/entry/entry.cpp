@@ -28,9 +28,9 @@ namespace {
 
 // Lines 1 and 4 of KOL-VANE.CFG with a plain open, as SharedOpen is not known yet; then
 // SharedOpen from VRN.CFG in the game directory that line 4 names.
-bool TestConfigFile(platform::StandardOutput& output) {
-  if (!platform::FileExists(shell::ConfigFileName)) return false;
-  platform::InputFile file = platform::OpenForReading(shell::ConfigFileName, false);
+bool TestConfigFile(const platform::Drives& drives, platform::StandardOutput& output) {
+  if (!platform::FileExists(drives, shell::ConfigFileName)) return false;
+  platform::InputFile file = platform::OpenForReading(drives, shell::ConfigFileName, false);
   std::string lines[4];
   for (std::string& line : lines) {
     if (!file.ReadLine(line)) {
@@ -54,33 +54,38 @@ bool TestConfigFile(platform::StandardOutput& output) {
     throw ProgramEnd{kExitConfig};
   }
   const std::string& gameDirectory = lines[3];
-  return shell::ReadSharedOpenFlag(gameDirectory);
+  return shell::ReadSharedOpenFlag(drives, gameDirectory);
 }
 
-// --drive and --directory, before any file is looked up. A drive's directory given relative is
-// taken from where the program was started, not from --directory.
-void ApplyPlaceOptions(const shell::Options& options) {
-  std::vector<shell::DriveMapping> drives;
-  for (const std::string& value : options.drives) drives.push_back(shell::ParseDriveMapping(value));
-  platform::ClearDriveMappings();
+// --drive and --directory, before any file is looked up: the run's drives, and the current
+// directory. A drive's directory given relative is taken from where the program was started,
+// not from --directory.
+platform::Drives ApplyPlaceOptions(const shell::Options& options) {
+  std::vector<shell::DriveMapping> mappings;
+  for (const std::string& value : options.drives) {
+    mappings.push_back(shell::ParseDriveMapping(value));
+  }
+  platform::Drives drives;
   // A board that runs the game under the emulator keeps its drive C there.
   const std::string emulatorDrive = platform::EmulatorDriveC();
-  if (!emulatorDrive.empty()) platform::MapDrive('C', emulatorDrive);
-  for (std::size_t i = 0; i < drives.size(); ++i) {
+  if (!emulatorDrive.empty()) platform::MapDrive(drives, 'C', emulatorDrive);
+  for (std::size_t i = 0; i < mappings.size(); ++i) {
     try {
-      platform::MapDrive(drives[i].letter, platform::AbsoluteDirectory(drives[i].directory));
+      platform::MapDrive(drives, mappings[i].letter,
+                         platform::AbsoluteDirectory(mappings[i].directory));
     } catch (FileError& error) {
       error.message += " (given with --drive=" + Printable(options.drives[i]) + ")";
       throw;
     }
   }
-  if (options.directory.empty()) return;
+  if (options.directory.empty()) return drives;
   try {
     platform::ChangeDirectory(options.directory);
   } catch (FileError& error) {
     error.message += " (given with --directory)";
     throw;
   }
+  return drives;
 }
 
 // The code set --code-set names; none without the option.
@@ -96,8 +101,9 @@ const colour::CodeSet* ChosenCodeSet(const shell::Options& options) {
 }
 
 // --view shows a file and nothing else: a switch beside it would silently not run.
-void ShowBulletin(const shell::Options& options, std::string_view commandTail,
+void ShowBulletin(const shell::Installation& installation, std::string_view commandTail,
                   const colour::CodeSet* codeSet, platform::StandardOutput& output) {
+  const shell::Options& options = installation.options;
   if (commandTail.find_first_not_of(' ') != std::string_view::npos) {
     throw shell::UsageError{
         "--view shows a bulletin and runs no switch; give the switches a run of "
@@ -107,6 +113,7 @@ void ShowBulletin(const shell::Options& options, std::string_view commandTail,
   request.file = shell::OptionFileName(options.view);
   request.codeSet = codeSet;
   request.plain = options.plain;
+  request.drives = installation.drives;
   viewer::RunViewer(request, output);
 }
 
@@ -115,16 +122,18 @@ void ShowBulletin(const shell::Options& options, std::string_view commandTail,
 // the VRN.CFG check and its lines up to the last the run's jobs use (game version 2.3x has no
 // reset line, and its VRN.CFG may end at line 30).
 void ReadInstallationFiles(shell::Installation& installation, bool ranking, bool info) {
-  shell::RequireConfigFile();
-  installation.settings = shell::ReadSettings(installation.sharedOpen);
-  CheckRunFiles(GatherRunFiles(ranking, info, installation));
+  const platform::Drives& drives = installation.drives;
+  shell::RequireConfigFile(drives);
+  installation.settings = shell::ReadSettings(drives, installation.sharedOpen);
+  CheckRunFiles(drives, GatherRunFiles(ranking, info, installation));
   const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
-  shell::RequireGameConfig(gameDirectory);
+  shell::RequireGameConfig(drives, gameDirectory);
   int lines = shell::kGameSlotsLine;
   if (ranking) {
     lines = installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
   }
-  installation.gameConfig = shell::ReadGameConfig(gameDirectory, lines, installation.sharedOpen);
+  installation.gameConfig =
+      shell::ReadGameConfig(drives, gameDirectory, lines, installation.sharedOpen);
 }
 
 }  // namespace
@@ -140,13 +149,13 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
   if (options.plain && options.view.empty()) {
     throw shell::UsageError{"option '--plain' goes with --view FILE"};
   }
-  ApplyPlaceOptions(options);
+  installation.drives = ApplyPlaceOptions(options);
   if (!options.view.empty()) {
     // The viewer reads only the bulletin and, for its code set, line 6 of KOL-VANE.CFG.
-    ShowBulletin(options, commandTail, codeSet, output);
+    ShowBulletin(installation, commandTail, codeSet, output);
     return kExitOk;
   }
-  installation.sharedOpen = TestConfigFile(output);
+  installation.sharedOpen = TestConfigFile(installation.drives, output);
 
   const std::string switches = shell::SwitchLine(commandTail);
   for (std::size_t i = 0; i < shell::CommandLineFileSwitches.size(); ++i) {

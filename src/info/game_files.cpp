@@ -118,11 +118,11 @@ std::string GameFileName(int slot) {
   return "VRN" + SlotNumberText(slot) + ".DAT";
 }
 
-WinnerNames LoadWinnerNames(std::string_view gameDirectory, bool sharedOpen,
-                            const WinnerNames* wanted) {
+WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gameDirectory,
+                            bool sharedOpen, const WinnerNames* wanted) {
   const std::string path = shell::GamePath(gameDirectory, ranking::WinnersFileName);
-  if (!platform::FileExists(path)) return {};
-  platform::InputFile file = platform::OpenForReading(path, sharedOpen);
+  if (!platform::FileExists(drives, path)) return {};
+  platform::InputFile file = platform::OpenForReading(drives, path, sharedOpen);
   return LoadWinnerNames(file, wanted);
 }
 
@@ -191,11 +191,13 @@ GameOptions DecodeOptions(std::int64_t options) {
   return decoded;
 }
 
-std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot) {
+std::vector<int> GameSlotsPresent(const platform::Drives& drives, std::string_view gameDirectory,
+                                  int lastSlot) {
   std::vector<int> slots;
   // The directory as the file layer resolves it: the parent of a file name in it.
   const std::filesystem::path directory =
-      std::filesystem::path(platform::HostPath(shell::GamePath(gameDirectory, GameFileName(1))))
+      std::filesystem::path(
+          platform::HostPath(drives, shell::GamePath(gameDirectory, GameFileName(1))))
           .parent_path();
   // Without a listing every slot would have to be looked up on its own, and VRN.CFG may well
   // promise a billion of them; nor could a name in another case be found. Say so instead.
@@ -216,12 +218,13 @@ std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot) 
   return slots;
 }
 
-std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int gameVersion,
-                                   const WinnerNames& winners, bool sharedOpen) {
+std::optional<ActiveGame> ReadGame(const platform::Drives& drives, std::string_view gameDirectory,
+                                   int slot, int gameVersion, const WinnerNames& winners,
+                                   bool sharedOpen) {
   const std::string path = shell::GamePath(gameDirectory, GameFileName(slot));
-  if (!platform::FileExists(path)) return std::nullopt;
-  return ReadGame([&] { return platform::OpenForReading(path, sharedOpen); }, slot, gameVersion,
-                  winners);
+  if (!platform::FileExists(drives, path)) return std::nullopt;
+  return ReadGame([&] { return platform::OpenForReading(drives, path, sharedOpen); }, slot,
+                  gameVersion, winners);
 }
 
 ActiveGame ReadGame(const platform::FileOpener& open, int slot, int gameVersion,

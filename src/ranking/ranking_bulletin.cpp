@@ -175,9 +175,10 @@ namespace {
 // is done before a thread would start.
 constexpr std::uintmax_t kSideBySideBytes = 64 << 10;
 
-bool Large(const std::string& winners) {
+bool Large(const platform::Drives& drives, const std::string& winners) {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(platform::HostPath(winners), error);
+  const std::uintmax_t size =
+      std::filesystem::file_size(platform::HostPath(drives, winners), error);
   return !error && size >= kSideBySideBytes;
 }
 
@@ -201,20 +202,21 @@ void WriteRankingBulletins(const shell::Installation& installation) {
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html})) {
-    platform::WriteLine(platform::Stream::Error, shell::NoBulletinWarning("ranking", "7, 9, 11"));
+    platform::WriteLine(platform::Stream::Error,
+                        shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
   }
 
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   OpenRankingProgressDisplay();
-  colour::LoadColours(installation.sharedOpen);
+  colour::LoadColours(job.drives, installation.sharedOpen);
 
   const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
   // The flavours are committed in this order, the web page after them; one after another,
   // WINNERS.VRN is read anew for each.
   bulletin::RunPasses(
-      {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, Large(winners),
-      [&] { return platform::FileExists(winners); },
+      job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet,
+      Large(job.drives, winners), [&] { return platform::FileExists(job.drives, winners); },
       [&](const bulletin::LineSink& put) {
         BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
       });

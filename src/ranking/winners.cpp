@@ -42,6 +42,7 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation) {
   // Game version 2.3x has no reset line, and its VRN.CFG may end at line 30.
   job.gameVersion = installation.gameVersion;
   job.sharedOpen = installation.sharedOpen;
+  job.drives = installation.drives;
   const bool withReset = job.gameVersion == 24;
   const std::vector<std::string>& lines = installation.gameConfig;
   job.rankStep =
@@ -55,7 +56,7 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation) {
 }
 
 platform::InputFile OpenWinners(const RankingJobValues& job) {
-  return platform::OpenForReading(shell::GamePath(job.gameDirectory, WinnersFileName),
+  return platform::OpenForReading(job.drives, shell::GamePath(job.gameDirectory, WinnersFileName),
                                   job.sharedOpen);
 }
 

@@ -27,6 +27,7 @@ struct RankingJobValues {
   std::string resetPointsText;                // VRN.CFG line 35 (game version 2.4x only)
   int gameVersion = 24;                       // the run's: 24, or 23 with -23
   bool sharedOpen = false;                    // the run's: VRN.CFG line 16
+  platform::Drives drives;                    // the run's
 };
 
 // The generator's start: installation checks, KOL-VANE.CFG lines 1 to 12 (the code set goes to

@@ -29,8 +29,8 @@ void ReadLine(platform::InputFile& file, std::string& line, int needed) {
 
 }  // namespace
 
-Settings ReadSettings(bool sharedOpen) {
-  platform::InputFile file = platform::OpenForReading(ConfigFileName, sharedOpen);
+Settings ReadSettings(const platform::Drives& drives, bool sharedOpen) {
+  platform::InputFile file = platform::OpenForReading(drives, ConfigFileName, sharedOpen);
   return ReadSettings(file);
 }
 
@@ -43,12 +43,12 @@ Settings ReadSettings(platform::InputFile& file) {
   return settings;
 }
 
-void ReadColourTable(bool sharedOpen) {
-  if (!platform::FileExists(ConfigFileName)) {
+void ReadColourTable(const platform::Drives& drives, bool sharedOpen) {
+  if (!platform::FileExists(drives, ConfigFileName)) {
     for (std::size_t i = 0; i < ColourTable.size(); ++i) ColourTable[i] = DefaultColourValues[i];
     return;
   }
-  platform::InputFile file = platform::OpenForReading(ConfigFileName, sharedOpen);
+  platform::InputFile file = platform::OpenForReading(drives, ConfigFileName, sharedOpen);
   ReadColourTable(file);
 }
 
@@ -67,9 +67,9 @@ std::string ConfigFileBytes(const Settings& settings) {
   return bytes;
 }
 
-void WriteConfigFile(const Settings& settings) {
+void WriteConfigFile(const platform::Drives& drives, const Settings& settings) {
   // Written beside the old file and renamed over it: an interrupted save leaves the old file.
-  platform::OutputFile file(ConfigFileName);
+  platform::OutputFile file(drives, ConfigFileName);
   file.Write(ConfigFileBytes(settings));
   file.Commit();
 }
@@ -78,8 +78,9 @@ bool NamesAFile(const std::string& name) {
   return name.find_first_not_of(' ') != std::string::npos;
 }
 
-std::string NoBulletinWarning(std::string_view bulletin, std::string_view nameLines) {
-  return "kol-vane: warning: " + Printable(platform::HostPath(ConfigFileName)) + ": no " +
+std::string NoBulletinWarning(const platform::Drives& drives, std::string_view bulletin,
+                              std::string_view nameLines) {
+  return "kol-vane: warning: " + Printable(platform::HostPath(drives, ConfigFileName)) + ": no " +
          std::string(bulletin) + " bulletin written: no flavour is switched on (line 5) with " +
          "a file name (lines " + std::string(nameLines) + ")";
 }

@@ -45,13 +45,13 @@ ColourPair ColourPairOf(int pair);
 
 // Reads lines 1 to 12 of KOL-VANE.CFG through OpenForReading and returns lines 2 to 12 as
 // settings 1 to 11, exactly as read. Throws DataError when the file has fewer than 12 lines.
-Settings ReadSettings(bool sharedOpen);
+Settings ReadSettings(const platform::Drives& drives, bool sharedOpen);
 // The same from a KOL-VANE.CFG already open, read from its start.
 Settings ReadSettings(platform::InputFile& file);
 
 // Makes the colour table anew: lines 13 to 62 of KOL-VANE.CFG when it exists, the defaults
 // otherwise. Throws DataError when the file has fewer than 62 lines.
-void ReadColourTable(bool sharedOpen);
+void ReadColourTable(const platform::Drives& drives, bool sharedOpen);
 // The same from a KOL-VANE.CFG already open, read from its start.
 void ReadColourTable(platform::InputFile& file);
 
@@ -61,11 +61,12 @@ bool NamesAFile(const std::string& name);
 
 // The warning of a job that has no flavour switched on with a file name, so writes nothing:
 // `bulletin` is "ranking" or "active-games", `nameLines` its file-name lines ("7, 9, 11").
-std::string NoBulletinWarning(std::string_view bulletin, std::string_view nameLines);
+std::string NoBulletinWarning(const platform::Drives& drives, std::string_view bulletin,
+                              std::string_view nameLines);
 
 // Writes all 62 lines from the settings and the colour table, through the safe writer: a
 // failed save leaves the previous file as it was.
-void WriteConfigFile(const Settings& settings);
+void WriteConfigFile(const platform::Drives& drives, const Settings& settings);
 // The bytes WriteConfigFile writes: the version line, the settings and the colour table, each
 // line ended by CR LF.
 std::string ConfigFileBytes(const Settings& settings);

@@ -13,10 +13,11 @@ std::string GamePath(std::string_view gameDirectory, std::string_view fileName) 
   return std::string(gameDirectory) + "\\" + std::string(fileName);
 }
 
-std::vector<std::string> ReadGameConfig(std::string_view gameDirectory, int count,
+std::vector<std::string> ReadGameConfig(const platform::Drives& drives,
+                                        std::string_view gameDirectory, int count,
                                         bool sharedOpen) {
   platform::InputFile file =
-      platform::OpenForReading(GamePath(gameDirectory, GameConfigFileName), sharedOpen);
+      platform::OpenForReading(drives, GamePath(gameDirectory, GameConfigFileName), sharedOpen);
   return ReadGameConfig(file, count);
 }
 
@@ -31,10 +32,10 @@ std::vector<std::string> ReadGameConfig(platform::InputFile& file, int count) {
   return lines;
 }
 
-bool ReadSharedOpenFlag(std::string_view gameDirectory) {
+bool ReadSharedOpenFlag(const platform::Drives& drives, std::string_view gameDirectory) {
   std::string path = GamePath(gameDirectory, GameConfigFileName);
-  if (!platform::FileExists(path)) return false;
-  platform::InputFile file = platform::OpenForReading(path, false);
+  if (!platform::FileExists(drives, path)) return false;
+  platform::InputFile file = platform::OpenForReading(drives, path, false);
   return ReadSharedOpenFlag(file);
 }
 

@@ -27,14 +27,14 @@ bool WriteOut(const std::string& text, platform::StandardOutput& output) {
 
 const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
   if (request.codeSet != nullptr) return request.codeSet;
-  if (!platform::FileExists(shell::ConfigFileName)) return nullptr;
-  const shell::Settings settings = shell::ReadSettings(false);
+  if (!platform::FileExists(request.drives, shell::ConfigFileName)) return nullptr;
+  const shell::Settings settings = shell::ReadSettings(request.drives, false);
   return colour::CodeSetOfNumber(bulletin::CodeSetNumber(settings.entry[shell::kCodeSet]));
 }
 
 void RunViewer(const ViewRequest& request, platform::StandardOutput& output) {
   const colour::CodeSet* codeSet = ViewerCodeSet(request);
-  ViewSource source(platform::OpenForReading(request.file, false), codeSet);
+  ViewSource source(platform::OpenForReading(request.drives, request.file, false), codeSet);
   if (!request.plain && platform::StartScreen()) {
     RunPager(source, request.file);
     platform::StopScreen();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "colour/bbs_codes.h"
+#include "platform/files.h"
 #include "platform/standard_output.h"
 
 namespace kv::viewer {
@@ -12,6 +13,7 @@ struct ViewRequest {
   std::string file;                          // a DOS name (CP437), as bulletin names are
   const colour::CodeSet* codeSet = nullptr;  // --code-set; otherwise KOL-VANE.CFG line 6
   bool plain = false;                        // --plain: the text without colours
+  platform::Drives drives;  // the run's: the file's name and KOL-VANE.CFG are looked up with them
 };
 
 // The code set the viewer reads CODED switches in: the one asked for, otherwise the one of

@@ -98,7 +98,7 @@ TEST_F(EncoderTest, CodedWithoutACodeSetIsTheColouredTextAlone) {
   for (int codeSet : {0, 5, -1}) {
     testing::ResetProgramState();
     colour::BbsCodeSet = codeSet;
-    colour::LoadColours(false);  // no codes in this code set
+    colour::LoadColours(platform::Drives{}, false);  // no codes in this code set
     EXPECT_EQ(Encoded(*EncoderFor(Flavour::Coded, codeSet), EveryKindOfRun()),
               "before|Abcde ?x?[y@[C|\r\n")
         << codeSet;
@@ -119,7 +119,7 @@ TEST_F(EncoderTest, EncoderForGivesEachFlavoursEncoder) {
 TEST_F(EncoderTest, SwitchesOfTheLoadedColoursAndOfAnotherCodeSet) {
   testing::ResetProgramState();
   colour::BbsCodeSet = colour::kWildcat;
-  colour::LoadColours(false);
+  colour::LoadColours(platform::Drives{}, false);
   const Switches ansi = AnsiSwitches();
   const Switches wildcat = CodedSwitches(colour::CodeSetOfNumber(colour::kWildcat));
   const Switches pcBoard = CodedSwitches(colour::CodeSetOfNumber(colour::kPcBoard));

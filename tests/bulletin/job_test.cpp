@@ -45,7 +45,7 @@ class JobSettingsTest : public ::testing::Test {
   // An installation with the file's settings, as the entry reads them.
   static shell::Installation Read() {
     shell::Installation installation;
-    installation.settings = shell::ReadSettings(false);
+    installation.settings = shell::ReadSettings(platform::Drives{}, false);
     return installation;
   }
   testing::ScratchDir dir_;

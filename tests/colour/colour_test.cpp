@@ -107,13 +107,13 @@ class LoadColoursTest : public ::testing::Test {
 };
 
 TEST_F(LoadColoursTest, DefaultsWithoutAFile) {
-  LoadColours(false);
+  LoadColours(platform::Drives{}, false);
   EXPECT_EQ(RankingAnsi[0], AnsiSequence(8, 0));
   EXPECT_EQ(InfoAnsi[14], AnsiSequence(10, 0));
   EXPECT_EQ(RankingCodes[0], "");  // code set 0: no codes
   BbsCodeSet = 1;
   std::array<std::string, 15> ansiBefore = InfoAnsi;
-  LoadColours(false);
+  LoadColours(platform::Drives{}, false);
   EXPECT_EQ(RankingCodes[0], "@08@");
   EXPECT_EQ(InfoCodes[14], "@0A@");
   EXPECT_EQ(InfoAnsi, ansiBefore);
@@ -127,7 +127,7 @@ TEST_F(LoadColoursTest, ValuesFromTheFileWithTheirOwnBackgrounds) {
   colours[1] = "abc";  // not a number: black
   WriteConfig(colours);
   BbsCodeSet = 4;
-  LoadColours(false);
+  LoadColours(platform::Drives{}, false);
   EXPECT_EQ(InfoAnsi[6], "\x1b[0;44;37m");
   EXPECT_EQ(InfoCodes[6], "@X17");
   EXPECT_EQ(RankingAnsi[0], "\x1b[40;m");

@@ -51,8 +51,8 @@ class ExitDialog : public ConfigTest {
   }
   void Fresh() {
     ResetState();
-    colour::LoadColours(false);
-    settings_ = config::StartingSettings(false);
+    colour::LoadColours(platform::Drives{}, false);
+    settings_ = config::StartingSettings(platform::Drives{}, false);
     config::DrawMainScreen(settings_);
     before_ = GridSnapshot();
   }
@@ -62,7 +62,7 @@ class ExitDialog : public ConfigTest {
 
 TEST_F(ExitDialog, AsksWhetherToSave) {
   testing::QueueKeys("");
-  EXPECT_THROW(config::ExitDialog(settings_), ProgramEnd);
+  EXPECT_THROW(config::ExitDialog(platform::Drives{}, settings_), ProgramEnd);
   // Rows 8 to 12, columns 22 to 51, single line, yellow on cyan, shadow on the right.
   EXPECT_EQ(GridText(8, 22, 1), "\xDA");
   EXPECT_EQ(GridText(8, 51, 1), "\xBF");
@@ -108,7 +108,7 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
       settings_.entry[shell::kSysopName] = "Changed";
 
       testing::QueueKeys(c.keys);
-      EXPECT_EQ(config::ExitDialog(settings_), c.end);
+      EXPECT_EQ(config::ExitDialog(platform::Drives{}, settings_), c.end);
       EXPECT_EQ(GridChanges(before_), "");  // the dialog's window is gone
       EXPECT_EQ(screen::WindowStack.count, 1);
 
@@ -134,7 +134,7 @@ TEST_F(ExitDialog, SavesTheColourTableAsHeld) {
   shell::ColourTable[0] = " 9";
   shell::ColourTable[49] = "7";
   testing::QueueKeys("Y");
-  ASSERT_TRUE(config::ExitDialog(settings_));
+  ASSERT_TRUE(config::ExitDialog(platform::Drives{}, settings_));
   std::vector<std::string> lines = testing::ConfigWith(SettingsLines(settings_)).Lines();
   lines[12] = " 9";
   lines[61] = "7";

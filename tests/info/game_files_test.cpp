@@ -29,7 +29,7 @@ class GameFilesTest : public ::testing::Test {
   }
   // The game of slot n, its file looked up in the directory.
   std::optional<ActiveGame> Read(int slot, int version = 24) const {
-    return ReadGame(dir_.Path(), slot, version, winners_, false);
+    return ReadGame(platform::Drives{}, dir_.Path(), slot, version, winners_, false);
   }
   // The game of these bytes, read as its file would be.
   ActiveGame ReadText(const std::string& text, int slot = 1, int version = 24) const {
@@ -324,21 +324,24 @@ TEST_F(GameFilesTest, SlotsPresentFromOneLookAtTheDirectory) {
         "VRN05.DAT.BAK", "XVRN06.DAT", "VRN.CFG", "VRN100.DAT"}) {
     WriteGame(name, "1\r\n");
   }
-  EXPECT_EQ(info::GameSlotsPresent(dir_.Path(), 12), (std::vector<int>{1, 3, 12}));
-  EXPECT_EQ(info::GameSlotsPresent(dir_.Path(), 100), (std::vector<int>{1, 3, 12, 13, 100}));
-  EXPECT_EQ(info::GameSlotsPresent(dir_.Path(), 0), std::vector<int>{});
+  EXPECT_EQ(info::GameSlotsPresent(platform::Drives{}, dir_.Path(), 12),
+            (std::vector<int>{1, 3, 12}));
+  EXPECT_EQ(info::GameSlotsPresent(platform::Drives{}, dir_.Path(), 100),
+            (std::vector<int>{1, 3, 12, 13, 100}));
+  EXPECT_EQ(info::GameSlotsPresent(platform::Drives{}, dir_.Path(), 0), std::vector<int>{});
   // Through a DOS name of the directory, with a trailing backslash.
-  EXPECT_EQ(info::GameSlotsPresent(dir_.Path() + "\\", 3), (std::vector<int>{1, 3}));
+  EXPECT_EQ(info::GameSlotsPresent(platform::Drives{}, dir_.Path() + "\\", 3),
+            (std::vector<int>{1, 3}));
 }
 
 TEST_F(GameFilesTest, WinnersFileReadAsPairs) {
   // Missing: no names, and no error.
-  EXPECT_EQ(info::LoadWinnerNames(dir_.Path(), false).count, 0);
+  EXPECT_EQ(info::LoadWinnerNames(platform::Drives{}, dir_.Path(), false).count, 0);
 
   const std::string text =
       "500,KARLA VOSS\r\n300,\"Brennan, Thomas\"\r\n250,Otto\r\n100,KARLA VOSS\x1a junk";
   WriteBytes(dir_.File("winners.vrn"), text);
-  const WinnerNames names = info::LoadWinnerNames(dir_.Path(), false);
+  const WinnerNames names = info::LoadWinnerNames(platform::Drives{}, dir_.Path(), false);
   EXPECT_EQ(names.count, 4);
   EXPECT_EQ(info::RankOf(names, "KARLA VOSS"), 1);
   EXPECT_EQ(info::RankOf(names, "Brennan, Thomas"), 2);
@@ -377,7 +380,7 @@ TEST_F(GameFilesTest, WinnersFileReadAsPairs) {
   }
   // Read from the directory, a broken file is named as it was found.
   WriteBytes(dir_.File("winners.vrn"), "500");
-  EXPECT_THROW(info::LoadWinnerNames(dir_.Path(), false), DataError);
+  EXPECT_THROW(info::LoadWinnerNames(platform::Drives{}, dir_.Path(), false), DataError);
 }
 
 TEST(WinnerIndex, EveryNameFoundWithItsFirstPlace) {

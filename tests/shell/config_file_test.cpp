@@ -42,18 +42,18 @@ std::vector<std::string> FileLines(const std::function<std::string(int)>& colour
 }
 
 TEST_F(InCurrentDirectory, DefaultColoursWithoutAFile) {
-  ReadColourTable(false);
+  ReadColourTable(platform::Drives{}, false);
   for (int i = 0; i < 50; ++i) EXPECT_EQ(ColourTable[i], kv::testing::kDefaultColourLines[i]) << i;
 }
 
 TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
   std::vector<std::string> lines = FileLines([](int i) { return i % 2 ? " 9" : "9"; });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
-  Settings settings = ReadSettings(false);
+  Settings settings = ReadSettings(platform::Drives{}, false);
   EXPECT_EQ(settings.entry[kSysopName], "Jane \"Q\", Sysop");
   EXPECT_EQ(settings.entry[kGameDirectory], "C:\\BBS\\TVRN\\");
   EXPECT_EQ(settings.entry[kInfoCodedName], "INFO.COD");
-  ReadColourTable(false);
+  ReadColourTable(platform::Drives{}, false);
   EXPECT_EQ(ColourTable[0], "9");
   EXPECT_EQ(ColourTable[1], " 9");
   EXPECT_EQ(ColourPairOf(0).foreground, ColourPairOf(0).background);
@@ -62,10 +62,10 @@ TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
 TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
   std::vector<std::string> lines = FileLines([](int i) { return std::to_string(i % 16); });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
-  Settings settings = ReadSettings(false);
-  ReadColourTable(false);
+  Settings settings = ReadSettings(platform::Drives{}, false);
+  ReadColourTable(platform::Drives{}, false);
   ColourTable[7] = " 9";
-  WriteConfigFile(settings);
+  WriteConfigFile(platform::Drives{}, settings);
   lines[13 + 6] = " 9";
   EXPECT_EQ(ReadBytes("KOL-VANE.CFG"), CrLfLines(lines));
   EXPECT_EQ(ConfigFileBytes(settings), CrLfLines(lines));
@@ -82,11 +82,11 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   pid_t child = fork();
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    Settings settings = ReadSettings(false);
-    ReadColourTable(false);
+    Settings settings = ReadSettings(platform::Drives{}, false);
+    ReadColourTable(platform::Drives{}, false);
     ColourTable[0] = "15";
     try {
-      WriteConfigFile(settings);
+      WriteConfigFile(platform::Drives{}, settings);
     } catch (const FileError& error) {
       _exit(error.file == "KOL-VANE.CFG" && error.message == "Permission denied" ? 0 : 2);
     }
@@ -148,8 +148,8 @@ TEST_F(InCurrentDirectory, ShortFilesAreDataErrors) {
   std::vector<std::string> lines = whole;
   lines.pop_back();  // the last colour value missing
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
-  EXPECT_NO_THROW(ReadSettings(false));
-  EXPECT_THROW(ReadColourTable(false), DataError);
+  EXPECT_NO_THROW(ReadSettings(platform::Drives{}, false));
+  EXPECT_THROW(ReadColourTable(platform::Drives{}, false), DataError);
 }
 
 TEST(SharedOpenFlag, TheLastCharacterOfLine16) {
@@ -181,11 +181,11 @@ TEST_F(InCurrentDirectory, SharedOpenFlagFromTheGameDirectory) {
   std::vector<std::string> lines(15, "x");
   lines.emplace_back("Y");
   WriteBytes("game/VRN.CFG", CrLfLines(lines));
-  EXPECT_TRUE(ReadSharedOpenFlag("game"));
-  EXPECT_TRUE(ReadSharedOpenFlag("GAME\\")) << "trailing backslash";
-  EXPECT_FALSE(ReadSharedOpenFlag("nowhere"));
+  EXPECT_TRUE(ReadSharedOpenFlag(platform::Drives{}, "game"));
+  EXPECT_TRUE(ReadSharedOpenFlag(platform::Drives{}, "GAME\\")) << "trailing backslash";
+  EXPECT_FALSE(ReadSharedOpenFlag(platform::Drives{}, "nowhere"));
   WriteBytes("game/VRN.CFG", CrLfLines(std::vector<std::string>(15, "Y")));
-  EXPECT_THROW(ReadSharedOpenFlag("game"), DataError);
+  EXPECT_THROW(ReadSharedOpenFlag(platform::Drives{}, "game"), DataError);
 }
 
 TEST_F(InCurrentDirectory, GameConfigLines) {
@@ -194,10 +194,10 @@ TEST_F(InCurrentDirectory, GameConfigLines) {
   for (int i = 1; i <= 30; ++i) lines.push_back("line " + std::to_string(i));
   WriteBytes("game/vrn.cfg", CrLfLines(lines));
   EXPECT_EQ(GamePath("C:\\BBS\\", "VRN.CFG"), "C:\\BBS\\\\VRN.CFG");
-  std::vector<std::string> read = ReadGameConfig("game\\", 30, false);
+  std::vector<std::string> read = ReadGameConfig(platform::Drives{}, "game\\", 30, false);
   EXPECT_EQ(read.size(), 30u);
   EXPECT_EQ(read[28], "line 29");
-  EXPECT_THROW(ReadGameConfig("game", 35, false), DataError);
+  EXPECT_THROW(ReadGameConfig(platform::Drives{}, "game", 35, false), DataError);
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ class InstallationTest : public MessageScreenTest {
 TEST_F(InstallationTest, MissingConfigFileEndsWith78AndSaysWhyOnStandardError) {
   ::testing::internal::CaptureStderr();
   try {
-    RequireConfigFile();
+    RequireConfigFile(platform::Drives{});
     ADD_FAILURE() << "no ending";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 78);
@@ -194,7 +194,7 @@ TEST_F(InstallationTest, MissingConfigFileEndsWith78AndSaysWhyOnStandardError) {
 TEST_F(InstallationTest, PresentConfigFileIsEnoughInAnyCase) {
   kv::testing::WriteBytes(dir_.File("kol-vane.cfg"), "22\r\n");
   ::testing::internal::CaptureStderr();
-  EXPECT_NO_THROW(RequireConfigFile());
+  EXPECT_NO_THROW(RequireConfigFile(platform::Drives{}));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
@@ -202,7 +202,7 @@ TEST_F(InstallationTest, MissingGameConfigEndsWith66) {
   std::filesystem::create_directory(dir_.File("game"));
   ::testing::internal::CaptureStderr();
   try {
-    RequireGameConfig("game");
+    RequireGameConfig(platform::Drives{}, "game");
     ADD_FAILURE() << "no ending";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 66);
@@ -217,13 +217,13 @@ TEST_F(InstallationTest, GameConfigIsFoundWithOrWithoutATrailingBackslash) {
   std::filesystem::create_directory(dir_.File("game"));
   kv::testing::WriteBytes(dir_.File("game/Vrn.Cfg"), "1\r\n");
   for (const char* directory : {"game", "game\\", "GAME"}) {
-    EXPECT_NO_THROW(RequireGameConfig(directory)) << directory;
+    EXPECT_NO_THROW(RequireGameConfig(platform::Drives{}, directory)) << directory;
   }
   // A directory of that name is no file.
   std::filesystem::create_directory(dir_.File("other"));
   std::filesystem::create_directory(dir_.File("other/VRN.CFG"));
   ::testing::internal::CaptureStderr();
-  EXPECT_THROW(RequireGameConfig("other"), ProgramEnd);
+  EXPECT_THROW(RequireGameConfig(platform::Drives{}, "other"), ProgramEnd);
   ::testing::internal::GetCapturedStderr();
 }
 
