@@ -226,12 +226,12 @@ Switched TakeApart(const std::string& text, Flavour flavour, int codeSet) {
 // that switches colour each border and separator is drawn in the outline colour: the switch
 // to it stands right before the character. A name may hold those characters itself.
 void CheckColourFlavour(const std::string& text, const std::string& ascii, Flavour flavour,
-                        int codeSet) {
+                        const kv::colour::EncodedColours& colours) {
   using kv::fuzz::Check;
-  const Switched parts = TakeApart(text, flavour, codeSet);
+  const Switched parts = TakeApart(text, flavour, colours.codeSet);
   Check(parts.plain == ascii, "a colour flavour is not the ASCII text");
-  const std::string& outline = flavour == Flavour::Ansi ? kv::colour::InfoAnsi[kv::info::kOutline]
-                                                        : kv::colour::InfoCodes[kv::info::kOutline];
+  const std::string& outline = flavour == Flavour::Ansi ? colours.infoAnsi[kv::info::kOutline]
+                                                        : colours.infoCodes[kv::info::kOutline];
   std::size_t start = 0;
   while (start < ascii.size()) {
     const std::size_t end = ascii.find("\r\n", start);
@@ -261,7 +261,7 @@ std::string FromLine(const std::string& text, std::size_t line) {
 // Runs the information generator with what it writes to standard error kept in `err`. The
 // C library's stderr is pointed at a memory stream for the call: libFuzzer and the sanitizers
 // keep writing their reports to the real one.
-void RunGenerator(const kv::shell::Installation& installation, std::string& err) {
+void RunGenerator(kv::shell::Installation& installation, std::string& err) {
   char* buffer = nullptr;
   size_t size = 0;
   FILE* memory = open_memstream(&buffer, &size);
@@ -348,26 +348,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string runAnsiBlock;
   std::string runCodedBlock;
   if (game && game->inProgress) {
-    info::WriteGameBlock(asciiBlock, Flavour::Ascii, *game, installation.gameVersion);
+    const colour::EncodedColours none;  // ASCII has no colours
+    info::WriteGameBlock(asciiBlock, Flavour::Ascii, none, *game, installation.gameVersion);
     std::size_t teamRules = 0;
     for (const info::GamePlayer& player : game->players) {
       if (game->teamGame && (player.slot == 2 || player.slot == 4)) ++teamRules;
     }
     Check(CheckAsciiLines(asciiBlock) == 5 + game->players.size() + teamRules,
           "wrong number of game block lines");
+    const shell::ColourTable table = shell::ReadColourTable(shared);
     for (int codeSet = 0; codeSet < kCodeSets; ++codeSet) {
-      colour::BbsCodeSet = codeSet;
-      colour::LoadColours(shared);
+      const colour::EncodedColours colours = colour::EncodeColours(table, codeSet);
       if (codeSet == 0) {
-        info::WriteGameBlock(runAnsiBlock, Flavour::Ansi, *game, installation.gameVersion);
-        CheckColourFlavour(runAnsiBlock, asciiBlock, Flavour::Ansi, codeSet);
+        info::WriteGameBlock(runAnsiBlock, Flavour::Ansi, colours, *game, installation.gameVersion);
+        CheckColourFlavour(runAnsiBlock, asciiBlock, Flavour::Ansi, colours);
       }
       std::string coded;
-      info::WriteGameBlock(coded, Flavour::Coded, *game, installation.gameVersion);
-      CheckColourFlavour(coded, asciiBlock, Flavour::Coded, codeSet);
+      info::WriteGameBlock(coded, Flavour::Coded, colours, *game, installation.gameVersion);
+      CheckColourFlavour(coded, asciiBlock, Flavour::Coded, colours);
       if (codeSet == runCodeSet) runCodedBlock = coded;
     }
-    kv::testing::ResetProgramState();
   }
 
   // The whole generator: the game in its place, or the warning and the game left out.

@@ -20,9 +20,10 @@ constexpr std::size_t kLineRoom = 16 * 1024;  // more than an encoded line takes
 
 }  // namespace
 
-Output::Output(const FlavourFile& file, const colour::CodeSet* codeSet)
+Output::Output(const FlavourFile& file, const colour::CodeSet* codeSet,
+               const colour::EncodedColours& colours)
     : flavour_(file.flavour),
-      encoder_(EncoderFor(file.flavour, codeSet, file.pageTitle)),
+      encoder_(EncoderFor(file.flavour, codeSet, colours, file.pageTitle)),
       file_(file.fileName) {
   encoder_->Begin(pending_);
 }
@@ -69,10 +70,11 @@ void OutputSet::Commit() {
 }
 
 OutputSet OpenOutputs(std::initializer_list<const FlavourFile*> made,
-                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet) {
+                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet,
+                      const colour::EncodedColours& colours) {
   OutputSet set;
   for (const FlavourFile* file : made) {
-    if (file->Writes()) set.outputs.emplace_back(*file, codeSet);
+    if (file->Writes()) set.outputs.emplace_back(*file, codeSet, colours);
   }
   for (Flavour flavour : written) {
     for (std::size_t i = 0; i < set.outputs.size(); ++i) {
@@ -85,12 +87,12 @@ OutputSet OpenOutputs(std::initializer_list<const FlavourFile*> made,
 namespace {
 
 void PassesOneAfterAnother(std::initializer_list<const FlavourFile*> order,
-                           const colour::CodeSet* codeSet, const std::function<bool()>& ready,
-                           const PassBody& body) {
+                           const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
+                           const std::function<bool()>& ready, const PassBody& body) {
   for (const FlavourFile* file : order) {
     if (!ready()) continue;
     if (!file->Writes()) continue;
-    Output output(*file, codeSet);
+    Output output(*file, codeSet, colours);
     output.ReserveChunk();
     body([&output](const Line& line) { output.Put(line); });
     output.Finish();
@@ -266,8 +268,8 @@ void WriteSideOutput(SideOutput& side, std::size_t i, Broadcast& lines) {
 }
 
 void PassesSideBySide(std::initializer_list<const FlavourFile*> order,
-                      const colour::CodeSet* codeSet, const std::function<bool()>& ready,
-                      const PassBody& body) {
+                      const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
+                      const std::function<bool()>& ready, const PassBody& body) {
   // The temporary files are made here, in pass order. A file that cannot be made ends the
   // passes there; the outputs before it are still written and committed.
   std::vector<std::unique_ptr<SideOutput>> outputs;
@@ -276,7 +278,8 @@ void PassesSideBySide(std::initializer_list<const FlavourFile*> order,
     if (!ready()) continue;
     if (!file->Writes()) continue;
     try {
-      outputs.push_back(std::make_unique<SideOutput>(SideOutput{Output(*file, codeSet), {}, {}}));
+      outputs.push_back(
+          std::make_unique<SideOutput>(SideOutput{Output(*file, codeSet, colours), {}, {}}));
       outputs.back()->output.ReserveChunk();
     } catch (...) {
       notMade = std::current_exception();
@@ -336,11 +339,12 @@ void PassesSideBySide(std::initializer_list<const FlavourFile*> order,
 }  // namespace
 
 void RunPasses(std::initializer_list<const FlavourFile*> order, const colour::CodeSet* codeSet,
-               bool sideBySide, const std::function<bool()>& ready, const PassBody& body) {
+               const colour::EncodedColours& colours, bool sideBySide,
+               const std::function<bool()>& ready, const PassBody& body) {
   if (sideBySide) {
-    PassesSideBySide(order, codeSet, ready, body);
+    PassesSideBySide(order, codeSet, colours, ready, body);
   } else {
-    PassesOneAfterAnother(order, codeSet, ready, body);
+    PassesOneAfterAnother(order, codeSet, colours, ready, body);
   }
 }
 

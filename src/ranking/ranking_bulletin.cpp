@@ -193,7 +193,7 @@ void CloseRankingProgressDisplay() {
   screen::RemoveWindow();
 }
 
-void WriteRankingBulletins(const shell::Installation& installation) {
+void WriteRankingBulletins(shell::Installation& installation) {
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html})) {
@@ -203,13 +203,15 @@ void WriteRankingBulletins(const shell::Installation& installation) {
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   OpenRankingProgressDisplay();
-  colour::LoadColours(installation.sharedOpen);
+  installation.colourTable = shell::ReadColourTable(installation.sharedOpen);
+  const colour::EncodedColours colours =
+      colour::EncodeColours(installation.colourTable, job.codeSet);
 
   const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
   // The flavours are committed in this order, the web page after them; one after another,
   // WINNERS.VRN is read anew for each.
   bulletin::RunPasses(
-      {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, Large(winners),
+      {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, colours, Large(winners),
       [&] { return platform::FileExists(winners); },
       [&](const bulletin::LineSink& put) { BuildBulletin(put, timeText, job); });
 

@@ -22,10 +22,7 @@ using kv::testing::WriteBytes;
 
 class InCurrentDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, chdir(dir_.Path().c_str()));
-    ColourTable = {};
-  }
+  void SetUp() override { ASSERT_EQ(0, chdir(dir_.Path().c_str())); }
   void TearDown() override { ASSERT_EQ(0, chdir(KV_SOURCE_DIR)); }
   kv::testing::ScratchDir dir_;
 };
@@ -40,8 +37,8 @@ std::vector<std::string> FileLines(const std::function<std::string(int)>& colour
 }
 
 TEST_F(InCurrentDirectory, DefaultColoursWithoutAFile) {
-  ReadColourTable(false);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(ColourTable[i], kv::testing::kDefaultColourLines[i]) << i;
+  const ColourTable table = ReadColourTable(false);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(table[i], kv::testing::kDefaultColourLines[i]) << i;
 }
 
 TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
@@ -51,19 +48,19 @@ TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
   EXPECT_EQ(settings.entry[kSysopName], "Jane \"Q\", Sysop");
   EXPECT_EQ(settings.entry[kGameDirectory], "C:\\BBS\\TVRN\\");
   EXPECT_EQ(settings.entry[kInfoCodedName], "INFO.COD");
-  ReadColourTable(false);
-  EXPECT_EQ(ColourTable[0], "9");
-  EXPECT_EQ(ColourTable[1], " 9");
-  EXPECT_EQ(ColourPairOf(0).foreground, ColourPairOf(0).background);
+  const ColourTable table = ReadColourTable(false);
+  EXPECT_EQ(table[0], "9");
+  EXPECT_EQ(table[1], " 9");
+  EXPECT_EQ(ColourPairOf(table, 0).foreground, ColourPairOf(table, 0).background);
 }
 
 TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
   std::vector<std::string> lines = FileLines([](int i) { return std::to_string(i % 16); });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
   Settings settings = ReadSettings(false);
-  ReadColourTable(false);
-  ColourTable[7] = " 9";
-  WriteConfigFile(settings);
+  ColourTable table = ReadColourTable(false);
+  table[7] = " 9";
+  WriteConfigFile(settings, table);
   lines[13 + 6] = " 9";
   EXPECT_EQ(ReadBytes("KOL-VANE.CFG"), CrLfLines(lines));
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
@@ -80,10 +77,10 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     Settings settings = ReadSettings(false);
-    ReadColourTable(false);
-    ColourTable[0] = "15";
+    ColourTable table = ReadColourTable(false);
+    table[0] = "15";
     try {
-      WriteConfigFile(settings);
+      WriteConfigFile(settings, table);
     } catch (const FileError& error) {
       _exit(error.file == "KOL-VANE.CFG" && error.message == "Permission denied" ? 0 : 2);
     }

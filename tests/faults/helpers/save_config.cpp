@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
   try {
     shell::Settings settings;
     if (platform::FileExists(shell::ConfigFileName)) settings = shell::ReadSettings(false);
-    shell::ReadColourTable(false);
+    const shell::ColourTable colours = shell::ReadColourTable(false);
     settings.entry[shell::kSysopName] = argc > 1 ? argv[1] : "";
-    shell::WriteConfigFile(settings);
+    shell::WriteConfigFile(settings, colours);
   } catch (const FileError& error) {
     std::fprintf(stderr, "kol-vane: %s: %s\n", Printable(error.file).c_str(),
                  Printable(error.message).c_str());
