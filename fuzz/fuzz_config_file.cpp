@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
-#include "support/program_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kv;
@@ -18,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // bytes in memory have no use for); the rest is the file.
   const uint8_t mode = data[0];
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  kv::testing::ResetProgramState();
 
   // Each reading opens the file anew, as the program does.
   std::optional<shell::Settings> settings;
@@ -27,25 +25,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings = shell::ReadSettings(file);
   } catch (const DataError&) {
   }
-  bool coloursRead = false;
+  std::optional<shell::ColourTable> table;
   try {
-    colour::BbsCodeSet = (mode >> 1) % 7 - 1;  // -1 to 5: the four sets and numbers beyond them
     platform::InputFile file = platform::ReadingBytes(bytes, shell::ConfigFileName);
-    colour::LoadColours(file);
-    coloursRead = true;
+    table = shell::ReadColourTable(file);
+    const int codeSet = (mode >> 1) % 7 - 1;  // -1 to 5: the four sets and numbers beyond them
+    const colour::EncodedColours colours = colour::EncodeColours(*table, codeSet);
+    fuzz::Check(colours.table == *table, "the encoded colours hold another table");
   } catch (const DataError&) {
   }
   // A file with all 62 lines has the 12 that the settings need.
-  fuzz::Check(!coloursRead || settings, "colours read from a file too short for the settings");
-  if (!settings || !coloursRead) return 0;
+  fuzz::Check(!table || settings, "colours read from a file too short for the settings");
+  if (!settings || !table) return 0;
 
-  const auto table = shell::ColourTable;
-  const std::string saved = shell::ConfigFileBytes(*settings);
+  const std::string saved = shell::ConfigFileBytes(*settings, *table);
   platform::InputFile savedSettings = platform::ReadingBytes(saved, shell::ConfigFileName);
   fuzz::Check(shell::ReadSettings(savedSettings).entry == settings->entry,
               "saved settings read back changed");
   platform::InputFile savedColours = platform::ReadingBytes(saved, shell::ConfigFileName);
-  shell::ReadColourTable(savedColours);
-  fuzz::Check(shell::ColourTable == table, "saved colour table read back changed");
+  fuzz::Check(shell::ReadColourTable(savedColours) == *table,
+              "saved colour table read back changed");
   return 0;
 }

@@ -16,7 +16,6 @@
 #include "platform/files.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
-#include "support/program_state.h"
 
 namespace {
 
@@ -211,12 +210,12 @@ Switched TakeApart(const std::string& text, Flavour flavour, int codeSet) {
 // that switches colour each border and separator is drawn in the outline colour: the switch
 // to it stands right before the character. A name may hold those characters itself.
 void CheckColourFlavour(const std::string& text, const std::string& ascii, Flavour flavour,
-                        int codeSet) {
+                        const kv::colour::EncodedColours& colours) {
   using kv::fuzz::Check;
-  const Switched parts = TakeApart(text, flavour, codeSet);
+  const Switched parts = TakeApart(text, flavour, colours.codeSet);
   Check(parts.plain == ascii, "a colour flavour is not the ASCII text");
-  const std::string& outline = flavour == Flavour::Ansi ? kv::colour::InfoAnsi[kv::info::kOutline]
-                                                        : kv::colour::InfoCodes[kv::info::kOutline];
+  const std::string& outline = flavour == Flavour::Ansi ? colours.infoAnsi[kv::info::kOutline]
+                                                        : colours.infoCodes[kv::info::kOutline];
   std::size_t start = 0;
   while (start < ascii.size()) {
     const std::size_t end = ascii.find("\r\n", start);
@@ -255,7 +254,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string configBytes = Lines(config);
   const std::string winnersBytes = WinnersFile();
 
-  kv::testing::ResetProgramState();
   const int gameVersion = version24 ? 24 : 23;
   info::WinnerNames winners;
   if (withWinners) {
@@ -303,25 +301,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The block of a game in progress in every flavour and every code set.
   std::string asciiBlock;
-  info::WriteGameBlock(asciiBlock, Flavour::Ascii, *game, gameVersion);
+  const colour::EncodedColours none;  // ASCII has no colours
+  info::WriteGameBlock(asciiBlock, Flavour::Ascii, none, *game, gameVersion);
   std::size_t teamRules = 0;
   for (const info::GamePlayer& player : game->players) {
     if (game->teamGame && (player.slot == 2 || player.slot == 4)) ++teamRules;
   }
   Check(CheckAsciiLines(asciiBlock) == 5 + game->players.size() + teamRules,
         "wrong number of game block lines");
+  platform::InputFile configFile = platform::ReadingBytes(configBytes, shell::ConfigFileName);
+  const shell::ColourTable table = shell::ReadColourTable(configFile);
   for (int codeSet = 0; codeSet < kCodeSets; ++codeSet) {
-    colour::BbsCodeSet = codeSet;
-    platform::InputFile configFile = platform::ReadingBytes(configBytes, shell::ConfigFileName);
-    colour::LoadColours(configFile);
+    const colour::EncodedColours colours = colour::EncodeColours(table, codeSet);
     if (codeSet == 0) {
       std::string ansi;
-      info::WriteGameBlock(ansi, Flavour::Ansi, *game, gameVersion);
-      CheckColourFlavour(ansi, asciiBlock, Flavour::Ansi, codeSet);
+      info::WriteGameBlock(ansi, Flavour::Ansi, colours, *game, gameVersion);
+      CheckColourFlavour(ansi, asciiBlock, Flavour::Ansi, colours);
     }
     std::string coded;
-    info::WriteGameBlock(coded, Flavour::Coded, *game, gameVersion);
-    CheckColourFlavour(coded, asciiBlock, Flavour::Coded, codeSet);
+    info::WriteGameBlock(coded, Flavour::Coded, colours, *game, gameVersion);
+    CheckColourFlavour(coded, asciiBlock, Flavour::Coded, colours);
   }
   return 0;
 }

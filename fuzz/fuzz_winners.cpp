@@ -20,7 +20,6 @@
 #include "shell/conventions.h"
 #include "shell/game_config.h"
 #include "shell/program.h"
-#include "support/program_state.h"
 
 namespace {
 
@@ -73,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vrn[29] = game.threshold;
   vrn[34] = game.reset;
 
-  kv::testing::ResetProgramState();
   shell::Installation installation;
   installation.gameVersion = version24 ? 24 : 23;
   // What the entry reads before the job.
@@ -87,15 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // What the job reads before its passes, and the flavours its files are written in.
   const ranking::RankingJobValues job = ranking::ReadRankingJob(installation);
-  platform::InputFile colours = platform::ReadingBytes(configBytes, shell::ConfigFileName);
-  colour::LoadColours(colours);
+  platform::InputFile configColours = platform::ReadingBytes(configBytes, shell::ConfigFileName);
+  const colour::EncodedColours colours =
+      colour::EncodeColours(shell::ReadColourTable(configColours), job.codeSet);
   struct Flavoured {
     std::unique_ptr<bulletin::Encoder> encoder;
     std::string text;
   };
-  Flavoured flavours[] = {{bulletin::EncoderFor(bulletin::Flavour::Ascii, job.codedSet), {}},
-                          {bulletin::EncoderFor(bulletin::Flavour::Ansi, job.codedSet), {}},
-                          {bulletin::EncoderFor(bulletin::Flavour::Coded, job.codedSet), {}}};
+  Flavoured flavours[] = {
+      {bulletin::EncoderFor(bulletin::Flavour::Ascii, job.codedSet, colours), {}},
+      {bulletin::EncoderFor(bulletin::Flavour::Ansi, job.codedSet, colours), {}},
+      {bulletin::EncoderFor(bulletin::Flavour::Coded, job.codedSet, colours), {}}};
   for (Flavoured& f : flavours) f.encoder->Begin(f.text);
   const platform::DateTime start = platform::Now();
   try {
@@ -129,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::Check(!ascii.empty() && ascii.back() == '\n', "the ASCII bulletin's last line is open");
   fuzz::Check(lines == 10 + listed + (version24 ? 1 : 0), "wrong number of bulletin lines");
-  for (const Flavoured* colour : {&flavours[1], &flavours[2]}) {
-    const std::string& text = colour->text;
+  for (const Flavoured* coloured : {&flavours[1], &flavours[2]}) {
+    const std::string& text = coloured->text;
     fuzz::Check(text.size() > ascii.size() / 2 && text.back() == '\n', "a colour bulletin is cut");
   }
   return 0;

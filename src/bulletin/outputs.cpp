@@ -21,9 +21,9 @@ constexpr std::size_t kLineRoom = 16 * 1024;  // more than an encoded line takes
 }  // namespace
 
 Output::Output(const platform::Drives& drives, const FlavourFile& file,
-               const colour::CodeSet* codeSet)
+               const colour::CodeSet* codeSet, const colour::EncodedColours& colours)
     : flavour_(file.flavour),
-      encoder_(EncoderFor(file.flavour, codeSet, file.pageTitle)),
+      encoder_(EncoderFor(file.flavour, codeSet, colours, file.pageTitle)),
       file_(drives, file.fileName) {
   encoder_->Begin(pending_);
 }
@@ -71,10 +71,11 @@ void OutputSet::Commit() {
 
 OutputSet OpenOutputs(const platform::Drives& drives,
                       std::initializer_list<const FlavourFile*> made,
-                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet) {
+                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet,
+                      const colour::EncodedColours& colours) {
   OutputSet set;
   for (const FlavourFile* file : made) {
-    if (file->Writes()) set.outputs.emplace_back(drives, *file, codeSet);
+    if (file->Writes()) set.outputs.emplace_back(drives, *file, codeSet, colours);
   }
   for (Flavour flavour : written) {
     for (std::size_t i = 0; i < set.outputs.size(); ++i) {
@@ -88,12 +89,12 @@ namespace {
 
 void PassesOneAfterAnother(const platform::Drives& drives,
                            std::initializer_list<const FlavourFile*> order,
-                           const colour::CodeSet* codeSet, const std::function<bool()>& ready,
-                           const PassBody& body) {
+                           const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
+                           const std::function<bool()>& ready, const PassBody& body) {
   for (const FlavourFile* file : order) {
     if (!ready()) continue;
     if (!file->Writes()) continue;
-    Output output(drives, *file, codeSet);
+    Output output(drives, *file, codeSet, colours);
     output.ReserveChunk();
     body([&output](const Line& line) { output.Put(line); });
     output.Finish();
@@ -270,8 +271,8 @@ void WriteSideOutput(SideOutput& side, std::size_t i, Broadcast& lines) {
 
 void PassesSideBySide(const platform::Drives& drives,
                       std::initializer_list<const FlavourFile*> order,
-                      const colour::CodeSet* codeSet, const std::function<bool()>& ready,
-                      const PassBody& body) {
+                      const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
+                      const std::function<bool()>& ready, const PassBody& body) {
   // The temporary files are made here, in pass order. A file that cannot be made ends the
   // passes there; the outputs before it are still written and committed.
   std::vector<std::unique_ptr<SideOutput>> outputs;
@@ -280,8 +281,8 @@ void PassesSideBySide(const platform::Drives& drives,
     if (!ready()) continue;
     if (!file->Writes()) continue;
     try {
-      outputs.push_back(
-          std::make_unique<SideOutput>(SideOutput{Output(drives, *file, codeSet), {}, {}}));
+      outputs.push_back(std::make_unique<SideOutput>(
+          SideOutput{Output(drives, *file, codeSet, colours), {}, {}}));
       outputs.back()->output.ReserveChunk();
     } catch (...) {
       notMade = std::current_exception();
@@ -341,12 +342,12 @@ void PassesSideBySide(const platform::Drives& drives,
 }  // namespace
 
 void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
-               const colour::CodeSet* codeSet, bool sideBySide, const std::function<bool()>& ready,
-               const PassBody& body) {
+               const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
+               bool sideBySide, const std::function<bool()>& ready, const PassBody& body) {
   if (sideBySide) {
-    PassesSideBySide(drives, order, codeSet, ready, body);
+    PassesSideBySide(drives, order, codeSet, colours, ready, body);
   } else {
-    PassesOneAfterAnother(drives, order, codeSet, ready, body);
+    PassesOneAfterAnother(drives, order, codeSet, colours, ready, body);
   }
 }
 

@@ -20,8 +20,10 @@ namespace kv::bulletin {
 // replaces the old file only on Commit.
 class Output {
  public:
-  // Makes the temporary file, the file's name looked up with `drives`.
-  Output(const platform::Drives& drives, const FlavourFile& file, const colour::CodeSet* codeSet);
+  // Makes the temporary file, the file's name looked up with `drives`; the encoder writes in
+  // `colours`, CODED in `codeSet`.
+  Output(const platform::Drives& drives, const FlavourFile& file, const colour::CodeSet* codeSet,
+         const colour::EncodedColours& colours);
   Output(Output&&) noexcept;
   Output& operator=(Output&&) noexcept;
   ~Output();
@@ -61,7 +63,8 @@ struct OutputSet {
 // the order of `written`.
 OutputSet OpenOutputs(const platform::Drives& drives,
                       std::initializer_list<const FlavourFile*> made,
-                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet);
+                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet,
+                      const colour::EncodedColours& colours);
 
 // A pass's work: builds the whole bulletin and hands every line to `put` in order, or throws.
 using PassBody = std::function<void(const LineSink& put)>;
@@ -74,7 +77,7 @@ using PassBody = std::function<void(const LineSink& put)>;
 // one after another: the outputs before the failing one are completed and committed, none after
 // it is.
 void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
-               const colour::CodeSet* codeSet, bool sideBySide, const std::function<bool()>& ready,
-               const PassBody& body);
+               const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
+               bool sideBySide, const std::function<bool()>& ready, const PassBody& body);
 
 }  // namespace kv::bulletin

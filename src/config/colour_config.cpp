@@ -116,26 +116,26 @@ void PaintFrame(const ColourScreenState& state, bool erase) {
   }
 }
 
-void ReadElement(ColourScreenState& state, int element) {
+void ReadElement(ColourScreenState& state, const shell::ColourTable& colours, int element) {
   state.element = element;
-  shell::ColourPair pair = shell::ColourPairOf(element);
+  shell::ColourPair pair = shell::ColourPairOf(colours, element);
   state.foreground = shell::RoundHalfEven(pair.foreground);
   state.background = shell::RoundHalfEven(pair.background);
 }
 
 // One arrow key: steps the current element's foreground or background and moves the frame.
-void Step(ColourScreenState& state, bool foreground, int delta) {
+void Step(ColourScreenState& state, shell::ColourTable& colours, bool foreground, int delta) {
   PaintFrame(state, true);
   int index = 2 * state.element + (foreground ? 0 : 1);
   std::int64_t value = foreground ? state.foreground : state.background;
-  shell::ColourTable[index] = SteppedColourValue(value, delta, foreground);
-  ReadElement(state, state.element);
+  colours[index] = SteppedColourValue(value, delta, foreground);
+  ReadElement(state, colours, state.element);
   PaintFrame(state, false);
 }
 
-void NextElement(ColourScreenState& state) {
+void NextElement(ColourScreenState& state, const shell::ColourTable& colours) {
   PaintFrame(state, true);
-  ReadElement(state, (state.element + 1) % kColourElements);
+  ReadElement(state, colours, (state.element + 1) % kColourElements);
   PaintFrame(state, false);
   screen::WindowTitle(kLabelPosition, std::string(25, '\xCD'));
   screen::WindowTitle(kLabelPosition, kLabels[state.element]);
@@ -166,14 +166,14 @@ std::string SteppedColourValue(std::int64_t value, int delta, bool foreground) {
   return shell::NumberText(value + delta);
 }
 
-void ColourConfiguration(ColourScreenState& state) {
+void ColourConfiguration(ColourScreenState& state, shell::ColourTable& colours) {
   const platform::ConsoleState before = platform::Console;
   // A cursor parked after the last mock-up text would only distract.
   platform::ConsoleCursor(false, before.cursorShape);
 
   screen::OpenWindow(kWindowTop, kWindowLeft, kWindowHeight, kWindowWidth, kWindowAttr, 2, 0, 0);
   DrawGrid();
-  ReadElement(state, 0);
+  ReadElement(state, colours, 0);
   PaintFrame(state, false);
   platform::ConsoleGoto(25, 1);
   platform::ConsoleSetColour(15, 1);
@@ -186,20 +186,20 @@ void ColourConfiguration(ColourScreenState& state) {
   const std::string right = platform::ExtendedKey(platform::kScanRight);
   const std::string accepted = up + down + left + right + "\r\t\x1b";
   for (;;) {
-    DrawMockUps(state.element);
+    DrawMockUps(colours, state.element);
     std::string key = screen::GetKey(accepted);
     // GetKey also lets through plain letters that match a scan code ("H" for Up): ignored.
     if (key == "\x1b") break;
     if (key == up) {
-      Step(state, true, -1);
+      Step(state, colours, true, -1);
     } else if (key == down) {
-      Step(state, true, +1);
+      Step(state, colours, true, +1);
     } else if (key == left) {
-      Step(state, false, -1);
+      Step(state, colours, false, -1);
     } else if (key == right) {
-      Step(state, false, +1);
+      Step(state, colours, false, +1);
     } else if (key == "\r" || key == "\t") {
-      NextElement(state);
+      NextElement(state, colours);
     }
   }
 

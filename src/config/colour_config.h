@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/config_file.h"
+
 namespace kv::config {
 
 constexpr int kColourElements = 25;
@@ -35,8 +37,8 @@ int GridColumnOf(std::int64_t background);
 std::string SteppedColourValue(std::int64_t value, int delta, bool foreground);
 
 // Runs the colour screen inside the full-screen window the caller has opened; changes the
-// colour table in place and returns on Esc. `state` is where the screen keeps its element and
-// values while it runs; it starts at element 0 whatever it holds.
-void ColourConfiguration(ColourScreenState& state);
+// colour table `colours` in place and returns on Esc. `state` is where the screen keeps its
+// element and values while it runs; it starts at element 0 whatever it holds.
+void ColourConfiguration(ColourScreenState& state, shell::ColourTable& colours);
 
 }  // namespace kv::config

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "colour/bbs_codes.h"
-#include "colour/colour_loading.h"
 #include "config/colour_config.h"
 #include "config/exit_save.h"
 #include "platform/errors.h"
@@ -265,7 +264,7 @@ void CodeSetSelection(Settings& settings) {
   screen::RemoveWindow();
 }
 
-void MenuLoop(const platform::Drives& drives, Settings& settings) {
+void MenuLoop(const platform::Drives& drives, Settings& settings, shell::ColourTable& colours) {
   int current = 0;
   for (;;) {
     const MenuItem& item = kMenu[current];
@@ -279,7 +278,7 @@ void MenuLoop(const platform::Drives& drives, Settings& settings) {
           IsExtended(key, platform::kScanDown) ? 1 : static_cast<int>(kMenu.size()) - 1;
       current = (current + step) % static_cast<int>(kMenu.size());
     } else if (Is(key, kEsc)) {
-      if (ExitDialog(drives, settings)) return;
+      if (ExitDialog(drives, settings, colours)) return;
     } else if (Is(key, kEnter)) {
       if (item.setting != 0) {
         WriteAt(item.row, 4, item.caption, kWhite, kBlue);
@@ -293,23 +292,23 @@ void MenuLoop(const platform::Drives& drives, Settings& settings) {
       } else if (current == kColourItem) {
         screen::OpenWindow(1, 1, 25, 80, screen::TextAttr(kWhite, kBlack), 0, 0, 0);
         ColourScreenState colourScreen;
-        ColourConfiguration(colourScreen);
+        ColourConfiguration(colourScreen, colours);
         screen::RemoveWindow();
       } else if (current == kExitItem) {
-        if (ExitDialog(drives, settings)) return;
+        if (ExitDialog(drives, settings, colours)) return;
       }
     }
   }
 }
 
 void ConfigurationProgram(shell::Installation& installation) {
-  colour::LoadColours(installation.drives, installation.sharedOpen);
+  installation.colourTable = shell::ReadColourTable(installation.drives, installation.sharedOpen);
   // Read here rather than by the entry, once the screen has started and the colour table is
   // read, so that a run without a terminal or with a short file reports the fault met first.
   installation.settings = StartingSettings(installation.drives, installation.sharedOpen);
   platform::ConsoleCursor(false, platform::CursorShape::LowBar);
   DrawMainScreen(installation.settings);
-  MenuLoop(installation.drives, installation.settings);
+  MenuLoop(installation.drives, installation.settings, installation.colourTable);
 
   screen::RemoveWindow();
   platform::ConsoleSetColour(kWhite, kBlue);

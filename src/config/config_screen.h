@@ -14,8 +14,8 @@ void RunConfiguration(shell::Installation& installation);
 
 // The configuration program on the screen grid, whether a terminal shows it or not: start-up,
 // main screen, menu loop and the cleared screen on leaving. RunConfiguration calls it once the
-// screen is shown; tests drive it with scripted keys. Reads the starting settings into the
-// installation's settings, which hold the sysop's edits from then on.
+// screen is shown; tests drive it with scripted keys. Reads the colour table and the starting
+// settings into the installation, which holds the sysop's edits from then on.
 void ConfigurationProgram(shell::Installation& installation);
 
 // The name shown until the sysop has typed one.
@@ -33,7 +33,8 @@ shell::Settings StartingSettings(const platform::Drives& drives, bool sharedOpen
 void DrawMainScreen(const shell::Settings& settings);
 
 // The menu on the drawn main screen, until the exit dialog answers that the program is to end.
-void MenuLoop(shell::Settings& settings);
+// The settings and the colour table are edited in place and saved from there.
+void MenuLoop(shell::Settings& settings, shell::ColourTable& colours);
 
 // The bulletin types and file names pop-up; returns on Esc with its window removed.
 void BulletinSelection(shell::Settings& settings);

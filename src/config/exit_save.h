@@ -10,6 +10,7 @@ namespace kv::config {
 // Asks whether to save. Y or Enter writes KOL-VANE.CFG from the settings and the colour table
 // and answers true (end); N answers true without writing anything; Esc answers false (back to
 // the menu). The dialog's window is removed before it returns.
-bool ExitDialog(const platform::Drives& drives, const shell::Settings& settings);
+bool ExitDialog(const platform::Drives& drives, const shell::Settings& settings,
+                const shell::ColourTable& colours);
 
 }  // namespace kv::config

@@ -76,32 +76,35 @@ const MockUpText kInfoMockUp[] = {
 };
 constexpr int kInfoSideRows[] = {14, 16, 18, 19, 21, 23};
 
-void Write(int row, int column, std::string_view text, int element, int currentElement) {
+void Write(const shell::ColourTable& colours, int row, int column, std::string_view text,
+           int element, int currentElement) {
   platform::ConsoleGoto(row, column);
   if (element == kHeading) {
     platform::ConsoleSetColour(15, 0);
   } else {
-    TextColour colour = ElementTextColour(element, currentElement);
+    TextColour colour = ElementTextColour(colours, element, currentElement);
     platform::ConsoleSetColour(colour.foreground, colour.background);
   }
   platform::ConsoleWrite(text);
 }
 
 template <std::size_t N, std::size_t M>
-void DrawMockUp(const MockUpText (&texts)[N], const int (&sideRows)[M], int outlineElement,
-                int currentElement) {
-  for (const MockUpText& t : texts) Write(t.row, t.column, t.text, t.element, currentElement);
+void DrawMockUp(const shell::ColourTable& colours, const MockUpText (&texts)[N],
+                const int (&sideRows)[M], int outlineElement, int currentElement) {
+  for (const MockUpText& t : texts) {
+    Write(colours, t.row, t.column, t.text, t.element, currentElement);
+  }
   const std::string_view side(&kVertical, 1);
   for (int row : sideRows) {
-    Write(row, 34, side, outlineElement, currentElement);
-    Write(row, 79, side, outlineElement, currentElement);
+    Write(colours, row, 34, side, outlineElement, currentElement);
+    Write(colours, row, 79, side, outlineElement, currentElement);
   }
 }
 
 }  // namespace
 
-TextColour ElementTextColour(int element, int currentElement) {
-  shell::ColourPair pair = shell::ColourPairOf(element);
+TextColour ElementTextColour(const shell::ColourTable& colours, int element, int currentElement) {
+  shell::ColourPair pair = shell::ColourPairOf(colours, element);
   std::int64_t foreground = shell::RoundHalfEven(pair.foreground);
   std::int64_t background = shell::RoundHalfEven(pair.background);
   if (foreground < 0 || foreground > 31) foreground = 7;
@@ -110,9 +113,9 @@ TextColour ElementTextColour(int element, int currentElement) {
   return {static_cast<int>(foreground), static_cast<int>(background)};
 }
 
-void DrawMockUps(int currentElement) {
-  DrawMockUp(kRankingMockUp, kRankingSideRows, 0, currentElement);
-  DrawMockUp(kInfoMockUp, kInfoSideRows, 10, currentElement);
+void DrawMockUps(const shell::ColourTable& colours, int currentElement) {
+  DrawMockUp(colours, kRankingMockUp, kRankingSideRows, 0, currentElement);
+  DrawMockUp(colours, kInfoMockUp, kInfoSideRows, 10, currentElement);
 }
 
 }  // namespace kv::config

@@ -55,12 +55,11 @@ WinnerNames PlayerNamesOfGames(const shell::Installation& installation,
 
 }  // namespace
 
-void WriteInfoBulletins(const shell::Installation& installation) {
+void WriteInfoBulletins(shell::Installation& installation) {
   const bulletin::JobSettings settings =
       bulletin::JobSettingsOf(installation.settings, bulletin::kInfoFiles, installation);
   const std::string& sysopName = settings.sysopName;
   const std::string& gameDirectory = settings.gameDirectory;
-  colour::BbsCodeSet = settings.codeSet;
 
   const int slots =
       SlotCount(shell::GameConfigValue(installation.gameConfig, shell::kGameSlotsLine));
@@ -74,13 +73,15 @@ void WriteInfoBulletins(const shell::Installation& installation) {
 
   platform::StartScreen();
   ProgressBar bar = OpenProgressDisplay();
-  colour::LoadColours(drives, installation.sharedOpen);
+  installation.colourTable = shell::ReadColourTable(drives, installation.sharedOpen);
+  const colour::EncodedColours colours =
+      colour::EncodeColours(installation.colourTable, settings.codeSet);
 
   // The files are made in the order ASCII, ANSI, CODED, web page, and every part of the
   // bulletin goes to them in the order ANSI, ASCII, CODED, web page.
   bulletin::OutputSet outputs = bulletin::OpenOutputs(
       drives, {&settings.ascii, &settings.ansi, &settings.coded, &settings.html},
-      {Flavour::Ansi, Flavour::Ascii, Flavour::Coded, Flavour::Html}, settings.codedSet);
+      {Flavour::Ansi, Flavour::Ascii, Flavour::Coded, Flavour::Html}, settings.codedSet, colours);
   const LineSink put = [&outputs](const bulletin::Line& line) { outputs.Put(line); };
   std::vector<std::string> warnings;
   if (outputs.outputs.empty()) {

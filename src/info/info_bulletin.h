@@ -5,7 +5,8 @@
 
 namespace kv::info {
 
-// Writes the active-games information bulletin in every selected flavour and returns.
-void WriteInfoBulletins(const shell::Installation& installation);
+// Writes the active-games information bulletin in every selected flavour and returns. Reads
+// the colour table into the installation once the progress display is up.
+void WriteInfoBulletins(shell::Installation& installation);
 
 }  // namespace kv::info

@@ -198,7 +198,7 @@ void CloseRankingProgressDisplay() {
   screen::RemoveWindow();
 }
 
-void WriteRankingBulletins(const shell::Installation& installation) {
+void WriteRankingBulletins(shell::Installation& installation) {
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html})) {
@@ -209,13 +209,15 @@ void WriteRankingBulletins(const shell::Installation& installation) {
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   OpenRankingProgressDisplay();
-  colour::LoadColours(job.drives, installation.sharedOpen);
+  installation.colourTable = shell::ReadColourTable(job.drives, installation.sharedOpen);
+  const colour::EncodedColours colours =
+      colour::EncodeColours(installation.colourTable, job.codeSet);
 
   const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
   // The flavours are committed in this order, the web page after them; one after another,
   // WINNERS.VRN is read anew for each.
   bulletin::RunPasses(
-      job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet,
+      job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, colours,
       Large(job.drives, winners), [&] { return platform::FileExists(job.drives, winners); },
       [&](const bulletin::LineSink& put) {
         BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });

@@ -10,8 +10,9 @@
 
 namespace kv::ranking {
 
-// Writes the ranking bulletin in every selected flavour and returns.
-void WriteRankingBulletins(const shell::Installation& installation);
+// Writes the ranking bulletin in every selected flavour and returns. Reads the colour table
+// into the installation once the progress display is up.
+void WriteRankingBulletins(shell::Installation& installation);
 
 // Every line of the ranking bulletin, in order, to `sink`. The player lines are the listed
 // records of the winners file `openWinners` opens once the lines before them are made, read as

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "bulletin/values.h"
-#include "colour/colour_loading.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "shell/conventions.h"
@@ -36,8 +35,8 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation) {
   job.ansi = settings.ansi;
   job.coded = settings.coded;
   job.html = settings.html;
+  job.codeSet = settings.codeSet;
   job.codedSet = settings.codedSet;
-  colour::BbsCodeSet = settings.codeSet;
 
   // Game version 2.3x has no reset line, and its VRN.CFG may end at line 30.
   job.gameVersion = installation.gameVersion;

@@ -21,7 +21,8 @@ struct RankingJobValues {
   bulletin::FlavourFile ansi{bulletin::Flavour::Ansi, false, {}, {}, {}};
   bulletin::FlavourFile coded{bulletin::Flavour::Coded, false, {}, {}, {}};
   bulletin::FlavourFile html{bulletin::Flavour::Html, false, {}, {}, {}};  // --html-ranking
-  const colour::CodeSet* codedSet = nullptr;  // --code-set's, or line 6's (BbsCodeSet)
+  int codeSet = 0;                            // line 6's number: the colours' code set
+  const colour::CodeSet* codedSet = nullptr;  // --code-set's, or line 6's
   float rankStep = 0;                         // VRN.CFG line 29
   float pointsThreshold = 0;                  // VRN.CFG line 30
   std::string resetPointsText;                // VRN.CFG line 35 (game version 2.4x only)
@@ -30,10 +31,9 @@ struct RankingJobValues {
   platform::Drives drives;                    // the run's
 };
 
-// The generator's start: installation checks, KOL-VANE.CFG lines 1 to 12 (the code set goes to
-// BbsCodeSet), the command-line file names A, N, K, and VRN.CFG lines 29, 30 and (for game
-// version 2.4x) 35, as the job's values. Ends the program through the installation checks when a
-// file is missing.
+// The generator's start: installation checks, KOL-VANE.CFG lines 1 to 12, the command-line
+// file names A, N, K, and VRN.CFG lines 29, 30 and (for game version 2.4x) 35, as the job's
+// values. Ends the program through the installation checks when a file is missing.
 RankingJobValues ReadRankingJob(const shell::Installation& installation);
 
 // The text of VRN.CFG line 35 as the reset line shows it: the numeric value in decimal, with

@@ -7,16 +7,14 @@
 
 namespace kv::shell {
 
-std::array<std::string, 50> ColourTable;
-
 const std::array<const char*, 50> DefaultColourValues = {
     "8",  "0", "2", "0", "10", "0",  "11", "0", "9",  "0",  "13", "0",  "15", "0",  "11", "0", "12",
     "0",  "9", "0", "8", "0",  "10", "0",  "2", "0",  "13", "0",  "12", "0",  "15", "0",  "7", "0",
     "11", "0", "3", "0", "9",  "0",  "1",  "0", "14", "0",  "12", "0",  "2",  "0",  "10", "0",
 };
 
-ColourPair ColourPairOf(int pair) {
-  return ColourPair{LenientNumber(ColourTable[2 * pair]), LenientNumber(ColourTable[2 * pair + 1])};
+ColourPair ColourPairOf(const ColourTable& table, int pair) {
+  return ColourPair{LenientNumber(table[2 * pair]), LenientNumber(table[2 * pair + 1])};
 }
 
 namespace {
@@ -43,34 +41,37 @@ Settings ReadSettings(platform::InputFile& file) {
   return settings;
 }
 
-void ReadColourTable(const platform::Drives& drives, bool sharedOpen) {
+ColourTable ReadColourTable(const platform::Drives& drives, bool sharedOpen) {
   if (!platform::FileExists(drives, ConfigFileName)) {
-    for (std::size_t i = 0; i < ColourTable.size(); ++i) ColourTable[i] = DefaultColourValues[i];
-    return;
+    ColourTable table;
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = DefaultColourValues[i];
+    return table;
   }
   platform::InputFile file = platform::OpenForReading(drives, ConfigFileName, sharedOpen);
-  ReadColourTable(file);
+  return ReadColourTable(file);
 }
 
-void ReadColourTable(platform::InputFile& file) {
-  ColourTable = {};
+ColourTable ReadColourTable(platform::InputFile& file) {
+  ColourTable table;
   std::string line;
   for (int skipped = 0; skipped < 12; ++skipped) ReadLine(file, line, ConfigFileLines);
-  for (std::string& value : ColourTable) ReadLine(file, value, ConfigFileLines);
+  for (std::string& value : table) ReadLine(file, value, ConfigFileLines);
   file.Close();
+  return table;
 }
 
-std::string ConfigFileBytes(const Settings& settings) {
+std::string ConfigFileBytes(const Settings& settings, const ColourTable& colours) {
   std::string bytes = NumberText(ConfigVersion) + "\r\n";
   for (int entry = 1; entry <= 11; ++entry) bytes += settings.entry[entry] + "\r\n";
-  for (const std::string& value : ColourTable) bytes += value + "\r\n";
+  for (const std::string& value : colours) bytes += value + "\r\n";
   return bytes;
 }
 
-void WriteConfigFile(const platform::Drives& drives, const Settings& settings) {
+void WriteConfigFile(const platform::Drives& drives, const Settings& settings,
+                     const ColourTable& colours) {
   // Written beside the old file and renamed over it: an interrupted save leaves the old file.
   platform::OutputFile file(drives, ConfigFileName);
-  file.Write(ConfigFileBytes(settings));
+  file.Write(ConfigFileBytes(settings, colours));
   file.Commit();
 }
 

@@ -24,10 +24,7 @@ using kv::testing::WriteBytes;
 
 class InCurrentDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, chdir(dir_.Path().c_str()));
-    ColourTable = {};
-  }
+  void SetUp() override { ASSERT_EQ(0, chdir(dir_.Path().c_str())); }
   void TearDown() override { ASSERT_EQ(0, chdir(KV_SOURCE_DIR)); }
   kv::testing::ScratchDir dir_;
 };
@@ -42,8 +39,8 @@ std::vector<std::string> FileLines(const std::function<std::string(int)>& colour
 }
 
 TEST_F(InCurrentDirectory, DefaultColoursWithoutAFile) {
-  ReadColourTable(platform::Drives{}, false);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(ColourTable[i], kv::testing::kDefaultColourLines[i]) << i;
+  const ColourTable table = ReadColourTable(platform::Drives{}, false);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(table[i], kv::testing::kDefaultColourLines[i]) << i;
 }
 
 TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
@@ -53,22 +50,22 @@ TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
   EXPECT_EQ(settings.entry[kSysopName], "Jane \"Q\", Sysop");
   EXPECT_EQ(settings.entry[kGameDirectory], "C:\\BBS\\TVRN\\");
   EXPECT_EQ(settings.entry[kInfoCodedName], "INFO.COD");
-  ReadColourTable(platform::Drives{}, false);
-  EXPECT_EQ(ColourTable[0], "9");
-  EXPECT_EQ(ColourTable[1], " 9");
-  EXPECT_EQ(ColourPairOf(0).foreground, ColourPairOf(0).background);
+  const ColourTable table = ReadColourTable(platform::Drives{}, false);
+  EXPECT_EQ(table[0], "9");
+  EXPECT_EQ(table[1], " 9");
+  EXPECT_EQ(ColourPairOf(table, 0).foreground, ColourPairOf(table, 0).background);
 }
 
 TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
   std::vector<std::string> lines = FileLines([](int i) { return std::to_string(i % 16); });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
   Settings settings = ReadSettings(platform::Drives{}, false);
-  ReadColourTable(platform::Drives{}, false);
-  ColourTable[7] = " 9";
-  WriteConfigFile(platform::Drives{}, settings);
+  ColourTable table = ReadColourTable(platform::Drives{}, false);
+  table[7] = " 9";
+  WriteConfigFile(platform::Drives{}, settings, table);
   lines[13 + 6] = " 9";
   EXPECT_EQ(ReadBytes("KOL-VANE.CFG"), CrLfLines(lines));
-  EXPECT_EQ(ConfigFileBytes(settings), CrLfLines(lines));
+  EXPECT_EQ(ConfigFileBytes(settings, table), CrLfLines(lines));
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 }
 
@@ -83,10 +80,10 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     Settings settings = ReadSettings(platform::Drives{}, false);
-    ReadColourTable(platform::Drives{}, false);
-    ColourTable[0] = "15";
+    ColourTable table = ReadColourTable(platform::Drives{}, false);
+    table[0] = "15";
     try {
-      WriteConfigFile(platform::Drives{}, settings);
+      WriteConfigFile(platform::Drives{}, settings, table);
     } catch (const FileError& error) {
       _exit(error.file == "KOL-VANE.CFG" && error.message == "Permission denied" ? 0 : 2);
     }
@@ -135,9 +132,8 @@ TEST_F(InCurrentDirectory, ShortFilesAreDataErrors) {
     }
     platform::InputFile coloursFile = platform::ReadingBytes(c.bytes, "A/KOL-VANE.CFG");
     try {
-      ReadColourTable(coloursFile);
+      EXPECT_EQ(ReadColourTable(coloursFile)[49], "1") << lines;
       EXPECT_TRUE(c.colours) << lines;
-      EXPECT_EQ(ColourTable[49], "1");
     } catch (const DataError& error) {
       EXPECT_FALSE(c.colours) << lines;
       EXPECT_EQ(error.file, "A/KOL-VANE.CFG");

@@ -2,16 +2,12 @@
 // that run many cases in one process.
 #pragma once
 
-#include "colour/colour_loading.h"
 #include "screen/windows.h"
-#include "shell/config_file.h"
 #include "shell/program.h"
 
 namespace kv::testing {
 
 inline void ResetProgramState() {
-  shell::ColourTable = {};
-  colour::ResetColours();
   screen::ResetWindows();
 }
 

@@ -13,9 +13,9 @@ int main(int argc, char** argv) {
     shell::Settings settings;
     if (platform::FileExists(platform::Drives{}, shell::ConfigFileName))
       settings = shell::ReadSettings(platform::Drives{}, false);
-    shell::ReadColourTable(platform::Drives{}, false);
+    const shell::ColourTable colours = shell::ReadColourTable(platform::Drives{}, false);
     settings.entry[shell::kSysopName] = argc > 1 ? argv[1] : "";
-    shell::WriteConfigFile(platform::Drives{}, settings);
+    shell::WriteConfigFile(platform::Drives{}, settings, colours);
   } catch (const FileError& error) {
     std::fprintf(stderr, "kol-vane: %s: %s\n", Printable(error.file).c_str(),
                  Printable(error.message).c_str());
