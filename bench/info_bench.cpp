@@ -249,7 +249,8 @@ BENCHMARK(InfoProcessHugeNames)
 void LoadWinnerNames(benchmark::State& state) {
   const std::string dir = MakeInstallation(1, 0, state.range(0));
   for (auto _ : state) {
-    kv::info::WinnerNames names = kv::info::LoadWinnerNames(dir + "/game", false);
+    kv::info::WinnerNames names =
+        kv::info::LoadWinnerNames(kv::platform::Drives{}, dir + "/game", false);
     benchmark::DoNotOptimize(names.count);
   }
   state.SetItemsProcessed(state.range(0) * state.iterations());

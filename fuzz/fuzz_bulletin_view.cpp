@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bulletin/html_page.h"
+#include "check.h"
 #include "colour/code_reader.h"
-#include "sandbox.h"
 #include "viewer/view_rows.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sandbox.h"
+#include "check.h"
 #include "shell/commandline.h"
 #include "shell/options.h"
 #include "shell/program.h"

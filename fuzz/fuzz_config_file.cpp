@@ -3,44 +3,47 @@
 #include <optional>
 #include <string>
 
+#include "check.h"
 #include "colour/colour_loading.h"
 #include "platform/errors.h"
-#include "sandbox.h"
+#include "platform/files.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
-#include "support/program_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kv;
   if (size == 0) return 0;
-  // The first byte chooses the sharing flag and the code set; the rest is the file.
+  // The first byte chooses the code set (its lowest bit is left over from a sharing flag that
+  // bytes in memory have no use for); the rest is the file.
   const uint8_t mode = data[0];
-  kv::testing::ResetProgramState();
-  const bool shared = (mode & 1) != 0;
-  fuzz::PutFile(shell::ConfigFileName, data + 1, size - 1);
-  fuzz::InSandbox here;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
+  // Each reading opens the file anew, as the program does.
   std::optional<shell::Settings> settings;
   try {
-    settings = shell::ReadSettings(shared);
+    platform::InputFile file = platform::ReadingBytes(bytes, shell::ConfigFileName);
+    settings = shell::ReadSettings(file);
   } catch (const DataError&) {
   }
-  bool coloursRead = false;
+  std::optional<shell::ColourTable> table;
   try {
-    colour::BbsCodeSet = (mode >> 1) % 7 - 1;  // -1 to 5: the four sets and numbers beyond them
-    colour::LoadColours(shared);
-    coloursRead = true;
+    platform::InputFile file = platform::ReadingBytes(bytes, shell::ConfigFileName);
+    table = shell::ReadColourTable(file);
+    const int codeSet = (mode >> 1) % 7 - 1;  // -1 to 5: the four sets and numbers beyond them
+    const colour::EncodedColours colours = colour::EncodeColours(*table, codeSet);
+    fuzz::Check(colours.table == *table, "the encoded colours hold another table");
   } catch (const DataError&) {
   }
   // A file with all 62 lines has the 12 that the settings need.
-  fuzz::Check(!coloursRead || settings, "colours read from a file too short for the settings");
-  if (!settings || !coloursRead) return 0;
+  fuzz::Check(!table || settings, "colours read from a file too short for the settings");
+  if (!settings || !table) return 0;
 
-  const auto table = shell::ColourTable;
-  shell::WriteConfigFile(*settings);
-  fuzz::Check(shell::ReadSettings(shared).entry == settings->entry,
+  const std::string saved = shell::ConfigFileBytes(*settings, *table);
+  platform::InputFile savedSettings = platform::ReadingBytes(saved, shell::ConfigFileName);
+  fuzz::Check(shell::ReadSettings(savedSettings).entry == settings->entry,
               "saved settings read back changed");
-  shell::ReadColourTable(shared);
-  fuzz::Check(shell::ColourTable == table, "saved colour table read back changed");
+  platform::InputFile savedColours = platform::ReadingBytes(saved, shell::ConfigFileName);
+  fuzz::Check(shell::ReadColourTable(savedColours) == *table,
+              "saved colour table read back changed");
   return 0;
 }

@@ -1,40 +1,26 @@
-// A whole game file (VRNnn.DAT) through the game reader and the information bulletin. Any file
-// must give a sound game record and a complete game block in every flavour and code set, or,
-// when it is damaged, the one warning line the generator prints and a bulletin without that
-// game. Never a crash, never a stop of the run.
-#include <stdio.h>
-#include <sys/stat.h>
-
+// A whole game file (VRNnn.DAT) through the game reader and the game block of the information
+// bulletin. Any file must give a sound game record and a complete game block in every flavour
+// and code set, or a DataError naming the file, which the generator turns into its warning
+// line and a bulletin without that game. Never a crash.
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bulletin/values.h"
+#include "check.h"
 #include "colour/colour_loading.h"
 #include "info/game_files.h"
-#include "info/info_bulletin.h"
 #include "info/info_layout.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
-#include "platform/terminal.h"
-#include "sandbox.h"
-#include "screen/screen.h"
 #include "shell/config_file.h"
-#include "shell/game_config.h"
 #include "shell/program.h"
-#include "support/program_state.h"
 
 namespace {
 
 using kv::info::Flavour;
 
-constexpr char kGameDirectory[] = "GAME";
 constexpr int kCodeSets = 6;  // none, the four packages, and one number beyond them
 constexpr std::size_t kBoxWidth = 79;
 
@@ -42,11 +28,6 @@ std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
-}
-
-std::string Contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The winners file the installation holds: names of the sample games and the fixtures, one of
@@ -76,13 +57,14 @@ std::string WinnersFile() {
   return text;
 }
 
-// Where a game file can stand: slot numbers of two and three digits, names in any case.
+// The slot of the game: numbers of two and three digits, and the file's name as the reader is
+// given it.
 struct Slot {
   int number;
   const char* fileName;
 };
 constexpr Slot kSlots[] = {
-    {1, "VRN01.DAT"}, {1, "vrn01.dat"}, {7, "Vrn07.Dat"}, {100, "VRN100.DAT"}};
+    {1, "GAME/VRN01.DAT"}, {1, "GAME/vrn01.dat"}, {7, "GAME/Vrn07.Dat"}, {100, "GAME/VRN100.DAT"}};
 
 // The counts a sound file must allow, taken with the readers the game's formats are defined
 // by: lines (up to 2) and values (up to 123).
@@ -91,14 +73,14 @@ struct Shape {
   int values = 0;
 };
 
-Shape ShapeOf(const std::string& dosName) {
+Shape ShapeOf(const kv::platform::FileOpener& open) {
   Shape shape;
   {
-    kv::platform::InputFile file = kv::platform::OpenForReading(dosName, false);
+    kv::platform::InputFile file = open();
     std::string line;
     while (shape.lines < 2 && file.ReadLine(line)) ++shape.lines;
   }
-  kv::platform::InputFile file = kv::platform::OpenForReading(dosName, false);
+  kv::platform::InputFile file = open();
   std::string value;
   while (shape.values < kv::info::kGameValuesRead && kv::bulletin::ReadValue(file, value)) {
     ++shape.values;
@@ -228,12 +210,12 @@ Switched TakeApart(const std::string& text, Flavour flavour, int codeSet) {
 // that switches colour each border and separator is drawn in the outline colour: the switch
 // to it stands right before the character. A name may hold those characters itself.
 void CheckColourFlavour(const std::string& text, const std::string& ascii, Flavour flavour,
-                        int codeSet) {
+                        const kv::colour::EncodedColours& colours) {
   using kv::fuzz::Check;
-  const Switched parts = TakeApart(text, flavour, codeSet);
+  const Switched parts = TakeApart(text, flavour, colours.codeSet);
   Check(parts.plain == ascii, "a colour flavour is not the ASCII text");
-  const std::string& outline = flavour == Flavour::Ansi ? kv::colour::InfoAnsi[kv::info::kOutline]
-                                                        : kv::colour::InfoCodes[kv::info::kOutline];
+  const std::string& outline = flavour == Flavour::Ansi ? colours.infoAnsi[kv::info::kOutline]
+                                                        : colours.infoCodes[kv::info::kOutline];
   std::size_t start = 0;
   while (start < ascii.size()) {
     const std::size_t end = ascii.find("\r\n", start);
@@ -250,155 +232,95 @@ void CheckColourFlavour(const std::string& text, const std::string& ascii, Flavo
   }
 }
 
-// The bulletin's lines from `line` (from 0) on.
-std::string FromLine(const std::string& text, std::size_t line) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < line && start != std::string::npos; ++i) {
-    start = text.find("\r\n", start);
-    if (start != std::string::npos) start += 2;
-  }
-  return start == std::string::npos ? std::string() : text.substr(start);
-}
-
-// Runs the information generator with what it writes to standard error kept in `err`. The
-// C library's stderr is pointed at a memory stream for the call: libFuzzer and the sanitizers
-// keep writing their reports to the real one.
-void RunGenerator(const kv::shell::Installation& installation, std::string& err) {
-  char* buffer = nullptr;
-  size_t size = 0;
-  FILE* memory = open_memstream(&buffer, &size);
-  if (memory == nullptr) abort();
-  FILE* real = stderr;
-  stderr = memory;
-  try {
-    kv::platform::Terminal terminal(kv::platform::TerminalUse::Headless);
-    kv::platform::Keyboard keyboard;
-    kv::screen::Screen screen(terminal, keyboard);
-    kv::info::WriteInfoBulletins(screen, installation);
-  } catch (...) {
-    stderr = real;
-    fclose(memory);
-    free(buffer);
-    kv::fuzz::Fail("the generator stopped on a game file");
-  }
-  stderr = real;
-  fclose(memory);
-  err.assign(buffer, size);
-  free(buffer);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kv;
   using fuzz::Check;
-  fuzz::InSandbox here;
 
   // The rest of the installation varies with the input's size, so every input replays alike.
   const bool version24 = size % 2 == 0;
   const Slot& slot = kSlots[(size / 2) % 4];
-  const int runCodeSet = static_cast<int>((size / 8) % kCodeSets);
   const bool withWinners = (size / 48) % 3 != 0;
-  const bool shared = (size / 48) % 3 == 2;
 
-  std::error_code ignored;
-  std::filesystem::remove_all(kGameDirectory, ignored);
-  if (mkdir(kGameDirectory, 0755) != 0) abort();
-  fuzz::PutFile(std::string(kGameDirectory) + "/" + slot.fileName, data, size);
-  std::vector<std::string> config = {
-      " 22",      "Fuzz BBS", "",         kGameDirectory, "111",      std::to_string(runCodeSet),
-      "RANK.TXT", "INFO.TXT", "RANK.ANS", "INFO.ANS",     "RANK.BBS", "INFO.BBS"};
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // The reader opens the file once for each pass over it.
+  const platform::FileOpener open = [&] { return platform::ReadingBytes(bytes, slot.fileName); };
+  // The colours come from a KOL-VANE.CFG of the default table.
+  std::vector<std::string> config = {" 22",      "Fuzz BBS", "",         "GAME",
+                                     "111",      "1",        "RANK.TXT", "INFO.TXT",
+                                     "RANK.ANS", "INFO.ANS", "RANK.BBS", "INFO.BBS"};
   for (const char* value : shell::DefaultColourValues) config.push_back(value);
-  fuzz::PutFile("KOL-VANE.CFG", Lines(config));
-  std::vector<std::string> vrn(35, "0");
-  vrn[2] = "120";
-  fuzz::PutFile(std::string(kGameDirectory) + "/VRN.CFG", Lines(vrn));
-  if (withWinners) fuzz::PutFile(std::string(kGameDirectory) + "/WINNERS.VRN", WinnersFile());
-  for (const char* name : {"INFO.TXT", "INFO.ANS", "INFO.BBS"}) fuzz::PutFile(name, "OLD\r\n");
+  const std::string configBytes = Lines(config);
+  const std::string winnersBytes = WinnersFile();
 
-  kv::testing::ResetProgramState();
-  shell::Installation installation;
-  installation.gameVersion = version24 ? 24 : 23;
-  installation.sharedOpen = shared;
-  // What the entry reads before the job.
-  installation.settings = shell::ReadSettings(shared);
-  installation.gameConfig = shell::ReadGameConfig(kGameDirectory, shell::kGameSlotsLine, shared);
-  const info::WinnerNames winners = info::LoadWinnerNames(kGameDirectory, shared);
+  const int gameVersion = version24 ? 24 : 23;
+  info::WinnerNames winners;
+  if (withWinners) {
+    platform::InputFile file = platform::ReadingBytes(winnersBytes, "GAME/WINNERS.VRN");
+    winners = info::LoadWinnerNames(file);
+  }
 
   // The reader on its own.
   std::optional<info::ActiveGame> game;
   std::optional<DataError> damage;
   try {
-    game = info::ReadGame(kGameDirectory, slot.number, installation.gameVersion, winners, shared);
+    game = info::ReadGame(open, slot.number, gameVersion, winners);
   } catch (const DataError& error) {
     damage = error;
   }
-  const Shape shape = ShapeOf(std::string(kGameDirectory) + "\\" + slot.fileName);
+  const Shape shape = ShapeOf(open);
   if (damage) {
-    Check(damage->file == std::string(kGameDirectory) + "/" + slot.fileName,
-          "the damage names another file");
+    Check(damage->file == slot.fileName, "the damage names another file");
     Check(shape.lines < 2 || shape.values < info::kGameValuesRead, "a sound game file refused");
-  } else {
-    Check(game.has_value(), "an existing game file read as missing");
-    Check(shape.lines == 2, "a game file of one line accepted");
-    Check(!game->inProgress || shape.values == info::kGameValuesRead,
-          "a game in progress accepted without all its values");
-    CheckRecord(*game, slot.number, version24, withWinners);
+    return 0;
+  }
+  Check(shape.lines == 2, "a game file of one line accepted");
+  Check(!game->inProgress || shape.values == info::kGameValuesRead,
+        "a game in progress accepted without all its values");
+  CheckRecord(*game, slot.number, version24, withWinners);
+  if (!game->inProgress) return 0;
+
+  // The generator keeps of the winners file only the names of the players in its games: the
+  // ranks must come out as with the whole file.
+  if (withWinners) {
+    info::WinnerNames players;
+    for (const info::GamePlayer& player :
+         info::ReadGame(open, slot.number, gameVersion, {}).players) {
+      info::AddWinnerName(players, player.nameKey);
+    }
+    platform::InputFile file = platform::ReadingBytes(winnersBytes, "GAME/WINNERS.VRN");
+    const info::WinnerNames kept = info::LoadWinnerNames(file, &players);
+    const info::ActiveGame ranked = info::ReadGame(open, slot.number, gameVersion, kept);
+    Check(ranked.players.size() == game->players.size(), "players lost with the wanted names");
+    for (std::size_t i = 0; i < ranked.players.size(); ++i) {
+      Check(ranked.players[i].rank == game->players[i].rank,
+            "another rank from the wanted names alone");
+    }
   }
 
   // The block of a game in progress in every flavour and every code set.
   std::string asciiBlock;
-  std::string runAnsiBlock;
-  std::string runCodedBlock;
-  if (game && game->inProgress) {
-    info::WriteGameBlock(asciiBlock, Flavour::Ascii, *game, installation.gameVersion);
-    std::size_t teamRules = 0;
-    for (const info::GamePlayer& player : game->players) {
-      if (game->teamGame && (player.slot == 2 || player.slot == 4)) ++teamRules;
+  const colour::EncodedColours none;  // ASCII has no colours
+  info::WriteGameBlock(asciiBlock, Flavour::Ascii, none, *game, gameVersion);
+  std::size_t teamRules = 0;
+  for (const info::GamePlayer& player : game->players) {
+    if (game->teamGame && (player.slot == 2 || player.slot == 4)) ++teamRules;
+  }
+  Check(CheckAsciiLines(asciiBlock) == 5 + game->players.size() + teamRules,
+        "wrong number of game block lines");
+  platform::InputFile configFile = platform::ReadingBytes(configBytes, shell::ConfigFileName);
+  const shell::ColourTable table = shell::ReadColourTable(configFile);
+  for (int codeSet = 0; codeSet < kCodeSets; ++codeSet) {
+    const colour::EncodedColours colours = colour::EncodeColours(table, codeSet);
+    if (codeSet == 0) {
+      std::string ansi;
+      info::WriteGameBlock(ansi, Flavour::Ansi, colours, *game, gameVersion);
+      CheckColourFlavour(ansi, asciiBlock, Flavour::Ansi, colours);
     }
-    Check(CheckAsciiLines(asciiBlock) == 5 + game->players.size() + teamRules,
-          "wrong number of game block lines");
-    for (int codeSet = 0; codeSet < kCodeSets; ++codeSet) {
-      colour::BbsCodeSet = codeSet;
-      colour::LoadColours(shared);
-      if (codeSet == 0) {
-        info::WriteGameBlock(runAnsiBlock, Flavour::Ansi, *game, installation.gameVersion);
-        CheckColourFlavour(runAnsiBlock, asciiBlock, Flavour::Ansi, codeSet);
-      }
-      std::string coded;
-      info::WriteGameBlock(coded, Flavour::Coded, *game, installation.gameVersion);
-      CheckColourFlavour(coded, asciiBlock, Flavour::Coded, codeSet);
-      if (codeSet == runCodeSet) runCodedBlock = coded;
-    }
-    kv::testing::ResetProgramState();
+    std::string coded;
+    info::WriteGameBlock(coded, Flavour::Coded, colours, *game, gameVersion);
+    CheckColourFlavour(coded, asciiBlock, Flavour::Coded, colours);
   }
-
-  // The whole generator: the game in its place, or the warning and the game left out.
-  std::string err;
-  RunGenerator(installation, err);
-  if (damage) {
-    Check(err == "kol-vane: warning: " + damage->file + ": " + damage->message + "; game " +
-                     info::SlotNumberText(slot.number) + " left out\n",
-          "a damaged game file not reported as the generator reports it");
-  } else {
-    Check(err.empty(), "a warning for a sound game file");
-  }
-  const std::string ascii = Contents("INFO.TXT");
-  const std::size_t lines = CheckAsciiLines(ascii);
-  const std::size_t blockLines = asciiBlock.empty() ? 0 : CheckAsciiLines(asciiBlock);
-  Check(lines == 6 + blockLines + 3, "the ASCII bulletin has the wrong number of lines");
-  Check(FromLine(ascii, 6).compare(0, asciiBlock.size(), asciiBlock) == 0,
-        "the ASCII bulletin does not hold the game as read");
-  const std::string makerLine = "\xBA" + std::string(11, ' ') + "Vek Development Group";
-  Check(FromLine(ascii, 6 + blockLines).compare(0, makerLine.size(), makerLine) == 0,
-        "the footer does not follow the game");
-  const std::string ansi = Contents("INFO.ANS");
-  const std::string coded = Contents("INFO.BBS");
-  for (const std::string* text : {&ansi, &coded}) {
-    Check(text->size() >= ascii.size() && text->compare(text->size() - 2, 2, "\r\n") == 0,
-          "a colour bulletin is cut");
-  }
-  Check(ansi.find(runAnsiBlock) != std::string::npos, "the ANSI bulletin lacks the game");
-  Check(coded.find(runCodedBlock) != std::string::npos, "the CODED bulletin lacks the game");
   return 0;
 }

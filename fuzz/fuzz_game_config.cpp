@@ -1,47 +1,34 @@
 // VRN.CFG: any file must give the sharing flag and the lines the generators need, or end with
 // a DataError, and every numeric line must convert without undefined behaviour.
-#include <sys/stat.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "platform/errors.h"
-#include "sandbox.h"
+#include "platform/files.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
-#include "shell/program.h"
-#include "support/program_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kv;
   if (size == 0) return 0;
+  // The first byte chooses how many lines are read (bits 2 and 3; the others once chose how
+  // the game directory was written, which is the file layer's matter); the rest is the file.
   const uint8_t mode = data[0];
-  static const bool made = mkdir((fuzz::Sandbox() + "/Game").c_str(), 0755) == 0;
-  (void)made;
-  fuzz::PutFile("Game/VRN.CFG", data + 1, size - 1);
-  fuzz::InSandbox here;
-
-  // The game directory as a sysop may write it: relative or absolute, with or without a
-  // trailing backslash, in any case.
-  std::string absolute = fuzz::Sandbox() + "\\GAME";
-  for (char& c : absolute) {
-    if (c == '/') c = '\\';
-  }
-  const std::string directories[] = {"Game", "GAME\\", "game\\\\", absolute};
-  const std::string& directory = directories[mode % 4];
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   const int counts[] = {3, 16, 30, 35};
   const int count = counts[(mode >> 2) % 4];
-  kv::testing::ResetProgramState();
-  const bool shared = (mode & 16) != 0;
 
   try {
-    shell::ReadSharedOpenFlag(directory);
+    platform::InputFile file = platform::ReadingBytes(bytes, "GAME/VRN.CFG");
+    shell::ReadSharedOpenFlag(file);
   } catch (const DataError&) {
   }
   std::vector<std::string> lines;
   try {
-    lines = shell::ReadGameConfig(directory, count, shared);
+    platform::InputFile file = platform::ReadingBytes(bytes, "GAME/VRN.CFG");
+    lines = shell::ReadGameConfig(file, count);
   } catch (const DataError&) {
     return 0;
   }

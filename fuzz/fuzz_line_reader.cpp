@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "sandbox.h"  // fuzz::Check
 
 namespace {
 

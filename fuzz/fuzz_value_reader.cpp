@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "bulletin/values.h"
+#include "check.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "sandbox.h"  // fuzz::Check
 
 namespace {
 

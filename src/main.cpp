@@ -25,12 +25,14 @@ void Report(const std::string& file, const std::string& message) {
 int main(int argc, char** argv) {
   kv::platform::InstallSignalHandlers();
   int status = kv::kExitOk;
+  // What became of the run's standard output: looked at last, whatever else ended the run.
+  kv::platform::StandardOutput output;
   // The terminal the entry takes over is given back as the run leaves it, so before any of
   // these reports.
   try {
     const kv::shell::Arguments arguments = kv::shell::ParseArguments(argc, argv);
-    status =
-        kv::entry::RunProgram(arguments.options, kv::shell::CommandTail(arguments.dosArguments));
+    status = kv::entry::RunProgram(arguments.options,
+                                   kv::shell::CommandTail(arguments.dosArguments), output);
   } catch (const kv::shell::UsageError& error) {
     std::fprintf(stderr, "kol-vane: %s\n", error.message.c_str());
     status = kv::kExitUsage;
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
   }
   kv::platform::RemovePendingTempFiles();
   // Help and messages that never reached standard output are no success.
-  if (const int output = kv::platform::EndStandardOutput(); output != kv::kExitOk) status = output;
+  if (const int ended = kv::platform::EndStandardOutput(output); ended != kv::kExitOk) {
+    status = ended;
+  }
   return status;
 }

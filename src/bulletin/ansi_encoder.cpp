@@ -1,7 +1,6 @@
 // ANSI: the escape sequences of the colour table's pairs and of the fixed highlights.
 #include "bulletin/encoder.h"
 #include "bulletin/line_writing.h"
-#include "colour/colour_loading.h"
 
 namespace kv::bulletin {
 namespace {
@@ -17,12 +16,12 @@ class AnsiOutput final : public Encoder {
 
 }  // namespace
 
-Switches AnsiSwitches() {
-  // The pairs as LoadColours encoded them through AnsiSequence.
+Switches AnsiSwitches(const colour::EncodedColours& colours) {
+  // The pairs as EncodeColours encoded them through AnsiSequence.
   Switches switches;
-  for (int pair = 0; pair < kInfoPairs; ++pair) switches.element[pair] = colour::RankingAnsi[pair];
+  for (int pair = 0; pair < kInfoPairs; ++pair) switches.element[pair] = colours.rankingAnsi[pair];
   for (int pair = kInfoPairs; pair < kColourPairs; ++pair) {
-    switches.element[pair] = colour::InfoAnsi[pair - kInfoPairs];
+    switches.element[pair] = colours.infoAnsi[pair - kInfoPairs];
   }
   for (int h = 0; h < kHighlights; ++h) {
     switches.highlight[h] = HighlightOf(static_cast<Highlight>(h)).ansi;

@@ -1,7 +1,6 @@
 // BBS CODED: a code set's colour codes, its way of writing names and its pause line.
 #include "bulletin/encoder.h"
 #include "bulletin/line_writing.h"
-#include "colour/colour_loading.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
 
@@ -35,21 +34,21 @@ int Whole(double value) {
 
 }  // namespace
 
-Switches CodedSwitches(const colour::CodeSet* codeSet) {
+Switches CodedSwitches(const colour::CodeSet* codeSet, const colour::EncodedColours& colours) {
   Switches switches;
-  if (codeSet == colour::CodeSetOfNumber(colour::BbsCodeSet)) {
-    // The pairs as LoadColours encoded them.
+  if (codeSet == colour::CodeSetOfNumber(colours.codeSet)) {
+    // The pairs as EncodeColours encoded them.
     for (int pair = 0; pair < kInfoPairs; ++pair) {
-      switches.element[pair] = colour::RankingCodes[pair];
+      switches.element[pair] = colours.rankingCodes[pair];
     }
     for (int pair = kInfoPairs; pair < kColourPairs; ++pair) {
-      switches.element[pair] = colour::InfoCodes[pair - kInfoPairs];
+      switches.element[pair] = colours.infoCodes[pair - kInfoPairs];
     }
   } else if (codeSet != nullptr) {
     for (int pair = 0; pair < kColourPairs; ++pair) {
-      const shell::ColourPair colours = shell::ColourPairOf(pair);
+      const shell::ColourPair values = shell::ColourPairOf(colours.table, pair);
       switches.element[pair] =
-          codeSet->colourCode(Whole(colours.foreground), Whole(colours.background));
+          codeSet->colourCode(Whole(values.foreground), Whole(values.background));
     }
   }
   if (codeSet == nullptr) return switches;

@@ -9,6 +9,7 @@
 #include "bulletin/flavour.h"
 #include "bulletin/line.h"
 #include "colour/bbs_codes.h"
+#include "colour/colour_loading.h"
 
 namespace kv::bulletin {
 
@@ -18,13 +19,13 @@ struct Switches {
   std::array<std::string, kHighlights> highlight;  // by Highlight
 };
 
-// ANSI: the pairs' sequences as LoadColours encoded them (AnsiSequence), the highlights'
-// fixed sequences.
-Switches AnsiSwitches();
-// A code set's codes: the pairs as LoadColours encoded them when `codeSet` is the code set in
-// effect (BbsCodeSet), otherwise each pair of the colour table through the code set's colour
+// ANSI: the pairs' sequences as `colours` holds them (AnsiSequence), the highlights' fixed
+// sequences.
+Switches AnsiSwitches(const colour::EncodedColours& colours);
+// A code set's codes: the pairs as `colours` holds them encoded when `codeSet` is the code set
+// they are encoded in, otherwise each pair of their colour table through the code set's colour
 // code; each highlight as its foreground on black. No code set: no codes.
-Switches CodedSwitches(const colour::CodeSet* codeSet);
+Switches CodedSwitches(const colour::CodeSet* codeSet, const colour::EncodedColours& colours);
 
 class Encoder {
  public:
@@ -48,15 +49,18 @@ std::unique_ptr<Encoder> AnsiEncoder(Switches switches);
 // code set the text alone and no pause line.
 std::unique_ptr<Encoder> CodedEncoder(const colour::CodeSet* codeSet, Switches switches);
 
-// The web page of the ANSI bulletin (bulletin/html_page.h): each line encoded as ANSI, read
-// back as a terminal shows it, and written as cells of the page titled `title` (UTF-8).
-std::unique_ptr<Encoder> HtmlEncoder(std::string title);
+// The web page of the ANSI bulletin (bulletin/html_page.h): each line encoded as ANSI in
+// `colours`, read back as a terminal shows it, and written as cells of the page titled `title`
+// (UTF-8).
+std::unique_ptr<Encoder> HtmlEncoder(std::string title, const colour::EncodedColours& colours);
 
-// The encoder of a flavour, with the colours LoadColours loaded, the CODED flavour in code set
-// `codeSet` (null: no codes) and the page titled `pageTitle`.
+// The encoder of a flavour in `colours`, the CODED flavour in code set `codeSet` (null: no
+// codes) and the page titled `pageTitle`. The encoder keeps its own copy of the switches.
 std::unique_ptr<Encoder> EncoderFor(Flavour flavour, const colour::CodeSet* codeSet,
+                                    const colour::EncodedColours& colours,
                                     std::string_view pageTitle = {});
 // The same with the code set of a KOL-VANE.CFG line 6 number (outside 1 to 4 no codes).
-std::unique_ptr<Encoder> EncoderFor(Flavour flavour, int codeSet);
+std::unique_ptr<Encoder> EncoderFor(Flavour flavour, int codeSet,
+                                    const colour::EncodedColours& colours);
 
 }  // namespace kv::bulletin

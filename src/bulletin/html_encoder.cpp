@@ -8,8 +8,8 @@ namespace {
 
 class HtmlOutput final : public Encoder {
  public:
-  explicit HtmlOutput(std::string title)
-      : title_(std::move(title)), ansi_(AnsiEncoder(AnsiSwitches())) {}
+  HtmlOutput(std::string title, const colour::EncodedColours& colours)
+      : title_(std::move(title)), ansi_(AnsiEncoder(AnsiSwitches(colours))) {}
 
   void Begin(std::string& out) override { out += HtmlPageStart(title_); }
   void Put(const Line& line, std::string& out) override {
@@ -32,8 +32,8 @@ class HtmlOutput final : public Encoder {
 
 }  // namespace
 
-std::unique_ptr<Encoder> HtmlEncoder(std::string title) {
-  return std::make_unique<HtmlOutput>(std::move(title));
+std::unique_ptr<Encoder> HtmlEncoder(std::string title, const colour::EncodedColours& colours) {
+  return std::make_unique<HtmlOutput>(std::move(title), colours);
 }
 
 }  // namespace kv::bulletin

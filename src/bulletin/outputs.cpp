@@ -20,10 +20,11 @@ constexpr std::size_t kLineRoom = 16 * 1024;  // more than an encoded line takes
 
 }  // namespace
 
-Output::Output(const FlavourFile& file, const colour::CodeSet* codeSet)
+Output::Output(const platform::Drives& drives, const FlavourFile& file,
+               const colour::CodeSet* codeSet, const colour::EncodedColours& colours)
     : flavour_(file.flavour),
-      encoder_(EncoderFor(file.flavour, codeSet, file.pageTitle)),
-      file_(file.fileName) {
+      encoder_(EncoderFor(file.flavour, codeSet, colours, file.pageTitle)),
+      file_(drives, file.fileName) {
   encoder_->Begin(pending_);
 }
 
@@ -68,11 +69,13 @@ void OutputSet::Commit() {
   for (Output& output : outputs) output.Commit();
 }
 
-OutputSet OpenOutputs(std::initializer_list<const FlavourFile*> made,
-                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet) {
+OutputSet OpenOutputs(const platform::Drives& drives,
+                      std::initializer_list<const FlavourFile*> made,
+                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet,
+                      const colour::EncodedColours& colours) {
   OutputSet set;
   for (const FlavourFile* file : made) {
-    if (file->Writes()) set.outputs.emplace_back(*file, codeSet);
+    if (file->Writes()) set.outputs.emplace_back(drives, *file, codeSet, colours);
   }
   for (Flavour flavour : written) {
     for (std::size_t i = 0; i < set.outputs.size(); ++i) {
@@ -84,13 +87,14 @@ OutputSet OpenOutputs(std::initializer_list<const FlavourFile*> made,
 
 namespace {
 
-void PassesOneAfterAnother(std::initializer_list<const FlavourFile*> order,
-                           const colour::CodeSet* codeSet, const std::function<bool()>& ready,
-                           const PassBody& body) {
+void PassesOneAfterAnother(const platform::Drives& drives,
+                           std::initializer_list<const FlavourFile*> order,
+                           const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
+                           const std::function<bool()>& ready, const PassBody& body) {
   for (const FlavourFile* file : order) {
     if (!ready()) continue;
     if (!file->Writes()) continue;
-    Output output(*file, codeSet);
+    Output output(drives, *file, codeSet, colours);
     output.ReserveChunk();
     body([&output](const Line& line) { output.Put(line); });
     output.Finish();
@@ -265,9 +269,10 @@ void WriteSideOutput(SideOutput& side, std::size_t i, Broadcast& lines) {
   }
 }
 
-void PassesSideBySide(std::initializer_list<const FlavourFile*> order,
-                      const colour::CodeSet* codeSet, const std::function<bool()>& ready,
-                      const PassBody& body) {
+void PassesSideBySide(const platform::Drives& drives,
+                      std::initializer_list<const FlavourFile*> order,
+                      const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
+                      const std::function<bool()>& ready, const PassBody& body) {
   // The temporary files are made here, in pass order. A file that cannot be made ends the
   // passes there; the outputs before it are still written and committed.
   std::vector<std::unique_ptr<SideOutput>> outputs;
@@ -276,7 +281,8 @@ void PassesSideBySide(std::initializer_list<const FlavourFile*> order,
     if (!ready()) continue;
     if (!file->Writes()) continue;
     try {
-      outputs.push_back(std::make_unique<SideOutput>(SideOutput{Output(*file, codeSet), {}, {}}));
+      outputs.push_back(std::make_unique<SideOutput>(
+          SideOutput{Output(drives, *file, codeSet, colours), {}, {}}));
       outputs.back()->output.ReserveChunk();
     } catch (...) {
       notMade = std::current_exception();
@@ -335,12 +341,13 @@ void PassesSideBySide(std::initializer_list<const FlavourFile*> order,
 
 }  // namespace
 
-void RunPasses(std::initializer_list<const FlavourFile*> order, const colour::CodeSet* codeSet,
+void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
+               const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
                bool sideBySide, const std::function<bool()>& ready, const PassBody& body) {
   if (sideBySide) {
-    PassesSideBySide(order, codeSet, ready, body);
+    PassesSideBySide(drives, order, codeSet, colours, ready, body);
   } else {
-    PassesOneAfterAnother(order, codeSet, ready, body);
+    PassesOneAfterAnother(drives, order, codeSet, colours, ready, body);
   }
 }
 

@@ -20,8 +20,10 @@ namespace kv::bulletin {
 // replaces the old file only on Commit.
 class Output {
  public:
-  // Makes the temporary file.
-  Output(const FlavourFile& file, const colour::CodeSet* codeSet);
+  // Makes the temporary file, the file's name looked up with `drives`; the encoder writes in
+  // `colours`, CODED in `codeSet`.
+  Output(const platform::Drives& drives, const FlavourFile& file, const colour::CodeSet* codeSet,
+         const colour::EncodedColours& colours);
   Output(Output&&) noexcept;
   Output& operator=(Output&&) noexcept;
   ~Output();
@@ -59,8 +61,10 @@ struct OutputSet {
 };
 // Makes the outputs of the files of `made` that write, in that order; the lines go to them in
 // the order of `written`.
-OutputSet OpenOutputs(std::initializer_list<const FlavourFile*> made,
-                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet);
+OutputSet OpenOutputs(const platform::Drives& drives,
+                      std::initializer_list<const FlavourFile*> made,
+                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet,
+                      const colour::EncodedColours& colours);
 
 // A pass's work: builds the whole bulletin and hands every line to `put` in order, or throws.
 using PassBody = std::function<void(const LineSink& put)>;
@@ -72,7 +76,8 @@ using PassBody = std::function<void(const LineSink& put)>;
 // output, each encoded and written on a thread of its own; a failure leaves the same files as
 // one after another: the outputs before the failing one are completed and committed, none after
 // it is.
-void RunPasses(std::initializer_list<const FlavourFile*> order, const colour::CodeSet* codeSet,
+void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
+               const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
                bool sideBySide, const std::function<bool()>& ready, const PassBody& body);
 
 }  // namespace kv::bulletin

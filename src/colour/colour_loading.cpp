@@ -2,17 +2,9 @@
 
 #include "colour/ansi.h"
 #include "colour/bbs_codes.h"
-#include "shell/config_file.h"
 #include "shell/conventions.h"
 
 namespace kv::colour {
-
-int BbsCodeSet = 0;
-std::array<std::string, 10> RankingAnsi;
-std::array<std::string, 10> RankingCodes;
-std::array<std::string, 15> InfoAnsi;
-std::array<std::string, 15> InfoCodes;
-
 namespace {
 
 int Whole(double value) {
@@ -23,26 +15,21 @@ int Whole(double value) {
   return static_cast<int>(rounded);
 }
 
-void Encode(int pair, std::string& ansi, std::string& code) {
-  shell::ColourPair colours = shell::ColourPairOf(pair);
-  ansi = AnsiSequence(colours.foreground, colours.background);
-  code = BbsColourCode(Whole(colours.foreground), Whole(colours.background), BbsCodeSet);
+void Encode(const EncodedColours& colours, int pair, std::string& ansi, std::string& code) {
+  shell::ColourPair values = shell::ColourPairOf(colours.table, pair);
+  ansi = AnsiSequence(values.foreground, values.background);
+  code = BbsColourCode(Whole(values.foreground), Whole(values.background), colours.codeSet);
 }
 
 }  // namespace
 
-void LoadColours(bool sharedOpen) {
-  shell::ReadColourTable(sharedOpen);
-  for (int i = 0; i < 10; ++i) Encode(i, RankingAnsi[i], RankingCodes[i]);
-  for (int i = 0; i < 15; ++i) Encode(10 + i, InfoAnsi[i], InfoCodes[i]);
-}
-
-void ResetColours() {
-  BbsCodeSet = 0;
-  RankingAnsi = {};
-  RankingCodes = {};
-  InfoAnsi = {};
-  InfoCodes = {};
+EncodedColours EncodeColours(const shell::ColourTable& table, int codeSet) {
+  EncodedColours colours;
+  colours.codeSet = codeSet;
+  colours.table = table;
+  for (int i = 0; i < 10; ++i) Encode(colours, i, colours.rankingAnsi[i], colours.rankingCodes[i]);
+  for (int i = 0; i < 15; ++i) Encode(colours, 10 + i, colours.infoAnsi[i], colours.infoCodes[i]);
+  return colours;
 }
 
 }  // namespace kv::colour

@@ -4,21 +4,22 @@
 #include <array>
 #include <string>
 
+#include "shell/config_file.h"
+
 namespace kv::colour {
 
-// The BBS code set in effect: 0 at start-up, set by each generator from settings line 6.
-extern int BbsCodeSet;
+// A job's colours: the colour table as read and its pairs encoded once, as ANSI sequences and
+// as the colour codes of the code set of KOL-VANE.CFG line 6.
+struct EncodedColours {
+  int codeSet = 0;           // line 6's number the codes are in; outside 1 to 4 no codes
+  shell::ColourTable table;  // the pairs as read, for a code set other than line 6's
+  std::array<std::string, 10> rankingAnsi;
+  std::array<std::string, 10> rankingCodes;
+  std::array<std::string, 15> infoAnsi;
+  std::array<std::string, 15> infoCodes;
+};
 
-extern std::array<std::string, 10> RankingAnsi;
-extern std::array<std::string, 10> RankingCodes;
-extern std::array<std::string, 15> InfoAnsi;
-extern std::array<std::string, 15> InfoCodes;
-
-// Fills the colour table (ReadColourTable) and rebuilds the four encoded tables from it with
-// the current BbsCodeSet.
-void LoadColours(bool sharedOpen);
-
-// Start-up state: code set 0, empty tables.
-void ResetColours();
+// The 25 pairs of `table` encoded as ANSI sequences and in code set `codeSet`.
+EncodedColours EncodeColours(const shell::ColourTable& table, int codeSet);
 
 }  // namespace kv::colour

@@ -116,26 +116,28 @@ void PaintFrame(screen::Screen& screen, const ColourScreenState& state, bool era
   }
 }
 
-void ReadElement(ColourScreenState& state, int element) {
+void ReadElement(ColourScreenState& state, const shell::ColourTable& colours, int element) {
   state.element = element;
-  shell::ColourPair pair = shell::ColourPairOf(element);
+  shell::ColourPair pair = shell::ColourPairOf(colours, element);
   state.foreground = shell::RoundHalfEven(pair.foreground);
   state.background = shell::RoundHalfEven(pair.background);
 }
 
 // One arrow key: steps the current element's foreground or background and moves the frame.
-void Step(screen::Screen& screen, ColourScreenState& state, bool foreground, int delta) {
+void Step(screen::Screen& screen, ColourScreenState& state, shell::ColourTable& colours,
+          bool foreground, int delta) {
   PaintFrame(screen, state, true);
   int index = 2 * state.element + (foreground ? 0 : 1);
   std::int64_t value = foreground ? state.foreground : state.background;
-  shell::ColourTable[index] = SteppedColourValue(value, delta, foreground);
-  ReadElement(state, state.element);
+  colours[index] = SteppedColourValue(value, delta, foreground);
+  ReadElement(state, colours, state.element);
   PaintFrame(screen, state, false);
 }
 
-void NextElement(screen::Screen& screen, ColourScreenState& state) {
+void NextElement(screen::Screen& screen, ColourScreenState& state,
+                 const shell::ColourTable& colours) {
   PaintFrame(screen, state, true);
-  ReadElement(state, (state.element + 1) % kColourElements);
+  ReadElement(state, colours, (state.element + 1) % kColourElements);
   PaintFrame(screen, state, false);
   screen::WindowTitle(screen, kLabelPosition, std::string(25, '\xCD'));
   screen::WindowTitle(screen, kLabelPosition, kLabels[state.element]);
@@ -166,7 +168,8 @@ std::string SteppedColourValue(std::int64_t value, int delta, bool foreground) {
   return shell::NumberText(value + delta);
 }
 
-void ColourConfiguration(screen::Screen& screen, ColourScreenState& state) {
+void ColourConfiguration(screen::Screen& screen, ColourScreenState& state,
+                         shell::ColourTable& colours) {
   const platform::ConsoleState before = screen.grid.console;
   // A cursor parked after the last mock-up text would only distract.
   platform::ConsoleCursor(screen.grid, false, before.cursorShape);
@@ -174,7 +177,7 @@ void ColourConfiguration(screen::Screen& screen, ColourScreenState& state) {
   screen::OpenWindow(screen, kWindowTop, kWindowLeft, kWindowHeight, kWindowWidth, kWindowAttr, 2,
                      0, 0);
   DrawGrid(screen);
-  ReadElement(state, 0);
+  ReadElement(state, colours, 0);
   PaintFrame(screen, state, false);
   platform::ConsoleGoto(screen.grid, 25, 1);
   platform::ConsoleSetColour(screen.grid, 15, 1);
@@ -187,20 +190,20 @@ void ColourConfiguration(screen::Screen& screen, ColourScreenState& state) {
   const std::string right = platform::ExtendedKey(platform::kScanRight);
   const std::string accepted = up + down + left + right + "\r\t\x1b";
   for (;;) {
-    DrawMockUps(screen, state.element);
+    DrawMockUps(screen, colours, state.element);
     std::string key = screen::GetKey(screen, accepted);
     // GetKey also lets through plain letters that match a scan code ("H" for Up): ignored.
     if (key == "\x1b") break;
     if (key == up) {
-      Step(screen, state, true, -1);
+      Step(screen, state, colours, true, -1);
     } else if (key == down) {
-      Step(screen, state, true, +1);
+      Step(screen, state, colours, true, +1);
     } else if (key == left) {
-      Step(screen, state, false, -1);
+      Step(screen, state, colours, false, -1);
     } else if (key == right) {
-      Step(screen, state, false, +1);
+      Step(screen, state, colours, false, +1);
     } else if (key == "\r" || key == "\t") {
-      NextElement(screen, state);
+      NextElement(screen, state, colours);
     }
   }
 

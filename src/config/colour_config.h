@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screen/screen.h"
+#include "shell/config_file.h"
 
 namespace kv::config {
 
@@ -37,8 +38,9 @@ int GridColumnOf(std::int64_t background);
 std::string SteppedColourValue(std::int64_t value, int delta, bool foreground);
 
 // Runs the colour screen inside the full-screen window the caller has opened; changes the
-// colour table in place and returns on Esc. `state` is where the screen keeps its element and
-// values while it runs; it starts at element 0 whatever it holds.
-void ColourConfiguration(screen::Screen& screen, ColourScreenState& state);
+// colour table `colours` in place and returns on Esc. `state` is where the screen keeps its
+// element and values while it runs; it starts at element 0 whatever it holds.
+void ColourConfiguration(screen::Screen& screen, ColourScreenState& state,
+                         shell::ColourTable& colours);
 
 }  // namespace kv::config

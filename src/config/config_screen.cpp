@@ -5,7 +5,6 @@
 #include <string>
 
 #include "colour/bbs_codes.h"
-#include "colour/colour_loading.h"
 #include "config/colour_config.h"
 #include "config/exit_save.h"
 #include "platform/errors.h"
@@ -174,9 +173,9 @@ Settings DefaultSettings() {
   return settings;
 }
 
-Settings StartingSettings(bool sharedOpen) {
-  if (!platform::FileExists(shell::ConfigFileName)) return DefaultSettings();
-  Settings settings = shell::ReadSettings(sharedOpen);
+Settings StartingSettings(const platform::Drives& drives, bool sharedOpen) {
+  if (!platform::FileExists(drives, shell::ConfigFileName)) return DefaultSettings();
+  Settings settings = shell::ReadSettings(drives, sharedOpen);
   settings.entry[shell::kUnusedLine].clear();
   return settings;
 }
@@ -270,7 +269,8 @@ void CodeSetSelection(screen::Screen& screen, Settings& settings) {
   screen::RemoveWindow(screen);
 }
 
-void MenuLoop(screen::Screen& screen, Settings& settings) {
+void MenuLoop(screen::Screen& screen, const platform::Drives& drives, Settings& settings,
+              shell::ColourTable& colours) {
   int current = 0;
   for (;;) {
     const MenuItem& item = kMenu[current];
@@ -284,7 +284,7 @@ void MenuLoop(screen::Screen& screen, Settings& settings) {
           IsExtended(key, platform::kScanDown) ? 1 : static_cast<int>(kMenu.size()) - 1;
       current = (current + step) % static_cast<int>(kMenu.size());
     } else if (Is(key, kEsc)) {
-      if (ExitDialog(screen, settings)) return;
+      if (ExitDialog(screen, drives, settings, colours)) return;
     } else if (Is(key, kEnter)) {
       if (item.setting != 0) {
         WriteAt(screen, item.row, 4, item.caption, kWhite, kBlue);
@@ -298,23 +298,23 @@ void MenuLoop(screen::Screen& screen, Settings& settings) {
       } else if (current == kColourItem) {
         screen::OpenWindow(screen, 1, 1, 25, 80, screen::TextAttr(kWhite, kBlack), 0, 0, 0);
         ColourScreenState colourScreen;
-        ColourConfiguration(screen, colourScreen);
+        ColourConfiguration(screen, colourScreen, colours);
         screen::RemoveWindow(screen);
       } else if (current == kExitItem) {
-        if (ExitDialog(screen, settings)) return;
+        if (ExitDialog(screen, drives, settings, colours)) return;
       }
     }
   }
 }
 
 void ConfigurationProgram(screen::Screen& screen, shell::Installation& installation) {
-  colour::LoadColours(installation.sharedOpen);
+  installation.colourTable = shell::ReadColourTable(installation.drives, installation.sharedOpen);
   // Read here rather than by the entry, once the screen has started and the colour table is
   // read, so that a run without a terminal or with a short file reports the fault met first.
-  installation.settings = StartingSettings(installation.sharedOpen);
+  installation.settings = StartingSettings(installation.drives, installation.sharedOpen);
   platform::ConsoleCursor(screen.grid, false, platform::CursorShape::LowBar);
   DrawMainScreen(screen, installation.settings);
-  MenuLoop(screen, installation.settings);
+  MenuLoop(screen, installation.drives, installation.settings, installation.colourTable);
 
   screen::RemoveWindow(screen);
   platform::ConsoleSetColour(screen.grid, kWhite, kBlue);

@@ -15,8 +15,8 @@ void RunConfiguration(screen::Screen& screen, shell::Installation& installation)
 
 // The configuration program on the screen grid, whether a terminal shows it or not: start-up,
 // main screen, menu loop and the cleared screen on leaving. RunConfiguration calls it once the
-// screen is shown; tests drive it with scripted keys. Reads the starting settings into the
-// installation's settings, which hold the sysop's edits from then on.
+// screen is shown; tests drive it with scripted keys. Reads the colour table and the starting
+// settings into the installation, which holds the sysop's edits from then on.
 void ConfigurationProgram(screen::Screen& screen, shell::Installation& installation);
 
 // The name shown until the sysop has typed one.
@@ -27,14 +27,16 @@ shell::Settings DefaultSettings();
 
 // Settings 1 to 11 from lines 2 to 12 of KOL-VANE.CFG as they stand (setting 2 held empty), or
 // the defaults when the file does not exist.
-shell::Settings StartingSettings(bool sharedOpen);
+shell::Settings StartingSettings(const platform::Drives& drives, bool sharedOpen);
 
 // The red backdrop, the top and bottom bars and the configuration window with its captions and
 // the two values. Leaves the configuration window open.
 void DrawMainScreen(screen::Screen& screen, const shell::Settings& settings);
 
 // The menu on the drawn main screen, until the exit dialog answers that the program is to end.
-void MenuLoop(screen::Screen& screen, shell::Settings& settings);
+// The settings and the colour table are edited in place and saved from there.
+void MenuLoop(screen::Screen& screen, const platform::Drives& drives, shell::Settings& settings,
+              shell::ColourTable& colours);
 
 // The bulletin types and file names pop-up; returns on Esc with its window removed.
 void BulletinSelection(screen::Screen& screen, shell::Settings& settings);

@@ -8,7 +8,8 @@
 
 namespace kv::config {
 
-bool ExitDialog(screen::Screen& screen, const shell::Settings& settings) {
+bool ExitDialog(screen::Screen& screen, const platform::Drives& drives,
+                const shell::Settings& settings, const shell::ColourTable& colours) {
   using screen::TextAttr;
   screen::OpenWindow(screen, 8, 22, 5, 30, TextAttr(14, 3), 1, 2, 1);
   screen::WindowTitle(screen, 2, "[Exit Configuration]");
@@ -20,7 +21,7 @@ bool ExitDialog(screen::Screen& screen, const shell::Settings& settings) {
 
   bool end = true;
   if (answer == 'Y' || answer == '\r') {
-    shell::WriteConfigFile(settings);
+    shell::WriteConfigFile(drives, settings, colours);
   } else if (answer == 27) {
     end = false;
   }

@@ -2,6 +2,7 @@
 // writes KOL-VANE.CFG.
 #pragma once
 
+#include "platform/files.h"
 #include "screen/screen.h"
 #include "shell/config_file.h"
 
@@ -10,6 +11,7 @@ namespace kv::config {
 // Asks whether to save. Y or Enter writes KOL-VANE.CFG from the settings and the colour table
 // and answers true (end); N answers true without writing anything; Esc answers false (back to
 // the menu). The dialog's window is removed before it returns.
-bool ExitDialog(screen::Screen& screen, const shell::Settings& settings);
+bool ExitDialog(screen::Screen& screen, const platform::Drives& drives,
+                const shell::Settings& settings, const shell::ColourTable& colours);
 
 }  // namespace kv::config

@@ -76,33 +76,36 @@ const MockUpText kInfoMockUp[] = {
 };
 constexpr int kInfoSideRows[] = {14, 16, 18, 19, 21, 23};
 
-void Write(platform::Grid& grid, int row, int column, std::string_view text, int element,
-           int currentElement) {
+void Write(platform::Grid& grid, const shell::ColourTable& colours, int row, int column,
+           std::string_view text, int element, int currentElement) {
   platform::ConsoleGoto(grid, row, column);
   if (element == kHeading) {
     platform::ConsoleSetColour(grid, 15, 0);
   } else {
-    TextColour colour = ElementTextColour(element, currentElement);
+    TextColour colour = ElementTextColour(colours, element, currentElement);
     platform::ConsoleSetColour(grid, colour.foreground, colour.background);
   }
   platform::ConsoleWrite(grid, text);
 }
 
 template <std::size_t N, std::size_t M>
-void DrawMockUp(platform::Grid& grid, const MockUpText (&texts)[N], const int (&sideRows)[M],
-                int outlineElement, int currentElement) {
-  for (const MockUpText& t : texts) Write(grid, t.row, t.column, t.text, t.element, currentElement);
+void DrawMockUp(platform::Grid& grid, const shell::ColourTable& colours,
+                const MockUpText (&texts)[N], const int (&sideRows)[M], int outlineElement,
+                int currentElement) {
+  for (const MockUpText& t : texts) {
+    Write(grid, colours, t.row, t.column, t.text, t.element, currentElement);
+  }
   const std::string_view side(&kVertical, 1);
   for (int row : sideRows) {
-    Write(grid, row, 34, side, outlineElement, currentElement);
-    Write(grid, row, 79, side, outlineElement, currentElement);
+    Write(grid, colours, row, 34, side, outlineElement, currentElement);
+    Write(grid, colours, row, 79, side, outlineElement, currentElement);
   }
 }
 
 }  // namespace
 
-TextColour ElementTextColour(int element, int currentElement) {
-  shell::ColourPair pair = shell::ColourPairOf(element);
+TextColour ElementTextColour(const shell::ColourTable& colours, int element, int currentElement) {
+  shell::ColourPair pair = shell::ColourPairOf(colours, element);
   std::int64_t foreground = shell::RoundHalfEven(pair.foreground);
   std::int64_t background = shell::RoundHalfEven(pair.background);
   if (foreground < 0 || foreground > 31) foreground = 7;
@@ -111,9 +114,9 @@ TextColour ElementTextColour(int element, int currentElement) {
   return {static_cast<int>(foreground), static_cast<int>(background)};
 }
 
-void DrawMockUps(screen::Screen& screen, int currentElement) {
-  DrawMockUp(screen.grid, kRankingMockUp, kRankingSideRows, 0, currentElement);
-  DrawMockUp(screen.grid, kInfoMockUp, kInfoSideRows, 10, currentElement);
+void DrawMockUps(screen::Screen& screen, const shell::ColourTable& colours, int currentElement) {
+  DrawMockUp(screen.grid, colours, kRankingMockUp, kRankingSideRows, 0, currentElement);
+  DrawMockUp(screen.grid, colours, kInfoMockUp, kInfoSideRows, 10, currentElement);
 }
 
 }  // namespace kv::config

@@ -31,9 +31,9 @@ namespace {
 
 // Lines 1 and 4 of KOL-VANE.CFG with a plain open, as SharedOpen is not known yet; then
 // SharedOpen from VRN.CFG in the game directory that line 4 names.
-bool TestConfigFile() {
-  if (!platform::FileExists(shell::ConfigFileName)) return false;
-  platform::InputFile file = platform::OpenForReading(shell::ConfigFileName, false);
+bool TestConfigFile(const platform::Drives& drives, platform::StandardOutput& output) {
+  if (!platform::FileExists(drives, shell::ConfigFileName)) return false;
+  platform::InputFile file = platform::OpenForReading(drives, shell::ConfigFileName, false);
   std::string lines[4];
   for (std::string& line : lines) {
     if (!file.ReadLine(line)) {
@@ -47,7 +47,7 @@ bool TestConfigFile() {
     platform::WriteLine(platform::Stream::Output,
                         "Please run UPDATE.EXE or contact Vek Development Group");
     platform::WriteLine(platform::Stream::Output, shell::MakerSupportLine);
-    platform::FlushStandardOutput();
+    platform::FlushStandardOutput(output);
     // The console lines say what to do; this one, for a log, which file and what it holds.
     platform::WriteLine(platform::Stream::Error, "kol-vane: " + Printable(name) +
                                                      ": line 1 gives version \"" +
@@ -57,33 +57,38 @@ bool TestConfigFile() {
     throw ProgramEnd{kExitConfig};
   }
   const std::string& gameDirectory = lines[3];
-  return shell::ReadSharedOpenFlag(gameDirectory);
+  return shell::ReadSharedOpenFlag(drives, gameDirectory);
 }
 
-// --drive and --directory, before any file is looked up. A drive's directory given relative is
-// taken from where the program was started, not from --directory.
-void ApplyPlaceOptions(const shell::Options& options) {
-  std::vector<shell::DriveMapping> drives;
-  for (const std::string& value : options.drives) drives.push_back(shell::ParseDriveMapping(value));
-  platform::ClearDriveMappings();
+// --drive and --directory, before any file is looked up: the run's drives, and the current
+// directory. A drive's directory given relative is taken from where the program was started,
+// not from --directory.
+platform::Drives ApplyPlaceOptions(const shell::Options& options) {
+  std::vector<shell::DriveMapping> mappings;
+  for (const std::string& value : options.drives) {
+    mappings.push_back(shell::ParseDriveMapping(value));
+  }
+  platform::Drives drives;
   // A board that runs the game under the emulator keeps its drive C there.
   const std::string emulatorDrive = platform::EmulatorDriveC();
-  if (!emulatorDrive.empty()) platform::MapDrive('C', emulatorDrive);
-  for (std::size_t i = 0; i < drives.size(); ++i) {
+  if (!emulatorDrive.empty()) platform::MapDrive(drives, 'C', emulatorDrive);
+  for (std::size_t i = 0; i < mappings.size(); ++i) {
     try {
-      platform::MapDrive(drives[i].letter, platform::AbsoluteDirectory(drives[i].directory));
+      platform::MapDrive(drives, mappings[i].letter,
+                         platform::AbsoluteDirectory(mappings[i].directory));
     } catch (FileError& error) {
       error.message += " (given with --drive=" + Printable(options.drives[i]) + ")";
       throw;
     }
   }
-  if (options.directory.empty()) return;
+  if (options.directory.empty()) return drives;
   try {
     platform::ChangeDirectory(options.directory);
   } catch (FileError& error) {
     error.message += " (given with --directory)";
     throw;
   }
+  return drives;
 }
 
 // The code set --code-set names; none without the option.
@@ -99,8 +104,10 @@ const colour::CodeSet* ChosenCodeSet(const shell::Options& options) {
 }
 
 // --view shows a file and nothing else: a switch beside it would silently not run.
-void ShowBulletin(screen::Screen& screen, const shell::Options& options,
-                  std::string_view commandTail, const colour::CodeSet* codeSet) {
+void ShowBulletin(screen::Screen& screen, const shell::Installation& installation,
+                  std::string_view commandTail, const colour::CodeSet* codeSet,
+                  platform::StandardOutput& output) {
+  const shell::Options& options = installation.options;
   if (commandTail.find_first_not_of(' ') != std::string_view::npos) {
     throw shell::UsageError{
         "--view shows a bulletin and runs no switch; give the switches a run of "
@@ -110,7 +117,8 @@ void ShowBulletin(screen::Screen& screen, const shell::Options& options,
   request.file = shell::OptionFileName(options.view);
   request.codeSet = codeSet;
   request.plain = options.plain;
-  viewer::RunViewer(screen, request);
+  request.drives = installation.drives;
+  viewer::RunViewer(screen, request, output);
 }
 
 // The generators' start, once for the run: the KOL-VANE.CFG check and its settings; before
@@ -119,21 +127,24 @@ void ShowBulletin(screen::Screen& screen, const shell::Options& options,
 // reset line, and its VRN.CFG may end at line 30).
 void ReadInstallationFiles(screen::Screen& screen, shell::Installation& installation, bool ranking,
                            bool info) {
-  shell::RequireConfigFile(screen);
-  installation.settings = shell::ReadSettings(installation.sharedOpen);
-  CheckRunFiles(GatherRunFiles(ranking, info, installation));
+  const platform::Drives& drives = installation.drives;
+  shell::RequireConfigFile(screen, drives);
+  installation.settings = shell::ReadSettings(drives, installation.sharedOpen);
+  CheckRunFiles(drives, GatherRunFiles(ranking, info, installation));
   const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
-  shell::RequireGameConfig(screen, gameDirectory);
+  shell::RequireGameConfig(screen, drives, gameDirectory);
   int lines = shell::kGameSlotsLine;
   if (ranking) {
     lines = installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
   }
-  installation.gameConfig = shell::ReadGameConfig(gameDirectory, lines, installation.sharedOpen);
+  installation.gameConfig =
+      shell::ReadGameConfig(drives, gameDirectory, lines, installation.sharedOpen);
 }
 
 }  // namespace
 
-int RunProgram(const shell::Options& options, std::string_view commandTail) {
+int RunProgram(const shell::Options& options, std::string_view commandTail,
+               platform::StandardOutput& output) {
   // The one screen of the run: the job, the configuration program, the message screens and
   // the viewer draw on it. Whichever way the run ends, the terminal is given back here, before
   // main reports the ending.
@@ -142,20 +153,20 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
   screen::Screen screen(terminal, keyboard);
   shell::Installation installation;
   installation.options = options;
-  if (options.help) shell::ShowUsage();
-  if (options.version) shell::ShowVersion();
-  if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp();
+  if (options.help) shell::ShowUsage(output);
+  if (options.version) shell::ShowVersion(output);
+  if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp(output);
   const colour::CodeSet* codeSet = ChosenCodeSet(options);
   if (options.plain && options.view.empty()) {
     throw shell::UsageError{"option '--plain' goes with --view FILE"};
   }
-  ApplyPlaceOptions(options);
+  installation.drives = ApplyPlaceOptions(options);
   if (!options.view.empty()) {
     // The viewer reads only the bulletin and, for its code set, line 6 of KOL-VANE.CFG.
-    ShowBulletin(screen, options, commandTail, codeSet);
+    ShowBulletin(screen, installation, commandTail, codeSet, output);
     return kExitOk;
   }
-  installation.sharedOpen = TestConfigFile();
+  installation.sharedOpen = TestConfigFile(installation.drives, output);
 
   const std::string switches = shell::SwitchLine(commandTail);
   for (std::size_t i = 0; i < shell::CommandLineFileSwitches.size(); ++i) {
@@ -173,7 +184,7 @@ int RunProgram(const shell::Options& options, std::string_view commandTail) {
   if (ranking || info) ReadInstallationFiles(screen, installation, ranking, info);
   if (ranking) ranking::WriteRankingBulletins(screen, installation);
   if (info) info::WriteInfoBulletins(screen, installation);
-  if (!ranking && !info) shell::ShowHelpScreen(screen);
+  if (!ranking && !info) shell::ShowHelpScreen(screen, output);
   return kExitOk;
 }
 

@@ -33,13 +33,13 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
   const shell::Settings& settings = installation.settings;
   const std::string& gameDirectory = settings.entry[shell::kGameDirectory];
   const std::string gameConfig = shell::GamePath(gameDirectory, shell::GameConfigFileName);
-  if (!platform::FileExists(gameConfig)) return files;
+  if (!platform::FileExists(installation.drives, gameConfig)) return files;
 
   files.read = {shell::ConfigFileName, gameConfig,
                 shell::GamePath(gameDirectory, ranking::WinnersFileName)};
   if (info) {
     // Every game file of the directory, the slots past VRN.CFG's count too: they are the game's.
-    for (int slot : info::GameSlotsPresent(gameDirectory, INT_MAX)) {
+    for (int slot : info::GameSlotsPresent(installation.drives, gameDirectory, INT_MAX)) {
       files.read.push_back(shell::GamePath(gameDirectory, info::GameFileName(slot)));
     }
   }
@@ -56,17 +56,18 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
   return files;
 }
 
-void CheckRunFiles(const RunFiles& files) {
+void CheckRunFiles(const platform::Drives& drives, const RunFiles& files) {
   std::vector<std::optional<platform::FileIdentity>> read;
-  for (const std::string& name : files.read) read.push_back(platform::IdentityOf(name));
+  for (const std::string& name : files.read) read.push_back(platform::IdentityOf(drives, name));
   for (const BulletinFile& bulletin : files.bulletins) {
-    platform::RequireReplaceable(bulletin.name);
-    const std::optional<platform::FileIdentity> written = platform::IdentityOf(bulletin.name);
+    platform::RequireReplaceable(drives, bulletin.name);
+    const std::optional<platform::FileIdentity> written =
+        platform::IdentityOf(drives, bulletin.name);
     if (!written) continue;
     for (std::size_t i = 0; i < files.read.size(); ++i) {
       if (read[i] != written) continue;
-      const std::string path = platform::HostPath(bulletin.name);
-      const std::string readPath = platform::HostPath(files.read[i]);
+      const std::string path = platform::HostPath(drives, bulletin.name);
+      const std::string readPath = platform::HostPath(drives, files.read[i]);
       // The same name needs saying once; a link or another spelling needs the file it is.
       const bool sameName = std::filesystem::path(path).lexically_normal() ==
                             std::filesystem::path(readPath).lexically_normal();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "shell/program.h"
 
 namespace kv::entry {
@@ -32,6 +33,6 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
 // Throws FileError naming the bulletin when it would replace one of the files read (the same
 // device and inode, whatever name, case or link leads there), or a FIFO, device, socket or
 // directory. Two bulletins naming one file are no error: the later one wins.
-void CheckRunFiles(const RunFiles& files);
+void CheckRunFiles(const platform::Drives& drives, const RunFiles& files);
 
 }  // namespace kv::entry

@@ -118,12 +118,16 @@ std::string GameFileName(int slot) {
   return "VRN" + SlotNumberText(slot) + ".DAT";
 }
 
-WinnerNames LoadWinnerNames(std::string_view gameDirectory, bool sharedOpen,
-                            const WinnerNames* wanted) {
-  WinnerNames names;
+WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gameDirectory,
+                            bool sharedOpen, const WinnerNames* wanted) {
   const std::string path = shell::GamePath(gameDirectory, ranking::WinnersFileName);
-  if (!platform::FileExists(path)) return names;
-  platform::InputFile file = platform::OpenForReading(path, sharedOpen);
+  if (!platform::FileExists(drives, path)) return {};
+  platform::InputFile file = platform::OpenForReading(drives, path, sharedOpen);
+  return LoadWinnerNames(file, wanted);
+}
+
+WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted) {
+  WinnerNames names;
   // A name of a length no wanted name has is passed over without working out its key.
   std::vector<std::uint64_t> wantedLengths;
   if (wanted != nullptr) {
@@ -187,11 +191,13 @@ GameOptions DecodeOptions(std::int64_t options) {
   return decoded;
 }
 
-std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot) {
+std::vector<int> GameSlotsPresent(const platform::Drives& drives, std::string_view gameDirectory,
+                                  int lastSlot) {
   std::vector<int> slots;
   // The directory as the file layer resolves it: the parent of a file name in it.
   const std::filesystem::path directory =
-      std::filesystem::path(platform::HostPath(shell::GamePath(gameDirectory, GameFileName(1))))
+      std::filesystem::path(
+          platform::HostPath(drives, shell::GamePath(gameDirectory, GameFileName(1))))
           .parent_path();
   // Without a listing every slot would have to be looked up on its own, and VRN.CFG may well
   // promise a billion of them; nor could a name in another case be found. Say so instead.
@@ -212,11 +218,17 @@ std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot) 
   return slots;
 }
 
-std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int gameVersion,
-                                   const WinnerNames& winners, bool sharedOpen) {
+std::optional<ActiveGame> ReadGame(const platform::Drives& drives, std::string_view gameDirectory,
+                                   int slot, int gameVersion, const WinnerNames& winners,
+                                   bool sharedOpen) {
   const std::string path = shell::GamePath(gameDirectory, GameFileName(slot));
-  if (!platform::FileExists(path)) return std::nullopt;
+  if (!platform::FileExists(drives, path)) return std::nullopt;
+  return ReadGame([&] { return platform::OpenForReading(drives, path, sharedOpen); }, slot,
+                  gameVersion, winners);
+}
 
+ActiveGame ReadGame(const platform::FileOpener& open, int slot, int gameVersion,
+                    const WinnerNames& winners) {
   ActiveGame game;
   game.number = slot;
   game.numberText = SlotNumberText(slot);
@@ -224,7 +236,7 @@ std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int
   // First pass, by lines: the options number, and the fortifications from the last line.
   std::string optionsLine;
   {
-    platform::InputFile file = platform::OpenForReading(path, sharedOpen);
+    platform::InputFile file = open();
     std::string line;
     if (!file.ReadLine(optionsLine) || !file.ReadLine(line)) {
       throw DataError{file.Name(), "ends before its second line"};
@@ -252,7 +264,7 @@ std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int
   // sets turned in (39) and the map (40-123).
   std::array<std::string, kGameValuesRead + 1> value;  // value[1] to value[123]
   {
-    platform::InputFile file = platform::OpenForReading(path, sharedOpen);
+    platform::InputFile file = open();
     for (int v = 1; v <= kGameValuesRead; ++v) {
       if (!bulletin::ReadValue(file, value[v])) {
         throw DataError{file.Name(), "holds only " + std::to_string(v - 1) + " of the " +

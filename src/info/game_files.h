@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "info/name_keys.h"
+#include "platform/files.h"
 
 namespace kv::info {
 
@@ -78,19 +79,27 @@ std::string SlotNumberText(int slot);
 // between the points and the name of a record, throws DataError, as it does for the ranking.
 // With `wanted`, only the names it holds are kept (every record still counts for the places),
 // so that memory follows the players of the games, not the length of the winners file.
-WinnerNames LoadWinnerNames(std::string_view gameDirectory, bool sharedOpen,
-                            const WinnerNames* wanted = nullptr);
+WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gameDirectory,
+                            bool sharedOpen, const WinnerNames* wanted = nullptr);
+// The same from a winners file already open, read from its start.
+WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted = nullptr);
 
 // The slots 1 to `lastSlot` that have a game file in the game directory, in ascending order,
 // found with one look at the directory instead of one lookup per slot. A file found here may
 // still be refused by ReadGame (FileExists decides). A directory that cannot be listed throws
 // FileError naming it.
-std::vector<int> GameSlotsPresent(std::string_view gameDirectory, int lastSlot);
+std::vector<int> GameSlotsPresent(const platform::Drives& drives, std::string_view gameDirectory,
+                                  int lastSlot);
 
 // The game of slot n, or nothing when its file does not exist. `gameVersion` is 24 or 23.
 // A game file that ends before the values the bulletin needs throws DataError naming it.
-std::optional<ActiveGame> ReadGame(std::string_view gameDirectory, int slot, int gameVersion,
-                                   const WinnerNames& winners, bool sharedOpen);
+std::optional<ActiveGame> ReadGame(const platform::Drives& drives, std::string_view gameDirectory,
+                                   int slot, int gameVersion, const WinnerNames& winners,
+                                   bool sharedOpen);
+// The same from the game file of the slot that `open` opens: once to read it by lines, and
+// again to read it by values when the game is in progress.
+ActiveGame ReadGame(const platform::FileOpener& open, int slot, int gameVersion,
+                    const WinnerNames& winners);
 
 // Armies the next commendation set is worth after `setsTurnedIn` sets: 4, 6, 8, 10, 12, 15, 20,
 // and 5 more for every further set.

@@ -35,14 +35,15 @@ int SlotCount(const std::string& line) {
 
 // The names of the players in the games of `present` that are in progress. A file that cannot
 // be read as a game gives no names here; the pass that writes the games reports it.
-WinnerNames PlayerNamesOfGames(const std::string& gameDirectory, const std::vector<int>& present,
-                               int gameVersion, bool sharedOpen) {
+WinnerNames PlayerNamesOfGames(const shell::Installation& installation,
+                               const std::string& gameDirectory, const std::vector<int>& present) {
   const WinnerNames none;
   WinnerNames names;
   for (int slot : present) {
     std::optional<ActiveGame> game;
     try {
-      game = ReadGame(gameDirectory, slot, gameVersion, none, sharedOpen);
+      game = ReadGame(installation.drives, gameDirectory, slot, installation.gameVersion, none,
+                      installation.sharedOpen);
     } catch (const DataError&) {
       continue;
     }
@@ -54,35 +55,37 @@ WinnerNames PlayerNamesOfGames(const std::string& gameDirectory, const std::vect
 
 }  // namespace
 
-void WriteInfoBulletins(screen::Screen& screen, const shell::Installation& installation) {
+void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installation) {
   const bulletin::JobSettings settings =
       bulletin::JobSettingsOf(installation.settings, bulletin::kInfoFiles, installation);
   const std::string& sysopName = settings.sysopName;
   const std::string& gameDirectory = settings.gameDirectory;
-  colour::BbsCodeSet = settings.codeSet;
 
   const int slots =
       SlotCount(shell::GameConfigValue(installation.gameConfig, shell::kGameSlotsLine));
-  const std::vector<int> present = GameSlotsPresent(gameDirectory, slots);
+  const platform::Drives& drives = installation.drives;
+  const std::vector<int> present = GameSlotsPresent(drives, gameDirectory, slots);
   // Only the names of players in the games are looked up, so only those are kept of the
   // winners file, however long it is.
-  const WinnerNames players =
-      PlayerNamesOfGames(gameDirectory, present, installation.gameVersion, installation.sharedOpen);
-  const WinnerNames winners = LoadWinnerNames(gameDirectory, installation.sharedOpen, &players);
+  const WinnerNames players = PlayerNamesOfGames(installation, gameDirectory, present);
+  const WinnerNames winners =
+      LoadWinnerNames(drives, gameDirectory, installation.sharedOpen, &players);
 
   screen::StartScreen(screen);
   ProgressBar bar = OpenProgressDisplay(screen);
-  colour::LoadColours(installation.sharedOpen);
+  installation.colourTable = shell::ReadColourTable(drives, installation.sharedOpen);
+  const colour::EncodedColours colours =
+      colour::EncodeColours(installation.colourTable, settings.codeSet);
 
   // The files are made in the order ASCII, ANSI, CODED, web page, and every part of the
   // bulletin goes to them in the order ANSI, ASCII, CODED, web page.
   bulletin::OutputSet outputs = bulletin::OpenOutputs(
-      {&settings.ascii, &settings.ansi, &settings.coded, &settings.html},
-      {Flavour::Ansi, Flavour::Ascii, Flavour::Coded, Flavour::Html}, settings.codedSet);
+      drives, {&settings.ascii, &settings.ansi, &settings.coded, &settings.html},
+      {Flavour::Ansi, Flavour::Ascii, Flavour::Coded, Flavour::Html}, settings.codedSet, colours);
   const LineSink put = [&outputs](const bulletin::Line& line) { outputs.Put(line); };
   std::vector<std::string> warnings;
   if (outputs.outputs.empty()) {
-    warnings.push_back(shell::NoBulletinWarning("active-games", "8, 10, 12"));
+    warnings.push_back(shell::NoBulletinWarning(drives, "active-games", "8, 10, 12"));
   }
 
   InfoHeaderLines(put, sysopName);
@@ -100,8 +103,8 @@ void WriteInfoBulletins(screen::Screen& screen, const shell::Installation& insta
     if (!std::binary_search(present.begin(), present.end(), slot)) continue;
     std::optional<ActiveGame> game;
     try {
-      game =
-          ReadGame(gameDirectory, slot, installation.gameVersion, winners, installation.sharedOpen);
+      game = ReadGame(drives, gameDirectory, slot, installation.gameVersion, winners,
+                      installation.sharedOpen);
     } catch (const DataError& error) {
       // One damaged game file should not keep the other games off the bulletin.
       warnings.push_back("kol-vane: warning: " + Printable(error.file) + ": " +

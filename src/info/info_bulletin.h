@@ -6,7 +6,8 @@
 
 namespace kv::info {
 
-// Writes the active-games information bulletin in every selected flavour and returns.
-void WriteInfoBulletins(screen::Screen& screen, const shell::Installation& installation);
+// Writes the active-games information bulletin in every selected flavour and returns. Reads
+// the colour table into the installation once the progress display is up.
+void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installation);
 
 }  // namespace kv::info

@@ -6,7 +6,6 @@
 #include "bulletin/common_lines.h"
 #include "bulletin/encoder.h"
 #include "bulletin/names.h"
-#include "colour/colour_loading.h"
 #include "platform/clock.h"
 #include "shell/conventions.h"
 #include "shell/program.h"
@@ -73,8 +72,8 @@ void Hand(const LineSink& put, Line& line) {
 
 // The lines of one part through one flavour's encoder.
 struct PartWriter {
-  PartWriter(std::string& out, Flavour flavour, int codeSet)
-      : out(out), encoder(bulletin::EncoderFor(flavour, codeSet)) {}
+  PartWriter(std::string& out, Flavour flavour, int codeSet, const colour::EncodedColours& colours)
+      : out(out), encoder(bulletin::EncoderFor(flavour, codeSet, colours)) {}
   LineSink Sink() {
     return [this](const Line& line) { encoder->Put(line, out); };
   }
@@ -185,19 +184,21 @@ void InfoFooterLines(const LineSink& put, const platform::DateTime& now,
   Hand(put, line);
 }
 
-void WriteInfoHeader(std::string& out, Flavour flavour, std::string_view sysopName) {
-  PartWriter writer(out, flavour, colour::BbsCodeSet);
+void WriteInfoHeader(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
+                     std::string_view sysopName) {
+  PartWriter writer(out, flavour, colours.codeSet, colours);
   InfoHeaderLines(writer.Sink(), sysopName);
 }
 
-void WriteGameBlock(std::string& out, Flavour flavour, const ActiveGame& game, int gameVersion) {
-  PartWriter writer(out, flavour, colour::BbsCodeSet);
+void WriteGameBlock(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
+                    const ActiveGame& game, int gameVersion) {
+  PartWriter writer(out, flavour, colours.codeSet, colours);
   GameBlockLines(writer.Sink(), game, gameVersion);
 }
 
-void WriteInfoFooter(std::string& out, Flavour flavour, const platform::DateTime& now,
-                     std::string_view timeText, int codeSet) {
-  PartWriter writer(out, flavour, codeSet);
+void WriteInfoFooter(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
+                     const platform::DateTime& now, std::string_view timeText, int codeSet) {
+  PartWriter writer(out, flavour, codeSet, colours);
   InfoFooterLines(writer.Sink(), now, timeText);
   writer.encoder->End(out);
 }

@@ -7,6 +7,7 @@
 
 #include "bulletin/flavour.h"
 #include "bulletin/line.h"
+#include "colour/colour_loading.h"
 #include "info/game_files.h"
 #include "platform/clock.h"
 
@@ -14,7 +15,7 @@ namespace kv::info {
 
 using bulletin::Flavour;
 
-// The information bulletin's colour elements: entry i of InfoAnsi / InfoCodes.
+// The information bulletin's colour elements: entry i of EncodedColours' infoAnsi / infoCodes.
 enum InfoElement : int {
   kOutline = 0,
   kHeader = 1,
@@ -52,13 +53,14 @@ void GameBlockLines(const LineSink& put, const ActiveGame& game, int gameVersion
 // Maker line, update line (the date of `now`), bottom border.
 void InfoFooterLines(const LineSink& put, const platform::DateTime& now, std::string_view timeText);
 
-// The same parts in one flavour, appended to `out` (with the colours LoadColours loaded and
-// the code set BbsCodeSet); the footer ends, in the CODED flavour, with the pause line of
-// `codeSet`.
-void WriteInfoHeader(std::string& out, Flavour flavour, std::string_view sysopName);
-void WriteGameBlock(std::string& out, Flavour flavour, const ActiveGame& game, int gameVersion);
-void WriteInfoFooter(std::string& out, Flavour flavour, const platform::DateTime& now,
-                     std::string_view timeText, int codeSet);
+// The same parts in one flavour, appended to `out` (in `colours`, CODED in their code set;
+// the footer's in `codeSet`, ending with its pause line).
+void WriteInfoHeader(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
+                     std::string_view sysopName);
+void WriteGameBlock(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
+                    const ActiveGame& game, int gameVersion);
+void WriteInfoFooter(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
+                     const platform::DateTime& now, std::string_view timeText, int codeSet);
 
 // The 32-character fortification rules of a game for game version 24 or 23 (longer only when
 // the number of fortifications has more than two digits).

@@ -33,10 +33,10 @@ const char* KindOf(mode_t mode) {
 
 }  // namespace
 
-std::optional<FileIdentity> IdentityOf(std::string_view dosName) {
+std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view dosName) {
   if (dosName.find('\0') != std::string_view::npos) return std::nullopt;
   struct stat info {};
-  if (stat(HostPath(dosName).c_str(), &info) != 0) return std::nullopt;
+  if (stat(HostPath(drives, dosName).c_str(), &info) != 0) return std::nullopt;
   return FileIdentity{info.st_dev, info.st_ino};
 }
 
@@ -62,10 +62,10 @@ std::string NotReplaceable(const std::string& hostPath) {
   return KindOf(info.st_mode);
 }
 
-void RequireReplaceable(std::string_view dosName) {
+void RequireReplaceable(const Drives& drives, std::string_view dosName) {
   // A NUL would cut the name short here; the writer refuses such a name itself.
   if (dosName.find('\0') != std::string_view::npos) return;
-  const std::string path = HostPath(dosName);
+  const std::string path = HostPath(drives, dosName);
   const std::string kind = NotReplaceable(path);
   if (!kind.empty()) throw FileError{path, "is " + kind + ", not a regular file: left as it is"};
 }

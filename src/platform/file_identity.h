@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace kv::platform {
 
 // A file as the system knows it: two names with the same device and inode are one file,
@@ -19,7 +21,7 @@ struct FileIdentity {
 
 // The file `dosName` stands for (DOS name mapping, case-insensitive lookup, symbolic links
 // followed), or nothing when no file is there.
-std::optional<FileIdentity> IdentityOf(std::string_view dosName);
+std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view dosName);
 
 // The path a writer replaces for `hostPath`: when its last component is a symbolic link, the
 // file the link leads to (through further links), so that the link stays a link; the path
@@ -34,6 +36,6 @@ std::string NotReplaceable(const std::string& hostPath);
 
 // Throws FileError naming the file when the safe writer may not replace what is at `dosName`:
 // a FIFO, device, socket or directory is left as it is.
-void RequireReplaceable(std::string_view dosName);
+void RequireReplaceable(const Drives& drives, std::string_view dosName);
 
 }  // namespace kv::platform

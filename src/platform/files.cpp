@@ -117,8 +117,9 @@ constexpr off_t kSyncStartBytes = 8 << 20;
 constexpr int kLockAttempts = 30;
 constexpr long kLockRetryNanoseconds = 100'000'000;
 
-// Temporary files of pending OutputFiles, for the signal handlers. Fixed slots, no allocation,
-// so RemovePendingTempFiles can run inside a handler.
+// Temporary files of pending OutputFiles. A global because the signal handlers must reach it
+// (they can be handed nothing): fixed slots, no allocation, so RemovePendingTempFiles can run
+// inside a handler.
 constexpr int kPendingSlots = 16;
 struct PendingSlot {
   volatile sig_atomic_t used = 0;
@@ -141,9 +142,6 @@ void UnregisterPending(int slot) {
   if (slot >= 0) pendingSlots[slot].used = 0;
 }
 
-// The host directory of each drive letter A to Z; empty when the letter is not mapped.
-std::string driveDirectories[26];
-
 // The index (0 for A) of the drive a name starts with, or -1.
 int DriveIndex(std::string_view dosName) {
   if (dosName.size() < 2 || dosName[1] != ':') return -1;
@@ -164,25 +162,21 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-void MapDrive(char letter, std::string hostDirectory) {
+void MapDrive(Drives& drives, char letter, std::string hostDirectory) {
   const int drive = DriveIndex(std::string{letter, ':'});
   if (drive < 0) return;
   while (hostDirectory.size() > 1 && hostDirectory.back() == '/') hostDirectory.pop_back();
-  driveDirectories[drive] = std::move(hostDirectory);
+  drives.directories[drive] = std::move(hostDirectory);
 }
 
-void ClearDriveMappings() {
-  for (std::string& directory : driveDirectories) directory.clear();
-}
-
-char UnmappedDrive(std::string_view dosName) {
+char UnmappedDrive(const Drives& drives, std::string_view dosName) {
   const int drive = DriveIndex(dosName);
-  if (drive < 0 || !driveDirectories[drive].empty()) return 0;
+  if (drive < 0 || !drives.directories[drive].empty()) return 0;
   return static_cast<char>('A' + drive);
 }
 
-void RequireMappedDrive(std::string_view dosName) {
-  const char letter = UnmappedDrive(dosName);
+void RequireMappedDrive(const Drives& drives, std::string_view dosName) {
+  const char letter = UnmappedDrive(drives, dosName);
   if (letter == 0) return;
   const std::string drive{letter, ':'};
   throw FileError{Cp437ToUtf8(dosName, true), "drive " + drive +
@@ -215,12 +209,12 @@ void ChangeDirectory(const std::string& hostDirectory) {
   if (chdir(hostDirectory.c_str()) != 0) throw FileError{hostDirectory, SystemError(errno)};
 }
 
-std::string HostPath(std::string_view dosName) {
+std::string HostPath(const Drives& drives, std::string_view dosName) {
   std::string path;
   const int drive = DriveIndex(dosName);
-  if (drive >= 0 && !driveDirectories[drive].empty()) {
+  if (drive >= 0 && !drives.directories[drive].empty()) {
     // The drive's directory is its root, whether the name goes on with a backslash or not.
-    path = driveDirectories[drive];
+    path = drives.directories[drive];
     dosName.remove_prefix(2);
   } else if (!dosName.empty() && IsSeparator(dosName.front())) {
     path = "/";
@@ -239,18 +233,20 @@ std::string HostPath(std::string_view dosName) {
   return path;
 }
 
-bool FileExists(std::string_view dosName) {
-  if (HoldsNul(dosName) || UnmappedDrive(dosName) != 0) return false;
+bool FileExists(const Drives& drives, std::string_view dosName) {
+  if (HoldsNul(dosName) || UnmappedDrive(drives, dosName) != 0) return false;
   std::vector<std::string> parts = Components(dosName);
   if (parts.empty()) return false;
   const std::string& last = parts.back();
-  if (last.find_first_of("?*") == std::string::npos) return IsRegularFile(HostPath(dosName));
+  if (last.find_first_of("?*") == std::string::npos) {
+    return IsRegularFile(HostPath(drives, dosName));
+  }
 
   std::size_t cut = dosName.size();
   // "C:VRN*.CFG" is in the root of drive C.
   const std::size_t root = DriveIndex(dosName) >= 0 ? 2 : 0;
   while (cut > root && !IsSeparator(dosName[cut - 1])) --cut;
-  std::string directory = cut == 0 ? "." : HostPath(dosName.substr(0, cut));
+  std::string directory = cut == 0 ? "." : HostPath(drives, dosName.substr(0, cut));
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return false;
   bool found = false;
@@ -266,10 +262,10 @@ bool FileExists(std::string_view dosName) {
   return found;
 }
 
-LookupFailure WhyNotFound(std::string_view dosName) {
-  const std::string path = HostPath(dosName);
+LookupFailure WhyNotFound(const Drives& drives, std::string_view dosName) {
+  const std::string path = HostPath(drives, dosName);
   if (HoldsNul(dosName)) return {path, SystemError(EINVAL), false};
-  if (UnmappedDrive(dosName) != 0) return {path, "not found", false};
+  if (UnmappedDrive(drives, dosName) != 0) return {path, "not found", false};
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return {path, SystemError(EISDIR), false};
@@ -409,10 +405,10 @@ void InputFile::Close() {
   state_.reset();
 }
 
-InputFile OpenForReading(std::string_view dosName, bool shared) {
-  RequireMappedDrive(dosName);
+InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared) {
+  RequireMappedDrive(drives, dosName);
   auto state = std::make_unique<InputFile::State>();
-  state->name = HostPath(dosName);
+  state->name = HostPath(drives, dosName);
   if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
   state->fd = open(state->name.c_str(), O_RDONLY | O_CLOEXEC);
   if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
@@ -632,10 +628,11 @@ struct OutputFile::State {
   }
 };
 
-OutputFile::OutputFile(std::string_view dosName) : state_(std::make_unique<State>()) {
+OutputFile::OutputFile(const Drives& drives, std::string_view dosName)
+    : state_(std::make_unique<State>()) {
   State& s = *state_;
-  RequireMappedDrive(dosName);
-  s.target = HostPath(dosName);
+  RequireMappedDrive(drives, dosName);
+  s.target = HostPath(drives, dosName);
   if (HoldsNul(s.target)) throw FileError{s.target, SystemError(EINVAL)};
   // A link stays a link: the file it leads to is replaced, beside that file.
   s.replaced = LinkTarget(s.target);

@@ -2,7 +2,9 @@
 // writing every output file safely (temporary file, fsync, rename).
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,16 +13,19 @@
 namespace kv::platform {
 
 // DOS drives. A name that starts with a letter and ":" ("C:\BBS\TVRN", "C:RANK.TXT") is on
-// that drive, and the drive's host directory stands for its root. The entry maps the drives
-// before any file is looked up; nothing is mapped otherwise.
-void MapDrive(char letter, std::string hostDirectory);
-void ClearDriveMappings();
+// that drive, and the drive's host directory stands for its root. The entry maps the run's
+// drives before any file is looked up, and every lookup of a DOS name is handed them;
+// `Drives{}` maps none.
+struct Drives {
+  std::array<std::string, 26> directories;  // the host directory of A to Z; empty: not mapped
+};
+void MapDrive(Drives& drives, char letter, std::string hostDirectory);
 // The drive letter (upper case) of a name on a drive that is not mapped; 0 for a name on a
 // mapped drive or on none.
-char UnmappedDrive(std::string_view dosName);
+char UnmappedDrive(const Drives& drives, std::string_view dosName);
 // Throws FileError naming the drive (and --drive, which maps it) when `dosName` is on a drive
 // that is not mapped.
-void RequireMappedDrive(std::string_view dosName);
+void RequireMappedDrive(const Drives& drives, std::string_view dosName);
 // Drive C of the usual PC emulator, $HOME/.dosemu/drive_c, when that directory exists; empty
 // otherwise.
 std::string EmulatorDriveC();
@@ -39,12 +44,12 @@ std::vector<std::string> DirectoryEntryNames(const std::string& hostDirectory);
 // the directory entries, so VRN01.DAT, vrn01.dat and Vrn01.Dat name the same file. Components
 // that do not exist keep the name as given. A name on an unmapped drive is given back as a
 // relative path (for messages only: nothing is found or opened there).
-std::string HostPath(std::string_view dosName);
+std::string HostPath(const Drives& drives, std::string_view dosName);
 
 // True when a regular file of that name exists (a symbolic link is followed). Directories,
 // FIFOs, devices and sockets do not count, nor does any name on an unmapped drive. "?" and "*" in
 // the last component match as on DOS.
-bool FileExists(std::string_view dosName);
+bool FileExists(const Drives& drives, std::string_view dosName);
 
 // Why FileExists found no file of that name, for a message naming the cause.
 struct LookupFailure {
@@ -54,7 +59,7 @@ struct LookupFailure {
 };
 // Call only when FileExists is false. A name on an unmapped drive is "not found" here;
 // RequireMappedDrive says more.
-LookupFailure WhyNotFound(std::string_view dosName);
+LookupFailure WhyNotFound(const Drives& drives, std::string_view dosName);
 
 inline constexpr std::size_t kMaxLineLength = 1 << 20;
 
@@ -93,7 +98,7 @@ class InputFile {
 
  private:
   std::unique_ptr<State> state_;
-  friend InputFile OpenForReading(std::string_view dosName, bool shared);
+  friend InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared);
   friend InputFile ReadingBytes(std::string bytes, std::string name);
 };
 
@@ -101,11 +106,15 @@ class InputFile {
 // `name` stands for the file in messages.
 InputFile ReadingBytes(std::string bytes, std::string name);
 
+// Opens the same file anew at each call, for a reader that opens its file at a moment of its
+// own or goes over it more than once: OpenForReading of a name, or ReadingBytes of a buffer.
+using FileOpener = std::function<InputFile()>;
+
 // Opens a file for reading. With `shared` set (SharedOpen), the program takes an advisory
 // exclusive lock (flock) on the file, the host's counterpart of the DOS deny-read mode; while
 // another process holds a conflicting lock it retries for a short, bounded time and then
 // throws FileError. Any failure to open throws FileError naming the file and the system error.
-InputFile OpenForReading(std::string_view dosName, bool shared);
+InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared);
 
 // A file being written: the bytes go to a temporary file created exclusively in the target's
 // directory (".NAME.kv-XXXXXX", NAME cut where the whole would be too long for a directory
@@ -122,7 +131,7 @@ InputFile OpenForReading(std::string_view dosName, bool shared);
 // that was killed) are removed.
 class OutputFile {
  public:
-  explicit OutputFile(std::string_view dosName);
+  OutputFile(const Drives& drives, std::string_view dosName);
   OutputFile(OutputFile&&) noexcept;
   OutputFile& operator=(OutputFile&&) noexcept;
   ~OutputFile();

@@ -10,23 +10,19 @@
 #include "platform/errors.h"
 
 namespace kv::platform {
-namespace {
 
-int firstError = 0;
-
-}  // namespace
-
-void FlushStandardOutput() {
+void FlushStandardOutput(StandardOutput& output) {
   errno = 0;
-  if (std::fflush(stdout) != 0 && firstError == 0) firstError = errno != 0 ? errno : EIO;
+  if (std::fflush(stdout) != 0) NoteStandardOutputError(output, errno);
 }
 
-void NoteStandardOutputError(int error) {
-  if (firstError == 0) firstError = error != 0 ? error : EIO;
+void NoteStandardOutputError(StandardOutput& output, int error) {
+  if (output.firstError == 0) output.firstError = error != 0 ? error : EIO;
 }
 
-int EndStandardOutput() {
-  FlushStandardOutput();
+int EndStandardOutput(StandardOutput& output) {
+  FlushStandardOutput(output);
+  const int firstError = output.firstError;
   if (firstError == 0 && !std::ferror(stdout)) return kExitOk;
   if (firstError == EPIPE) return 128 + SIGPIPE;
   // Without a noted error a write inside printf failed; its reason is gone.

@@ -15,18 +15,24 @@ void WriteLine(Stream stream, std::string_view line);
 // FlushStandardOutput or EndStandardOutput.
 void FlushStream(Stream stream);
 
-// fflush(stdout), noting the first failure: the C library forgets why once it has given up
-// the buffered text.
-void FlushStandardOutput();
+// What became of the run's writes to standard output: the first failure, kept until the end of
+// the run, as the C library forgets why once it has given up the buffered text. main holds it
+// and hands it to what writes there.
+struct StandardOutput {
+  int firstError = 0;  // errno of the first failed write or flush; 0 while none failed
+};
+
+// fflush(stdout), noting a failure in `output`.
+void FlushStandardOutput(StandardOutput& output);
 
 // A write to standard output failed with this errno (only the first failure is kept, and told
 // at the end of the run).
-void NoteStandardOutputError(int error);
+void NoteStandardOutputError(StandardOutput& output, int error);
 
 // The last flush, at the end of the run. 0 when all that was written reached standard output;
 // 74 after one line on standard error ("kol-vane: standard output: No space left on device")
 // when a write or flush failed; 128 + SIGPIPE, quietly, when the reader of a pipe went away
 // (SIGPIPE itself ends the program unless it was started with SIGPIPE ignored).
-int EndStandardOutput();
+int EndStandardOutput(StandardOutput& output);
 
 }  // namespace kv::platform

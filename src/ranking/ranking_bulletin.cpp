@@ -120,9 +120,10 @@ struct PlayerLines {
   float shapePoints = 0;
 };
 
-// Every line of the bulletin, in order.
-void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText,
-                   const RankingJobValues& job) {
+}  // namespace
+
+void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& timeText,
+                          const RankingJobValues& job, const platform::FileOpener& openWinners) {
   Line line;
   const auto put = [&] {
     sink(line);
@@ -143,7 +144,8 @@ void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText,
   put();
 
   PlayerLines players(job.rankStep);
-  ReadWinners(job, [&](const WinnerRecord& record) {
+  platform::InputFile winners = openWinners();
+  ReadWinners(winners, job.pointsThreshold, [&](const WinnerRecord& record) {
     players.Build(line, record);
     sink(line);
   });
@@ -165,14 +167,17 @@ void BuildBulletin(const bulletin::LineSink& sink, const std::string& timeText,
   }
 }
 
+namespace {
+
 // From this size of the winners file on, the bulletin is built once and its flavours are
 // written side by side on threads of their own: each has megabytes to write, and a small file
 // is done before a thread would start.
 constexpr std::uintmax_t kSideBySideBytes = 64 << 10;
 
-bool Large(const std::string& winners) {
+bool Large(const platform::Drives& drives, const std::string& winners) {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(platform::HostPath(winners), error);
+  const std::uintmax_t size =
+      std::filesystem::file_size(platform::HostPath(drives, winners), error);
   return !error && size >= kSideBySideBytes;
 }
 
@@ -194,25 +199,30 @@ void CloseRankingProgressDisplay(screen::Screen& screen) {
   screen::RemoveWindow(screen);
 }
 
-void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation) {
+void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installation) {
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html})) {
-    platform::WriteLine(platform::Stream::Error, shell::NoBulletinWarning("ranking", "7, 9, 11"));
+    platform::WriteLine(platform::Stream::Error,
+                        shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
   }
 
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   OpenRankingProgressDisplay(screen);
-  colour::LoadColours(installation.sharedOpen);
+  installation.colourTable = shell::ReadColourTable(job.drives, installation.sharedOpen);
+  const colour::EncodedColours colours =
+      colour::EncodeColours(installation.colourTable, job.codeSet);
 
   const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
   // The flavours are committed in this order, the web page after them; one after another,
   // WINNERS.VRN is read anew for each.
   bulletin::RunPasses(
-      {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, Large(winners),
-      [&] { return platform::FileExists(winners); },
-      [&](const bulletin::LineSink& put) { BuildBulletin(put, timeText, job); });
+      job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, colours,
+      Large(job.drives, winners), [&] { return platform::FileExists(job.drives, winners); },
+      [&](const bulletin::LineSink& put) {
+        BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
+      });
 
   CloseRankingProgressDisplay(screen);
 }

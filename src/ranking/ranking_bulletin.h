@@ -1,13 +1,25 @@
 // The ranking generator (-R).
 #pragma once
 
+#include <string>
+
+#include "bulletin/line.h"
+#include "platform/files.h"
+#include "ranking/winners.h"
 #include "screen/screen.h"
 #include "shell/program.h"
 
 namespace kv::ranking {
 
-// Writes the ranking bulletin in every selected flavour and returns.
-void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation);
+// Writes the ranking bulletin in every selected flavour and returns. Reads the colour table
+// into the installation once the progress display is up.
+void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installation);
+
+// Every line of the ranking bulletin, in order, to `sink`. The player lines are the listed
+// records of the winners file `openWinners` opens once the lines before them are made, read as
+// ReadWinners reads it; `timeText` is the time of day the job started.
+void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& timeText,
+                          const RankingJobValues& job, const platform::FileOpener& openWinners);
 
 // The progress display shown while the bulletins are written: a light-grey backdrop and a
 // small blue window; closing it puts the screen back as it was.

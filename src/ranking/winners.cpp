@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "bulletin/values.h"
-#include "colour/colour_loading.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "shell/conventions.h"
@@ -36,12 +35,13 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation) {
   job.ansi = settings.ansi;
   job.coded = settings.coded;
   job.html = settings.html;
+  job.codeSet = settings.codeSet;
   job.codedSet = settings.codedSet;
-  colour::BbsCodeSet = settings.codeSet;
 
   // Game version 2.3x has no reset line, and its VRN.CFG may end at line 30.
   job.gameVersion = installation.gameVersion;
   job.sharedOpen = installation.sharedOpen;
+  job.drives = installation.drives;
   const bool withReset = job.gameVersion == 24;
   const std::vector<std::string>& lines = installation.gameConfig;
   job.rankStep =
@@ -54,9 +54,17 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation) {
   return job;
 }
 
+platform::InputFile OpenWinners(const RankingJobValues& job) {
+  return platform::OpenForReading(job.drives, shell::GamePath(job.gameDirectory, WinnersFileName),
+                                  job.sharedOpen);
+}
+
 void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver) {
-  platform::InputFile file =
-      platform::OpenForReading(shell::GamePath(job.gameDirectory, WinnersFileName), job.sharedOpen);
+  platform::InputFile file = OpenWinners(job);
+  ReadWinners(file, job.pointsThreshold, receiver);
+}
+
+void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver) {
   std::string points;
   std::string name;
   long long number = 0;
@@ -73,7 +81,7 @@ void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver) {
                       "the file ends inside record " + std::to_string(number) + " (no name)"};
     }
     const float value = static_cast<float>(shell::LenientNumber(points));
-    if (value >= job.pointsThreshold) receiver(WinnerRecord{number, name, value});
+    if (value >= pointsThreshold) receiver(WinnerRecord{number, name, value});
   } while (!file.AtEnd());
   file.Close();
 }

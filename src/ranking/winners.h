@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bulletin/job.h"
+#include "platform/files.h"
 
 namespace kv::ranking {
 
@@ -20,18 +21,19 @@ struct RankingJobValues {
   bulletin::FlavourFile ansi{bulletin::Flavour::Ansi, false, {}, {}, {}};
   bulletin::FlavourFile coded{bulletin::Flavour::Coded, false, {}, {}, {}};
   bulletin::FlavourFile html{bulletin::Flavour::Html, false, {}, {}, {}};  // --html-ranking
-  const colour::CodeSet* codedSet = nullptr;  // --code-set's, or line 6's (BbsCodeSet)
+  int codeSet = 0;                            // line 6's number: the colours' code set
+  const colour::CodeSet* codedSet = nullptr;  // --code-set's, or line 6's
   float rankStep = 0;                         // VRN.CFG line 29
   float pointsThreshold = 0;                  // VRN.CFG line 30
   std::string resetPointsText;                // VRN.CFG line 35 (game version 2.4x only)
   int gameVersion = 24;                       // the run's: 24, or 23 with -23
   bool sharedOpen = false;                    // the run's: VRN.CFG line 16
+  platform::Drives drives;                    // the run's
 };
 
-// The generator's start: installation checks, KOL-VANE.CFG lines 1 to 12 (the code set goes to
-// BbsCodeSet), the command-line file names A, N, K, and VRN.CFG lines 29, 30 and (for game
-// version 2.4x) 35, as the job's values. Ends the program through the installation checks when a
-// file is missing.
+// The generator's start: installation checks, KOL-VANE.CFG lines 1 to 12, the command-line
+// file names A, N, K, and VRN.CFG lines 29, 30 and (for game version 2.4x) 35, as the job's
+// values. Ends the program through the installation checks when a file is missing.
 RankingJobValues ReadRankingJob(const shell::Installation& installation);
 
 // The text of VRN.CFG line 35 as the reset line shows it: the numeric value in decimal, with
@@ -51,5 +53,10 @@ using WinnerReceiver = std::function<void(const WinnerRecord&)>;
 // before it reads the next one; memory does not grow with the file. A file that is empty or
 // ends inside a record throws DataError.
 void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver);
+// The same from a winners file already open, read from its start.
+void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver);
+
+// Opens WINNERS.VRN in job.gameDirectory, shared when the run opens the game's files shared.
+platform::InputFile OpenWinners(const RankingJobValues& job);
 
 }  // namespace kv::ranking

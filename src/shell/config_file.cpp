@@ -7,16 +7,14 @@
 
 namespace kv::shell {
 
-std::array<std::string, 50> ColourTable;
-
 const std::array<const char*, 50> DefaultColourValues = {
     "8",  "0", "2", "0", "10", "0",  "11", "0", "9",  "0",  "13", "0",  "15", "0",  "11", "0", "12",
     "0",  "9", "0", "8", "0",  "10", "0",  "2", "0",  "13", "0",  "12", "0",  "15", "0",  "7", "0",
     "11", "0", "3", "0", "9",  "0",  "1",  "0", "14", "0",  "12", "0",  "2",  "0",  "10", "0",
 };
 
-ColourPair ColourPairOf(int pair) {
-  return ColourPair{LenientNumber(ColourTable[2 * pair]), LenientNumber(ColourTable[2 * pair + 1])};
+ColourPair ColourPairOf(const ColourTable& table, int pair) {
+  return ColourPair{LenientNumber(table[2 * pair]), LenientNumber(table[2 * pair + 1])};
 }
 
 namespace {
@@ -29,8 +27,12 @@ void ReadLine(platform::InputFile& file, std::string& line, int needed) {
 
 }  // namespace
 
-Settings ReadSettings(bool sharedOpen) {
-  platform::InputFile file = platform::OpenForReading(ConfigFileName, sharedOpen);
+Settings ReadSettings(const platform::Drives& drives, bool sharedOpen) {
+  platform::InputFile file = platform::OpenForReading(drives, ConfigFileName, sharedOpen);
+  return ReadSettings(file);
+}
+
+Settings ReadSettings(platform::InputFile& file) {
   Settings settings;
   std::string line;
   ReadLine(file, line, 12);
@@ -39,25 +41,37 @@ Settings ReadSettings(bool sharedOpen) {
   return settings;
 }
 
-void ReadColourTable(bool sharedOpen) {
-  ColourTable = {};
-  if (!platform::FileExists(ConfigFileName)) {
-    for (std::size_t i = 0; i < ColourTable.size(); ++i) ColourTable[i] = DefaultColourValues[i];
-    return;
+ColourTable ReadColourTable(const platform::Drives& drives, bool sharedOpen) {
+  if (!platform::FileExists(drives, ConfigFileName)) {
+    ColourTable table;
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = DefaultColourValues[i];
+    return table;
   }
-  platform::InputFile file = platform::OpenForReading(ConfigFileName, sharedOpen);
-  std::string line;
-  for (int skipped = 0; skipped < 12; ++skipped) ReadLine(file, line, ConfigFileLines);
-  for (std::string& value : ColourTable) ReadLine(file, value, ConfigFileLines);
-  file.Close();
+  platform::InputFile file = platform::OpenForReading(drives, ConfigFileName, sharedOpen);
+  return ReadColourTable(file);
 }
 
-void WriteConfigFile(const Settings& settings) {
+ColourTable ReadColourTable(platform::InputFile& file) {
+  ColourTable table;
+  std::string line;
+  for (int skipped = 0; skipped < 12; ++skipped) ReadLine(file, line, ConfigFileLines);
+  for (std::string& value : table) ReadLine(file, value, ConfigFileLines);
+  file.Close();
+  return table;
+}
+
+std::string ConfigFileBytes(const Settings& settings, const ColourTable& colours) {
+  std::string bytes = NumberText(ConfigVersion) + "\r\n";
+  for (int entry = 1; entry <= 11; ++entry) bytes += settings.entry[entry] + "\r\n";
+  for (const std::string& value : colours) bytes += value + "\r\n";
+  return bytes;
+}
+
+void WriteConfigFile(const platform::Drives& drives, const Settings& settings,
+                     const ColourTable& colours) {
   // Written beside the old file and renamed over it: an interrupted save leaves the old file.
-  platform::OutputFile file(ConfigFileName);
-  file.WriteLine(NumberText(ConfigVersion));
-  for (int entry = 1; entry <= 11; ++entry) file.WriteLine(settings.entry[entry]);
-  for (const std::string& value : ColourTable) file.WriteLine(value);
+  platform::OutputFile file(drives, ConfigFileName);
+  file.Write(ConfigFileBytes(settings, colours));
   file.Commit();
 }
 
@@ -65,8 +79,9 @@ bool NamesAFile(const std::string& name) {
   return name.find_first_not_of(' ') != std::string::npos;
 }
 
-std::string NoBulletinWarning(std::string_view bulletin, std::string_view nameLines) {
-  return "kol-vane: warning: " + Printable(platform::HostPath(ConfigFileName)) + ": no " +
+std::string NoBulletinWarning(const platform::Drives& drives, std::string_view bulletin,
+                              std::string_view nameLines) {
+  return "kol-vane: warning: " + Printable(platform::HostPath(drives, ConfigFileName)) + ": no " +
          std::string(bulletin) + " bulletin written: no flavour is switched on (line 5) with " +
          "a file name (lines " + std::string(nameLines) + ")";
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace kv::shell {
 
 inline constexpr const char* ConfigFileName = "KOL-VANE.CFG";
@@ -29,25 +31,29 @@ struct Settings {
   std::array<std::string, 12> entry;  // [1..11]
 };
 
-// The colour table: 50 values held as texts; pair k is value 2k (foreground) and 2k+1
-// (background).
-extern std::array<std::string, 50> ColourTable;
+// The colour table, lines 13 to 62: 50 values held as texts; pair k is value 2k (foreground)
+// and 2k+1 (background).
+using ColourTable = std::array<std::string, 50>;
 extern const std::array<const char*, 50> DefaultColourValues;
 
 struct ColourPair {
   double foreground;
   double background;
 };
-// The numeric values of pair k (lenient, not rounded).
-ColourPair ColourPairOf(int pair);
+// The numeric values of pair k of `table` (lenient, not rounded).
+ColourPair ColourPairOf(const ColourTable& table, int pair);
 
 // Reads lines 1 to 12 of KOL-VANE.CFG through OpenForReading and returns lines 2 to 12 as
 // settings 1 to 11, exactly as read. Throws DataError when the file has fewer than 12 lines.
-Settings ReadSettings(bool sharedOpen);
+Settings ReadSettings(const platform::Drives& drives, bool sharedOpen);
+// The same from a KOL-VANE.CFG already open, read from its start.
+Settings ReadSettings(platform::InputFile& file);
 
-// Makes the colour table anew: lines 13 to 62 of KOL-VANE.CFG when it exists, the defaults
-// otherwise. Throws DataError when the file has fewer than 62 lines.
-void ReadColourTable(bool sharedOpen);
+// The colour table: lines 13 to 62 of KOL-VANE.CFG when it exists, the defaults otherwise.
+// Throws DataError when the file has fewer than 62 lines.
+ColourTable ReadColourTable(const platform::Drives& drives, bool sharedOpen);
+// The same from a KOL-VANE.CFG already open, read from its start.
+ColourTable ReadColourTable(platform::InputFile& file);
 
 // Whether a bulletin file name from the settings names a file at all: a name of blanks only
 // does not (the default settings hold a single blank), and that bulletin is not written.
@@ -55,10 +61,15 @@ bool NamesAFile(const std::string& name);
 
 // The warning of a job that has no flavour switched on with a file name, so writes nothing:
 // `bulletin` is "ranking" or "active-games", `nameLines` its file-name lines ("7, 9, 11").
-std::string NoBulletinWarning(std::string_view bulletin, std::string_view nameLines);
+std::string NoBulletinWarning(const platform::Drives& drives, std::string_view bulletin,
+                              std::string_view nameLines);
 
 // Writes all 62 lines from the settings and the colour table, through the safe writer: a
 // failed save leaves the previous file as it was.
-void WriteConfigFile(const Settings& settings);
+void WriteConfigFile(const platform::Drives& drives, const Settings& settings,
+                     const ColourTable& colours);
+// The bytes WriteConfigFile writes: the version line, the settings and the colour table, each
+// line ended by CR LF.
+std::string ConfigFileBytes(const Settings& settings, const ColourTable& colours);
 
 }  // namespace kv::shell

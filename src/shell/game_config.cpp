@@ -6,9 +6,22 @@
 #include "shell/program.h"
 
 namespace kv::shell {
-namespace {
 
-std::vector<std::string> ReadLines(platform::InputFile& file, int count) {
+std::string GamePath(std::string_view gameDirectory, std::string_view fileName) {
+  // The file layer takes a doubled backslash for one, so a directory that ends in a backslash
+  // needs no special case.
+  return std::string(gameDirectory) + "\\" + std::string(fileName);
+}
+
+std::vector<std::string> ReadGameConfig(const platform::Drives& drives,
+                                        std::string_view gameDirectory, int count,
+                                        bool sharedOpen) {
+  platform::InputFile file =
+      platform::OpenForReading(drives, GamePath(gameDirectory, GameConfigFileName), sharedOpen);
+  return ReadGameConfig(file, count);
+}
+
+std::vector<std::string> ReadGameConfig(platform::InputFile& file, int count) {
   std::vector<std::string> lines(count > 0 ? count : 0);
   for (std::string& line : lines) {
     if (!file.ReadLine(line)) {
@@ -19,26 +32,15 @@ std::vector<std::string> ReadLines(platform::InputFile& file, int count) {
   return lines;
 }
 
-}  // namespace
-
-std::string GamePath(std::string_view gameDirectory, std::string_view fileName) {
-  // The file layer takes a doubled backslash for one, so a directory that ends in a backslash
-  // needs no special case.
-  return std::string(gameDirectory) + "\\" + std::string(fileName);
-}
-
-std::vector<std::string> ReadGameConfig(std::string_view gameDirectory, int count,
-                                        bool sharedOpen) {
-  platform::InputFile file =
-      platform::OpenForReading(GamePath(gameDirectory, GameConfigFileName), sharedOpen);
-  return ReadLines(file, count);
-}
-
-bool ReadSharedOpenFlag(std::string_view gameDirectory) {
+bool ReadSharedOpenFlag(const platform::Drives& drives, std::string_view gameDirectory) {
   std::string path = GamePath(gameDirectory, GameConfigFileName);
-  if (!platform::FileExists(path)) return false;
-  platform::InputFile file = platform::OpenForReading(path, false);
-  const std::vector<std::string> lines = ReadLines(file, kSharedOpenLine);
+  if (!platform::FileExists(drives, path)) return false;
+  platform::InputFile file = platform::OpenForReading(drives, path, false);
+  return ReadSharedOpenFlag(file);
+}
+
+bool ReadSharedOpenFlag(platform::InputFile& file) {
+  const std::vector<std::string> lines = ReadGameConfig(file, kSharedOpenLine);
   const std::string& flag = GameConfigValue(lines, kSharedOpenLine);
   return !flag.empty() && platform::UpperCase(static_cast<unsigned char>(flag.back())) == 'Y';
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace kv::shell {
 
 inline constexpr const char* GameConfigFileName = "VRN.CFG";
@@ -29,10 +31,15 @@ std::string GamePath(std::string_view gameDirectory, std::string_view fileName);
 
 // Lines 1 to `count` of VRN.CFG in the game directory, through OpenForReading. Throws
 // DataError when the file has fewer lines.
-std::vector<std::string> ReadGameConfig(std::string_view gameDirectory, int count, bool sharedOpen);
+std::vector<std::string> ReadGameConfig(const platform::Drives& drives,
+                                        std::string_view gameDirectory, int count, bool sharedOpen);
+// The same from a VRN.CFG already open, read from its start.
+std::vector<std::string> ReadGameConfig(platform::InputFile& file, int count);
 
 // Start-up: SharedOpen from the last character of line 16 of VRN.CFG, read with a plain open.
 // False when the file does not exist; DataError when it has fewer than 16 lines.
-bool ReadSharedOpenFlag(std::string_view gameDirectory);
+bool ReadSharedOpenFlag(const platform::Drives& drives, std::string_view gameDirectory);
+// The same from a VRN.CFG already open, read from its start.
+bool ReadSharedOpenFlag(platform::InputFile& file);
 
 }  // namespace kv::shell

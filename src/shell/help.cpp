@@ -36,26 +36,27 @@ std::vector<std::string> ConsoleHelpLines() {
 namespace {
 
 // Lines of host text on standard output, then the end of the run.
-[[noreturn]] void PrintAndEnd(const std::vector<std::string>& lines) {
+[[noreturn]] void PrintAndEnd(const std::vector<std::string>& lines,
+                              platform::StandardOutput& output) {
   for (const std::string& line : lines) platform::WriteLine(platform::Stream::Output, line);
-  platform::FlushStandardOutput();
+  platform::FlushStandardOutput(output);
   throw ProgramEnd{kExitOk};
 }
 
 }  // namespace
 
-void ShowConsoleHelp() {
+void ShowConsoleHelp(platform::StandardOutput& output) {
   std::vector<std::string> lines;
   for (const std::string& line : ConsoleHelpLines()) lines.push_back(platform::Cp437ToUtf8(line));
-  PrintAndEnd(lines);
+  PrintAndEnd(lines, output);
 }
 
-void ShowUsage() {
-  PrintAndEnd(UsageLines());
+void ShowUsage(platform::StandardOutput& output) {
+  PrintAndEnd(UsageLines(), output);
 }
 
-void ShowVersion() {
-  PrintAndEnd(VersionLines());
+void ShowVersion(platform::StandardOutput& output) {
+  PrintAndEnd(VersionLines(), output);
 }
 
 }  // namespace kv::shell

@@ -34,11 +34,11 @@ void ShowErrorScreen(screen::Screen& screen, const MessageScreenLayout& layout,
 // The file was not found. A directory on the way that may not be searched is no missing
 // file: that ends the run as the file error it is, without the screen. Otherwise the line for
 // the screen, naming the file and why.
-std::string LookupCause(std::string_view dosName) {
-  const platform::LookupFailure failure = platform::WhyNotFound(dosName);
+std::string LookupCause(const platform::Drives& drives, std::string_view dosName) {
+  const platform::LookupFailure failure = platform::WhyNotFound(drives, dosName);
   if (failure.permission) {
     throw FileError{failure.path,
-                    failure.reason + " (looking for " + platform::HostPath(dosName) + ")"};
+                    failure.reason + " (looking for " + platform::HostPath(drives, dosName) + ")"};
   }
   return "kol-vane: " + Printable(failure.path) + ": " + failure.reason;
 }
@@ -104,18 +104,19 @@ void ShowGameConfigMissing(screen::Screen& screen, const std::string& cause) {
   ShowErrorScreen(screen, GameConfigMissingLayout(), GameConfigMissingBody(), cause);
 }
 
-void RequireConfigFile(screen::Screen& screen) {
-  if (platform::FileExists(ConfigFileName)) return;
-  ShowConfigFileMissing(screen, LookupCause(ConfigFileName));
+void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives) {
+  if (platform::FileExists(drives, ConfigFileName)) return;
+  ShowConfigFileMissing(screen, LookupCause(drives, ConfigFileName));
   throw ProgramEnd{kExitConfig};
 }
 
-void RequireGameConfig(screen::Screen& screen, std::string_view gameDirectory) {
+void RequireGameConfig(screen::Screen& screen, const platform::Drives& drives,
+                       std::string_view gameDirectory) {
   const std::string path = GamePath(gameDirectory, GameConfigFileName);
-  if (platform::FileExists(path)) return;
+  if (platform::FileExists(drives, path)) return;
   // A drive the emulator has but this host does not know is no missing file either.
-  platform::RequireMappedDrive(path);
-  ShowGameConfigMissing(screen, LookupCause(path));
+  platform::RequireMappedDrive(drives, path);
+  ShowGameConfigMissing(screen, LookupCause(drives, path));
   throw ProgramEnd{kExitNoInput};
 }
 

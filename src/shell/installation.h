@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "screen/screen.h"
 #include "shell/message_screen.h"
 
@@ -23,11 +24,12 @@ void ShowGameConfigMissing(screen::Screen& screen, const std::string& cause = ""
 
 // When KOL-VANE.CFG is missing: its error screen (headless: its text on standard error and a
 // line naming the file), then ProgramEnd with status 78.
-void RequireConfigFile(screen::Screen& screen);
+void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives);
 
 // When VRN.CFG is missing from the game directory: its error screen, then ProgramEnd 66. A
 // game directory on an unmapped drive, or one that may not be searched, is a FileError
 // instead: the file may well be there.
-void RequireGameConfig(screen::Screen& screen, std::string_view gameDirectory);
+void RequireGameConfig(screen::Screen& screen, const platform::Drives& drives,
+                       std::string_view gameDirectory);
 
 }  // namespace kv::shell

@@ -124,12 +124,12 @@ std::vector<MessageLine> HelpScreenBody() {
   };
 }
 
-void ShowHelpScreen(screen::Screen& screen) {
+void ShowHelpScreen(screen::Screen& screen, platform::StandardOutput& output) {
   if (!screen::StartScreen(screen)) {
     for (const std::string& line : ConsoleHelpLines()) {
       platform::WriteLine(platform::Stream::Output, platform::Cp437ToUtf8(line));
     }
-    platform::FlushStandardOutput();
+    platform::FlushStandardOutput(output);
     return;
   }
   MessageScreen(screen, HelpScreenLayout(), HelpScreenBody());

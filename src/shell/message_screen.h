@@ -47,8 +47,8 @@ void MessageScreen(screen::Screen& screen, const MessageScreenLayout& layout,
 void CountdownWait(screen::Screen& screen, int seconds);
 
 // The help window, for a command line without -C, -R or -I. Headless it prints the console
-// help instead.
-void ShowHelpScreen(screen::Screen& screen);
+// help instead, noting a failure to write in `output`.
+void ShowHelpScreen(screen::Screen& screen, platform::StandardOutput& output);
 MessageScreenLayout HelpScreenLayout();
 std::vector<MessageLine> HelpScreenBody();
 

@@ -36,11 +36,18 @@ inline constexpr std::array<char, 6> CommandLineFileSwitches = {'A', 'N', 'K', '
 struct Installation {
   int gameVersion = 24;     // 24 for game version 2.4x, 23 with -23
   bool sharedOpen = false;  // line 16 of VRN.CFG: the game's and the board's files opened shared
+  // The run's DOS drives (--drive, and the emulator's drive C): every file name is looked up
+  // with them.
+  platform::Drives drives;
   std::array<std::string, 6> commandLineFiles;  // the switches' file names, by CommandLineFile
   Options options;                              // the long options of this run
   // Lines 2 to 12 of KOL-VANE.CFG: read by the entry before a job, after the file's check; for
   // -C, by the configuration program once its screen has started, and edited there.
   Settings settings;
+  // Lines 13 to 62 of KOL-VANE.CFG: read by each job once its progress display is up, so a
+  // short file is reported where it always was; for -C, by the configuration program before
+  // the settings, and edited there.
+  ColourTable colourTable;
   // Read by the entry before a job, after the VRN.CFG check: the file's lines from 1 to the
   // last the run's jobs use; GameConfigValue names them.
   std::vector<std::string> gameConfig;

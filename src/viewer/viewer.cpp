@@ -15,10 +15,10 @@ namespace {
 
 // False when standard output takes no more; the end of the run tells why (a reader of a pipe
 // that went away ends it quietly).
-bool WriteOut(const std::string& text) {
+bool WriteOut(const std::string& text, platform::StandardOutput& output) {
   errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
-  platform::NoteStandardOutputError(errno);
+  platform::NoteStandardOutputError(output, errno);
   return false;
 }
 
@@ -26,14 +26,15 @@ bool WriteOut(const std::string& text) {
 
 const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
   if (request.codeSet != nullptr) return request.codeSet;
-  if (!platform::FileExists(shell::ConfigFileName)) return nullptr;
-  const shell::Settings settings = shell::ReadSettings(false);
+  if (!platform::FileExists(request.drives, shell::ConfigFileName)) return nullptr;
+  const shell::Settings settings = shell::ReadSettings(request.drives, false);
   return colour::CodeSetOfNumber(bulletin::CodeSetNumber(settings.entry[shell::kCodeSet]));
 }
 
-void RunViewer(screen::Screen& screen, const ViewRequest& request) {
+void RunViewer(screen::Screen& screen, const ViewRequest& request,
+               platform::StandardOutput& output) {
   const colour::CodeSet* codeSet = ViewerCodeSet(request);
-  ViewSource source(platform::OpenForReading(request.file, false), codeSet);
+  ViewSource source(platform::OpenForReading(request.drives, request.file, false), codeSet);
   if (!request.plain && screen::StartScreen(screen)) {
     RunPager(screen, source, request.file);
     screen::StopScreen(screen);
@@ -41,9 +42,9 @@ void RunViewer(screen::Screen& screen, const ViewRequest& request) {
   }
   Row row;
   while (source.Next(row)) {
-    if (!WriteOut(request.plain ? PlainRowText(row) : TerminalRowText(row))) return;
+    if (!WriteOut(request.plain ? PlainRowText(row) : TerminalRowText(row), output)) return;
   }
-  platform::FlushStandardOutput();
+  platform::FlushStandardOutput(output);
 }
 
 }  // namespace kv::viewer

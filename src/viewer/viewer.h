@@ -4,6 +4,8 @@
 #include <string>
 
 #include "colour/bbs_codes.h"
+#include "platform/files.h"
+#include "platform/standard_output.h"
 #include "screen/screen.h"
 
 namespace kv::viewer {
@@ -12,6 +14,7 @@ struct ViewRequest {
   std::string file;                          // a DOS name (CP437), as bulletin names are
   const colour::CodeSet* codeSet = nullptr;  // --code-set; otherwise KOL-VANE.CFG line 6
   bool plain = false;                        // --plain: the text without colours
+  platform::Drives drives;  // the run's: the file's name and KOL-VANE.CFG are looked up with them
 };
 
 // The code set the viewer reads CODED switches in: the one asked for, otherwise the one of
@@ -20,7 +23,9 @@ const colour::CodeSet* ViewerCodeSet(const ViewRequest& request);
 
 // Shows the file: paged on a terminal (standard input and output a terminal of at least
 // 80 x 25), otherwise written to standard output as UTF-8 with ANSI colours, or as plain text
-// with `plain`. A file that cannot be read throws FileError.
-void RunViewer(screen::Screen& screen, const ViewRequest& request);
+// with `plain`, noting a failure to write in `output`. A file that cannot be read throws
+// FileError.
+void RunViewer(screen::Screen& screen, const ViewRequest& request,
+               platform::StandardOutput& output);
 
 }  // namespace kv::viewer

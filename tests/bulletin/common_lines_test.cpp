@@ -8,7 +8,6 @@
 #include "bulletin/encoder.h"
 #include "colour/colour_loading.h"
 #include "shell/program.h"
-#include "support/program_state.h"
 
 namespace kv::bulletin {
 namespace {
@@ -19,19 +18,15 @@ constexpr Box kBareBox = {"", Element(kInfoPairs), 13};
 
 class CommonLines : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::ResetProgramState();
-    for (int i = 0; i < 10; ++i) colour::RankingAnsi[i] = "<" + std::to_string(i) + ">";
-    for (int i = 0; i < 15; ++i) colour::InfoAnsi[i] = "<" + std::to_string(10 + i) + ">";
-  }
-  void TearDown() override { testing::ResetProgramState(); }
-
   // The line in ASCII and in ANSI (element colours as <pair>, highlights as r y g d), without
   // CR LF; the line is cleared.
   static std::pair<std::string, std::string> Both(Line& line) {
+    colour::EncodedColours colours;
+    for (int i = 0; i < 10; ++i) colours.rankingAnsi[i] = "<" + std::to_string(i) + ">";
+    for (int i = 0; i < 15; ++i) colours.infoAnsi[i] = "<" + std::to_string(10 + i) + ">";
     std::string plain, ansi;
     AsciiEncoder()->Put(line, plain);
-    Switches switches = AnsiSwitches();
+    Switches switches = AnsiSwitches(colours);
     switches.highlight = {"r", "y", "g", "d"};
     AnsiEncoder(switches)->Put(line, ansi);
     line.Clear();

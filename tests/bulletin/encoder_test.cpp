@@ -10,27 +10,28 @@
 #include "colour/colour_loading.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
-#include "support/program_state.h"
+#include "support/config_file.h"
 
 namespace kv::bulletin {
 namespace {
 
 class EncoderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::ResetProgramState();
-    // Readable markers for the loaded element colours: <a3> ranking ANSI, <A3> information
-    // ANSI, <c3> and <C3> the codes.
+  // Readable markers for the encoded element colours: <a3> ranking ANSI, <A3> information
+  // ANSI, <c3> and <C3> the codes (said to be in code set `codeSet`).
+  static colour::EncodedColours Markers(int codeSet) {
+    colour::EncodedColours colours;
+    colours.codeSet = codeSet;
     for (int i = 0; i < 10; ++i) {
-      colour::RankingAnsi[i] = "<a" + std::to_string(i) + ">";
-      colour::RankingCodes[i] = "<c" + std::to_string(i) + ">";
+      colours.rankingAnsi[i] = "<a" + std::to_string(i) + ">";
+      colours.rankingCodes[i] = "<c" + std::to_string(i) + ">";
     }
     for (int i = 0; i < 15; ++i) {
-      colour::InfoAnsi[i] = "<A" + std::to_string(i) + ">";
-      colour::InfoCodes[i] = "<C" + std::to_string(i) + ">";
+      colours.infoAnsi[i] = "<A" + std::to_string(i) + ">";
+      colours.infoCodes[i] = "<C" + std::to_string(i) + ">";
     }
+    return colours;
   }
-  void TearDown() override { testing::ResetProgramState(); }
 
   // Runs without text, a ranking and an information element, highlights, a switch followed
   // at once by another, a name with bytes that must not pass, own text after it, and runs
@@ -66,7 +67,7 @@ TEST_F(EncoderTest, AsciiWritesTheTextOfThePlainRunsAndNamesMadeSafe) {
 }
 
 TEST_F(EncoderTest, AnsiWritesEverySwitchBeforeItsRun) {
-  const std::unique_ptr<Encoder> ansi = AnsiEncoder(AnsiSwitches());
+  const std::unique_ptr<Encoder> ansi = AnsiEncoder(AnsiSwitches(Markers(0)));
   EXPECT_EQ(Encoded(*ansi, EveryKindOfRun()),
             "before|A<a3>b<A2>c\x1b[1;31md<a0>\x1b[0;32me ?x?[y@[C<A14>|\r\n");
 }
@@ -85,48 +86,48 @@ TEST_F(EncoderTest, CodedWritesTheCodeSetsSwitchesEscapesAndPauseLine) {
       {colour::kPcBoard, "before|A<c3>b<C2>c@X0Cd<c0>@X02e ?x?[y@[C<C14>|\r\n@PAUSE@\r\n"},
   };
   for (const Case& c : cases) {
-    colour::BbsCodeSet = c.codeSet;  // the code set the element colours were loaded in
+    const colour::EncodedColours colours = Markers(c.codeSet);  // encoded in this code set
     const colour::CodeSet* set = colour::CodeSetOfNumber(c.codeSet);
     ASSERT_NE(set, nullptr);
-    const std::unique_ptr<Encoder> coded = CodedEncoder(set, CodedSwitches(set));
+    const std::unique_ptr<Encoder> coded = CodedEncoder(set, CodedSwitches(set, colours));
     EXPECT_EQ(Encoded(*coded, EveryKindOfRun()), c.expected) << c.codeSet;
-    EXPECT_EQ(Encoded(*EncoderFor(Flavour::Coded, c.codeSet), EveryKindOfRun()), c.expected);
+    EXPECT_EQ(Encoded(*EncoderFor(Flavour::Coded, c.codeSet, colours), EveryKindOfRun()),
+              c.expected);
   }
 }
 
 TEST_F(EncoderTest, CodedWithoutACodeSetIsTheColouredTextAlone) {
   for (int codeSet : {0, 5, -1}) {
-    testing::ResetProgramState();
-    colour::BbsCodeSet = codeSet;
-    colour::LoadColours(false);  // no codes in this code set
-    EXPECT_EQ(Encoded(*EncoderFor(Flavour::Coded, codeSet), EveryKindOfRun()),
+    // No codes in this code set.
+    const colour::EncodedColours colours =
+        colour::EncodeColours(kv::testing::DefaultColourTable(), codeSet);
+    EXPECT_EQ(Encoded(*EncoderFor(Flavour::Coded, codeSet, colours), EveryKindOfRun()),
               "before|Abcde ?x?[y@[C|\r\n")
         << codeSet;
   }
 }
 
 TEST_F(EncoderTest, EncoderForGivesEachFlavoursEncoder) {
-  colour::BbsCodeSet = colour::kMaximus;
+  const colour::EncodedColours colours = Markers(colour::kMaximus);
   const Line line = EveryKindOfRun();
-  EXPECT_EQ(Encoded(*EncoderFor(Flavour::Ascii, colour::kMaximus), line),
+  EXPECT_EQ(Encoded(*EncoderFor(Flavour::Ascii, colour::kMaximus, colours), line),
             Encoded(*AsciiEncoder(), line));
-  EXPECT_EQ(Encoded(*EncoderFor(Flavour::Ansi, colour::kMaximus), line),
-            Encoded(*AnsiEncoder(AnsiSwitches()), line));
+  EXPECT_EQ(Encoded(*EncoderFor(Flavour::Ansi, colour::kMaximus, colours), line),
+            Encoded(*AnsiEncoder(AnsiSwitches(colours)), line));
 }
 
-// The switches come from the loaded colours: AnsiSequence's text for every pair, the code
-// set's code for every pair of the colour table (rounded) when it is not the one loaded.
-TEST_F(EncoderTest, SwitchesOfTheLoadedColoursAndOfAnotherCodeSet) {
-  testing::ResetProgramState();
-  colour::BbsCodeSet = colour::kWildcat;
-  colour::LoadColours(false);
-  const Switches ansi = AnsiSwitches();
-  const Switches wildcat = CodedSwitches(colour::CodeSetOfNumber(colour::kWildcat));
-  const Switches pcBoard = CodedSwitches(colour::CodeSetOfNumber(colour::kPcBoard));
+// The switches come from the encoded colours: AnsiSequence's text for every pair, the code
+// set's code for every pair of the colour table (rounded) when it is not the one encoded.
+TEST_F(EncoderTest, SwitchesOfTheEncodedColoursAndOfAnotherCodeSet) {
+  const colour::EncodedColours colours =
+      colour::EncodeColours(kv::testing::DefaultColourTable(), colour::kWildcat);
+  const Switches ansi = AnsiSwitches(colours);
+  const Switches wildcat = CodedSwitches(colour::CodeSetOfNumber(colour::kWildcat), colours);
+  const Switches pcBoard = CodedSwitches(colour::CodeSetOfNumber(colour::kPcBoard), colours);
   for (int pair = 0; pair < kColourPairs; ++pair) {
-    const shell::ColourPair colours = shell::ColourPairOf(pair);
-    EXPECT_EQ(ansi.element[pair], colour::AnsiSequence(colours.foreground, colours.background));
-    const int fg = static_cast<int>(colours.foreground), bg = static_cast<int>(colours.background);
+    const shell::ColourPair values = shell::ColourPairOf(colours.table, pair);
+    EXPECT_EQ(ansi.element[pair], colour::AnsiSequence(values.foreground, values.background));
+    const int fg = static_cast<int>(values.foreground), bg = static_cast<int>(values.background);
     EXPECT_EQ(wildcat.element[pair], colour::BbsColourCode(fg, bg, colour::kWildcat)) << pair;
     EXPECT_EQ(pcBoard.element[pair], colour::BbsColourCode(fg, bg, colour::kPcBoard)) << pair;
   }
@@ -134,8 +135,8 @@ TEST_F(EncoderTest, SwitchesOfTheLoadedColoursAndOfAnotherCodeSet) {
   EXPECT_EQ(ansi.highlight[static_cast<int>(Highlight::kGreen)], "\x1b[1;32m");
   EXPECT_EQ(pcBoard.highlight[static_cast<int>(Highlight::kYellow)], "@X0E");
   EXPECT_EQ(wildcat.highlight[static_cast<int>(Highlight::kGreen)], "@0A@");
-  // No code set: no codes, whatever was loaded for another.
-  const Switches none = CodedSwitches(nullptr);
+  // No code set: no codes, whatever was encoded for another.
+  const Switches none = CodedSwitches(nullptr, colours);
   for (const std::string& code : none.element) EXPECT_EQ(code, "");
   for (const std::string& code : none.highlight) EXPECT_EQ(code, "");
 }

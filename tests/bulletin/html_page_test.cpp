@@ -8,7 +8,6 @@
 #include "colour/ansi.h"
 #include "colour/colour_loading.h"
 #include "shell/program.h"
-#include "support/program_state.h"
 
 namespace kv::bulletin {
 namespace {
@@ -109,18 +108,17 @@ TEST(HtmlPage, LinesAreRunsOfEscapedGlyphs) {
 class HtmlEncoderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::ResetProgramState();
-    // Element colours as LoadColours encodes them: ranking pair 0 dark grey on black, pair 1
+    // Element colours as EncodeColours encodes them: ranking pair 0 dark grey on black, pair 1
     // yellow on blue, pair 2 light grey on red (its normal intensity reset first).
-    colour::RankingAnsi[0] = colour::AnsiSequence(8, 0);
-    colour::RankingAnsi[1] = colour::AnsiSequence(14, 1);
-    colour::RankingAnsi[2] = colour::AnsiSequence(7, 4);
+    colours_.rankingAnsi[0] = colour::AnsiSequence(8, 0);
+    colours_.rankingAnsi[1] = colour::AnsiSequence(14, 1);
+    colours_.rankingAnsi[2] = colour::AnsiSequence(7, 4);
   }
-  void TearDown() override { testing::ResetProgramState(); }
+  colour::EncodedColours colours_;
 };
 
 TEST_F(HtmlEncoderTest, TheAnsiLinesAsCellsOfThePage) {
-  const std::unique_ptr<Encoder> html = HtmlEncoder("Board <1>");
+  const std::unique_ptr<Encoder> html = HtmlEncoder("Board <1>", colours_);
   std::string out;
   html->Begin(out);
   EXPECT_EQ(out, HtmlPageStart("Board <1>"));
@@ -152,7 +150,7 @@ TEST_F(HtmlEncoderTest, TheAnsiLinesAsCellsOfThePage) {
 
 TEST_F(HtmlEncoderTest, EncoderForTheWebPage) {
   std::string out;
-  EncoderFor(Flavour::Html, nullptr, "Title & co")->Begin(out);
+  EncoderFor(Flavour::Html, nullptr, colours_, "Title & co")->Begin(out);
   EXPECT_EQ(out, HtmlPageStart("Title & co"));
 }
 

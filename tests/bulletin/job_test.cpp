@@ -9,7 +9,6 @@
 #include "shell/program.h"
 #include "support/config_file.h"
 #include "support/process.h"
-#include "support/program_state.h"
 
 namespace kv::bulletin {
 namespace {
@@ -27,14 +26,8 @@ TEST(CodeSetNumber, RoundedAndZeroOutsideTheSixteenBitRange) {
 
 class JobSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::ResetProgramState();
-    ASSERT_EQ(0, chdir(dir_.Path().c_str()));
-  }
-  void TearDown() override {
-    testing::ResetProgramState();
-    ASSERT_EQ(0, chdir(KV_SOURCE_DIR));
-  }
+  void SetUp() override { ASSERT_EQ(0, chdir(dir_.Path().c_str())); }
+  void TearDown() override { ASSERT_EQ(0, chdir(KV_SOURCE_DIR)); }
   void Settings(const std::string& flavours, const std::string& codeSet) {
     const testing::ConfigFile config =
         testing::ConfigWith({"Jane Q. Sysop", "", "GAME", flavours, codeSet, "R.TXT", "I.TXT",
@@ -45,7 +38,7 @@ class JobSettingsTest : public ::testing::Test {
   // An installation with the file's settings, as the entry reads them.
   static shell::Installation Read() {
     shell::Installation installation;
-    installation.settings = shell::ReadSettings(false);
+    installation.settings = shell::ReadSettings(platform::Drives{}, false);
     return installation;
   }
   testing::ScratchDir dir_;

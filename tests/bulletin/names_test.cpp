@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bulletin/encoder.h"
+#include "colour/colour_loading.h"
 #include "shell/program.h"
-#include "support/program_state.h"
 
 namespace kv::bulletin {
 namespace {
@@ -54,13 +54,15 @@ TEST(CapitaliseName, EmptyPartsStayEmpty) {
 
 constexpr Flavour kFlavours[] = {Flavour::Ascii, Flavour::Ansi, Flavour::Coded};
 
+// Names are written the same in any colours: these switch nothing.
+const colour::EncodedColours kNoColours;
+
 // A name as the encoder of that flavour and code set writes it.
 std::string BulletinNameText(const std::string& name, Flavour flavour, int codeSet) {
-  testing::ResetProgramState();
   Line line;
   line.Name(name);
   std::string out;
-  EncoderFor(flavour, codeSet)->Put(line, out);
+  EncoderFor(flavour, codeSet, kNoColours)->Put(line, out);
   EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
   return out.substr(0, out.size() - 2);
 }
@@ -122,7 +124,7 @@ TEST(BulletinNameText, EveryByteInEverySetOfTheTable) {
   for (Flavour flavour : kFlavours) {
     for (const colour::CodeSet& set : colour::CodeSets()) {
       const bool coded = flavour == Flavour::Coded;
-      const std::unique_ptr<Encoder> encoder = EncoderFor(flavour, &set);
+      const std::unique_ptr<Encoder> encoder = EncoderFor(flavour, &set, kNoColours);
       for (int code = 0; code < 256; ++code) {
         Line line;
         line.Name(std::string(1, static_cast<char>(code)));
@@ -144,8 +146,8 @@ TEST(BulletinNameText, EveryByteInEverySetOfTheTable) {
   Line line;
   line.Name("|04Red|16|PA\x01R\x01P@");
   std::string pipe, synchronet;
-  EncoderFor(Flavour::Coded, colour::CodeSetOfKey("pipe"))->Put(line, pipe);
-  EncoderFor(Flavour::Coded, colour::CodeSetOfKey("synchronet"))->Put(line, synchronet);
+  EncoderFor(Flavour::Coded, colour::CodeSetOfKey("pipe"), kNoColours)->Put(line, pipe);
+  EncoderFor(Flavour::Coded, colour::CodeSetOfKey("synchronet"), kNoColours)->Put(line, synchronet);
   EXPECT_EQ(pipe, "!04Red!16!PA?R?P?\r\n");
   EXPECT_EQ(synchronet, "|04Red|16|PA?R?P?\r\n");
 }
@@ -191,11 +193,10 @@ TEST(BulletinNameText, InjectionAttemptsStayText) {
 }
 
 TEST(BulletinNameText, OnlyTheNameRunIsEscaped) {
-  testing::ResetProgramState();
   Line line;
   line.Put("[cell:").Name("[a@b]").Put("@]");
   std::string out;
-  EncoderFor(Flavour::Coded, 3)->Put(line, out);
+  EncoderFor(Flavour::Coded, 3, kNoColours)->Put(line, out);
   EXPECT_EQ(out, "[cell:[[a?b]@]\r\n");
 }
 

@@ -58,7 +58,7 @@ std::vector<std::string> ReferenceValues(const std::string& bytes) {
 std::vector<std::string> ReadAll(const std::string& bytes) {
   kv::testing::ScratchDir dir;
   kv::testing::WriteBytes(dir.File("v.txt"), bytes);
-  platform::InputFile file = platform::OpenForReading(dir.File("v.txt"), false);
+  platform::InputFile file = platform::OpenForReading(platform::Drives{}, dir.File("v.txt"), false);
   std::vector<std::string> values;
   std::string value;
   while (ReadValue(file, value)) values.push_back(value);

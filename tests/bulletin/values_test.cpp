@@ -12,7 +12,7 @@ namespace {
 std::string AllValues(const std::string& bytes) {
   kv::testing::ScratchDir dir;
   kv::testing::WriteBytes(dir.File("v.txt"), bytes);
-  platform::InputFile file = platform::OpenForReading(dir.File("v.txt"), false);
+  platform::InputFile file = platform::OpenForReading(platform::Drives{}, dir.File("v.txt"), false);
   std::string all, value;
   while (ReadValue(file, value)) all += "[" + value + "]";
   return all;

@@ -88,16 +88,10 @@ TEST(BbsColourCode, PauseLinesAndNames) {
   EXPECT_EQ(CodeSetName(9), "");
 }
 
-class LoadColoursTest : public ::testing::Test {
+class EncodeColoursTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, chdir(dir_.Path().c_str()));
-    ResetColours();
-  }
-  void TearDown() override {
-    ASSERT_EQ(0, chdir(KV_SOURCE_DIR));
-    ResetColours();
-  }
+  void SetUp() override { ASSERT_EQ(0, chdir(dir_.Path().c_str())); }
+  void TearDown() override { ASSERT_EQ(0, chdir(KV_SOURCE_DIR)); }
   void WriteConfig(const std::vector<std::string>& colours) {
     const kv::testing::ConfigFile config = kv::testing::ConfigWith(
         {"Sysop", "", "game", "111", "1", "a", "b", "c", "d", "e", "f"}, colours);
@@ -106,33 +100,35 @@ class LoadColoursTest : public ::testing::Test {
   kv::testing::ScratchDir dir_;
 };
 
-TEST_F(LoadColoursTest, DefaultsWithoutAFile) {
-  LoadColours(false);
-  EXPECT_EQ(RankingAnsi[0], AnsiSequence(8, 0));
-  EXPECT_EQ(InfoAnsi[14], AnsiSequence(10, 0));
-  EXPECT_EQ(RankingCodes[0], "");  // code set 0: no codes
-  BbsCodeSet = 1;
-  std::array<std::string, 15> ansiBefore = InfoAnsi;
-  LoadColours(false);
-  EXPECT_EQ(RankingCodes[0], "@08@");
-  EXPECT_EQ(InfoCodes[14], "@0A@");
-  EXPECT_EQ(InfoAnsi, ansiBefore);
+TEST_F(EncodeColoursTest, DefaultsWithoutAFile) {
+  const shell::ColourTable table = shell::ReadColourTable(platform::Drives{}, false);
+  const EncodedColours none = EncodeColours(table, 0);
+  EXPECT_EQ(none.codeSet, 0);
+  EXPECT_EQ(none.table, table);
+  EXPECT_EQ(none.rankingAnsi[0], AnsiSequence(8, 0));
+  EXPECT_EQ(none.infoAnsi[14], AnsiSequence(10, 0));
+  EXPECT_EQ(none.rankingCodes[0], "");  // code set 0: no codes
+  const EncodedColours wildcat = EncodeColours(table, 1);
+  EXPECT_EQ(wildcat.rankingCodes[0], "@08@");
+  EXPECT_EQ(wildcat.infoCodes[14], "@0A@");
+  EXPECT_EQ(wildcat.infoAnsi, none.infoAnsi);
+  EXPECT_EQ(wildcat.rankingAnsi, none.rankingAnsi);
 }
 
-TEST_F(LoadColoursTest, ValuesFromTheFileWithTheirOwnBackgrounds) {
+TEST_F(EncodeColoursTest, ValuesFromTheFileWithTheirOwnBackgrounds) {
   std::vector<std::string> colours(50, "0");
   colours[32] = "7";  // pair 16, information element 6
   colours[33] = " 1";
   colours[0] = "2.5";  // pair 0 foreground, hand-edited
   colours[1] = "abc";  // not a number: black
   WriteConfig(colours);
-  BbsCodeSet = 4;
-  LoadColours(false);
-  EXPECT_EQ(InfoAnsi[6], "\x1b[0;44;37m");
-  EXPECT_EQ(InfoCodes[6], "@X17");
-  EXPECT_EQ(RankingAnsi[0], "\x1b[40;m");
-  EXPECT_EQ(RankingCodes[0], "@X02");
-  EXPECT_EQ(InfoAnsi[5], "\x1b[40;0;30m");
+  const EncodedColours encoded =
+      EncodeColours(shell::ReadColourTable(platform::Drives{}, false), 4);
+  EXPECT_EQ(encoded.infoAnsi[6], "\x1b[0;44;37m");
+  EXPECT_EQ(encoded.infoCodes[6], "@X17");
+  EXPECT_EQ(encoded.rankingAnsi[0], "\x1b[40;m");
+  EXPECT_EQ(encoded.rankingCodes[0], "@X02");
+  EXPECT_EQ(encoded.infoAnsi[5], "\x1b[40;0;30m");
 }
 
 }  // namespace

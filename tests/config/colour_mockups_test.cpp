@@ -91,11 +91,13 @@ class MockUpTest : public testing::ScreenTest {
     screen_.grid = platform::Grid{};
     for (platform::Cell& cell : screen_.grid.cells) cell = platform::Cell{kUntouched, 0x07};
     for (int e = 0; e < kColourElements; ++e) {
-      shell::ColourTable[2 * e] = std::to_string(ForegroundOf(e));
-      shell::ColourTable[2 * e + 1] = " " + std::to_string(BackgroundOf(e));
+      colours_[2 * e] = std::to_string(ForegroundOf(e));
+      colours_[2 * e + 1] = " " + std::to_string(BackgroundOf(e));
     }
   }
-  void Draw(int currentElement) { DrawMockUps(screen_, currentElement); }
+  void Draw(int currentElement) { DrawMockUps(screen_, colours_, currentElement); }
+
+  shell::ColourTable colours_;
 };
 
 TEST_F(MockUpTest, PlacesEveryTextAndTouchesNothingElse) {
@@ -176,11 +178,11 @@ TEST_F(MockUpTest, RankingOutlineAndBothSysopTextsBlinkAsAWhole) {
 
 TEST_F(MockUpTest, RedrawingShowsTheTableAsItIsNow) {
   Draw(7);
-  shell::ColourTable[14] = " 14";
-  shell::ColourTable[15] = "4";
+  colours_[14] = " 14";
+  colours_[15] = "4";
   Draw(8);
-  EXPECT_EQ(CellAt(screen_.grid, 7, 42).attr,
-            0x4E);  // "Dana Adler" yellow on red, no longer blinking
+  // "Dana Adler" yellow on red, no longer blinking
+  EXPECT_EQ(CellAt(screen_.grid, 7, 42).attr, 0x4E);
   EXPECT_EQ(CellAt(screen_.grid, 7, 59).attr, 0x80 | (16 * BackgroundOf(8) + ForegroundOf(8)));
 }
 
@@ -209,10 +211,11 @@ TEST(ElementTextColour, HandEditedValuesStayShowable) {
       {"5", "-3", true, 21, 0},
       {"", "x", false, 0, 0},
   };
+  shell::ColourTable colours;
   for (const Case& c : cases) {
-    shell::ColourTable[8] = c.foreground;
-    shell::ColourTable[9] = c.background;
-    TextColour colour = ElementTextColour(4, c.current ? 4 : 0);
+    colours[8] = c.foreground;
+    colours[9] = c.background;
+    TextColour colour = ElementTextColour(colours, 4, c.current ? 4 : 0);
     EXPECT_EQ(colour.foreground, c.wantForeground) << c.foreground << " on " << c.background;
     EXPECT_EQ(colour.background, c.wantBackground) << c.foreground << " on " << c.background;
   }

@@ -40,20 +40,21 @@ class ColourScreenTest : public testing::ScreenTest {
     screen_.grid = platform::Grid{};
     screen_.windows = screen::WindowStack{};
     screen_.saveStore = {};
-    for (std::size_t i = 0; i < shell::ColourTable.size(); ++i) {
-      shell::ColourTable[i] = testing::kDefaultColourLines[i];
-    }
+    keys_.keys.clear();
+    colours_ = testing::DefaultColourTable();
     // What the menu opens before it runs the colour screen: the whole screen, white on black.
     screen::OpenWindow(screen_, 1, 1, 25, 80, screen::TextAttr(15, 0), 0, 0, 0);
   }
   // The colour screen's element and values, kept across the runs of one test.
   ColourScreenState state_;
+  // The colour table it edits.
+  shell::ColourTable colours_;
 
   // Runs the colour screen on the keys and stops it where it waits for the next one, so the
   // grid holds what the sysop sees at that moment.
   void RunUntilWaiting(const std::string& keys) {
     testing::QueueKeys(keys_, keys);
-    EXPECT_THROW(ColourConfiguration(screen_, state_), ProgramEnd);
+    EXPECT_THROW(ColourConfiguration(screen_, state_, colours_), ProgramEnd);
     keys_.keys.clear();
   }
 
@@ -150,16 +151,16 @@ class ColourStepTest : public ColourScreenTest, public ::testing::WithParamInter
 
 TEST_P(ColourStepTest, StoresTheTextAndMovesTheFrame) {
   const StepCase& c = GetParam();
-  shell::ColourTable[2 * c.element] = c.foreground;
-  shell::ColourTable[2 * c.element + 1] = c.background;
+  colours_[2 * c.element] = c.foreground;
+  colours_[2 * c.element + 1] = c.background;
   RunUntilWaiting(Repeat("\t", c.element) + c.keys);
-  EXPECT_EQ(shell::ColourTable[2 * c.element], c.wantForeground);
-  EXPECT_EQ(shell::ColourTable[2 * c.element + 1], c.wantBackground);
+  EXPECT_EQ(colours_[2 * c.element], c.wantForeground);
+  EXPECT_EQ(colours_[2 * c.element + 1], c.wantBackground);
   ExpectGridWithFrameAt(screen_.grid, c.frameRow, c.frameColumn);
   // No other entry moved.
   for (int i = 0; i < 50; ++i) {
     if (i / 2 != c.element) {
-      EXPECT_EQ(shell::ColourTable[i], testing::kDefaultColourLines[i]) << i;
+      EXPECT_EQ(colours_[i], testing::kDefaultColourLines[i]) << i;
     }
   }
 }
@@ -206,8 +207,8 @@ TEST_F(ColourScreenTest, FrameAtTheFourBordersIsBlackOutsideTheGrid) {
                         Corner{"0", "4"}, Corner{"9", "7"}}) {
     SCOPED_TRACE(std::string(corner.foreground) + " on " + corner.background);
     SetUp();
-    shell::ColourTable[0] = corner.foreground;
-    shell::ColourTable[1] = corner.background;
+    colours_[0] = corner.foreground;
+    colours_[1] = corner.background;
     RunUntilWaiting("");
     int f = std::stoi(corner.foreground), b = std::stoi(corner.background);
     ExpectGridWithFrameAt(screen_.grid, f, b);
@@ -226,13 +227,13 @@ TEST_F(ColourScreenTest, FrameAtTheFourBordersIsBlackOutsideTheGrid) {
 
 TEST_F(ColourScreenTest, MovingTheFrameAwayRestoresTheGrid) {
   // Round a corner and back through every direction; the grid must match exactly each time.
-  shell::ColourTable[0] = "0";
-  shell::ColourTable[1] = "0";
+  colours_[0] = "0";
+  colours_[1] = "0";
   RunUntilWaiting(kUp + kLeft + kDown + kRight + kRight);
   ExpectGridWithFrameAt(screen_.grid, 0, 1);
   SetUp();
-  shell::ColourTable[0] = "7";
-  shell::ColourTable[1] = "3";
+  colours_[0] = "7";
+  colours_[1] = "3";
   RunUntilWaiting(kDown + kDown + kLeft + kUp);
   ExpectGridWithFrameAt(screen_.grid, 8, 2);
   // To the next element, whose colours sit elsewhere: nothing of the old frame remains.
@@ -254,8 +255,8 @@ TEST_F(ColourScreenTest, EnterAndTabAdvanceAndElementTwentyFourIsFollowedByZero)
   // And an arrow key there edits element 0 again.
   SetUp();
   RunUntilWaiting(Repeat("\t", 25) + kDown);
-  EXPECT_EQ(shell::ColourTable[0], " 9");
-  EXPECT_EQ(shell::ColourTable[48], "10");
+  EXPECT_EQ(colours_[0], " 9");
+  EXPECT_EQ(colours_[48], "10");
 }
 
 TEST_F(ColourScreenTest, EachLabelWipesTheOneBefore) {
@@ -324,8 +325,8 @@ TEST_F(ColourScreenTest, ReservedAndHeaderElementsChangeTheTableButNotTheMockUps
     for (const platform::Cell& cell : before) EXPECT_EQ(cell.attr & 0x80, 0);  // nothing blinks
     SetUp();
     RunUntilWaiting(Repeat("\t", element) + kDown + kDown + kRight);
-    EXPECT_NE(shell::ColourTable[2 * element], testing::kDefaultColourLines[2 * element]);
-    EXPECT_EQ(shell::ColourTable[2 * element + 1], " 1");
+    EXPECT_NE(colours_[2 * element], testing::kDefaultColourLines[2 * element]);
+    EXPECT_EQ(colours_[2 * element + 1], " 1");
     EXPECT_TRUE(SameCells(before, MockUpCells(screen_.grid)));
   }
 }
@@ -349,15 +350,15 @@ TEST_F(ColourScreenTest, ArrowKeyShowsTheNewColourBeforeTheNextKey) {
 TEST_F(ColourScreenTest, IgnoresLettersThatShareAScanCode) {
   // "H", "P", "K" and "M" get through the key set (they are the scan codes of the arrows).
   RunUntilWaiting("HPKM");
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(shell::ColourTable[i], testing::kDefaultColourLines[i]);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(colours_[i], testing::kDefaultColourLines[i]);
   ExpectGridWithFrameAt(screen_.grid, 8, 0);
 }
 
 TEST_F(ColourScreenTest, EscRemovesTheGridWindowAndKeepsTheChanges) {
   testing::QueueKeys(keys_, "\t" + kUp + "\x1b");
-  ColourConfiguration(screen_, state_);
+  ColourConfiguration(screen_, state_, colours_);
   keys_.keys.clear();
-  EXPECT_EQ(shell::ColourTable[2], " 1");
+  EXPECT_EQ(colours_[2], " 1");
   EXPECT_EQ(screen_.windows.count, 1);  // the menu's backdrop only
   for (int row = 2; row <= 21; ++row) {
     for (int column = 2; column <= 29; ++column) {
@@ -374,7 +375,7 @@ TEST_F(ColourScreenTest, EscRemovesTheGridWindowAndKeepsTheChanges) {
 TEST_F(ColourScreenTest, HidesTheCursorAndGivesItBack) {
   platform::ConsoleCursor(screen_.grid, true, platform::CursorShape::Block);
   testing::QueueKeys(keys_, "\x1b");
-  ColourConfiguration(screen_, state_);
+  ColourConfiguration(screen_, state_, colours_);
   EXPECT_TRUE(screen_.grid.console.cursorVisible);
   EXPECT_EQ(screen_.grid.console.cursorShape, platform::CursorShape::Block);
   RunUntilWaiting("");

@@ -18,7 +18,6 @@
 #include "support/grid_reading.h"
 #include "support/key_script.h"
 #include "support/process.h"
-#include "support/program_state.h"
 
 namespace kv::config_tests {
 
@@ -48,11 +47,9 @@ class ConfigTest : public testing::ScreenTest {
     ScreenTest::SetUp();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.Path());
-    ResetState();
   }
-  // Fresh program values, screen and keyboard; the scratch directory stays as it is.
+  // A fresh screen and no keys queued; the scratch directory stays as it is.
   void ResetState() {
-    testing::ResetProgramState();
     screen_.grid = platform::Grid{};
     screen_.windows = screen::WindowStack{};
     screen_.saveStore = {};

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "colour/colour_loading.h"
 #include "config/config_fixture.h"
 #include "config/config_screen.h"
 #include "config/exit_save.h"
@@ -51,18 +50,19 @@ class ExitDialog : public ConfigTest {
   }
   void Fresh() {
     ResetState();
-    colour::LoadColours(false);
-    settings_ = config::StartingSettings(false);
+    colours_ = shell::ReadColourTable(platform::Drives{}, false);
+    settings_ = config::StartingSettings(platform::Drives{}, false);
     config::DrawMainScreen(screen_, settings_);
     before_ = GridSnapshot(screen_.grid);
   }
   shell::Settings settings_;
+  shell::ColourTable colours_;
   GridCopy before_;
 };
 
 TEST_F(ExitDialog, AsksWhetherToSave) {
   testing::QueueKeys(keys_, "");
-  EXPECT_THROW(config::ExitDialog(screen_, settings_), ProgramEnd);
+  EXPECT_THROW(config::ExitDialog(screen_, platform::Drives{}, settings_, colours_), ProgramEnd);
   // Rows 8 to 12, columns 22 to 51, single line, yellow on cyan, shadow on the right.
   EXPECT_EQ(GridText(screen_.grid, 8, 22, 1), "\xDA");
   EXPECT_EQ(GridText(screen_.grid, 8, 51, 1), "\xBF");
@@ -108,7 +108,7 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
       settings_.entry[shell::kSysopName] = "Changed";
 
       testing::QueueKeys(keys_, c.keys);
-      EXPECT_EQ(config::ExitDialog(screen_, settings_), c.end);
+      EXPECT_EQ(config::ExitDialog(screen_, platform::Drives{}, settings_, colours_), c.end);
       EXPECT_EQ(GridChanges(screen_.grid, before_), "");  // the dialog's window is gone
       EXPECT_EQ(screen_.windows.count, 1);
 
@@ -131,10 +131,10 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
 }
 
 TEST_F(ExitDialog, SavesTheColourTableAsHeld) {
-  shell::ColourTable[0] = " 9";
-  shell::ColourTable[49] = "7";
+  colours_[0] = " 9";
+  colours_[49] = "7";
   testing::QueueKeys(keys_, "Y");
-  ASSERT_TRUE(config::ExitDialog(screen_, settings_));
+  ASSERT_TRUE(config::ExitDialog(screen_, platform::Drives{}, settings_, colours_));
   std::vector<std::string> lines = testing::ConfigWith(SettingsLines(settings_)).Lines();
   lines[12] = " 9";
   lines[61] = "7";
@@ -217,6 +217,22 @@ TEST_F(ConfigRun, TheInstallationHoldsTheSettingsAsReadAndThenAsEdited) {
   testing::QueueKeys(keys_, kEnter + "New Name" + kEnter + kEsc + "N");
   config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(installation_.settings.entry[shell::kSysopName], "New Name");
+}
+
+TEST_F(ConfigRun, TheInstallationHoldsTheColourTableAsReadAndThenAsEdited) {
+  const std::vector<std::string> lines = HandMadeLines();
+  WriteConfig(CrLfLines(lines));
+  installation_.colourTable[0] = "stale";
+  testing::QueueKeys(keys_, "");
+  EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
+  EXPECT_EQ(installation_.colourTable, testing::ColourTableOf({lines.begin() + 12, lines.end()}));
+
+  // One step down on the first element ("  0" as written), left without saving: the file stays.
+  ResetState();
+  testing::QueueKeys(keys_, kDown + kDown + kDown + kDown + kEnter + kDown + kEsc + kEsc + "N");
+  config::ConfigurationProgram(screen_, installation_);
+  EXPECT_EQ(installation_.colourTable[0], " 1");
+  EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
 }
 
 TEST_F(ConfigRun, DecliningWithoutAFileCreatesNone) {

@@ -107,5 +107,65 @@ TEST(Entry, GameConfigIsReadAsFarAsTheRunsJobsUseIt) {
   }
 }
 
+// The colour table (lines 13 to 62) is read by each job as it starts to encode, after every
+// check the run makes before: a file that ends inside the table is reported only once those
+// have passed, after the ranking job's warning, after the active games' winners file.
+TEST(Entry, ColourTableIsReadWhenEachJobStartsItsBulletins) {
+  const std::string shortTable = "kol-vane: KOL-VANE.CFG: fewer than 62 lines\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string flavours;  // line 5
+    bool gameConfig;       // VRN.CFG there
+    std::string winners;   // WINNERS.VRN
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"ranking", {"-R"}, "111", true, "10,A\r\n", 65, shortTable},
+      {"both", {"-R", "-I"}, "111", true, "10,A\r\n", 65, shortTable},
+      {"active games", {"-I", "-23"}, "111", true, "10,A\r\n", 65, shortTable},
+      {"no VRN.CFG", {"-R", "-I"}, "111", false, "10,A\r\n", 66, ""},
+      {"ranking without flavours",
+       {"-R"},
+       "000",
+       true,
+       "10,A\r\n",
+       65,
+       "kol-vane: warning: KOL-VANE.CFG: no ranking bulletin written: no flavour is switched on "
+       "(line 5) with a file name (lines 7, 9, 11)\n" +
+           shortTable},
+      {"active games, empty winners file",
+       {"-I"},
+       "111",
+       true,
+       "",
+       65,
+       "kol-vane: game/WINNERS.VRN: holds no record\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    ConfigFile config = ConfigWith({"Sysop", "", "game", c.flavours, "1", "R.TXT", "I.TXT", "R.ANS",
+                                    "I.ANS", "R.BBS", "I.BBS"},
+                                   ColourValues([](int) { return " 7"; }));
+    config.colours.resize(30);
+    WriteBytes(dir.File("KOL-VANE.CFG"), config.Bytes());
+    std::filesystem::create_directory(dir.File("game"));
+    std::vector<std::string> game(35, "0");
+    game[2] = "1";
+    game[15] = "N";
+    if (c.gameConfig) WriteBytes(dir.File("game/VRN.CFG"), CrLfLines(game));
+    WriteBytes(dir.File("game/WINNERS.VRN"), c.winners);
+    const RunResult run = RunKolVane(dir.Path(), c.args);
+    EXPECT_EQ(run.status, c.status) << c.what;
+    if (c.status == 66) {
+      EXPECT_NE(run.err.find("Your VRN.CFG File could not be found."), std::string::npos) << c.what;
+    } else {
+      EXPECT_EQ(run.err, c.err) << c.what;
+    }
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"KOL-VANE.CFG", "game"})) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kv::testing

@@ -10,7 +10,6 @@
 #include "platform/errors.h"
 #include "shell/program.h"
 #include "support/process.h"
-#include "support/program_state.h"
 
 namespace kv::testing {
 namespace {
@@ -22,13 +21,17 @@ using info::WinnerNames;
 
 class GameFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing::ResetProgramState(); }
-
   void WriteGame(const std::string& fileName, const std::string& text) const {
     WriteBytes(dir_.File(fileName), text);
   }
+  // The game of slot n, its file looked up in the directory.
   std::optional<ActiveGame> Read(int slot, int version = 24) const {
-    return ReadGame(dir_.Path(), slot, version, winners_, false);
+    return ReadGame(platform::Drives{}, dir_.Path(), slot, version, winners_, false);
+  }
+  // The game of these bytes, read as its file would be.
+  ActiveGame ReadText(const std::string& text, int slot = 1, int version = 24) const {
+    return ReadGame([&] { return platform::ReadingBytes(text, "GAME/VRN.DAT"); }, slot, version,
+                    winners_);
   }
 
   ScratchDir dir_;
@@ -132,20 +135,18 @@ TEST_F(GameFilesTest, PlayerFiguresFromTheMap) {
   file.Own(3, 6, 9, "0");       // player 3 owns countries, all empty: dead
   file.countries[9] = "7,4.5";  // an owner no player has
   file.lastLine = "12";
-  WriteGame("VRN07.DAT", file.Text());
   winners_ = NamesOf({"Otto", "KARLA VOSS", "otto"});
 
-  const std::optional<ActiveGame> game = Read(7);
-  ASSERT_TRUE(game);
-  EXPECT_EQ(game->number, 7);
-  EXPECT_EQ(game->numberText, "07");
-  EXPECT_TRUE(game->inProgress);
-  EXPECT_FALSE(game->teamGame);
-  EXPECT_FALSE(game->anonymous);
-  EXPECT_EQ(game->fortificationText, "12");
-  EXPECT_EQ(game->setsTurnedIn, 4);
-  EXPECT_EQ(game->nextSetValue, 12);
-  ASSERT_EQ(game->players.size(), 4u);
+  const ActiveGame game = ReadText(file.Text(), 7);
+  EXPECT_EQ(game.number, 7);
+  EXPECT_EQ(game.numberText, "07");
+  EXPECT_TRUE(game.inProgress);
+  EXPECT_FALSE(game.teamGame);
+  EXPECT_FALSE(game.anonymous);
+  EXPECT_EQ(game.fortificationText, "12");
+  EXPECT_EQ(game.setsTurnedIn, 4);
+  EXPECT_EQ(game.nextSetValue, 12);
+  ASSERT_EQ(game.players.size(), 4u);
 
   struct Expected {
     const char* name;
@@ -160,7 +161,7 @@ TEST_F(GameFilesTest, PlayerFiguresFromTheMap) {
                                {"Dead One", 0, 4, 0, 0, std::nullopt, true},
                                {"Landless", 0, 0, 0, 0, std::nullopt, true}};
   for (int i = 0; i < 4; ++i) {
-    const GamePlayer& p = game->players[i];
+    const GamePlayer& p = game.players[i];
     const Expected& e = expected[i];
     EXPECT_EQ(p.slot, i + 1);
     EXPECT_EQ(p.name, e.name);
@@ -178,49 +179,41 @@ TEST_F(GameFilesTest, PlayerListEndsAtTheFirstNoneSlot) {
   file.options = "4";
   file.slots = {Slot("A"), Slot("\"Smith, J\""), Slot("NONE"), Slot("D"), Slot("E"), Slot("F")};
   file.Own(1, 1, 42, "1");
-  WriteGame("VRN01.DAT", file.Text());
-  std::optional<ActiveGame> game = Read(1);
-  ASSERT_TRUE(game);
-  EXPECT_TRUE(game->teamGame);
-  ASSERT_EQ(game->players.size(), 2u);
-  EXPECT_EQ(game->players[1].name, "Smith, J");  // quoted: one value
-  EXPECT_EQ(game->players[0].continentsHeld, 6);
+  ActiveGame game = ReadText(file.Text());
+  EXPECT_TRUE(game.teamGame);
+  ASSERT_EQ(game.players.size(), 2u);
+  EXPECT_EQ(game.players[1].name, "Smith, J");  // quoted: one value
+  EXPECT_EQ(game.players[0].continentsHeld, 6);
 
   // Only the upper-case word marks an empty slot.
   file.slots[2] = Slot("None");
-  WriteGame("VRN01.DAT", file.Text());
-  game = Read(1);
-  ASSERT_TRUE(game);
-  ASSERT_EQ(game->players.size(), 6u);
-  EXPECT_EQ(game->players[2].name, "None");
+  game = ReadText(file.Text());
+  ASSERT_EQ(game.players.size(), 6u);
+  EXPECT_EQ(game.players[2].name, "None");
 
   file.slots[0] = Slot("NONE");
-  WriteGame("VRN01.DAT", file.Text());
-  game = Read(1);
-  ASSERT_TRUE(game);
-  EXPECT_TRUE(game->inProgress);
-  EXPECT_TRUE(game->players.empty());
+  game = ReadText(file.Text());
+  EXPECT_TRUE(game.inProgress);
+  EXPECT_TRUE(game.players.empty());
 }
 
 TEST_F(GameFilesTest, RankIsTheFirstByteForByteEqualName) {
   GameFile file;
   file.slots = {Slot("ALICE"), Slot("Bob"), Slot("Carl "), Slot(" Dora"), Slot("Eve")};
   file.Own(1, 1, 42, "1");
-  WriteGame("VRN01.DAT", file.Text());
   std::vector<std::string> names = {"Alice", "Bob", "Carl", "Dora", "Bob", "Eve", "ALICE "};
   // Far beyond 1000 names, and a name found only there.
   for (int i = 0; i < 1500; ++i) names.push_back("FILLER " + std::to_string(i));
   names.push_back("ALICE");
   winners_ = NamesOf(names);
 
-  const std::optional<ActiveGame> game = Read(1);
-  ASSERT_TRUE(game);
-  ASSERT_EQ(game->players.size(), 5u);
-  EXPECT_EQ(game->players[0].rank, 1508);
-  EXPECT_EQ(game->players[1].rank, 2);             // the first of two
-  EXPECT_EQ(game->players[2].rank, std::nullopt);  // blanks count
-  EXPECT_EQ(game->players[3].rank, 4);             // leading blanks are no part of a value
-  EXPECT_EQ(game->players[4].rank, 6);
+  const ActiveGame game = ReadText(file.Text());
+  ASSERT_EQ(game.players.size(), 5u);
+  EXPECT_EQ(game.players[0].rank, 1508);
+  EXPECT_EQ(game.players[1].rank, 2);             // the first of two
+  EXPECT_EQ(game.players[2].rank, std::nullopt);  // blanks count
+  EXPECT_EQ(game.players[3].rank, 4);             // leading blanks are no part of a value
+  EXPECT_EQ(game.players[4].rank, 6);
 }
 
 TEST_F(GameFilesTest, FortificationsFromTheLastLineForGameVersion24Only) {
@@ -240,19 +233,16 @@ TEST_F(GameFilesTest, FortificationsFromTheLastLineForGameVersion24Only) {
     file.options = "10001";
     file.slots = {Slot("A")};
     file.lastLine = c.lastLine;
-    WriteGame("VRN01.DAT", file.Text());
-    const std::optional<ActiveGame> game = Read(1, c.version);
-    ASSERT_TRUE(game);
-    EXPECT_TRUE(game->sequentialFortification);
-    EXPECT_EQ(game->fortificationText, c.text) << c.lastLine << " " << c.version;
-    EXPECT_EQ(game->fortifications, c.number) << c.lastLine << " " << c.version;
+    const ActiveGame game = ReadText(file.Text(), 1, c.version);
+    EXPECT_TRUE(game.sequentialFortification);
+    EXPECT_EQ(game.fortificationText, c.text) << c.lastLine << " " << c.version;
+    EXPECT_EQ(game.fortifications, c.number) << c.lastLine << " " << c.version;
   }
   // A file that ends with its line end has the same last line as one that does not.
   GameFile file;
   file.lastLine = "5";
   std::string text = file.Text();
-  WriteGame("VRN01.DAT", text.substr(0, text.size() - 2));
-  EXPECT_EQ(Read(1)->fortificationText, "5");
+  EXPECT_EQ(ReadText(text.substr(0, text.size() - 2)).fortificationText, "5");
 }
 
 TEST_F(GameFilesTest, GameNotInProgressCarriesFlagsOnly) {
@@ -261,19 +251,15 @@ TEST_F(GameFilesTest, GameNotInProgressCarriesFlagsOnly) {
     file.options = options;
     file.slots = {Slot("A"), Slot("B")};
     file.Own(1, 1, 42, "3");
-    WriteGame("VRN04.DAT", file.Text());
-    const std::optional<ActiveGame> game = Read(4);
-    ASSERT_TRUE(game) << options;
-    EXPECT_FALSE(game->inProgress) << options;
-    EXPECT_TRUE(game->players.empty()) << options;
+    const ActiveGame game = ReadText(file.Text(), 4);
+    EXPECT_FALSE(game.inProgress) << options;
+    EXPECT_TRUE(game.players.empty()) << options;
   }
   // Its values are not read: two lines are all it needs.
-  WriteGame("VRN04.DAT", "1102\r\n0\r\n");
-  const std::optional<ActiveGame> game = Read(4);
-  ASSERT_TRUE(game);
-  EXPECT_FALSE(game->inProgress);
-  EXPECT_TRUE(game->anonymous);
-  EXPECT_TRUE(game->unlimitedFortification);
+  const ActiveGame game = ReadText("1102\r\n0\r\n", 4);
+  EXPECT_FALSE(game.inProgress);
+  EXPECT_TRUE(game.anonymous);
+  EXPECT_TRUE(game.unlimitedFortification);
 }
 
 TEST_F(GameFilesTest, ShortGameFileIsADataErrorNamingTheFile) {
@@ -300,18 +286,24 @@ TEST_F(GameFilesTest, ShortGameFileIsADataErrorNamingTheFile) {
        "holds only 121 of the 123 values a game in progress needs"},
   };
   for (const Case& c : cases) {
-    WriteGame("vrn09.dat", c.text);
     try {
-      Read(9);
+      ReadText(c.text, 9);
       ADD_FAILURE() << "no error for: " << c.message;
     } catch (const DataError& error) {
       EXPECT_EQ(error.message, c.message);
-      EXPECT_EQ(std::filesystem::path(error.file).filename(), "vrn09.dat");
+      EXPECT_EQ(error.file, "GAME/VRN.DAT");
     }
   }
   // Exactly 123 values are enough.
-  WriteGame("vrn09.dat", firstLines(51));
-  EXPECT_TRUE(Read(9));
+  EXPECT_NO_THROW(ReadText(firstLines(51), 9));
+  // Found in the directory, the file is named as it was found.
+  WriteGame("vrn09.dat", firstLines(50));
+  try {
+    Read(9);
+    ADD_FAILURE() << "no error for a file in the directory";
+  } catch (const DataError& error) {
+    EXPECT_EQ(error.file, dir_.File("vrn09.dat"));
+  }
 }
 
 TEST_F(GameFilesTest, FileNamesInAnyCase) {
@@ -329,20 +321,24 @@ TEST_F(GameFilesTest, SlotsPresentFromOneLookAtTheDirectory) {
         "VRN05.DAT.BAK", "XVRN06.DAT", "VRN.CFG", "VRN100.DAT"}) {
     WriteGame(name, "1\r\n");
   }
-  EXPECT_EQ(info::GameSlotsPresent(dir_.Path(), 12), (std::vector<int>{1, 3, 12}));
-  EXPECT_EQ(info::GameSlotsPresent(dir_.Path(), 100), (std::vector<int>{1, 3, 12, 13, 100}));
-  EXPECT_EQ(info::GameSlotsPresent(dir_.Path(), 0), std::vector<int>{});
+  EXPECT_EQ(info::GameSlotsPresent(platform::Drives{}, dir_.Path(), 12),
+            (std::vector<int>{1, 3, 12}));
+  EXPECT_EQ(info::GameSlotsPresent(platform::Drives{}, dir_.Path(), 100),
+            (std::vector<int>{1, 3, 12, 13, 100}));
+  EXPECT_EQ(info::GameSlotsPresent(platform::Drives{}, dir_.Path(), 0), std::vector<int>{});
   // Through a DOS name of the directory, with a trailing backslash.
-  EXPECT_EQ(info::GameSlotsPresent(dir_.Path() + "\\", 3), (std::vector<int>{1, 3}));
+  EXPECT_EQ(info::GameSlotsPresent(platform::Drives{}, dir_.Path() + "\\", 3),
+            (std::vector<int>{1, 3}));
 }
 
 TEST_F(GameFilesTest, WinnersFileReadAsPairs) {
   // Missing: no names, and no error.
-  EXPECT_EQ(info::LoadWinnerNames(dir_.Path(), false).count, 0);
+  EXPECT_EQ(info::LoadWinnerNames(platform::Drives{}, dir_.Path(), false).count, 0);
 
-  WriteBytes(dir_.File("winners.vrn"),
-             "500,KARLA VOSS\r\n300,\"Brennan, Thomas\"\r\n250,Otto\r\n100,KARLA VOSS\x1a junk");
-  const WinnerNames names = info::LoadWinnerNames(dir_.Path(), false);
+  const std::string text =
+      "500,KARLA VOSS\r\n300,\"Brennan, Thomas\"\r\n250,Otto\r\n100,KARLA VOSS\x1a junk";
+  WriteBytes(dir_.File("winners.vrn"), text);
+  const WinnerNames names = info::LoadWinnerNames(platform::Drives{}, dir_.Path(), false);
   EXPECT_EQ(names.count, 4);
   EXPECT_EQ(info::RankOf(names, "KARLA VOSS"), 1);
   EXPECT_EQ(info::RankOf(names, "Brennan, Thomas"), 2);
@@ -352,7 +348,8 @@ TEST_F(GameFilesTest, WinnersFileReadAsPairs) {
   // Keeping only the wanted names: the others still take their places.
   WinnerNames wanted;
   for (const char* name : {"Otto", "KARLA VOSS", "Nobody"}) info::AddWinnerName(wanted, name);
-  const WinnerNames kept = info::LoadWinnerNames(dir_.Path(), false, &wanted);
+  platform::InputFile file = platform::ReadingBytes(text, "WINNERS.VRN");
+  const WinnerNames kept = info::LoadWinnerNames(file, &wanted);
   EXPECT_EQ(kept.count, 4);
   EXPECT_EQ(kept.rank.size(), 2u);
   EXPECT_EQ(info::RankOf(kept, "KARLA VOSS"), 1);
@@ -360,10 +357,27 @@ TEST_F(GameFilesTest, WinnersFileReadAsPairs) {
   EXPECT_EQ(info::RankOf(kept, "Brennan, Thomas"), std::nullopt);
   EXPECT_EQ(info::RankOf(kept, "Nobody"), std::nullopt);
 
-  for (const char* text : {"", "\x1a", "500\r\n", "500,A\r\n300", "500,A\r\n\r\n"}) {
-    WriteBytes(dir_.File("winners.vrn"), text);
-    EXPECT_THROW(info::LoadWinnerNames(dir_.Path(), false), DataError) << text;
+  struct Broken {
+    const char* text;
+    const char* message;
+  };
+  for (const Broken& b :
+       {Broken{"", "holds no record"}, Broken{"\x1a", "holds no record"},
+        Broken{"500\r\n", "ends after the points of a record, before its name"},
+        Broken{"500,A\r\n300", "ends after the points of a record, before its name"},
+        Broken{"500,A\r\n\r\n", "ends after the points of a record, before its name"}}) {
+    platform::InputFile broken = platform::ReadingBytes(b.text, "WINNERS.VRN");
+    try {
+      info::LoadWinnerNames(broken);
+      ADD_FAILURE() << "no error for: " << b.text;
+    } catch (const DataError& error) {
+      EXPECT_EQ(error.file, "WINNERS.VRN") << b.text;
+      EXPECT_EQ(error.message, b.message) << b.text;
+    }
   }
+  // Read from the directory, a broken file is named as it was found.
+  WriteBytes(dir_.File("winners.vrn"), "500");
+  EXPECT_THROW(info::LoadWinnerNames(platform::Drives{}, dir_.Path(), false), DataError);
 }
 
 TEST(WinnerIndex, EveryNameFoundWithItsFirstPlace) {

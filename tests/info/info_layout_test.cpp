@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "shell/program.h"
-#include "support/program_state.h"
+#include "support/config_file.h"
 
 namespace kv::testing {
 namespace {
@@ -36,18 +36,25 @@ std::vector<std::string> Lines(const std::string& bytes) {
 
 class InfoLayoutTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing::ResetProgramState(); }
   // The day the footers show.
   static constexpr platform::DateTime kToday{1992, 6, 11, 21, 5, 0};
 
   // Every element colour becomes a readable marker: <a3> in ANSI, <c3> in CODED.
-  static void MarkerColours(int codeSet) {
-    colour::BbsCodeSet = codeSet;
+  void MarkerColours(int codeSet) {
+    colours_.codeSet = codeSet;
     for (int i = 0; i < 15; ++i) {
-      colour::InfoAnsi[i] = "<a" + std::to_string(i) + ">";
-      colour::InfoCodes[i] = "<c" + std::to_string(i) + ">";
+      colours_.infoAnsi[i] = "<a" + std::to_string(i) + ">";
+      colours_.infoCodes[i] = "<c" + std::to_string(i) + ">";
     }
   }
+
+  std::vector<std::string> BlockLines(Flavour flavour, const ActiveGame& game) const {
+    std::string out;
+    info::WriteGameBlock(out, flavour, colours_, game, 24);
+    return Lines(out);
+  }
+
+  colour::EncodedColours colours_;  // none until a test gives them
 };
 
 GamePlayer Player(int slot, const std::string& name, std::int64_t armies, int countries,
@@ -77,15 +84,9 @@ ActiveGame Game(int number, std::vector<GamePlayer> players) {
   return game;
 }
 
-std::vector<std::string> BlockLines(Flavour flavour, const ActiveGame& game) {
-  std::string out;
-  info::WriteGameBlock(out, flavour, game, 24);
-  return Lines(out);
-}
-
 TEST_F(InfoLayoutTest, AsciiHeader) {
   std::string out;
-  info::WriteInfoHeader(out, Flavour::Ascii, "Kestrel Ridge BBS");
+  info::WriteInfoHeader(out, Flavour::Ascii, colours_, "Kestrel Ridge BBS");
   EXPECT_EQ(
       Lines(out),
       (std::vector<std::string>{
@@ -114,7 +115,7 @@ TEST_F(InfoLayoutTest, SysopNameCentred) {
   };
   for (const Case& c : cases) {
     std::string out;
-    info::WriteInfoHeader(out, Flavour::Ascii, c.name);
+    info::WriteInfoHeader(out, Flavour::Ascii, colours_, c.name);
     EXPECT_EQ(Lines(out)[2],
               Cp("║") + std::string(c.before, ' ') + c.shown + std::string(c.after, ' ') + Cp("║"))
         << c.name;
@@ -124,7 +125,7 @@ TEST_F(InfoLayoutTest, SysopNameCentred) {
 TEST_F(InfoLayoutTest, ColouredHeader) {
   MarkerColours(1);
   std::string ansi;
-  info::WriteInfoHeader(ansi, Flavour::Ansi, "Jane Q. Sysop");
+  info::WriteInfoHeader(ansi, Flavour::Ansi, colours_, "Jane Q. Sysop");
   const std::vector<std::string> a = Lines(ansi);
   EXPECT_EQ(a[0], "<a0>" + Cp("╔") + std::string(77, '\xCD') + Cp("╗"));
   EXPECT_EQ(a[1], Cp("║") + std::string(10, ' ') +
@@ -139,7 +140,7 @@ TEST_F(InfoLayoutTest, ColouredHeader) {
                      "<a0>║<a3> Continents <a0>║<a3> Commendations <a0>║"));
 
   std::string coded;
-  info::WriteInfoHeader(coded, Flavour::Coded, "Jane Q. Sysop");
+  info::WriteInfoHeader(coded, Flavour::Coded, colours_, "Jane Q. Sysop");
   const std::vector<std::string> c = Lines(coded);
   EXPECT_EQ(c[1], Cp("║") + std::string(10, ' ') +
                       "@0C@Vek K@0E@ol-@0C@V@0E@ane @0A@Active Games Info Utility V2.20@0E@  "
@@ -333,7 +334,7 @@ TEST_F(InfoLayoutTest, NamesCannotInjectCodes) {
 
 TEST_F(InfoLayoutTest, FooterWithTheDateAndThePauseLine) {
   std::string ascii;
-  info::WriteInfoFooter(ascii, Flavour::Ascii, kToday, "9:05 PM ", 1);
+  info::WriteInfoFooter(ascii, Flavour::Ascii, colours_, kToday, "9:05 PM ", 1);
   EXPECT_EQ(
       Lines(ascii),
       (std::vector<std::string>{
@@ -344,7 +345,7 @@ TEST_F(InfoLayoutTest, FooterWithTheDateAndThePauseLine) {
 
   MarkerColours(1);
   std::string ansi;
-  info::WriteInfoFooter(ansi, Flavour::Ansi, kToday, "12:07 AM", 1);
+  info::WriteInfoFooter(ansi, Flavour::Ansi, colours_, kToday, "12:07 AM", 1);
   const std::vector<std::string> a = Lines(ansi);
   ASSERT_EQ(a.size(), 3u);  // no pause line outside CODED
   EXPECT_EQ(a[0], Cp("║") + std::string(11, ' ') +
@@ -364,7 +365,7 @@ TEST_F(InfoLayoutTest, FooterWithTheDateAndThePauseLine) {
   for (const Case& c : {Case{1, "@PAUSE@"}, Case{2, "\x01"}, Case{3, "[MORE]"}, Case{4, "@PAUSE@"},
                         Case{0, ""}, Case{9, ""}}) {
     std::string coded;
-    info::WriteInfoFooter(coded, Flavour::Coded, kToday, "9:05 PM ", c.codeSet);
+    info::WriteInfoFooter(coded, Flavour::Coded, colours_, kToday, "9:05 PM ", c.codeSet);
     const std::vector<std::string> lines = Lines(coded);
     ASSERT_EQ(lines.size(), c.pause.empty() ? 3u : 4u) << c.codeSet;
     if (!c.pause.empty()) {
@@ -376,18 +377,17 @@ TEST_F(InfoLayoutTest, FooterWithTheDateAndThePauseLine) {
 // The colour switches are all the ANSI flavour adds: without them it is the ASCII text, apart
 // from the title line, whose coloured form sits two columns further left.
 TEST_F(InfoLayoutTest, AnsiWithoutItsSwitchesIsTheAsciiText) {
-  colour::BbsCodeSet = 0;
-  colour::LoadColours(false);
+  colours_ = colour::EncodeColours(DefaultColourTable(), 0);
   ActiveGame team = Game(2, {Player(1, "A", 3, 1, 0, 0, 2), Player(2, "B", 0, 1, 0, 0, 3),
                              Player(3, "C", 9, 40, 6, 12, std::nullopt)});
   team.teamGame = true;
   team.anonymous = true;
   std::string ascii, ansi;
   for (auto [flavour, out] : {std::pair{Flavour::Ascii, &ascii}, std::pair{Flavour::Ansi, &ansi}}) {
-    info::WriteInfoHeader(*out, flavour, "Sysop");
-    info::WriteGameBlock(*out, flavour, team, 24);
-    info::WriteGameBlock(*out, flavour, Game(100, {Player(1, "Z", 1, 1, 0, 0, 1)}), 24);
-    info::WriteInfoFooter(*out, flavour, kToday, "1:45 PM ", 0);
+    info::WriteInfoHeader(*out, flavour, colours_, "Sysop");
+    info::WriteGameBlock(*out, flavour, colours_, team, 24);
+    info::WriteGameBlock(*out, flavour, colours_, Game(100, {Player(1, "Z", 1, 1, 0, 0, 1)}), 24);
+    info::WriteInfoFooter(*out, flavour, colours_, kToday, "1:45 PM ", 0);
   }
   const std::string plain = std::regex_replace(ansi, std::regex("\x1b\\[[0-9;]*m"), "");
   std::vector<std::string> expected = Lines(ascii);

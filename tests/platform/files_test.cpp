@@ -25,8 +25,11 @@ std::string LinesOf(InputFile file) {
   return all;
 }
 
-std::string ReadAllLines(const std::string& path) {
-  return LinesOf(OpenForReading(path, false));
+// Names without a drive letter, looked up with no drive mapped.
+const Drives kNoDrives;
+
+std::string ReadAllLines(const std::string& path, const Drives& drives = kNoDrives) {
+  return LinesOf(OpenForReading(drives, path, false));
 }
 
 TEST(HostPath, LooksUpEveryComponentIgnoringCase) {
@@ -34,12 +37,12 @@ TEST(HostPath, LooksUpEveryComponentIgnoringCase) {
   mkdir(dir.File("Game").c_str(), 0755);
   WriteBytes(dir.File("Game/Vrn01.Dat"), "x");
   const std::string root = dir.Path();
-  EXPECT_EQ(HostPath(root + "\\GAME\\VRN01.DAT"), root + "/Game/Vrn01.Dat");
-  EXPECT_EQ(HostPath(root + "\\game\\\\vrn01.dat"), root + "/Game/Vrn01.Dat");
-  EXPECT_EQ(HostPath(root + "/game//VRN01.DAT"), root + "/Game/Vrn01.Dat");
+  EXPECT_EQ(HostPath(kNoDrives, root + "\\GAME\\VRN01.DAT"), root + "/Game/Vrn01.Dat");
+  EXPECT_EQ(HostPath(kNoDrives, root + "\\game\\\\vrn01.dat"), root + "/Game/Vrn01.Dat");
+  EXPECT_EQ(HostPath(kNoDrives, root + "/game//VRN01.DAT"), root + "/Game/Vrn01.Dat");
   // What does not exist keeps the name as given.
-  EXPECT_EQ(HostPath(root + "\\game\\NEW.TXT"), root + "/Game/NEW.TXT");
-  EXPECT_EQ(HostPath(root + "\\nothing\\Game"), root + "/nothing/Game");
+  EXPECT_EQ(HostPath(kNoDrives, root + "\\game\\NEW.TXT"), root + "/Game/NEW.TXT");
+  EXPECT_EQ(HostPath(kNoDrives, root + "\\nothing\\Game"), root + "/nothing/Game");
 }
 
 TEST(HostPath, ExactNameWinsAndCp437NamesMatchUtf8Entries) {
@@ -47,9 +50,9 @@ TEST(HostPath, ExactNameWinsAndCp437NamesMatchUtf8Entries) {
   WriteBytes(dir.File("rank.txt"), "lower");
   WriteBytes(dir.File("RANK.TXT"), "upper");
   WriteBytes(dir.File("K\xC3\xB6nig.txt"), "utf8");  // "König.txt" on disk
-  EXPECT_EQ(HostPath(dir.Path() + "\\RANK.TXT"), dir.File("RANK.TXT"));
-  EXPECT_EQ(HostPath(dir.Path() + "\\rank.txt"), dir.File("rank.txt"));
-  EXPECT_EQ(HostPath(dir.Path() + "\\K\x99NIG.TXT"), dir.File("K\xC3\xB6nig.txt"));
+  EXPECT_EQ(HostPath(kNoDrives, dir.Path() + "\\RANK.TXT"), dir.File("RANK.TXT"));
+  EXPECT_EQ(HostPath(kNoDrives, dir.Path() + "\\rank.txt"), dir.File("rank.txt"));
+  EXPECT_EQ(HostPath(kNoDrives, dir.Path() + "\\K\x99NIG.TXT"), dir.File("K\xC3\xB6nig.txt"));
 }
 
 TEST(FileExists, RegularFilesAndWildcards) {
@@ -69,23 +72,21 @@ TEST(FileExists, RegularFilesAndWildcards) {
       {d + "VRN0?.DAT", true},  {d + "*.DAT", true},         {d + "VRN02.*", false},
       {d + "VRN0?.TXT", false}, {d + "V*1.dat", true},       {"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(FileExists(kNoDrives, c.name), c.exists) << c.name;
 }
 
-// Drive letters stand for the directories mapped to them; the mapping is the file layer's own,
-// so each case leaves none behind.
+// Drive letters stand for the directories mapped to them in the drives a lookup is handed.
 class DriveTest : public ::testing::Test {
  protected:
-  void SetUp() override { ClearDriveMappings(); }
-  void TearDown() override { ClearDriveMappings(); }
   ScratchDir dir_;
+  Drives drives_;
 };
 
 TEST_F(DriveTest, MappedDriveIsItsDirectoryWithNamesLookedUpIgnoringCase) {
   mkdir(dir_.File("c").c_str(), 0755);
   mkdir(dir_.File("c/Bbs").c_str(), 0755);
   WriteBytes(dir_.File("c/Bbs/vrn.cfg"), "x");
-  MapDrive('C', dir_.File("c") + "/");
+  MapDrive(drives_, 'C', dir_.File("c") + "/");
   const std::string c = dir_.File("c");
   struct Case {
     const char* name;
@@ -99,43 +100,42 @@ TEST_F(DriveTest, MappedDriveIsItsDirectoryWithNamesLookedUpIgnoringCase) {
       {"C:\\NEW\\RANK.TXT", c + "/NEW/RANK.TXT"},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(HostPath(k.name), k.host) << k.name;
-    EXPECT_EQ(UnmappedDrive(k.name), 0) << k.name;
+    EXPECT_EQ(HostPath(drives_, k.name), k.host) << k.name;
+    EXPECT_EQ(UnmappedDrive(drives_, k.name), 0) << k.name;
   }
-  EXPECT_TRUE(FileExists("C:\\BBS\\VRN.CFG"));
-  EXPECT_TRUE(FileExists("C:\\BBS\\VRN.*"));
-  EXPECT_TRUE(FileExists("C:BBS\\V?N.CFG"));
-  EXPECT_FALSE(FileExists("C:\\BBS"));
-  EXPECT_EQ(ReadAllLines("C:\\bbs\\VRN.CFG"), "[x]");
+  EXPECT_TRUE(FileExists(drives_, "C:\\BBS\\VRN.CFG"));
+  EXPECT_TRUE(FileExists(drives_, "C:\\BBS\\VRN.*"));
+  EXPECT_TRUE(FileExists(drives_, "C:BBS\\V?N.CFG"));
+  EXPECT_FALSE(FileExists(drives_, "C:\\BBS"));
+  EXPECT_EQ(ReadAllLines("C:\\bbs\\VRN.CFG", drives_), "[x]");
 }
 
 TEST_F(DriveTest, NameOnAnUnmappedDriveNamesNoFile) {
-  MapDrive('C', dir_.Path());
+  MapDrive(drives_, 'C', dir_.Path());
   // Made where the relative form of the name would land, so nothing can find it by accident.
   mkdir(dir_.File("D:").c_str(), 0755);
   WriteBytes(dir_.File("D:/VRN.CFG"), "x");
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(dir_.Path());
-  EXPECT_EQ(UnmappedDrive("d:\\VRN.CFG"), 'D');
-  EXPECT_EQ(UnmappedDrive("D:VRN.CFG"), 'D');
-  EXPECT_EQ(UnmappedDrive("C:\\VRN.CFG"), 0);
-  EXPECT_EQ(UnmappedDrive("VRN.CFG"), 0);
-  EXPECT_EQ(UnmappedDrive("1:\\VRN.CFG"), 0);  // no drive letter
-  EXPECT_FALSE(FileExists("D:\\VRN.CFG"));
-  EXPECT_FALSE(FileExists("D:\\*.CFG"));
+  EXPECT_EQ(UnmappedDrive(drives_, "d:\\VRN.CFG"), 'D');
+  EXPECT_EQ(UnmappedDrive(drives_, "D:VRN.CFG"), 'D');
+  EXPECT_EQ(UnmappedDrive(drives_, "C:\\VRN.CFG"), 0);
+  EXPECT_EQ(UnmappedDrive(drives_, "VRN.CFG"), 0);
+  EXPECT_EQ(UnmappedDrive(drives_, "1:\\VRN.CFG"), 0);  // no drive letter
+  EXPECT_FALSE(FileExists(drives_, "D:\\VRN.CFG"));
+  EXPECT_FALSE(FileExists(drives_, "D:\\*.CFG"));
   try {
-    OpenForReading("D:\\VRN.CFG", false);
+    OpenForReading(drives_, "D:\\VRN.CFG", false);
     ADD_FAILURE() << "opened";
   } catch (const FileError& error) {
     EXPECT_EQ(error.file, "D:\\VRN.CFG");
     EXPECT_EQ(error.message, "drive D: is not mapped to a directory (--drive=D=DIR maps it)");
   }
-  EXPECT_THROW(OutputFile("D:RANK.TXT"), FileError);
+  EXPECT_THROW(OutputFile(drives_, "D:RANK.TXT"), FileError);
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"D:"});
   EXPECT_EQ(ReadBytes(dir_.File("D:/VRN.CFG")), "x");
   std::filesystem::current_path(previous);
-  ClearDriveMappings();
-  EXPECT_EQ(UnmappedDrive("C:\\VRN.CFG"), 'C');
+  EXPECT_EQ(UnmappedDrive(kNoDrives, "C:\\VRN.CFG"), 'C');
 }
 
 TEST(WhyNotFound, NamesTheFileOrTheDirectoryInTheWay) {
@@ -157,7 +157,7 @@ TEST(WhyNotFound, NamesTheFileOrTheDirectoryInTheWay) {
       {d + "\\file\\VRN.CFG", d + "/file/VRN.CFG", "not found"},
   };
   for (const Case& c : cases) {
-    const LookupFailure failure = WhyNotFound(c.name);
+    const LookupFailure failure = WhyNotFound(kNoDrives, c.name);
     EXPECT_EQ(failure.path, c.path) << c.name;
     EXPECT_EQ(failure.reason, c.reason) << c.name;
     EXPECT_FALSE(failure.permission) << c.name;
@@ -195,7 +195,7 @@ TEST(InputFile, GetAndPeekStopAtCtrlZ) {
   WriteBytes(dir.File("t.txt"),
              "ab\x1a"
              "c");
-  InputFile file = OpenForReading(dir.File("t.txt"), false);
+  InputFile file = OpenForReading(kNoDrives, dir.File("t.txt"), false);
   EXPECT_EQ(file.Peek(), 'a');
   EXPECT_EQ(file.Get(), 'a');
   EXPECT_EQ(file.Get(), 'b');
@@ -222,7 +222,7 @@ TEST(ReadingBytes, ReadsAsAFileOfTheSameBytes) {
   };
   for (const std::string& bytes : cases) {
     WriteBytes(dir.File("t.txt"), bytes);
-    InputFile fromFile = OpenForReading(dir.File("t.txt"), false);
+    InputFile fromFile = OpenForReading(kNoDrives, dir.File("t.txt"), false);
     InputFile fromBytes = ReadingBytes(bytes, "t.txt");
     std::vector<std::size_t> fileRuns, bytesRuns;
     for (std::string_view run; !(run = fromFile.Buffered()).empty(); fromFile.Skip(run.size()))
@@ -240,7 +240,7 @@ TEST(ReadingBytes, ReadsAsAFileOfTheSameBytes) {
 TEST(InputFile, OverlongLineIsADataError) {
   ScratchDir dir;
   WriteBytes(dir.File("long.txt"), std::string(kMaxLineLength + 1, 'x'));
-  InputFile file = OpenForReading(dir.File("long.txt"), false);
+  InputFile file = OpenForReading(kNoDrives, dir.File("long.txt"), false);
   std::string line;
   EXPECT_THROW(file.ReadLine(line), DataError);
 }
@@ -248,7 +248,7 @@ TEST(InputFile, OverlongLineIsADataError) {
 TEST(OpenForReading, MissingFileNamesTheFileAndTheError) {
   ScratchDir dir;
   try {
-    OpenForReading(dir.File("NONE.TXT"), false);
+    OpenForReading(kNoDrives, dir.File("NONE.TXT"), false);
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(error.file, dir.File("NONE.TXT"));
@@ -261,15 +261,15 @@ TEST(OpenForReading, SharedOpenWaitsForALockAndThenGivesUp) {
   WriteBytes(dir.File("VRN.CFG"), "line\r\n");
   int holder = open(dir.File("VRN.CFG").c_str(), O_RDONLY);
   ASSERT_EQ(0, flock(holder, LOCK_EX));
-  EXPECT_NO_THROW(OpenForReading(dir.File("VRN.CFG"), false));  // no lock asked for
+  EXPECT_NO_THROW(OpenForReading(kNoDrives, dir.File("VRN.CFG"), false));  // no lock asked for
   try {
-    OpenForReading(dir.File("VRN.CFG"), true);
+    OpenForReading(kNoDrives, dir.File("VRN.CFG"), true);
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_NE(error.message.find("in use by another process"), std::string::npos);
   }
   close(holder);
-  InputFile file = OpenForReading(dir.File("VRN.CFG"), true);
+  InputFile file = OpenForReading(kNoDrives, dir.File("VRN.CFG"), true);
   std::string line;
   EXPECT_TRUE(file.ReadLine(line));
   EXPECT_EQ(line, "line");
@@ -279,7 +279,7 @@ TEST(OutputFile, CommitReplacesTheTargetAtOnce) {
   ScratchDir dir;
   WriteBytes(dir.File("RANK.ANS"), "old");
   {
-    OutputFile out(dir.Path() + "\\rank.ans");
+    OutputFile out(kNoDrives, dir.Path() + "\\rank.ans");
     out.WriteLine("new");
     out.Write(std::string(200000, 'x'));                // more than one buffer
     EXPECT_EQ(ReadBytes(dir.File("RANK.ANS")), "old");  // nothing seen before the commit
@@ -296,12 +296,12 @@ TEST(OutputFile, WithoutACommitNothingChangesAndNoTempFileStays) {
   ScratchDir dir;
   WriteBytes(dir.File("RANK.ANS"), "old");
   {
-    OutputFile out(dir.File("RANK.ANS"));
+    OutputFile out(kNoDrives, dir.File("RANK.ANS"));
     out.WriteLine("half a bulletin");
     out.Finish();
   }
   {
-    OutputFile out(dir.File("NEW.ANS"));
+    OutputFile out(kNoDrives, dir.File("NEW.ANS"));
     out.Write("x");
     out.Abandon();
   }
@@ -314,7 +314,7 @@ TEST(OutputFile, FailuresNameTheTargetAndLeaveTheOldFile) {
   ScratchDir dir;
   WriteBytes(dir.File("plain"), "x");
   try {
-    OutputFile out(dir.File("plain") + "/RANK.ANS");
+    OutputFile out(kNoDrives, dir.File("plain") + "/RANK.ANS");
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(error.file, dir.File("plain") + "/RANK.ANS");
@@ -323,7 +323,7 @@ TEST(OutputFile, FailuresNameTheTargetAndLeaveTheOldFile) {
   // A directory in the way is refused before any temporary file is made.
   mkdir(dir.File("RANK.ANS").c_str(), 0755);
   try {
-    OutputFile out(dir.File("RANK.ANS"));
+    OutputFile out(kNoDrives, dir.File("RANK.ANS"));
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(error.file, dir.File("RANK.ANS"));
@@ -334,7 +334,7 @@ TEST(OutputFile, FailuresNameTheTargetAndLeaveTheOldFile) {
 
 TEST(OutputFile, PendingTempFilesAreRemovedOnDemand) {
   ScratchDir dir;
-  OutputFile out(dir.File("RANK.ANS"));
+  OutputFile out(kNoDrives, dir.File("RANK.ANS"));
   out.Write("x");
   EXPECT_EQ(dir.Entries().size(), 1u);
   RemovePendingTempFiles();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "support/process.h"
 
 namespace kv::ranking {
@@ -20,18 +21,17 @@ TEST(ResetPointsText, NumericValueWithALeadingBlankWhenNotNegative) {
   for (const auto& [line, text] : cases) EXPECT_EQ(ResetPointsText(line), text) << line;
 }
 
-// The records handed over, as "number:points:name".
+// A record handed over, as "number:points:name".
+std::string Record(const WinnerRecord& r) {
+  return std::to_string(r.rankingNumber) + ":" + std::to_string(r.points) + ":" +
+         std::string(r.name);
+}
+
+// The records handed over of a winners file of these bytes.
 std::vector<std::string> Listed(const std::string& winners, float threshold) {
-  testing::ScratchDir dir;
-  testing::WriteBytes(dir.File("WINNERS.VRN"), winners);
-  RankingJobValues job;
-  job.gameDirectory = dir.Path();
-  job.pointsThreshold = threshold;
+  platform::InputFile file = platform::ReadingBytes(winners, "WINNERS.VRN");
   std::vector<std::string> listed;
-  ReadWinners(job, [&](const WinnerRecord& r) {
-    listed.push_back(std::to_string(r.rankingNumber) + ":" + std::to_string(r.points) + ":" +
-                     std::string(r.name));
-  });
+  ReadWinners(file, threshold, [&](const WinnerRecord& r) { listed.push_back(Record(r)); });
   return listed;
 }
 
@@ -46,9 +46,47 @@ TEST(ReadWinners, HandsOverListedRecordsInFileOrderWithTheirNumbers) {
 }
 
 TEST(ReadWinners, BrokenFilesAreDataErrors) {
-  for (const char* winners :
-       {"", "  ", "\x1a", "500", "500,A\r\n50", "500,A\r\n\r\n", "500,A\r\n   "}) {
-    EXPECT_THROW(Listed(winners, 0), DataError) << winners;
+  struct Case {
+    const char* winners;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "no winner record in the file"},
+      {"  ", "no winner record in the file"},
+      {"\x1a", "no winner record in the file"},
+      {"500", "the file ends inside record 1 (no name)"},
+      {"500,A\r\n50", "the file ends inside record 2 (no name)"},
+      {"500,A\r\n\r\n", "the file ends inside record 2 (no name)"},
+      {"500,A\r\n   ", "the file ends inside record 2"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Listed(c.winners, 0);
+      ADD_FAILURE() << "no error for: " << c.winners;
+    } catch (const DataError& error) {
+      EXPECT_EQ(error.file, "WINNERS.VRN") << c.winners;
+      EXPECT_EQ(error.message, c.message) << c.winners;
+    }
+  }
+}
+
+// By name: WINNERS.VRN in the game directory, found in any case, and named as found.
+TEST(ReadWinners, OpensTheWinnersFileOfTheGameDirectory) {
+  testing::ScratchDir dir;
+  testing::WriteBytes(dir.File("Winners.Vrn"), "500,A\r\n50,B\r\n");
+  RankingJobValues job;
+  job.gameDirectory = dir.Path();
+  job.pointsThreshold = 100;
+  std::vector<std::string> listed;
+  ReadWinners(job, [&](const WinnerRecord& r) { listed.push_back(Record(r)); });
+  EXPECT_EQ(listed, std::vector<std::string>{"1:500.000000:A"});
+
+  testing::WriteBytes(dir.File("Winners.Vrn"), "500");
+  try {
+    ReadWinners(job, [](const WinnerRecord&) {});
+    ADD_FAILURE() << "no error for a broken file";
+  } catch (const DataError& error) {
+    EXPECT_EQ(error.file, dir.File("Winners.Vrn"));
   }
 }
 

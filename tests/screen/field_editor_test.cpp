@@ -13,7 +13,6 @@
 #include "support/grid_fixture.h"
 #include "support/grid_reading.h"
 #include "support/key_script.h"
-#include "support/program_state.h"
 
 namespace kv {
 namespace {
@@ -46,7 +45,6 @@ class FieldEditor : public testing::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    testing::ResetProgramState();
     testing::FillGrid(screen_.grid, kSentinel, kSentinelAttr);
   }
 

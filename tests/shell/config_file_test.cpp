@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "shell/game_config.h"
 #include "shell/program.h"
 #include "support/config_file.h"
@@ -22,10 +24,7 @@ using kv::testing::WriteBytes;
 
 class InCurrentDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, chdir(dir_.Path().c_str()));
-    ColourTable = {};
-  }
+  void SetUp() override { ASSERT_EQ(0, chdir(dir_.Path().c_str())); }
   void TearDown() override { ASSERT_EQ(0, chdir(KV_SOURCE_DIR)); }
   kv::testing::ScratchDir dir_;
 };
@@ -40,32 +39,33 @@ std::vector<std::string> FileLines(const std::function<std::string(int)>& colour
 }
 
 TEST_F(InCurrentDirectory, DefaultColoursWithoutAFile) {
-  ReadColourTable(false);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(ColourTable[i], kv::testing::kDefaultColourLines[i]) << i;
+  const ColourTable table = ReadColourTable(platform::Drives{}, false);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(table[i], kv::testing::kDefaultColourLines[i]) << i;
 }
 
 TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
   std::vector<std::string> lines = FileLines([](int i) { return i % 2 ? " 9" : "9"; });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
-  Settings settings = ReadSettings(false);
+  Settings settings = ReadSettings(platform::Drives{}, false);
   EXPECT_EQ(settings.entry[kSysopName], "Jane \"Q\", Sysop");
   EXPECT_EQ(settings.entry[kGameDirectory], "C:\\BBS\\TVRN\\");
   EXPECT_EQ(settings.entry[kInfoCodedName], "INFO.COD");
-  ReadColourTable(false);
-  EXPECT_EQ(ColourTable[0], "9");
-  EXPECT_EQ(ColourTable[1], " 9");
-  EXPECT_EQ(ColourPairOf(0).foreground, ColourPairOf(0).background);
+  const ColourTable table = ReadColourTable(platform::Drives{}, false);
+  EXPECT_EQ(table[0], "9");
+  EXPECT_EQ(table[1], " 9");
+  EXPECT_EQ(ColourPairOf(table, 0).foreground, ColourPairOf(table, 0).background);
 }
 
 TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
   std::vector<std::string> lines = FileLines([](int i) { return std::to_string(i % 16); });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
-  Settings settings = ReadSettings(false);
-  ReadColourTable(false);
-  ColourTable[7] = " 9";
-  WriteConfigFile(settings);
+  Settings settings = ReadSettings(platform::Drives{}, false);
+  ColourTable table = ReadColourTable(platform::Drives{}, false);
+  table[7] = " 9";
+  WriteConfigFile(platform::Drives{}, settings, table);
   lines[13 + 6] = " 9";
   EXPECT_EQ(ReadBytes("KOL-VANE.CFG"), CrLfLines(lines));
+  EXPECT_EQ(ConfigFileBytes(settings, table), CrLfLines(lines));
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 }
 
@@ -79,11 +79,11 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   pid_t child = fork();
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    Settings settings = ReadSettings(false);
-    ReadColourTable(false);
-    ColourTable[0] = "15";
+    Settings settings = ReadSettings(platform::Drives{}, false);
+    ColourTable table = ReadColourTable(platform::Drives{}, false);
+    table[0] = "15";
     try {
-      WriteConfigFile(settings);
+      WriteConfigFile(platform::Drives{}, settings, table);
     } catch (const FileError& error) {
       _exit(error.file == "KOL-VANE.CFG" && error.message == "Permission denied" ? 0 : 2);
     }
@@ -98,20 +98,57 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 }
 
+// What a file of these bytes gives: settings from 12 lines on, a colour table from 62 on; a
+// shorter file is a DataError naming the file. A Ctrl-Z ends the file wherever it stands.
 TEST_F(InCurrentDirectory, ShortFilesAreDataErrors) {
-  std::vector<std::string> lines = FileLines([](int) { return "1"; });
-  lines.resize(11);  // the last setting missing
-  WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
-  EXPECT_THROW(ReadSettings(false), DataError);
-  lines = FileLines([](int) { return "1"; });
+  const std::vector<std::string> whole = FileLines([](int) { return "1"; });
+  auto firstLines = [&](std::size_t count) {
+    return CrLfLines(std::vector<std::string>(whole.begin(), whole.begin() + count));
+  };
+  struct Case {
+    std::string bytes;
+    bool settings, colours;
+  };
+  const Case cases[] = {
+      {"", false, false},
+      {firstLines(11), false, false},
+      {firstLines(12), true, false},
+      {firstLines(11) + "\x1a" + firstLines(62), false, false},
+      {firstLines(61), true, false},
+      {firstLines(62).substr(0, firstLines(62).size() - 2), true, true},  // no last line end
+      {firstLines(62), true, true},
+      {firstLines(62) + "more\r\n", true, true},
+  };
+  for (const Case& c : cases) {
+    const std::size_t lines = std::count(c.bytes.begin(), c.bytes.end(), '\n');
+    platform::InputFile settingsFile = platform::ReadingBytes(c.bytes, "A/KOL-VANE.CFG");
+    try {
+      EXPECT_EQ(ReadSettings(settingsFile).entry[kInfoCodedName], "INFO.COD") << lines;
+      EXPECT_TRUE(c.settings) << lines;
+    } catch (const DataError& error) {
+      EXPECT_FALSE(c.settings) << lines;
+      EXPECT_EQ(error.file, "A/KOL-VANE.CFG");
+      EXPECT_EQ(error.message, "fewer than 12 lines");
+    }
+    platform::InputFile coloursFile = platform::ReadingBytes(c.bytes, "A/KOL-VANE.CFG");
+    try {
+      EXPECT_EQ(ReadColourTable(coloursFile)[49], "1") << lines;
+      EXPECT_TRUE(c.colours) << lines;
+    } catch (const DataError& error) {
+      EXPECT_FALSE(c.colours) << lines;
+      EXPECT_EQ(error.file, "A/KOL-VANE.CFG");
+      EXPECT_EQ(error.message, "fewer than 62 lines");
+    }
+  }
+  // Read by name, the same.
+  std::vector<std::string> lines = whole;
   lines.pop_back();  // the last colour value missing
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
-  EXPECT_NO_THROW(ReadSettings(false));
-  EXPECT_THROW(ReadColourTable(false), DataError);
+  EXPECT_NO_THROW(ReadSettings(platform::Drives{}, false));
+  EXPECT_THROW(ReadColourTable(platform::Drives{}, false), DataError);
 }
 
-TEST_F(InCurrentDirectory, SharedOpenFlagFromLine16) {
-  mkdir("game", 0755);
+TEST(SharedOpenFlag, TheLastCharacterOfLine16) {
   struct Case {
     std::string line16;
     bool shared;
@@ -120,13 +157,31 @@ TEST_F(InCurrentDirectory, SharedOpenFlagFromLine16) {
   for (const Case& c : cases) {
     std::vector<std::string> lines(15, "x");
     lines.push_back(c.line16);
-    WriteBytes("game/VRN.CFG", CrLfLines(lines));
-    EXPECT_EQ(ReadSharedOpenFlag("game"), c.shared) << "[" << c.line16 << "]";
-    EXPECT_EQ(ReadSharedOpenFlag("GAME\\"), c.shared) << "trailing backslash";
+    lines.emplace_back("N");
+    platform::InputFile file = platform::ReadingBytes(CrLfLines(lines), "VRN.CFG");
+    EXPECT_EQ(ReadSharedOpenFlag(file), c.shared) << "[" << c.line16 << "]";
   }
-  EXPECT_FALSE(ReadSharedOpenFlag("nowhere"));
+  platform::InputFile file =
+      platform::ReadingBytes(CrLfLines(std::vector<std::string>(15, "Y")), "VRN.CFG");
+  try {
+    ReadSharedOpenFlag(file);
+    ADD_FAILURE() << "no error for 15 lines";
+  } catch (const DataError& error) {
+    EXPECT_EQ(error.file, "VRN.CFG");
+    EXPECT_EQ(error.message, "fewer than 16 lines");
+  }
+}
+
+TEST_F(InCurrentDirectory, SharedOpenFlagFromTheGameDirectory) {
+  mkdir("game", 0755);
+  std::vector<std::string> lines(15, "x");
+  lines.emplace_back("Y");
+  WriteBytes("game/VRN.CFG", CrLfLines(lines));
+  EXPECT_TRUE(ReadSharedOpenFlag(platform::Drives{}, "game"));
+  EXPECT_TRUE(ReadSharedOpenFlag(platform::Drives{}, "GAME\\")) << "trailing backslash";
+  EXPECT_FALSE(ReadSharedOpenFlag(platform::Drives{}, "nowhere"));
   WriteBytes("game/VRN.CFG", CrLfLines(std::vector<std::string>(15, "Y")));
-  EXPECT_THROW(ReadSharedOpenFlag("game"), DataError);
+  EXPECT_THROW(ReadSharedOpenFlag(platform::Drives{}, "game"), DataError);
 }
 
 TEST_F(InCurrentDirectory, GameConfigLines) {
@@ -135,10 +190,10 @@ TEST_F(InCurrentDirectory, GameConfigLines) {
   for (int i = 1; i <= 30; ++i) lines.push_back("line " + std::to_string(i));
   WriteBytes("game/vrn.cfg", CrLfLines(lines));
   EXPECT_EQ(GamePath("C:\\BBS\\", "VRN.CFG"), "C:\\BBS\\\\VRN.CFG");
-  std::vector<std::string> read = ReadGameConfig("game\\", 30, false);
+  std::vector<std::string> read = ReadGameConfig(platform::Drives{}, "game\\", 30, false);
   EXPECT_EQ(read.size(), 30u);
   EXPECT_EQ(read[28], "line 29");
-  EXPECT_THROW(ReadGameConfig("game", 35, false), DataError);
+  EXPECT_THROW(ReadGameConfig(platform::Drives{}, "game", 35, false), DataError);
 }
 
 }  // namespace

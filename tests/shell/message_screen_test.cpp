@@ -186,7 +186,7 @@ class InstallationTest : public MessageScreenTest {
 TEST_F(InstallationTest, MissingConfigFileEndsWith78AndSaysWhyOnStandardError) {
   ::testing::internal::CaptureStderr();
   try {
-    RequireConfigFile(screen_);
+    RequireConfigFile(screen_, platform::Drives{});
     ADD_FAILURE() << "no ending";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 78);
@@ -200,7 +200,7 @@ TEST_F(InstallationTest, MissingConfigFileEndsWith78AndSaysWhyOnStandardError) {
 TEST_F(InstallationTest, PresentConfigFileIsEnoughInAnyCase) {
   kv::testing::WriteBytes(dir_.File("kol-vane.cfg"), "22\r\n");
   ::testing::internal::CaptureStderr();
-  EXPECT_NO_THROW(RequireConfigFile(screen_));
+  EXPECT_NO_THROW(RequireConfigFile(screen_, platform::Drives{}));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
@@ -208,7 +208,7 @@ TEST_F(InstallationTest, MissingGameConfigEndsWith66) {
   std::filesystem::create_directory(dir_.File("game"));
   ::testing::internal::CaptureStderr();
   try {
-    RequireGameConfig(screen_, "game");
+    RequireGameConfig(screen_, platform::Drives{}, "game");
     ADD_FAILURE() << "no ending";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 66);
@@ -223,13 +223,13 @@ TEST_F(InstallationTest, GameConfigIsFoundWithOrWithoutATrailingBackslash) {
   std::filesystem::create_directory(dir_.File("game"));
   kv::testing::WriteBytes(dir_.File("game/Vrn.Cfg"), "1\r\n");
   for (const char* directory : {"game", "game\\", "GAME"}) {
-    EXPECT_NO_THROW(RequireGameConfig(screen_, directory)) << directory;
+    EXPECT_NO_THROW(RequireGameConfig(screen_, platform::Drives{}, directory)) << directory;
   }
   // A directory of that name is no file.
   std::filesystem::create_directory(dir_.File("other"));
   std::filesystem::create_directory(dir_.File("other/VRN.CFG"));
   ::testing::internal::CaptureStderr();
-  EXPECT_THROW(RequireGameConfig(screen_, "other"), ProgramEnd);
+  EXPECT_THROW(RequireGameConfig(screen_, platform::Drives{}, "other"), ProgramEnd);
   ::testing::internal::GetCapturedStderr();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/config_file.h"
 #include "support/process.h"
 
 namespace kv::testing {
@@ -21,6 +22,16 @@ inline const std::vector<std::string> kDefaultColourLines = {
     "8",  "0", "2", "0", "10", "0",  "11", "0", "9",  "0",  "13", "0",  "15", "0",  "11", "0", "12",
     "0",  "9", "0", "8", "0",  "10", "0",  "2", "0",  "13", "0",  "12", "0",  "15", "0",  "7", "0",
     "11", "0", "3", "0", "9",  "0",  "1",  "0", "14", "0",  "12", "0",  "2",  "0",  "10", "0"};
+
+// The colour table of these fifty values, as the program holds it once read.
+inline shell::ColourTable ColourTableOf(const std::vector<std::string>& values) {
+  shell::ColourTable table;
+  for (std::size_t i = 0; i < table.size() && i < values.size(); ++i) table[i] = values[i];
+  return table;
+}
+inline shell::ColourTable DefaultColourTable() {
+  return ColourTableOf(kDefaultColourLines);
+}
 
 // Indexes into ConfigFile::settings (the file's line less two).
 enum SettingIndex {

@@ -21,7 +21,8 @@ class PagerTest : public testing::ScreenTest {
     std::string text = rows > 0 ? "\x1b[1;31m" : "";
     for (int i = 1; i <= rows; ++i) text += "row " + std::to_string(i) + "\r\n";
     testing::WriteBytes(dir_.File("B.ANS"), text);
-    return ViewSource(platform::OpenForReading(dir_.File("B.ANS"), false), nullptr);
+    return ViewSource(platform::OpenForReading(platform::Drives{}, dir_.File("B.ANS"), false),
+                      nullptr);
   }
 
   // Row `screenRow` of the grid holds bulletin row `number`, or is blank for 0.

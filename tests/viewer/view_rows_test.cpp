@@ -90,7 +90,7 @@ TEST(ViewRows, SourceReadsTheFileRowByRow) {
   WriteBytes(dir.File("BULL.BBS"), "@1E@" + std::string(85, 'x') +
                                        "\r\n@PAUSE@\r\nend\x1a"
                                        "after");
-  ViewSource source(platform::OpenForReading(dir.File("bull.bbs"), false),
+  ViewSource source(platform::OpenForReading(platform::Drives{}, dir.File("bull.bbs"), false),
                     colour::CodeSetOfKey("wildcat"));
   std::vector<Row> rows;
   Row row;

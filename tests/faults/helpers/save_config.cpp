@@ -11,10 +11,11 @@ int main(int argc, char** argv) {
   using namespace kv;
   try {
     shell::Settings settings;
-    if (platform::FileExists(shell::ConfigFileName)) settings = shell::ReadSettings(false);
-    shell::ReadColourTable(false);
+    if (platform::FileExists(platform::Drives{}, shell::ConfigFileName))
+      settings = shell::ReadSettings(platform::Drives{}, false);
+    const shell::ColourTable colours = shell::ReadColourTable(platform::Drives{}, false);
     settings.entry[shell::kSysopName] = argc > 1 ? argv[1] : "";
-    shell::WriteConfigFile(settings);
+    shell::WriteConfigFile(platform::Drives{}, settings, colours);
   } catch (const FileError& error) {
     std::fprintf(stderr, "kol-vane: %s: %s\n", Printable(error.file).c_str(),
                  Printable(error.message).c_str());
