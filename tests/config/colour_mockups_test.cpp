@@ -172,8 +172,8 @@ TEST_F(MockUpTest, RankingOutlineAndBothSysopTextsBlinkAsAWhole) {
   for (int column = 64; column <= 73; ++column)
     EXPECT_NE(CellAt(screen_.grid, 9, column).attr & 0x80, 0);
   EXPECT_EQ(CellAt(screen_.grid, 9, 63).attr & 0x80, 0);
-  EXPECT_EQ(CellAt(screen_.grid, 14, 58).attr & 0x80,
-            0);  // the information box's sysop line is element 12
+  // The information box's sysop line is element 12.
+  EXPECT_EQ(CellAt(screen_.grid, 14, 58).attr & 0x80, 0);
 }
 
 TEST_F(MockUpTest, RedrawingShowsTheTableAsItIsNow) {

@@ -122,8 +122,8 @@ TEST_F(ColourScreenTest, OpensWithGridFrameLabelAndKeyHelp) {
             "Arrow Keys to Select Color, [RETURN] or [TAB] to Change Fields, [ESC] to Exit   ");
   for (int column = 1; column <= 79; ++column)
     EXPECT_EQ(CellAt(screen_.grid, 25, column).attr, 0x1F);
-  EXPECT_EQ(CellAt(screen_.grid, 25, 80).attr,
-            0x0F);  // the key help does not reach the last column
+  // The key help does not reach the last column.
+  EXPECT_EQ(CellAt(screen_.grid, 25, 80).attr, 0x0F);
   // Nothing between the grid window and the mock-ups.
   for (int row = 1; row <= 24; ++row) {
     for (int column = 30; column <= 33; ++column)
@@ -218,8 +218,8 @@ TEST_F(ColourScreenTest, FrameAtTheFourBordersIsBlackOutsideTheGrid) {
       }
     }
     if (b == 7) {
-      EXPECT_EQ(CellAt(screen_.grid, f + 4, 28).ch,
-                0xB3);  // right side in column 28, white on black
+      // The right side in column 28, white on black.
+      EXPECT_EQ(CellAt(screen_.grid, f + 4, 28).ch, 0xB3);
       EXPECT_EQ(CellAt(screen_.grid, f + 4, 28).attr, 0x0F);
     }
   }

@@ -231,8 +231,8 @@ class KeyWaiting : public FieldEditor {};
 TEST_F(KeyWaiting, DropsKeysOutsideTheSet) {
   testing::QueueKeys(keys_, "aQ" + kUp + kEnter + "n" + "x");
   EXPECT_EQ(screen::GetKey(screen_, "YyNn"), "n");
-  EXPECT_EQ(screen::GetKey(screen_, ""),
-            "x");  // the keys before "n" were consumed, the one after not
+  // The keys before "n" were consumed, the one after not.
+  EXPECT_EQ(screen::GetKey(screen_, ""), "x");
 }
 
 TEST_F(KeyWaiting, AnEmptySetTakesAnyKey) {

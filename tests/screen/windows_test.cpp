@@ -73,8 +73,8 @@ TEST_F(WindowsTest, BorderStylesUseTheirCharacters) {
       for (int column = 3; column <= 7; ++column)
         EXPECT_EQ(GridAttr(screen_.grid, row, column), 0x1F);
     }
-    EXPECT_EQ(GridAttr(screen_.grid, 6, 3),
-              screen_.grid.cells[5 * 80 + 2].attr);  // below: untouched
+    // Below: untouched.
+    EXPECT_EQ(GridAttr(screen_.grid, 6, 3), screen_.grid.cells[5 * 80 + 2].attr);
   }
 }
 
