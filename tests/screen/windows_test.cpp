@@ -11,6 +11,9 @@ namespace {
 
 using kv::testing::FillWithPattern;
 using kv::testing::GridAttr;
+using kv::testing::GridChanges;
+using kv::testing::GridCopy;
+using kv::testing::GridSnapshot;
 using kv::testing::GridText;
 using kv::testing::SameCell;
 using WindowsTest = kv::testing::ScreenTest;
@@ -56,6 +59,7 @@ TEST_F(WindowsTest, BorderStylesUseTheirCharacters) {
   };
   for (const Case& c : cases) {
     FillWithPattern(screen_.grid);
+    GridCopy outside = GridSnapshot(screen_.grid);
     DrawBox(screen_, 2, 3, 4, 5, 0x1F, c.style);
     auto ch = [this](int r, int col) { return platform::CellAt(screen_.grid, r, col).ch; };
     EXPECT_EQ(ch(2, 3), c.topLeft) << c.style;
@@ -73,8 +77,12 @@ TEST_F(WindowsTest, BorderStylesUseTheirCharacters) {
       for (int column = 3; column <= 7; ++column)
         EXPECT_EQ(GridAttr(screen_.grid, row, column), 0x1F);
     }
-    // Below: untouched.
-    EXPECT_EQ(GridAttr(screen_.grid, 6, 3), screen_.grid.cells[5 * 80 + 2].attr);
+    // Outside the box (rows 2-5, columns 3-7) nothing changed: no shadow, no spill.
+    for (int row = 2; row <= 5; ++row) {
+      for (int column = 3; column <= 7; ++column)
+        outside[(row - 1) * 80 + column - 1] = platform::CellAt(screen_.grid, row, column);
+    }
+    EXPECT_EQ(GridChanges(screen_.grid, outside), "") << c.style;
   }
 }
 
