@@ -9,6 +9,7 @@
 #include "bulletin/html_page.h"
 #include "check.h"
 #include "colour/code_reader.h"
+#include "platform/files.h"
 #include "viewer/view_rows.h"
 
 namespace {
@@ -90,6 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<colour::ShownLine> shown = colour::ReadShownText(bytes, set);
   const std::vector<std::string_view> lines = Lines(bytes);
   fuzz::Check(shown.size() == lines.size(), "a line lost or made up");
+  // --view reads the file a line at a time: the same rows as the whole text read at once.
+  std::vector<viewer::Row> wholeRows;
+  for (const colour::ShownLine& line : shown) viewer::AppendRows(wholeRows, line);
+  viewer::ViewSource source(platform::ReadingBytes(std::string(bytes), "BULLETIN"), set);
+  std::size_t rowCount = 0;
+  for (viewer::Row row; source.Next(row); ++rowCount) {
+    fuzz::Check(rowCount < wholeRows.size() && row == wholeRows[rowCount],
+                "the viewer's rows differ from the text's");
+  }
+  fuzz::Check(rowCount == wholeRows.size(), "the viewer lost a row");
   const bool noCodes = set == nullptr && bytes.find('\x1b') == std::string_view::npos;
 
   for (std::size_t n = 0; n < shown.size(); ++n) {
