@@ -125,6 +125,7 @@ struct PendingSlot {
   volatile sig_atomic_t used = 0;
   char path[PATH_MAX + 1] = {};
 };
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 PendingSlot pendingSlots[kPendingSlots];
 
 int RegisterPending(const std::string& path) {

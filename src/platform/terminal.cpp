@@ -72,6 +72,7 @@ using State = TerminalState;
 
 // What the signal handlers reach cannot be handed to them, so it stays at namespace scope:
 // SIGWINCH notes a resize here for the next present to act on;
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 volatile sig_atomic_t resizePending = 0;
 // an ending signal puts the terminal back while one is shown,
 volatile sig_atomic_t terminalActive = 0;
@@ -80,6 +81,7 @@ char restoreBytes[256];
 size_t restoreLength = 0;
 // and these modes of the terminal from before it was taken over.
 termios savedModes;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 long long NowMilliseconds() {
   using namespace std::chrono;
