@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "colour/ansi.h"
 #include "platform/cp437.h"
+#include "support/bulletin_runs.h"
 #include "support/process.h"
 #include "support/tmux.h"
 
@@ -21,27 +21,6 @@ namespace {
 
 const char* const kFakeTime = "2026-06-21 13:45:00";
 const char* const kConvert = "/usr/bin/convert";
-
-// Pairs 0 and 10 (the two Outlines) come right before the fixed highlight texts of the title,
-// maker and reset lines. Those texts keep the current background in ANSI but put black in the
-// codes, so these pairs stay on black for the two flavours to be comparable.
-bool IsOutline(int pair) {
-  return pair == 0 || pair == 10;
-}
-
-// A random colour table, the same for a seed on every machine (mt19937's output is fixed;
-// no library distribution in between). Foregrounds 0-15 only: the codes have no blinking ones.
-std::vector<std::string> RandomColours(std::uint32_t seed) {
-  std::mt19937 random(seed);
-  std::vector<std::string> colours;
-  for (int pair = 0; pair < 25; ++pair) {
-    const unsigned foreground = random() % 16;
-    const unsigned background = random() % 8;
-    colours.push_back(" " + std::to_string(foreground));
-    colours.push_back(" " + std::to_string(IsOutline(pair) ? 0 : background));
-  }
-  return colours;
-}
 
 // Pairs of bulletin elements (3, 4 and 14 colour nothing) whose background the reset of a
 // normal intensity can undo.
@@ -80,15 +59,6 @@ void RunSample(const ScratchDir& dir, const std::vector<std::string>& colours,
   options.fakeTime = kFakeTime;
   const RunResult run = RunKolVane(dir.Path(), arguments, options);
   ASSERT_EQ(run.status, 0) << run.err;
-}
-
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  return lines;
 }
 
 int HexDigit(char c) {
@@ -187,14 +157,14 @@ TEST(AnsiBackgrounds, AnsiloveDrawsAnsiAndPcBoardBulletinsAlike) {
   if (!Succeeds({"ansilove", "-v"})) GTEST_SKIP() << "ansilove is not installed";
   if (!PathExists(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
   for (std::uint32_t seed : kSeeds) {
-    const std::vector<std::string> colours = RandomColours(seed);
+    const std::vector<std::string> colours = RandomColourTable(seed);
     ASSERT_GT(NormalOnColouredPairs(colours), 3) << "seed " << seed;
     ScratchDir dir;
     RunSample(dir, colours);
     for (const Bulletin& b : kBulletins) {
       SCOPED_TRACE(std::string(b.name) + " bulletin, colours of seed " + std::to_string(seed));
-      const std::vector<std::string> ansi = Lines(ReadBytes(dir.File(b.ansiFile)));
-      const std::vector<std::string> coded = Lines(ReadBytes(dir.File(b.codedFile)));
+      const std::vector<std::string> ansi = SplitCrLfLines(ReadBytes(dir.File(b.ansiFile)));
+      const std::vector<std::string> coded = SplitCrLfLines(ReadBytes(dir.File(b.codedFile)));
       // The CODED bulletin is the ANSI one's lines and the pause line; only those lines compare.
       ASSERT_EQ(coded.size(), ansi.size() + 1);
       ASSERT_EQ(coded.back(), "@PAUSE@");
@@ -222,14 +192,14 @@ TEST(AnsiBackgrounds, AnsiloveDrawsAnsiAndPcBoardBulletinsAlike) {
 TEST(AnsiBackgrounds, TerminalShowsEveryCellInItsElementsColours) {
   REQUIRE_TMUX();
   for (std::uint32_t seed : kSeeds) {
-    const std::vector<std::string> colours = RandomColours(seed);
+    const std::vector<std::string> colours = RandomColourTable(seed);
     ASSERT_GT(NormalOnColouredPairs(colours), 3) << "seed " << seed;
     ScratchDir dir;
     RunSample(dir, colours);
     for (const Bulletin& b : kBulletins) {
       SCOPED_TRACE(std::string(b.name) + " bulletin, colours of seed " + std::to_string(seed));
       const std::string ansi = ReadBytes(dir.File(b.ansiFile));
-      std::vector<std::string> coded = Lines(ReadBytes(dir.File(b.codedFile)));
+      std::vector<std::string> coded = SplitCrLfLines(ReadBytes(dir.File(b.codedFile)));
       coded.pop_back();  // the pause line
       // Each cell's element colours, as the PC-BOARD bulletin gives them.
       const std::vector<std::vector<CodedCell>> expected = PcBoardCells(coded);

@@ -70,15 +70,6 @@ std::vector<std::string> Bytes(const ScratchDir& dir) {
   return bytes;
 }
 
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  return lines;
-}
-
 // Players below the sample's threshold of 50 points are read and left out: with a megabyte of
 // them after the sample's winners, the bulletins are the sample's, written side by side.
 TEST(RankingSideBySide, SameBytesAsOneAfterAnother) {
@@ -110,7 +101,7 @@ TEST(RankingSideBySide, EveryPlayerInEveryFlavour) {
   RunResult run = RunRanking(dir);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> bytes = Bytes(dir);
-  const std::vector<std::string> ascii = Lines(bytes[2]);
+  const std::vector<std::string> ascii = SplitCrLfLines(bytes[2]);
   // Header 6, players, footer 4, the reset line.
   ASSERT_EQ(ascii.size(), 6u + kManyRecords + 5);
   EXPECT_EQ(ascii[6].rfind(" \xBA  1  \xB3 Halvorsen, \x8Erik 0 qqqqqq\xB3", 0), 0u) << ascii[6];
@@ -118,12 +109,12 @@ TEST(RankingSideBySide, EveryPlayerInEveryFlavour) {
   EXPECT_EQ(last.rfind(" \xBA%6000  \xB3 Halvorsen, \x8Erik 5999 qqq\xB3", 0), 0u) << last;
 
   const std::regex ansiSwitch("\x1b\\[[0-9;]*m");
-  std::vector<std::string> ansi = Lines(std::regex_replace(bytes[0], ansiSwitch, ""));
+  std::vector<std::string> ansi = SplitCrLfLines(std::regex_replace(bytes[0], ansiSwitch, ""));
   EXPECT_TRUE(ansi == ascii);
   // The sample's code set is Wildcat! 3.x: "@" and two hexadecimal digits and "@"; its pause line
   // ends the bulletin.
   const std::regex wildcatCode("@[0-9A-F]{2}@");
-  std::vector<std::string> coded = Lines(std::regex_replace(bytes[1], wildcatCode, ""));
+  std::vector<std::string> coded = SplitCrLfLines(std::regex_replace(bytes[1], wildcatCode, ""));
   ASSERT_FALSE(coded.empty());
   EXPECT_EQ(coded.back(), "@PAUSE@");
   coded.pop_back();

@@ -45,11 +45,7 @@ void Install(const ScratchDir& dir, const InfoSetup& s) {
 
 // Replaces line `line` (from 1) of the game's VRN.CFG.
 void SetGameConfigLine(const ScratchDir& dir, std::size_t line, const std::string& text) {
-  std::string bytes = ReadBytes(dir.File("game/VRN.CFG"));
-  std::size_t start = 0;
-  for (std::size_t i = 1; i < line; ++i) start = bytes.find("\r\n", start) + 2;
-  bytes.replace(start, bytes.find("\r\n", start) - start, text);
-  WriteBytes(dir.File("game/VRN.CFG"), bytes);
+  SetLine(dir.File("game/VRN.CFG"), line, text);
 }
 
 RunResult RunInfo(const ScratchDir& dir, const std::vector<std::string>& arguments = {"-I"}) {

@@ -88,16 +88,6 @@ RunResult RunRanking(const ScratchDir& dir, std::vector<std::string> extra = {},
   return RunKolVane(dir.Path(), arguments, options);
 }
 
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start) + "<no CR LF>");
-  return lines;
-}
-
 // The ASCII bulletin of the default GameSetup, written out by hand.
 std::vector<std::string> ThresholdBulletinLines(const std::string& timeText) {
   return {
@@ -136,7 +126,8 @@ TEST(RankingBulletin, HandWrittenAsciiBulletinWithThresholdAndTimeTexts) {
     RunResult run = RunRanking(dir, {}, c.time);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(Lines(ReadBytes(dir.File("RANK.TXT"))), ThresholdBulletinLines(c.text)) << c.time;
+    EXPECT_EQ(SplitCrLfLines(ReadBytes(dir.File("RANK.TXT"))), ThresholdBulletinLines(c.text))
+        << c.time;
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"KOL-VANE.CFG", "RANK.TXT", "game"}));
   }
 }
@@ -231,7 +222,7 @@ std::vector<std::string> NameCells(const std::string& bulletin, const std::strin
   std::vector<std::string> cells;
   const std::string open = "\xB3" + nameSwitch + " ";
   const std::string close = outlineSwitch + "\xB3";
-  for (const std::string& line : Lines(bulletin)) {
+  for (const std::string& line : SplitCrLfLines(bulletin)) {
     const std::size_t start = line.find(open);
     if (start == std::string::npos || line.find(Cp(" Player's Name")) != std::string::npos) {
       continue;
@@ -296,7 +287,7 @@ TEST(RankingBulletin, RankingNumbersAndPointsWiderThanTheirFields) {
   setup.winners += "10000,TOP\r\n-1000,BOTTOM\r\n9999,NINES\r\n-999,MINUS\r\n";
   Install(dir, setup);
   ASSERT_EQ(RunRanking(dir).status, 0);
-  const std::vector<std::string> lines = Lines(ReadBytes(dir.File("RANK.TXT")));
+  const std::vector<std::string> lines = SplitCrLfLines(ReadBytes(dir.File("RANK.TXT")));
   ASSERT_EQ(lines.size(), 6u + 4u + 5u);
   EXPECT_EQ(lines[6],
             Cp(" ║999  │ Top                     │  %10000  │  85 Star General               ║"));
@@ -324,7 +315,7 @@ TEST(RankingBulletin, PointsValuesAndNamesAsTheGameWritesThem) {
   Install(dir, setup);
   RunResult run = RunRanking(dir);
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> lines = Lines(ReadBytes(dir.File("RANK.TXT")));
+  const std::vector<std::string> lines = SplitCrLfLines(ReadBytes(dir.File("RANK.TXT")));
   ASSERT_GT(lines.size(), 11u);
   const std::vector<std::string> players(lines.begin() + 6, lines.end() - 5);
   EXPECT_EQ(players,
@@ -350,7 +341,7 @@ TEST(RankingBulletin, WinnersFileEndingsGiveTheSameBulletin) {
     Install(dir, setup);
     RunResult run = RunRanking(dir);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Lines(ReadBytes(dir.File("RANK.TXT"))), ThresholdBulletinLines("1:45 PM "));
+    EXPECT_EQ(SplitCrLfLines(ReadBytes(dir.File("RANK.TXT"))), ThresholdBulletinLines("1:45 PM "));
   }
 }
 
@@ -366,10 +357,10 @@ TEST(RankingBulletin, GameVersion23EndsWithTheBoxAndNeedsOnly30Lines) {
   for (auto [file, golden] : {std::pair{"RANK.TXT", "codes.txt"},
                               {"RANK.ANS", "codes.ans"},
                               {"RANK.BBS", "codes_maximus.bbs"}}) {
-    std::vector<std::string> expected = Lines(DataFile(golden));
+    std::vector<std::string> expected = SplitCrLfLines(DataFile(golden));
     const bool coded = std::string(file) == "RANK.BBS";
     expected.erase(expected.end() - (coded ? 2 : 1));
-    EXPECT_EQ(Lines(ReadBytes(dir.File(file))), expected) << file;
+    EXPECT_EQ(SplitCrLfLines(ReadBytes(dir.File(file))), expected) << file;
   }
 }
 
@@ -395,7 +386,7 @@ TEST(RankingBulletin, SysopLineCentring) {
     setup.flavours = "110";
     Install(dir, setup);
     ASSERT_EQ(RunRanking(dir).status, 0);
-    EXPECT_EQ(Lines(ReadBytes(dir.File("RANK.TXT")))[2], c.line) << c.sysop;
+    EXPECT_EQ(SplitCrLfLines(ReadBytes(dir.File("RANK.TXT")))[2], c.line) << c.sysop;
   }
   // The blanks before the name are in Header & Footer, the name and the rest in Sysop's Name.
   ScratchDir dir;
@@ -404,7 +395,7 @@ TEST(RankingBulletin, SysopLineCentring) {
   setup.flavours = "010";
   Install(dir, setup);
   ASSERT_EQ(RunRanking(dir).status, 0);
-  EXPECT_EQ(Lines(ReadBytes(dir.File("RANK.ANS")))[2],
+  EXPECT_EQ(SplitCrLfLines(ReadBytes(dir.File("RANK.ANS")))[2],
             Cp(" ║") + "\x1b[40;1;32m" + std::string(36, ' ') + "\x1b[40;0;32m" +
                 std::string(37, ' ') + "\x1b[40;1;30m" + Cp("║"));
 }
@@ -418,7 +409,7 @@ TEST(RankingBulletin, NoListedPlayerLeavesTheTableEmpty) {
   ASSERT_EQ(RunRanking(dir).status, 0);
   std::vector<std::string> expected = ThresholdBulletinLines("1:45 PM ");
   expected.erase(expected.begin() + 6, expected.begin() + 9);
-  EXPECT_EQ(Lines(ReadBytes(dir.File("RANK.TXT"))), expected);
+  EXPECT_EQ(SplitCrLfLines(ReadBytes(dir.File("RANK.TXT"))), expected);
 }
 
 TEST(RankingBulletin, FlavourSelectionAndFileNames) {
@@ -454,7 +445,8 @@ TEST(RankingBulletin, FlavourSelectionAndFileNames) {
     for (const std::string& name : c.written) {
       if (name == "sub") continue;
       const std::string flavour = name.substr(name.size() - 3);
-      EXPECT_EQ(Lines(ReadBytes(dir.File(name))).size(), flavour == "BBS" ? 15u : 14u) << name;
+      EXPECT_EQ(SplitCrLfLines(ReadBytes(dir.File(name))).size(), flavour == "BBS" ? 15u : 14u)
+          << name;
     }
   }
   // The ANSI file given on the command line went into the subdirectory.
@@ -464,7 +456,7 @@ TEST(RankingBulletin, FlavourSelectionAndFileNames) {
   setup.flavours = "000";
   Install(dir, setup);
   ASSERT_EQ(RunRanking(dir, {"-Nsub\\b.ans"}).status, 0);
-  EXPECT_EQ(Lines(ReadBytes(dir.File("sub/B.ANS"))).size(), 14u);
+  EXPECT_EQ(SplitCrLfLines(ReadBytes(dir.File("sub/B.ANS"))).size(), 14u);
 }
 
 // An empty name and a name of blanks (what the defaults hold) both mean: no such bulletin.
@@ -484,7 +476,7 @@ TEST(RankingBulletin, ThreeEqualNamesLeaveTheAsciiBulletin) {
   setup.asciiName = setup.ansiName = setup.codedName = "SAME.TXT";
   Install(dir, setup);
   ASSERT_EQ(RunRanking(dir).status, 0);
-  EXPECT_EQ(Lines(ReadBytes(dir.File("SAME.TXT"))), ThresholdBulletinLines("1:45 PM "));
+  EXPECT_EQ(SplitCrLfLines(ReadBytes(dir.File("SAME.TXT"))), ThresholdBulletinLines("1:45 PM "));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"KOL-VANE.CFG", "SAME.TXT", "game"}));
 }
 

@@ -42,6 +42,18 @@ inline std::string CrLfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The lines of CR LF text, each without its CR LF; text after the last CR LF comes as one
+// more line marked "<no CR LF>", so a comparison shows it.
+inline std::vector<std::string> SplitCrLfLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  if (start < bytes.size()) lines.push_back(bytes.substr(start) + "<no CR LF>");
+  return lines;
+}
+
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class ScratchDir {
  public:
