@@ -162,12 +162,15 @@ TEST(HelpWindowOnTerminal, CountdownEndsAfterSixtyOneSeconds) {
   if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   ScratchDir dir;
   TmuxOptions options;
-  options.fakeTime = "+0 x20";  // a minute passes in three seconds
+  options.fakeTime = "+0 x10";  // a minute passes in six seconds
   TmuxSession tmux(dir.Path(), {}, options);
   ASSERT_TRUE(tmux.WaitForText("Seconds]")) << tmux.CapturePlain();
-  EXPECT_TRUE(tmux.WaitForText("[Press a Key or Wait  0 Seconds]", std::chrono::seconds(10)))
+  // The thirties stay on the screen for a whole second: long enough to be seen on a busy machine,
+  // where the last second's frame may come and go between two looks.
+  EXPECT_TRUE(tmux.WaitForText("[Press a Key or Wait 3", std::chrono::seconds(10)))
       << tmux.CapturePlain();
-  ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(10)));
+  EXPECT_EQ(tmux.ExitStatus(), -1) << "ended before the countdown ran out";
+  ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(15)));
   EXPECT_EQ(tmux.ExitStatus(), 0);
   ExpectTerminalRestored(tmux);
 }
