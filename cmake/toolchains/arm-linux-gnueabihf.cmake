@@ -4,3 +4,6 @@ set(KV_CROSS_TRIPLET arm-linux-gnueabihf)
 set(KV_DEBIAN_ARCH armhf)
 set(KV_QEMU qemu-arm)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-multiarch.cmake)
+# GCC notes that GCC 7.1 changed how some arguments are passed on ARM: the whole program is
+# built by one compiler, so the note says nothing about it.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
