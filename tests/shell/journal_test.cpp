@@ -13,7 +13,7 @@ namespace kv::testing {
 namespace {
 
 // Runs kol-vane with JOURNAL_STREAM set, as systemd sets it, to the device and inode of the
-// file that standard error (or, for `otherStream`, standard output) is.
+// file `stream` is: its own standard error, unless another is named.
 RunResult RunUnderJournal(const ScratchDir& dir, const std::vector<std::string>& arguments,
                           const char* stream = "/dev/stderr") {
   RunOptions options;
