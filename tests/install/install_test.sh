@@ -22,9 +22,12 @@ examples=$docs/examples
 [ -x "$program" ] || fail "no executable bin/kol-vane"
 [ -f "$page" ] || fail "no share/man/man1/kol-vane.1.gz"
 [ -f "$prefix/share/bash-completion/completions/kol-vane" ] || fail "no bash completion"
-# Every picture the installed README shows is installed beside it.
-for picture in $(grep -o '([^()]*\.png)' "$prefix/share/doc/kol-vane/README.md" | tr -d '()'); do
-  [ -f "$prefix/share/doc/kol-vane/$picture" ] || fail "the README shows $picture, not installed"
+# Every file the installed README links (its pictures, the developer's notes) is installed
+# where the link leads.
+links=$(grep -o '](doc/[^)]*)' "$prefix/share/doc/kol-vane/README.md" | sed 's/^](//; s/)$//' | sort -u)
+grep -q 'ranking-page.png' <<<"$links" || fail "the README shows no picture"
+for link in $links; do
+  [ -f "$prefix/share/doc/kol-vane/$link" ] || fail "the README links $link, not installed"
 done
 for file in README.md copyright changelog.gz examples/kol-vane.cron \
   examples/kol-vane@.service examples/kol-vane@.timer examples/kol-vane-board.conf \
