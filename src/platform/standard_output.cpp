@@ -76,9 +76,7 @@ bool IsJournalStream(int fd, const char* journalStream) {
 void WriteDiagnostic(Severity severity, std::string_view text) {
   // Like printf's "%s": the text ends at a NUL.
   text = text.substr(0, text.find('\0'));
-  // Looked at for every line: the run's standard error can change under it (a test's, a
-  // script's redirection), and a line is rare enough.
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): the environment is not changed by this program
+  // Looked at for each line rather than kept: there are few, and no state to hand around.
   if (!IsJournalStream(STDERR_FILENO, std::getenv("JOURNAL_STREAM"))) {
     std::fprintf(stderr, "%s\n", std::string(text).c_str());
     return;
