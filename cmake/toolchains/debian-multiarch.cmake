@@ -21,3 +21,6 @@ if(KV_QEMU_PROGRAM)
   # The multiarch libraries sit in /usr/lib/TRIPLET and the loader in /lib: qemu needs no -L.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KV_QEMU_PROGRAM})
 endif()
+
+# dpkg-buildflags (KV_HARDENING) gives the target's flags, not the build machine's.
+set(ENV{DEB_HOST_ARCH} ${KV_DEBIAN_ARCH})
