@@ -16,15 +16,13 @@ namespace kv::bulletin {
 inline constexpr int kColourPairs = 25;
 inline constexpr int kInfoPairs = 10;  // the first pair of the active-games bulletin
 
-// The fixed colours of the title, maker and reset lines: a bright or normal foreground,
-// independent of the colour table. In ANSI they set the foreground only (the background in
-// force stays); in a code set they are the foreground on black.
+// The fixed colours of the title, maker and reset lines: a bright or normal foreground on
+// black, independent of the colour table (colour::FixedAnsi writes them in ANSI).
 enum class Highlight : std::uint8_t { kRed, kYellow, kGreen, kDarkGreen };
 inline constexpr int kHighlights = 4;
 
 struct HighlightColour {
-  int foreground;         // 12, 14, 10, 2
-  std::string_view ansi;  // ESC "[1;31m", ...: intensity and foreground, no background
+  int foreground;  // 12, 14, 10, 2
 };
 const HighlightColour& HighlightOf(Highlight highlight);
 

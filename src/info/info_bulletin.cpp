@@ -75,7 +75,7 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   ProgressBar bar = OpenProgressDisplay(screen);
   installation.colourTable = shell::ReadColourTable(drives, installation.sharedOpen);
   const colour::EncodedColours colours =
-      colour::EncodeColours(installation.colourTable, settings.codeSet);
+      colour::EncodeColours(installation.colourTable, settings.codeSet, colour::Bulletin::kInfo);
 
   // The files are made in the order ASCII, ANSI, CODED, web page, and every part of the
   // bulletin goes to them in the order ANSI, ASCII, CODED, web page.

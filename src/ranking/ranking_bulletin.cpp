@@ -212,7 +212,7 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   OpenRankingProgressDisplay(screen);
   installation.colourTable = shell::ReadColourTable(job.drives, installation.sharedOpen);
   const colour::EncodedColours colours =
-      colour::EncodeColours(installation.colourTable, job.codeSet);
+      colour::EncodeColours(installation.colourTable, job.codeSet, colour::Bulletin::kRanking);
 
   const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
   // The flavours are committed in this order, the web page after them; one after another,

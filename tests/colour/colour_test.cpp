@@ -102,13 +102,13 @@ class EncodeColoursTest : public ::testing::Test {
 
 TEST_F(EncodeColoursTest, DefaultsWithoutAFile) {
   const shell::ColourTable table = shell::ReadColourTable(platform::Drives{}, false);
-  const EncodedColours none = EncodeColours(table, 0);
+  const EncodedColours none = EncodeColours(table, 0, Bulletin::kRanking);
   EXPECT_EQ(none.codeSet, 0);
   EXPECT_EQ(none.table, table);
   EXPECT_EQ(none.rankingAnsi[0], AnsiSequence(8, 0));
   EXPECT_EQ(none.infoAnsi[14], AnsiSequence(10, 0));
   EXPECT_EQ(none.rankingCodes[0], "");  // code set 0: no codes
-  const EncodedColours wildcat = EncodeColours(table, 1);
+  const EncodedColours wildcat = EncodeColours(table, 1, Bulletin::kRanking);
   EXPECT_EQ(wildcat.rankingCodes[0], "@08@");
   EXPECT_EQ(wildcat.infoCodes[14], "@0A@");
   EXPECT_EQ(wildcat.infoAnsi, none.infoAnsi);
@@ -123,7 +123,7 @@ TEST_F(EncodeColoursTest, ValuesFromTheFileWithTheirOwnBackgrounds) {
   colours[1] = "abc";  // not a number: black
   WriteConfig(colours);
   const EncodedColours encoded =
-      EncodeColours(shell::ReadColourTable(platform::Drives{}, false), 4);
+      EncodeColours(shell::ReadColourTable(platform::Drives{}, false), 4, Bulletin::kInfo);
   EXPECT_EQ(encoded.infoAnsi[6], "\x1b[0;44;37m");
   EXPECT_EQ(encoded.infoCodes[6], "@X17");
   EXPECT_EQ(encoded.rankingAnsi[0], "\x1b[40;m");
