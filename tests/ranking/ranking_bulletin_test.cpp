@@ -244,7 +244,7 @@ TEST(RankingBulletin, NoNameCellHoldsAnythingThatStartsACode) {
   };
   const std::vector<Case> cases = {
       {"1", "RANK.TXT", "", ""},
-      {"1", "RANK.ANS", "\x1b[45;1;36m", "\x1b[44;1;30m"},
+      {"1", "RANK.ANS", "\x1b[0;45;1;36m", "\x1b[0;44;1;30m"},
       {"1", "RANK.BBS", "@5B@", "@18@"},
       {"2", "RANK.BBS", "\x06[5B", "\x06[18"},
       {"3", "RANK.BBS", "[LIGHTCYAN on MAGENTA]", "[DARKGRAY on BLUE]"},
