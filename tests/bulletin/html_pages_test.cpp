@@ -266,7 +266,13 @@ TEST(HtmlPages, BrowserShowsTheBulletinsTextAndColours) {
   std::vector<std::string> blinking = RandomColourTable(21);
   blinking[2 * 8] = " 28";
   blinking[2 * 19] = " 30";
-  const std::vector<std::vector<std::string>> tables = {{}, RandomColourTable(22), blinking};
+  // And blinking elements anywhere, the Outlines on coloured backgrounds too: the page blinks
+  // where the ANSI bulletin does, and nothing of one switch goes on into the next.
+  const std::vector<std::vector<std::string>> tables = {
+      {},
+      RandomColourTable(22),
+      blinking,
+      RandomColourTable(31, {.blinking = true, .colouredOutlines = true})};
   for (std::size_t t = 0; t < tables.size(); ++t) {
     SCOPED_TRACE("colour table " + std::to_string(t));
     ScratchDir dir;
