@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/standard_output.h"
 #include "ranking/military_rank.h"
+#include "ranking/ranking_json.h"
 #include "ranking/winners.h"
 #include "screen/windows.h"
 #include "shell/conventions.h"
@@ -145,10 +146,13 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
 
   PlayerLines players(job.rankStep);
   platform::InputFile winners = openWinners();
-  ReadWinners(winners, job.pointsThreshold, [&](const WinnerRecord& record) {
-    players.Build(line, record);
-    sink(line);
-  });
+  ReadWinners(
+      winners, job.pointsThreshold,
+      [&](const WinnerRecord& record) {
+        players.Build(line, record);
+        sink(line);
+      },
+      job.top);
   line.Clear();
 
   Rule(line, box::kDoubleThinUp);
@@ -202,7 +206,7 @@ void CloseRankingProgressDisplay(screen::Screen& screen) {
 void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installation) {
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
-  if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html})) {
+  if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
     platform::WriteLine(platform::Stream::Error,
                         shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
   }
@@ -223,6 +227,13 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
       [&](const bulletin::LineSink& put) {
         BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
       });
+  // After the bulletins, and like them only when there are winners to list.
+  if (job.json.Writes() && platform::FileExists(job.drives, winners)) {
+    platform::OutputFile document(job.drives, job.json.fileName);
+    BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, job,
+                     [&] { return OpenWinners(job); });
+    document.Commit();
+  }
 
   CloseRankingProgressDisplay(screen);
 }
