@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "bulletin/common_lines.h"
+#include "bulletin/json.h"
 #include "bulletin/line.h"
 #include "bulletin/names.h"
 #include "bulletin/outputs.h"
@@ -58,6 +59,7 @@ void ColumnTitleLine(Line& line) {
   line.In(kTitles).Put(" Player's Name         ").In(kOutline).Put("  ").Put(box::kThinVertical);
   line.In(kTitles).Put(" Points ").In(kOutline).Put(box::kThinVertical);
   line.In(kTitles).Put("  Official Military Rank        ").In(kOutline).Put(box::kVertical);
+  line.Says(bulletin::Data::kHeader, {"Rank", "Player's Name", "Points", "Official Military Rank"});
 }
 
 void ResetLine(Line& line, const std::string& resetPointsText) {
@@ -89,13 +91,14 @@ struct PlayerLines {
     }
     line.text = shape.text;
     line.runs = shape.runs;
+    line.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
   }
 
   void BuildShape(float points) {
-    std::string pointsCell = "  ";
+    pointsCell = "  ";
     shell::AppendRightAligned(pointsCell, shell::RoundHalfEven(points), 4);
     pointsCell += "  ";
-    const std::string title = MilitaryRankTitle(points, rankStep);
+    title = MilitaryRankTitle(points, rankStep);
 
     shape.Clear();
     shape.Put(kBox.margin).Put(box::kVertical).In(kRanking).Put(number).Put("  ");
@@ -114,7 +117,7 @@ struct PlayerLines {
   static constexpr std::size_t kNumberAt = 2;
 
   float rankStep;
-  std::string number, name;
+  std::string number, name, pointsCell, title;
   Line shape;
   std::size_t nameAt = 0, numberWidth = 0;
   bool built = false;
@@ -142,6 +145,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   ColumnTitleLine(line);
   put();
   Rule(line, box::kDoubleThinCross);
+  line.Says(bulletin::Data::kTable, {"Players in order of the ranking"});
   put();
 
   PlayerLines players(job.rankStep);
@@ -157,9 +161,12 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
 
   Rule(line, box::kDoubleThinUp);
   put();
+  const platform::DateTime now = platform::Now();
+  const std::string date = bulletin::UpdateDateText(now);
   bulletin::UpdateLine(
       line, kBox, {"Bulletin Last Updated on ", kHeaderFooter, kSysopTimeDate, 13, true, 13, true},
-      bulletin::UpdateDateText(platform::Now()), timeText);
+      date, timeText);
+  line.Says(bulletin::Data::kUpdated, {bulletin::IsoDateTime(now), date + " at " + timeText});
   put();
   bulletin::MakerLine(line, kBox, {8, 7, "  ", "Vek BBS", ":", " (", ")", " "});
   put();
