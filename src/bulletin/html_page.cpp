@@ -154,6 +154,7 @@ void CloseTable(HtmlData& data) {
   if (!data.header.empty()) out += "<thead>" + data.header + "</thead>\n";
   out += "<tbody>\n" + data.rows + "</tbody>\n</table>\n";
   data.open = false;
+  data.group = false;
   data.caption.clear();
   data.rows.clear();
   data.notes.clear();
@@ -180,10 +181,13 @@ void GatherHtmlData(HtmlData& data, const Line& line) {
       return;
     case Data::kRow:
       if (!data.open) OpenTable(data, {});
+      if (data.group) data.rows += "</tbody>\n<tbody>\n";
+      data.group = false;
       AppendCells(data.rows, line.cells, "<td>", "</td>");
       return;
     case Data::kGroup:
-      if (data.open) data.rows += "</tbody>\n<tbody>\n";
+      // A group begins with its first row: a rule after the last row starts none.
+      data.group = data.open && !data.rows.empty();
       return;
     case Data::kNote:
       for (const std::string& cell : line.cells) data.notes.push_back(cell);

@@ -38,6 +38,7 @@ struct HtmlData {
   std::string header;         // the column titles' row
   std::string tables;         // the finished tables
   bool open = false;          // a table is being gathered
+  bool group = false;         // the next row starts a group of its own
   std::string caption, rows;  // the table being gathered
   std::vector<std::string> notes;
 };

@@ -134,7 +134,7 @@ void InstallHostile(const ScratchDir& dir) {
 
 // The page's text with its own tags taken out; it must hold no other markup.
 std::string PageText(const std::string& html) {
-  const std::size_t start = html.find("<pre>") + 5;
+  const std::size_t start = html.find('>', html.find("<pre")) + 1;
   const std::size_t end = html.find("</pre>");
   std::string text;
   for (std::size_t i = start; i < end; ++i) {
@@ -165,6 +165,12 @@ TEST(HtmlPages, HostileNamesStayTextInEveryOutput) {
       EXPECT_EQ(text.find('<'), std::string::npos) << page.name;
       EXPECT_EQ(text.find('>'), std::string::npos) << page.name;
       EXPECT_EQ(text.find('\x1b'), std::string::npos) << page.name;
+      // The tables for screen readers hold the names as text too.
+      const std::size_t data = html.find("<div class=\"kv-data\">");
+      ASSERT_NE(data, std::string::npos) << page.name;
+      EXPECT_NE(html.find("<td>&lt;/pre&gt;&lt;script&gt;alert", data), std::string::npos)
+          << page.name;
+      EXPECT_EQ(html.find('\x1b', data), std::string::npos) << page.name;
     }
     const std::string ranking = PageText(ReadBytes(dir.File("RANKING.HTM")));
     EXPECT_NE(ranking.find(" &lt;/pre&gt;&lt;script&gt;alert(1)&lt;/\xe2\x94\x82"),
