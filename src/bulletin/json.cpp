@@ -16,7 +16,9 @@ struct JsonCharacters {
 
   JsonCharacters() {
     for (int code = 0; code < 256; ++code) {
-      const char32_t ch = platform::Cp437ToUnicode(static_cast<unsigned char>(code));
+      // Code 0 shows as a blank, but the file holds a NUL.
+      const char32_t ch =
+          code == 0 ? U'\0' : platform::Cp437ToUnicode(static_cast<unsigned char>(code));
       std::string& t = text[static_cast<std::size_t>(code)];
       if (ch == U'"' || ch == U'\\') {
         t = std::string("\\") + static_cast<char>(ch);

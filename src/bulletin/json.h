@@ -16,9 +16,9 @@ namespace kv::bulletin {
 inline constexpr int kJsonSchemaVersion = 1;
 
 // Appends `cp437` as a JSON string: every byte as the character the PC shows for it (codes 1
-// to 31 and 127 as their glyphs), so that the name reads back byte for byte. Quotes and
-// backslashes are escaped, and so are <, > and &: the document may be put inside a page's
-// <script> as it is.
+// to 31 and 127 as their glyphs, code 0 as \u0000), so that the name reads back byte for byte.
+// Quotes and backslashes are escaped, and so are <, > and &: the document may be put inside a
+// page's <script> as it is.
 void AppendJsonString(std::string& out, std::string_view cp437);
 // A whole number; a real number in the shortest form that reads back as the same float, or
 // null when it has no JSON form (infinite or not a number).
