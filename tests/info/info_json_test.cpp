@@ -58,7 +58,7 @@ TEST(InfoJson, AnAnonymousGameHidesTheLivingPlayersAsTheBulletinDoes) {
             0u);
   EXPECT_EQ(document.substr(document.size() - 5), "}\n]}\n");
   const std::string none = InfoJsonDocument({}, "", {2026, 6, 21, 13, 45, 0}, 24);
-  EXPECT_EQ(none.substr(none.size() - 13), "\"games\":[]}\n");
+  EXPECT_EQ(none.substr(none.size() - 12), "\"games\":[]}\n");
 }
 
 }  // namespace
