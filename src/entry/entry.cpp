@@ -157,6 +157,7 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
   if (options.version) shell::ShowVersion(output);
   if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp(output);
   const colour::CodeSet* codeSet = ChosenCodeSet(options);
+  shell::TopCount(options);  // refused before anything runs
   if (options.plain && options.view.empty()) {
     throw shell::UsageError{"option '--plain' goes with --view FILE"};
   }

@@ -75,6 +75,8 @@ inline void SetColourTable(const ScratchDir& dir, const std::vector<std::string>
 inline RunResult RunBoard(const ScratchDir& dir, const std::vector<std::string>& arguments) {
   RunOptions options;
   options.fakeTime = kBulletinTime;
+  // The pages and JSON documents carry the time zone's offset.
+  options.extraEnvironment = {"TZ=UTC"};
   return RunKolVane(dir.Path(), arguments, options);
 }
 
