@@ -32,8 +32,8 @@ namespace {
 // Lines 1 and 4 of KOL-VANE.CFG with a plain open, as SharedOpen is not known yet; then
 // SharedOpen from VRN.CFG in the game directory that line 4 names.
 bool TestConfigFile(const platform::Drives& drives, platform::StandardOutput& output) {
-  if (!platform::FileExists(drives, shell::ConfigFileName)) return false;
-  platform::InputFile file = platform::OpenForReading(drives, shell::ConfigFileName, false);
+  if (!shell::ConfigFileExists(drives)) return false;
+  platform::InputFile file = shell::OpenConfigFile(drives, false);
   std::string lines[4];
   for (std::string& line : lines) {
     if (!file.ReadLine(line)) {

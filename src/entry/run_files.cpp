@@ -33,7 +33,7 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
   const shell::Settings& settings = installation.settings;
   const std::string& gameDirectory = settings.entry[shell::kGameDirectory];
   const std::string gameConfig = shell::GamePath(gameDirectory, shell::GameConfigFileName);
-  if (!platform::FileExists(installation.drives, gameConfig)) return files;
+  if (!shell::GameConfigExists(installation.drives, gameDirectory)) return files;
 
   files.read = {shell::ConfigFileName, gameConfig,
                 shell::GamePath(gameDirectory, ranking::WinnersFileName)};
