@@ -4,6 +4,7 @@
 #include <string>
 
 #include "entry/entry.h"
+#include "platform/command_line.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
   // The terminal the entry takes over is given back as the run leaves it, so before any of
   // these reports.
   try {
-    const kv::shell::Arguments arguments = kv::shell::ParseArguments(argc, argv);
+    const kv::platform::ProgramArguments given(argc, argv);
+    const kv::shell::Arguments arguments = kv::shell::ParseArguments(given.Count(), given.Values());
     status = kv::entry::RunProgram(arguments.options,
                                    kv::shell::CommandTail(arguments.dosArguments), output);
   } catch (const kv::shell::UsageError& error) {

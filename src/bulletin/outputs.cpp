@@ -1,14 +1,13 @@
 #include "bulletin/outputs.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
+
+#include "platform/signals.h"
 
 namespace kv::bulletin {
 namespace {
@@ -246,16 +245,7 @@ struct SideOutput {
 
 // The ending signals go to the main thread only: its handler removes every temporary file,
 // and no writer thread is ever between making one and noting it.
-struct EndingSignalsBlocked {
-  EndingSignalsBlocked() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
-    pthread_sigmask(SIG_BLOCK, &ending, &previous);
-  }
-  ~EndingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
-  sigset_t previous;
-};
+using EndingSignalsBlocked = platform::EndingSignalsKeptFromNewThreads;
 
 void WriteSideOutput(SideOutput& side, std::size_t i, Broadcast& lines) {
   try {

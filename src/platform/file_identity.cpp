@@ -37,7 +37,8 @@ std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view do
   if (dosName.find('\0') != std::string_view::npos) return std::nullopt;
   struct stat info {};
   if (stat(HostPath(drives, dosName).c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino};
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
 }
 
 std::string LinkTarget(const std::string& hostPath) {

@@ -1,8 +1,7 @@
 // Which file on the disk a DOS name stands for, and whether the safe writer may replace it.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +13,8 @@ namespace kv::platform {
 // A file as the system knows it: two names with the same device and inode are one file,
 // whatever their case, links or directories in between.
 struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t device = 0;  // on Windows the volume's serial number
+  std::uint64_t inode = 0;   // on Windows the file index
   bool operator==(const FileIdentity&) const = default;
 };
 

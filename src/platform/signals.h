@@ -1,7 +1,9 @@
 // The signals that end the program from outside, and holding them back for a moment.
 #pragma once
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include <vector>
 
@@ -15,8 +17,10 @@ namespace kv::platform {
 // size limit is a write error (EFBIG) the writer reports like a full disk.
 const std::vector<int>& EndingSignals();
 
+#ifndef _WIN32
 // `set` with every ending signal added.
 void AddEndingSignals(sigset_t& set);
+#endif
 
 // Blocks every ending signal while it lives, restoring the previous mask when it ends: for
 // the short steps that must not be cut in two (a temporary file made and noted).
@@ -28,7 +32,26 @@ class EndingSignalsHeld {
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
  private:
+#ifndef _WIN32
   sigset_t previous_;
+#endif
+};
+
+// While it lives, threads started by this one leave the ending signals to the others: the main
+// thread's handler removes every temporary file, and no writer thread is ever between making
+// one and noting it. On Windows the console's events come on a thread of their own and the
+// writers' threads need nothing.
+class EndingSignalsKeptFromNewThreads {
+ public:
+  EndingSignalsKeptFromNewThreads();
+  ~EndingSignalsKeptFromNewThreads();
+  EndingSignalsKeptFromNewThreads(const EndingSignalsKeptFromNewThreads&) = delete;
+  EndingSignalsKeptFromNewThreads& operator=(const EndingSignalsKeptFromNewThreads&) = delete;
+
+ private:
+#ifndef _WIN32
+  sigset_t previous_;
+#endif
 };
 
 }  // namespace kv::platform

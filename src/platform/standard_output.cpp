@@ -16,6 +16,14 @@
 
 namespace kv::platform {
 
+namespace {
+#ifdef SIGPIPE
+constexpr int kPipeSignal = SIGPIPE;
+#else
+constexpr int kPipeSignal = 13;  // Windows has no SIGPIPE: the status a POSIX host would give
+#endif
+}  // namespace
+
 void FlushStandardOutput(StandardOutput& output) {
   errno = 0;
   if (std::fflush(stdout) != 0) NoteStandardOutputError(output, errno);
@@ -29,7 +37,7 @@ int EndStandardOutput(StandardOutput& output) {
   FlushStandardOutput(output);
   const int firstError = output.firstError;
   if (firstError == 0 && !std::ferror(stdout)) return kExitOk;
-  if (firstError == EPIPE) return 128 + SIGPIPE;
+  if (firstError == EPIPE) return 128 + kPipeSignal;
   // Without a noted error a write inside printf failed; its reason is gone.
   const char* why = firstError != 0 ? std::strerror(firstError) : "could not be written";
   WriteDiagnostic(Severity::Error, std::string("kol-vane: standard output: ") + why);

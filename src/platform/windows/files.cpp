@@ -1,0 +1,981 @@
+// The file layer on Windows: DOS names are the host's own names, so drive letters are real
+// and every lookup ignores case by itself. Reading, SharedOpen's lock and the safe writer go
+// through the wide Win32 calls.
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/file_identity.h"
+#include "platform/signals.h"
+#include "platform/windows/host.h"
+#include "platform/windows/wide_names.h"
+
+namespace kv::platform {
+namespace windows {
+
+std::wstring WideOfUtf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Utf8OfWide(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+std::string ErrorText(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return "No such file or directory";
+    case ERROR_ACCESS_DENIED:
+      return "Permission denied";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "No space left on device";
+    case ERROR_INVALID_NAME:
+      return "Invalid argument";
+    case ERROR_DIRECTORY:
+      return "Not a directory";
+    default:
+      break;
+  }
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = length > 0 ? Utf8OfWide(std::wstring_view(text, length)) : "";
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() &&
+         (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+    message.pop_back();
+  }
+  if (message.empty()) message = "Windows error " + std::to_string(error);
+  return message;
+}
+
+Probe ProbePath(const std::wstring& path) {
+  Probe probe;
+  // No access asked for: what the name is, whoever holds the file open.
+  const HANDLE file = CreateFileW(path.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    probe.error = GetLastError();
+    return probe;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(file, &info) != 0) {
+    probe.attributes = info.dwFileAttributes;
+    probe.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    probe.volume = info.dwVolumeSerialNumber;
+    probe.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  }
+  probe.disk = GetFileType(file) == FILE_TYPE_DISK;
+  CloseHandle(file);
+  return probe;
+}
+
+}  // namespace windows
+
+namespace {
+
+using windows::ErrorText;
+using windows::ProbePath;
+using windows::Utf8OfWide;
+using windows::WideOfUtf8;
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+std::vector<std::string> Components(std::string_view dosName) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : dosName) {
+    if (IsSeparator(c)) {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (IsSeparator(directory.back())) return directory + name;
+  return directory + "\\" + name;
+}
+
+// DOS wildcard match, ignoring case: "*" any run of characters, "?" any one character.
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || UpperCase(static_cast<unsigned char>(pattern[p])) ==
+                                  UpperCase(static_cast<unsigned char>(name[n])))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?' || pattern[p] == '.')) {
+    ++p;  // "NAME.*" also matches "NAME", as on DOS.
+  }
+  return p == pattern.size();
+}
+
+bool HoldsNul(std::string_view name) {
+  return name.find('\0') != std::string_view::npos;
+}
+
+bool IsRegularFile(const std::string& hostPath) {
+  const windows::Probe probe = ProbePath(WideOfUtf8(hostPath));
+  return probe.error == ERROR_SUCCESS && probe.disk && !probe.directory;
+}
+
+constexpr std::size_t kReadBuffer = 64 * 1024;
+constexpr std::size_t kWriteBuffer = 64 * 1024;
+constexpr int kLockAttempts = 30;
+constexpr DWORD kLockRetryMilliseconds = 100;
+
+// Temporary files of pending OutputFiles, for the console's event handler (RemovePendingTempFiles):
+// fixed slots, no allocation. The handle lets the handler mark a file open for writing as
+// deleted; Windows removes it as the process ends.
+constexpr int kPendingSlots = 16;
+constexpr std::size_t kPendingPath = 4096;
+struct PendingSlot {
+  std::atomic<int> used{0};
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  wchar_t path[kPendingPath] = {};
+};
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+PendingSlot pendingSlots[kPendingSlots];
+
+int RegisterPending(const std::wstring& path, HANDLE handle) {
+  if (path.size() >= kPendingPath) return -1;
+  for (int i = 0; i < kPendingSlots; ++i) {
+    int free = 0;
+    if (pendingSlots[i].used.load() == 0 && pendingSlots[i].used.compare_exchange_strong(free, 2)) {
+      std::memcpy(pendingSlots[i].path, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+      pendingSlots[i].handle = handle;
+      pendingSlots[i].used.store(1);
+      return i;
+    }
+  }
+  return -1;
+}
+
+void PendingClosed(int slot) {
+  if (slot >= 0) pendingSlots[slot].handle = INVALID_HANDLE_VALUE;
+}
+
+void UnregisterPending(int slot) {
+  if (slot >= 0) pendingSlots[slot].used.store(0);
+}
+
+int DriveIndex(std::string_view dosName) {
+  if (dosName.size() < 2 || dosName[1] != ':') return -1;
+  const char letter = dosName[0];
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+  if (letter >= 'a' && letter <= 'z') return letter - 'a';
+  return -1;
+}
+
+// The upper-case full path of a directory: every spelling of it is one key.
+std::wstring DirectoryKey(const std::string& directory) {
+  const std::wstring wide = WideOfUtf8(directory.empty() ? "." : directory);
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return wide;
+    if (length < full.size()) {
+      full.resize(length);
+      break;
+    }
+    full.resize(length);
+  }
+  CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
+  while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
+  return full;
+}
+
+struct DirectoryListing {
+  DWORD error = ERROR_SUCCESS;
+  std::vector<std::string> names;  // UTF-8, without "." and "..", then those the run writes
+};
+
+struct HeldFile {
+  bool exists = false;
+  std::string name;
+  std::string bytes;
+  std::exception_ptr failure;
+};
+
+}  // namespace
+
+struct RunLookups {
+  std::mutex mutex;
+  std::map<std::wstring, DirectoryListing> listings;  // by DirectoryKey
+  std::mutex heldMutex;
+  std::map<std::string, HeldFile> held;
+};
+
+std::shared_ptr<RunLookups> NewRunLookups() {
+  return std::make_shared<RunLookups>();
+}
+
+namespace {
+
+std::shared_ptr<RunLookups> RunOf(const Drives& drives) {
+  return drives.run ? drives.run : NewRunLookups();
+}
+
+DirectoryListing ListDirectory(const std::string& directory) {
+  DirectoryListing listing;
+  const std::wstring pattern = WideOfUtf8(Join(directory.empty() ? "." : directory, "*"));
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    listing.error = GetLastError();
+    if (listing.error == ERROR_FILE_NOT_FOUND) listing.error = ERROR_SUCCESS;  // empty
+    return listing;
+  }
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") listing.names.push_back(Utf8OfWide(name));
+  } while (FindNextFileW(search, &found) != 0);
+  const DWORD ended = GetLastError();
+  if (ended != ERROR_NO_MORE_FILES) listing.error = ended;
+  FindClose(search);
+  return listing;
+}
+
+template <typename Use>
+auto WithListing(const Drives& drives, const std::string& directory, const Use& use) {
+  const std::shared_ptr<RunLookups> run = RunOf(drives);
+  const std::lock_guard<std::mutex> lock(run->mutex);
+  const windows::Probe probe = ProbePath(WideOfUtf8(directory.empty() ? "." : directory));
+  if (probe.error != ERROR_SUCCESS || !probe.directory) {
+    DirectoryListing none;
+    none.error = probe.error != ERROR_SUCCESS ? probe.error : ERROR_DIRECTORY;
+    return use(none);
+  }
+  const std::wstring key = DirectoryKey(directory);
+  auto found = run->listings.find(key);
+  if (found == run->listings.end()) found = run->listings.emplace(key, ListDirectory(directory)).first;
+  return use(found->second);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  if (slash != std::string::npos) return path.substr(0, slash + 1);
+  if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+  return "";
+}
+
+std::string BaseOf(const std::string& path) {
+  return path.substr(DirectoryOf(path).size());
+}
+
+void NoteWriting(const Drives& drives, const std::string& directory, const std::string& name) {
+  WithListing(drives, directory, [&](DirectoryListing& listing) {
+    const bool known = std::any_of(listing.names.begin(), listing.names.end(),
+                                   [&](const std::string& listed) {
+                                     return EqualIgnoringCase(Utf8ToCp437(listed, '\x7F'),
+                                                              Utf8ToCp437(name, '\x7F'));
+                                   });
+    if (!known) listing.names.push_back(name);
+    return 0;
+  });
+}
+
+void NoteRemoved(const Drives& drives, const std::string& directory, const std::string& name) {
+  WithListing(drives, directory, [&](DirectoryListing& listing) {
+    std::erase(listing.names, name);
+    return 0;
+  });
+}
+
+}  // namespace
+
+void MapDrive(Drives& drives, char letter, std::string hostDirectory) {
+  const int drive = DriveIndex(std::string{letter, ':'});
+  if (drive < 0) return;
+  // "D:\" keeps its separator: "D:" alone is the current directory of D.
+  while (hostDirectory.size() > 1 && IsSeparator(hostDirectory.back()) &&
+         !(hostDirectory.size() == 3 && hostDirectory[1] == ':')) {
+    hostDirectory.pop_back();
+  }
+  drives.directories[drive] = std::move(hostDirectory);
+}
+
+// Every drive letter is a real one here: a drive that is not mapped is the host's own.
+char UnmappedDrive(const Drives& /*drives*/, std::string_view /*dosName*/) {
+  return 0;
+}
+
+void RequireMappedDrive(const Drives& /*drives*/, std::string_view /*dosName*/) {}
+
+std::string EmulatorDriveC() {
+  return "";
+}
+
+std::string AbsoluteDirectory(const std::string& hostDirectory) {
+  const std::wstring wide = WideOfUtf8(hostDirectory);
+  const windows::Probe probe = ProbePath(wide);
+  if (probe.error != ERROR_SUCCESS) throw FileError{hostDirectory, ErrorText(probe.error)};
+  if (!probe.directory) throw FileError{hostDirectory, ErrorText(ERROR_DIRECTORY)};
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) throw FileError{hostDirectory, ErrorText(GetLastError())};
+    if (length < full.size()) {
+      full.resize(length);
+      return Utf8OfWide(full);
+    }
+    full.resize(length);
+  }
+}
+
+void ChangeDirectory(const std::string& hostDirectory) {
+  if (SetCurrentDirectoryW(WideOfUtf8(hostDirectory).c_str()) == 0) {
+    throw FileError{hostDirectory, ErrorText(GetLastError())};
+  }
+}
+
+std::string HostPath(const Drives& drives, std::string_view dosName) {
+  std::string path;
+  const int drive = DriveIndex(dosName);
+  if (drive >= 0) {
+    // A drive's root, whether the name goes on with a backslash or not: a mapped drive's
+    // directory, or the drive itself.
+    path = drives.directories[drive].empty() ? std::string{dosName[0], ':', '\\'}
+                                             : drives.directories[drive];
+    dosName.remove_prefix(2);
+  } else if (!dosName.empty() && IsSeparator(dosName.front())) {
+    path = "\\";
+  }
+  for (const std::string& component : Components(dosName)) {
+    path = Join(path, Cp437ToUtf8(component, true));
+  }
+  if (path.empty()) path = ".";
+  return path;
+}
+
+bool FileExists(const Drives& drives, std::string_view dosName) {
+  if (HoldsNul(dosName)) return false;
+  const std::vector<std::string> parts = Components(dosName);
+  if (parts.empty()) return false;
+  const std::string& last = parts.back();
+  if (last.find_first_of("?*") == std::string::npos) return IsRegularFile(HostPath(drives, dosName));
+
+  std::size_t cut = dosName.size();
+  const std::size_t root = DriveIndex(dosName) >= 0 ? 2 : 0;
+  while (cut > root && !IsSeparator(dosName[cut - 1])) --cut;
+  const std::string directory = cut == 0 ? "." : HostPath(drives, dosName.substr(0, cut));
+  const std::vector<std::string> names =
+      WithListing(drives, directory, [](const DirectoryListing& listing) { return listing.names; });
+  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    return WildcardMatch(last, Utf8ToCp437(name, '\x7F')) && IsRegularFile(Join(directory, name));
+  });
+}
+
+LookupFailure WhyNotFound(const Drives& drives, std::string_view dosName) {
+  const std::string path = HostPath(drives, dosName);
+  if (HoldsNul(dosName)) return {path, "Invalid argument", false};
+  const windows::Probe probe = ProbePath(WideOfUtf8(path));
+  if (probe.error == ERROR_SUCCESS) {
+    if (probe.directory) return {path, "Is a directory", false};
+    return {path, "not a regular file", false};
+  }
+  if (probe.error == ERROR_ACCESS_DENIED) return {path, ErrorText(probe.error), true};
+  if (probe.error == ERROR_FILE_NOT_FOUND || probe.error == ERROR_PATH_NOT_FOUND) {
+    return {path, "not found", false};
+  }
+  return {path, ErrorText(probe.error), false};
+}
+
+// ---- reading ----
+
+struct InputFile::State {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::string name;
+  std::string bytes;
+  std::size_t bytesTaken = 0;
+  std::exception_ptr failure;
+  std::vector<unsigned char> buffer = std::vector<unsigned char>(kReadBuffer);
+  std::size_t position = 0;
+  std::size_t length = 0;
+  std::size_t limit = 0;
+  bool ended = false;
+
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+
+  bool Fill() {
+    if (ended) return false;
+    if (position < limit) return true;
+    if (limit < length) {  // a Ctrl-Z ends the data
+      ended = true;
+      return false;
+    }
+    std::size_t got = 0;
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (bytesTaken == bytes.size() && failure) std::rethrow_exception(failure);
+      // In the same steps as a read of a file, so readers meet the same buffer ends.
+      got = std::min(buffer.size(), bytes.size() - bytesTaken);
+      std::memcpy(buffer.data(), bytes.data() + bytesTaken, got);
+      bytesTaken += got;
+    } else {
+      // As read() gives them: a full buffer unless the file ends first.
+      while (got < buffer.size()) {
+        DWORD piece = 0;
+        if (ReadFile(handle, buffer.data() + got, static_cast<DWORD>(buffer.size() - got), &piece,
+                     nullptr) == 0) {
+          throw FileError{name, ErrorText(GetLastError())};
+        }
+        if (piece == 0) break;
+        got += piece;
+      }
+    }
+    position = 0;
+    length = got;
+    const void* ctrlZ = std::memchr(buffer.data(), 26, length);
+    limit = ctrlZ
+                ? static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) - buffer.data())
+                : length;
+    if (limit == 0) ended = true;
+    return limit > 0;
+  }
+};
+
+InputFile::InputFile() = default;
+InputFile::InputFile(InputFile&&) noexcept = default;
+InputFile& InputFile::operator=(InputFile&&) noexcept = default;
+InputFile::~InputFile() = default;
+
+int InputFile::Peek() {
+  if (!state_ || !state_->Fill()) return -1;
+  return state_->buffer[state_->position];
+}
+
+std::string_view InputFile::Buffered() {
+  if (!state_ || !state_->Fill()) return {};
+  return {reinterpret_cast<const char*>(state_->buffer.data()) + state_->position,
+          state_->limit - state_->position};
+}
+
+void InputFile::Skip(std::size_t count) {
+  state_->position += count;
+}
+
+int InputFile::Get() {
+  const int c = Peek();
+  if (c >= 0) ++state_->position;
+  return c;
+}
+
+bool InputFile::ReadLine(std::string& line) {
+  line.clear();
+  if (AtEnd()) return false;
+  for (std::string_view ahead = Buffered(); !ahead.empty(); ahead = Buffered()) {
+    const void* cr = std::memchr(ahead.data(), '\r', ahead.size());
+    const std::size_t run =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - ahead.data())
+                      : ahead.size();
+    if (line.size() + run > kMaxLineLength) {
+      throw DataError{state_->name,
+                      "a line longer than " + std::to_string(kMaxLineLength) + " bytes"};
+    }
+    line.append(ahead.data(), run);
+    if (cr == nullptr) {
+      Skip(run);
+      continue;
+    }
+    Skip(run + 1);
+    if (Peek() == '\n') Get();
+    break;
+  }
+  return true;
+}
+
+const std::string& InputFile::Name() const {
+  static const std::string none;
+  return state_ ? state_->name : none;
+}
+
+void InputFile::Close() {
+  state_.reset();
+}
+
+namespace {
+
+// Opens for reading; with `shared`, the whole file locked (LockFileEx) as the DOS deny-read
+// mode would hold it. A lock or a deny mode of another process is waited for a bounded time.
+HANDLE OpenLocked(const std::string& name, bool shared, bool missingIsNone = false) {
+  const std::wstring wide = WideOfUtf8(name);
+  for (int attempt = 1;; ++attempt) {
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    DWORD error = ERROR_SUCCESS;
+    if (handle == INVALID_HANDLE_VALUE) {
+      error = GetLastError();
+      if (missingIsNone && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
+        return INVALID_HANDLE_VALUE;
+      }
+      if (error != ERROR_SHARING_VIOLATION || !shared) throw FileError{name, ErrorText(error)};
+    } else if (!shared) {
+      return handle;
+    } else {
+      OVERLAPPED whole{};
+      if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                     MAXDWORD, &whole) != 0) {
+        return handle;
+      }
+      error = GetLastError();
+      CloseHandle(handle);
+      if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+        throw FileError{name, ErrorText(error)};
+      }
+    }
+    if (attempt >= kLockAttempts) {
+      throw FileError{name, "in use by another process (still locked after " +
+                                std::to_string(kLockAttempts / 10) + " seconds)"};
+    }
+    Sleep(kLockRetryMilliseconds);
+  }
+}
+
+std::string HeldKey(std::string_view dosName) {
+  std::string key;
+  for (char c : dosName) {
+    key += IsSeparator(c) ? '\\' : static_cast<char>(UpperCase(static_cast<unsigned char>(c)));
+  }
+  return key;
+}
+
+HeldFile TakeHeld(const Drives& drives, std::string_view dosName, int lineCount) {
+  HeldFile held;
+  held.exists = FileExists(drives, dosName);
+  if (!held.exists) return held;
+  InputFile file = OpenForReading(drives, dosName, false);
+  held.name = file.Name();
+  std::string line;
+  try {
+    for (int taken = 0; taken < lineCount && file.ReadLine(line); ++taken) {
+      held.bytes += line;
+      held.bytes += "\r\n";
+    }
+  } catch (const FileError&) {
+    held.failure = std::current_exception();
+  } catch (const DataError&) {
+    held.failure = std::current_exception();
+  }
+  return held;
+}
+
+HeldFile Held(const Drives& drives, std::string_view dosName, int lineCount) {
+  const std::shared_ptr<RunLookups> run = RunOf(drives);
+  const std::string key = HeldKey(dosName);
+  {
+    const std::lock_guard<std::mutex> lock(run->heldMutex);
+    const auto found = run->held.find(key);
+    if (found != run->held.end()) return found->second;
+  }
+  HeldFile taken = TakeHeld(drives, dosName, lineCount);
+  const std::lock_guard<std::mutex> lock(run->heldMutex);
+  return run->held.insert_or_assign(key, std::move(taken)).first->second;
+}
+
+}  // namespace
+
+bool HeldFileExists(const Drives& drives, std::string_view dosName, int lineCount) {
+  return Held(drives, dosName, lineCount).exists;
+}
+
+InputFile OpenHeld(const Drives& drives, std::string_view dosName, bool shared, int lineCount) {
+  HeldFile held = Held(drives, dosName, lineCount);
+  if (!held.exists) throw FileError{HostPath(drives, dosName), "No such file or directory"};
+  if (shared) {
+    const HANDLE handle = OpenLocked(held.name, true, true);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  auto state = std::make_unique<InputFile::State>();
+  state->name = std::move(held.name);
+  state->bytes = std::move(held.bytes);
+  state->failure = held.failure;
+  InputFile file;
+  file.state_ = std::move(state);
+  return file;
+}
+
+void ReplaceHeld(const Drives& drives, std::string_view dosName, std::string bytes) {
+  const std::shared_ptr<RunLookups> run = RunOf(drives);
+  HeldFile held{true, HostPath(drives, dosName), std::move(bytes), nullptr};
+  const std::lock_guard<std::mutex> lock(run->heldMutex);
+  run->held.insert_or_assign(HeldKey(dosName), std::move(held));
+}
+
+InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared) {
+  auto state = std::make_unique<InputFile::State>();
+  state->name = HostPath(drives, dosName);
+  if (HoldsNul(state->name)) throw FileError{state->name, "Invalid argument"};
+  state->handle = OpenLocked(state->name, shared);
+  InputFile file;
+  file.state_ = std::move(state);
+  return file;
+}
+
+InputFile ReadingBytes(std::string bytes, std::string name) {
+  auto state = std::make_unique<InputFile::State>();
+  state->name = std::move(name);
+  state->bytes = std::move(bytes);
+  InputFile file;
+  file.state_ = std::move(state);
+  return file;
+}
+
+// ---- which file a name is ----
+
+std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view dosName) {
+  if (HoldsNul(dosName)) return std::nullopt;
+  const windows::Probe probe = ProbePath(WideOfUtf8(HostPath(drives, dosName)));
+  if (probe.error != ERROR_SUCCESS) return std::nullopt;
+  return FileIdentity{probe.volume, probe.index};
+}
+
+std::string LinkTarget(const std::string& hostPath) {
+  const std::wstring wide = WideOfUtf8(hostPath);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return hostPath;
+  }
+  const HANDLE file = CreateFileW(wide.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return hostPath;  // a link to nothing yet: replaced as named
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD length = 0;
+  for (;;) {
+    length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                       VOLUME_NAME_DOS);
+    if (length == 0 || length < final.size()) break;
+    final.resize(length);
+  }
+  CloseHandle(file);
+  if (length == 0) return hostPath;
+  final.resize(length);
+  // "\\?\C:\..." as the system gives it; the plain form for messages and the calls alike.
+  if (final.rfind(L"\\\\?\\", 0) == 0 && final.size() > 6 && final[5] == L':') final.erase(0, 4);
+  return Utf8OfWide(final);
+}
+
+std::string NotReplaceable(const std::string& hostPath) {
+  const windows::Probe probe = ProbePath(WideOfUtf8(hostPath));
+  if (probe.error != ERROR_SUCCESS) return "";
+  if (probe.directory) return "a directory";
+  if (!probe.disk) return "a character device";
+  return "";
+}
+
+void RequireReplaceable(const Drives& drives, std::string_view dosName) {
+  if (HoldsNul(dosName)) return;
+  const std::string path = HostPath(drives, dosName);
+  const std::string kind = NotReplaceable(path);
+  if (!kind.empty()) throw FileError{path, "is " + kind + ", not a regular file: left as it is"};
+}
+
+// ---- writing ----
+
+namespace {
+
+// The longest name a directory entry may have (NTFS: 255 UTF-16 units).
+constexpr std::size_t kNameMax = 255;
+constexpr std::size_t kTempSuffix = 10;  // ".kv-" and six letters or digits
+
+std::string TempPrefix(const std::string& base) {
+  std::size_t keep = base.size();
+  if (1 + WideOfUtf8(base).size() + kTempSuffix > kNameMax) {
+    keep = kNameMax - 1 - kTempSuffix;
+    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+  }
+  return "." + base.substr(0, keep) + ".kv-";
+}
+
+bool IsTempName(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + 6 || !EqualIgnoringCase(name.substr(0, prefix.size()), prefix)) {
+    return false;
+  }
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) {
+                       return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                              (c >= 'a' && c <= 'z');
+                     });
+}
+
+// A writer holds its temporary file open sharing nothing, so the delete of a living run's file
+// fails; one left by a run that was killed goes.
+void RemoveStaleTemporaries(const Drives& drives, const std::string& directory,
+                            const std::string& base) {
+  const std::string prefix = TempPrefix(base);
+  const std::vector<std::string> stale =
+      WithListing(drives, directory, [&](const DirectoryListing& listing) {
+        std::vector<std::string> names;
+        for (const std::string& name : listing.names) {
+          if (IsTempName(name, prefix)) names.push_back(name);
+        }
+        return names;
+      });
+  for (const std::string& name : stale) {
+    const std::wstring path = WideOfUtf8(directory + name);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                       FILE_ATTRIBUTE_READONLY)) != 0) {
+      continue;
+    }
+    if (DeleteFileW(path.c_str()) != 0) NoteRemoved(drives, directory, name);
+  }
+}
+
+std::atomic<unsigned> temporaryCount{0};
+
+// Six letters and digits, different for every file this process makes.
+std::string TempLetters() {
+  static constexpr char kLetters[] =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  unsigned long long seed = (static_cast<unsigned long long>(GetCurrentProcessId()) << 20) ^
+                            (GetTickCount64() << 8) ^ temporaryCount++;
+  std::string letters;
+  for (int i = 0; i < 6; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    letters += kLetters[(seed >> 33) % 62];
+  }
+  return letters;
+}
+
+// The attributes a replaced file keeps.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+}  // namespace
+
+struct OutputFile::State {
+  std::string target;    // for messages
+  std::string replaced;  // the target, or the file a link there leads to
+  std::wstring temp;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  int slot = -1;
+  std::string buffer;
+  bool exists = false;
+  DWORD attributes = 0;
+  bool finished = false;
+  bool committed = false;
+
+  void CloseHandleOnce() {
+    if (handle == INVALID_HANDLE_VALUE) return;
+    PendingClosed(slot);
+    CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+  }
+
+  void Discard() {
+    CloseHandleOnce();
+    if (!temp.empty() && !committed) DeleteFileW(temp.c_str());
+    UnregisterPending(slot);
+    slot = -1;
+    temp.clear();
+  }
+
+  [[noreturn]] void Fail(DWORD error) {
+    Discard();
+    throw FileError{target, ErrorText(error)};
+  }
+
+  void Flush() {
+    Put(buffer);
+    buffer.clear();
+  }
+
+  void Put(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const DWORD piece = bytes.size() > (1U << 30) ? (1U << 30) : static_cast<DWORD>(bytes.size());
+      DWORD written = 0;
+      if (WriteFile(handle, bytes.data(), piece, &written, nullptr) == 0) Fail(GetLastError());
+      if (written == 0) Fail(ERROR_WRITE_FAULT);
+      bytes.remove_prefix(written);
+    }
+  }
+
+  void Usable() const {
+    if (handle == INVALID_HANDLE_VALUE || finished) {
+      throw FileError{target, "the file is no longer open for writing"};
+    }
+  }
+
+  void CreateTemporary(const std::string& directory, const std::string& prefix) {
+    for (int attempt = 0;; ++attempt) {
+      const std::wstring path = WideOfUtf8(directory + prefix + TempLetters());
+      // The console's event handler waits until the file is noted, and then finds it.
+      const EndingSignalsHeld held;
+      const HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (made != INVALID_HANDLE_VALUE) {
+        handle = made;
+        temp = path;
+        slot = RegisterPending(path, made);
+        return;
+      }
+      const DWORD error = GetLastError();
+      if (error != ERROR_FILE_EXISTS || attempt >= 100) throw FileError{target, ErrorText(error)};
+    }
+  }
+};
+
+OutputFile::OutputFile(const Drives& drives, std::string_view dosName)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.target = HostPath(drives, dosName);
+  if (HoldsNul(s.target)) throw FileError{s.target, "Invalid argument"};
+  s.replaced = LinkTarget(s.target);
+  const windows::Probe probe = ProbePath(WideOfUtf8(s.replaced));
+  if (probe.error == ERROR_SUCCESS) {
+    const std::string kind = NotReplaceable(s.replaced);
+    if (!kind.empty()) {
+      throw FileError{s.target, "is " + kind + ", not a regular file: left as it is"};
+    }
+    s.exists = true;
+    s.attributes = probe.attributes;
+  }
+  const std::string directory = DirectoryOf(s.replaced);
+  const std::string base = BaseOf(s.replaced);
+  RemoveStaleTemporaries(drives, directory, base);
+  s.CreateTemporary(directory, TempPrefix(base));
+  if (!s.exists) NoteWriting(drives, DirectoryOf(s.target), BaseOf(s.target));
+}
+
+OutputFile::OutputFile(OutputFile&&) noexcept = default;
+OutputFile& OutputFile::operator=(OutputFile&&) noexcept = default;
+
+OutputFile::~OutputFile() {
+  if (state_) state_->Discard();
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  state_->Usable();
+  if (state_->buffer.empty() && bytes.size() >= kWriteBuffer) {
+    state_->Put(bytes);
+    return;
+  }
+  state_->buffer.append(bytes);
+  if (state_->buffer.size() >= kWriteBuffer) state_->Flush();
+}
+
+void OutputFile::WriteLine(std::string_view bytes) {
+  Write(bytes);
+  Write("\r\n");
+}
+
+void OutputFile::Finish() {
+  State& s = *state_;
+  s.Usable();
+  s.Flush();
+  if (FlushFileBuffers(s.handle) == 0) s.Fail(GetLastError());
+  s.finished = true;
+}
+
+void OutputFile::Commit() {
+  State& s = *state_;
+  if (s.committed) return;
+  if (!s.finished) Finish();
+  // The move needs the file closed; it stays noted until it has its place.
+  s.CloseHandleOnce();
+  const std::wstring replaced = WideOfUtf8(s.replaced);
+  // A read-only file cannot be moved over: it is writable for the moment of the move only.
+  const bool readOnly = s.exists && (s.attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (readOnly && SetFileAttributesW(replaced.c_str(), s.attributes & ~FILE_ATTRIBUTE_READONLY) == 0) {
+    s.Fail(GetLastError());
+  }
+  if (MoveFileExW(s.temp.c_str(), replaced.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    const DWORD error = GetLastError();
+    if (readOnly) SetFileAttributesW(replaced.c_str(), s.attributes);
+    s.Fail(error);
+  }
+  s.committed = true;
+  UnregisterPending(s.slot);
+  s.slot = -1;
+  if (s.exists && (s.attributes & kKeptAttributes) != 0 &&
+      SetFileAttributesW(replaced.c_str(), s.attributes & kKeptAttributes) == 0) {
+    throw FileError{s.target, ErrorText(GetLastError())};
+  }
+}
+
+void OutputFile::Abandon() {
+  if (state_) state_->Discard();
+}
+
+const std::string& OutputFile::Name() const {
+  return state_->target;
+}
+
+void RemovePendingTempFiles() {
+  for (PendingSlot& slot : pendingSlots) {
+    if (slot.used.load() != 1) continue;
+    // A file still open is marked to go when the process's handles close; a closed one goes.
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    if (slot.handle == INVALID_HANDLE_VALUE ||
+        SetFileInformationByHandle(slot.handle, FileDispositionInfo, &dispose, sizeof dispose) == 0) {
+      DeleteFileW(slot.path);
+    }
+    slot.used.store(0);
+  }
+}
+
+std::vector<std::string> DirectoryEntryNames(const Drives& drives,
+                                             const std::string& hostDirectory) {
+  const std::string listed = hostDirectory.empty() ? "." : hostDirectory;
+  return WithListing(drives, listed, [&](const DirectoryListing& listing) {
+    if (listing.error != ERROR_SUCCESS) throw FileError{listed, ErrorText(listing.error)};
+    return listing.names;
+  });
+}
+
+}  // namespace kv::platform
