@@ -17,10 +17,12 @@ constexpr char kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77, kS
 // Key texts for tests and key sets: "\0H" is Up, and so on.
 std::string ExtendedKey(char scanCode);
 
+#ifndef _WIN32
 // The key text for one key as the terminal library decoded it: a function key (an ncurses
 // KEY_ code) or a typed character (Unicode). Empty when the key has no DOS counterpart or
-// code page 437 cannot hold the character.
+// code page 437 cannot hold the character. (Windows: windows/console.h's KeyTextOfKeyEvent.)
 std::string KeyTextOfTerminalKey(bool functionKey, unsigned key);
+#endif
 
 // Keys handed in from somewhere other than the terminal, as key texts taken in order.
 struct KeyScript {

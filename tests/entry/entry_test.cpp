@@ -99,7 +99,7 @@ TEST(Entry, GameConfigIsReadAsFarAsTheRunsJobsUseIt) {
     const RunResult run = RunKolVane(dir.Path(), c.args);
     const std::string label = std::to_string(c.lines) + " lines, " + c.args[0];
     EXPECT_EQ(run.status, c.status) << label;
-    EXPECT_EQ(run.err, c.err) << label;
+    EXPECT_EQ(run.err, HostSeparators(c.err)) << label;
     // The active games write their bulletin exactly when the run gets to them.
     if (c.args[0] == "-I") {
       EXPECT_EQ(c.status == 0, PathExists(dir.File("I.TXT"))) << label;
@@ -161,7 +161,7 @@ TEST(Entry, ColourTableIsReadWhenEachJobStartsItsBulletins) {
     if (c.status == 66) {
       EXPECT_NE(run.err.find("Your VRN.CFG File could not be found."), std::string::npos) << c.what;
     } else {
-      EXPECT_EQ(run.err, c.err) << c.what;
+      EXPECT_EQ(run.err, HostSeparators(c.err)) << c.what;
     }
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"KOL-VANE.CFG", "game"})) << c.what;
   }

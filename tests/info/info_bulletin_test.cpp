@@ -279,10 +279,8 @@ TEST(InfoBulletin, DamagedGameFileIsLeftOutWithAWarning) {
 
   const RunResult run = RunInfo(dir);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err,
-            "kol-vane: warning: game/vrn02.dat: holds only 81 of the 123 values a game in progress "
-            "needs; game 02 "
-            "left out\n");
+  EXPECT_EQ(run.err, HostSeparators("kol-vane: warning: game/vrn02.dat: holds only 81 of the 123 "
+                                     "values a game in progress needs; game 02 left out\n"));
   for (const char* file : {"INFO.TXT", "INFO.ANS", "INFO.BBS"}) {
     const std::string extension = std::string(file).substr(5);
     EXPECT_EQ(ReadBytes(dir.File(file)),
@@ -302,7 +300,7 @@ TEST(InfoBulletin, DamagedWinnersFileEndsTheRunAndKeepsTheOldBulletins) {
     WriteBytes(dir.File("INFO.TXT"), "old bulletin");
     const RunResult run = RunInfo(dir);
     EXPECT_EQ(run.status, 65);
-    EXPECT_EQ(run.err.substr(0, 28), "kol-vane: game/WINNERS.VRN: ") << run.err;
+    EXPECT_EQ(run.err.substr(0, 28), HostSeparators("kol-vane: game/WINNERS.VRN: ")) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), "old bulletin");
     EXPECT_EQ(dir.Entries(), (Names{"INFO.TXT", "KOL-VANE.CFG", "game"}));

@@ -1,6 +1,8 @@
 #include "platform/grid.h"
 
+#ifndef _WIN32
 #include <curses.h>
+#endif
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
@@ -166,6 +168,8 @@ TEST_F(KeyboardTest, TheScriptIsReadAsItStands) {
   EXPECT_FALSE(keyboard_.KeyWaiting(terminal_));
 }
 
+// The ncurses key codes; a Windows build has no ncurses (its console keys: tests/windows).
+#ifndef _WIN32
 TEST(TerminalKeys, FunctionKeysBecomeDosKeyTexts) {
   struct Case {
     int curses;
@@ -204,6 +208,8 @@ TEST(TerminalKeys, TypedCharactersBecomeCp437Codes) {
     EXPECT_EQ(KeyTextOfTerminalKey(false, c.ch), c.text) << c.ch;
   }
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace kv::platform

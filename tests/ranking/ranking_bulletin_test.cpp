@@ -1,8 +1,10 @@
 // The ranking bulletins through the real binary: whole files compared byte for byte.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -601,6 +603,9 @@ TEST(RankingBulletin, FailedWriteKeepsTheOldBulletin) {
   const std::string old = "the old bulletin\r\n";
   WriteBytes(dir.File("RANK.ANS"), old);
 
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file size limit to make the write fail";
+#else
   struct rlimit saved;
   getrlimit(RLIMIT_FSIZE, &saved);
   struct rlimit limited = saved;
@@ -617,6 +622,7 @@ TEST(RankingBulletin, FailedWriteKeepsTheOldBulletin) {
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_EQ(ReadBytes(dir.File("RANK.ANS")), old);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"KOL-VANE.CFG", "RANK.ANS", "game"}));
+#endif
 }
 
 TEST(RankingBulletin, UncreatableBulletinEndsWithAFileError) {
@@ -629,7 +635,11 @@ TEST(RankingBulletin, UncreatableBulletinEndsWithAFileError) {
 }
 
 TEST(RankingBulletin, UnwritableDirectoryKeepsTheOldBulletin) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a directory's permission bits are POSIX's";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+#endif
   ScratchDir dir;
   Install(dir, GameSetup{});
   std::filesystem::create_directory(dir.File("locked"));

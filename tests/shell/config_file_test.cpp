@@ -1,9 +1,11 @@
 #include "shell/config_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <functional>
@@ -75,6 +77,9 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   std::vector<std::string> lines = FileLines([](int) { return "7"; });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
   const std::string before = ReadBytes("KOL-VANE.CFG");
+#ifdef _WIN32
+  GTEST_SKIP() << "a directory's write permission and an unprivileged child are POSIX's";
+#else
   ASSERT_EQ(0, chmod(dir_.Path().c_str(), 0555));
   pid_t child = fork();
   if (child == 0) {
@@ -96,6 +101,7 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved anyway, 2: wrong error, 3: no unprivileged user";
   EXPECT_EQ(ReadBytes("KOL-VANE.CFG"), before);
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
+#endif
 }
 
 // What a file of these bytes gives: settings from 12 lines on, a colour table from 62 on; a
@@ -173,7 +179,7 @@ TEST(SharedOpenFlag, TheLastCharacterOfLine16) {
 }
 
 TEST_F(InCurrentDirectory, SharedOpenFlagFromTheGameDirectory) {
-  mkdir("game", 0755);
+  std::filesystem::create_directory("game");
   std::vector<std::string> lines(15, "x");
   lines.emplace_back("Y");
   WriteBytes("game/VRN.CFG", CrLfLines(lines));
@@ -185,7 +191,7 @@ TEST_F(InCurrentDirectory, SharedOpenFlagFromTheGameDirectory) {
 }
 
 TEST_F(InCurrentDirectory, GameConfigLines) {
-  mkdir("game", 0755);
+  std::filesystem::create_directory("game");
   std::vector<std::string> lines;
   for (int i = 1; i <= 30; ++i) lines.push_back("line " + std::to_string(i));
   WriteBytes("game/vrn.cfg", CrLfLines(lines));

@@ -367,6 +367,14 @@ std::string WithScratch(std::string text, const std::string& scratch) {
 TEST(Front, EndToEndThroughTheBinary) {
   const std::vector<std::string> reference = ReferenceBulletins();
   for (const FrontCase& c : FrontCases()) {
+#ifdef _WIN32
+    // A Windows host's drive letters are its own: none is unmapped, and no emulator keeps C.
+    if (c.name == "a game directory on an unmapped drive" ||
+        c.name == "a bulletin on an unmapped drive" || c.name == "the emulator's drive C" ||
+        c.name == "no emulator, no drive C") {
+      continue;
+    }
+#endif
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     std::filesystem::create_directory(dir.File("board"));
@@ -390,7 +398,7 @@ TEST(Front, EndToEndThroughTheBinary) {
     }
     const std::string err = WithScratch(c.err, dir.Path());
     if (err.rfind("last: ", 0) == 0) {
-      EXPECT_EQ(LastLine(run.err), err.substr(6)) << run.err;
+      EXPECT_EQ(LastLine(run.err), HostSeparators(err.substr(6))) << run.err;
       // The screen's text comes first, so the log still shows what the sysop would have seen.
       EXPECT_NE(run.err.find("could not be found"), std::string::npos) << run.err;
     } else {
@@ -419,6 +427,9 @@ TEST(Front, GameDirectoryThatMayNotBeSearchedIsAPermissionError) {
   dir.InstallSample();
   RunOptions options;
   namespace fs = std::filesystem;
+#ifdef _WIN32
+  GTEST_SKIP() << "a directory's permission bits and setpriv are POSIX's";
+#else
   if (geteuid() == 0) {
     // Root may search anything: the run is made as nobody, in a board nobody may read.
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv to run as nobody";
@@ -437,6 +448,7 @@ TEST(Front, GameDirectoryThatMayNotBeSearchedIsAPermissionError) {
   EXPECT_EQ(run.err, "kol-vane: ./GAME: Permission denied (looking for ./GAME/VRN.CFG)\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dir.Entries(), kSample);
+#endif
 }
 
 }  // namespace

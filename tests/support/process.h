@@ -2,14 +2,19 @@
 // exit status and both output streams of the run.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,7 +22,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace kv::testing {
 
@@ -58,8 +65,22 @@ inline std::vector<std::string> SplitCrLfLines(const std::string& bytes) {
 class ScratchDir {
  public:
   ScratchDir() {
+#ifdef _WIN32
+    // No mkdtemp: a name of this process's own, made exclusively.
+    static unsigned made = 0;
+    for (;;) {
+      const std::filesystem::path path =
+          std::filesystem::temp_directory_path() /
+          ("kv-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(made++));
+      if (std::filesystem::create_directory(path)) {
+        path_ = path.string();
+        break;
+      }
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "kv-test-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
+#endif
   }
   ~ScratchDir() {
     std::error_code ignored;
@@ -71,7 +92,11 @@ class ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
 
   const std::string& Path() const { return path_; }
+#ifdef _WIN32
+  std::string File(const std::string& name) const { return path_ + "\\" + name; }
+#else
   std::string File(const std::string& name) const { return path_ + "/" + name; }
+#endif
   // Names of everything in the directory, sorted.
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
@@ -91,6 +116,14 @@ class ScratchDir {
   std::string path_;
 };
 
+// A message's relative path as the host writes it: "game/VRN.CFG" is "game\\VRN.CFG" on Windows.
+inline std::string HostSeparators(std::string text) {
+#ifdef _WIN32
+  std::replace(text.begin(), text.end(), '/', '\\');
+#endif
+  return text;
+}
+
 // Replaces line `line` (from 1) of a CR LF file.
 inline void SetLine(const std::string& path, std::size_t line, const std::string& text) {
   std::string bytes = ReadBytes(path);
@@ -109,7 +142,11 @@ struct RunResult {
 struct RunOptions {
   // "2026-12-20 03:04:05" runs the binary under libfaketime with that fixed time.
   std::string fakeTime;
+#ifdef _WIN32
+  std::string standardInput = "NUL";
+#else
   std::string standardInput = "/dev/null";
+#endif
   std::vector<std::string> extraEnvironment;  // "NAME=value", in place of an inherited NAME
   // A program and its arguments that run kol-vane in their turn, such as a measuring helper;
   // the binary and its arguments follow them.
@@ -140,6 +177,108 @@ inline std::string FakeTimeLibrary() {
   return "";
 }
 
+#ifdef _WIN32
+inline std::wstring WideText(const std::string& utf8) {
+  std::wstring wide(utf8.size(), L'\0');
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         wide.data(), static_cast<int>(wide.size()));
+  wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  return wide;
+}
+
+inline std::string Utf8Text(const std::wstring& wide) {
+  std::string utf8(wide.size() * 3, '\0');
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+  utf8.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+  return utf8;
+}
+
+// One argument of a command line as CommandLineToArgvW and the C runtime part it again.
+inline void AppendQuotedArgument(std::wstring& line, const std::wstring& argument) {
+  if (!line.empty()) line += L' ';
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += argument;
+    return;
+  }
+  line += L'"';
+  for (std::size_t i = 0;; ++i) {
+    std::size_t backslashes = 0;
+    while (i < argument.size() && argument[i] == L'\\') {
+      ++i;
+      ++backslashes;
+    }
+    if (i == argument.size()) {
+      line.append(backslashes * 2, L'\\');
+      break;
+    }
+    if (argument[i] == L'"') {
+      line.append(backslashes * 2 + 1, L'\\');
+    } else {
+      line.append(backslashes, L'\\');
+    }
+    line += argument[i];
+  }
+  line += L'"';
+}
+
+// The environment of this process, "NAME=value" entries.
+inline std::vector<std::string> OwnEnvironment() {
+  std::vector<std::string> entries;
+  wchar_t* block = GetEnvironmentStringsW();
+  for (const wchar_t* entry = block; entry != nullptr && *entry != L'\0';
+       entry += std::wcslen(entry) + 1) {
+    if (*entry != L'=') entries.push_back(Utf8Text(entry));  // "=C:" and the like: the shell's
+  }
+  FreeEnvironmentStringsW(block);
+  return entries;
+}
+
+// As on POSIX hosts below: the program run with exactly `env`, in `directory`, its streams
+// in files.
+inline RunResult SpawnAndWait(const std::vector<std::string>& command, std::vector<std::string> env,
+                              const std::string& directory, const std::string& standardInput) {
+  ScratchDir streams;
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  auto open = [&](const std::string& path, bool writing) {
+    return CreateFileW(WideText(path).c_str(), writing ? GENERIC_WRITE : GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                       writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  const HANDLE in = open(standardInput, false);
+  const HANDLE out = open(streams.File("stdout"), true);
+  const HANDLE err = open(streams.File("stderr"), true);
+  std::wstring line;
+  for (const std::string& part : command) AppendQuotedArgument(line, WideText(part));
+  std::wstring block;
+  for (const std::string& entry : env) block += WideText(entry) + L'\0';
+  block += L'\0';
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  RunResult result;
+  if (CreateProcessW(WideText(command[0]).c_str(), line.data(), nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
+                     WideText(directory).c_str(), &startup, &process) != 0) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    result.status = static_cast<int>(status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  for (const HANDLE handle : {in, out, err}) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  result.out = ReadBytes(streams.File("stdout"));
+  result.err = ReadBytes(streams.File("stderr"));
+  return result;
+}
+#else
 // Runs `command` (a program's path and its arguments) with exactly the environment `env`
 // ("NAME=value" entries) in `directory`, standard input from `standardInput`, and waits for it.
 // The captured streams live outside `directory`, so tests can check what the run left there.
@@ -175,6 +314,7 @@ inline RunResult SpawnAndWait(const std::vector<std::string>& command, std::vect
   result.err = ReadBytes(errPath);
   return result;
 }
+#endif
 
 // The unit tests' binary has no KV_BINARY: a test that runs the program belongs to another
 // layer (tests/CMakeLists.txt), and there it builds.
@@ -186,6 +326,39 @@ inline std::vector<std::string> KolVaneCommand() {
   command.push_back(KV_BINARY);
   return command;
 }
+
+#ifdef _WIN32
+// Under wine a program's child gets the Unix environment wine started with, not the one it is
+// handed: libfaketime, preloaded into the whole test run (tests/CMakeLists.txt), reads the time
+// from the file FAKETIME_TIMESTAMP_FILE names instead, holding it while this lives. An empty
+// file is the real clock.
+class FakeTimeForChildren {
+ public:
+  explicit FakeTimeForChildren(const std::string& fakeTime) {
+    const char* file = std::getenv("FAKETIME_TIMESTAMP_FILE");
+    if (file == nullptr || fakeTime.empty()) return;
+    // A Unix path, seen from Windows through wine's drive Z.
+    path_ = (file[0] == '/' ? "Z:" : "") + std::string(file);
+    Put("@" + fakeTime + "\n");
+  }
+  ~FakeTimeForChildren() {
+    if (!path_.empty()) Put("");
+  }
+  FakeTimeForChildren(const FakeTimeForChildren&) = delete;
+  FakeTimeForChildren& operator=(const FakeTimeForChildren&) = delete;
+
+ private:
+  // Whole or not at all: every process of the run (wineserver too) reads the file at each
+  // look at the clock, and one that finds half a time ends.
+  void Put(const std::string& text) const {
+    WriteBytes(path_ + ".new", text);
+    std::error_code ignored;
+    std::filesystem::rename(path_ + ".new", path_, ignored);
+  }
+
+  std::string path_;
+};
+#endif
 
 // Runs kol-vane with `arguments` in `directory` and waits for it.
 inline RunResult RunKolVane(const std::string& directory, const std::vector<std::string>& arguments,
@@ -199,7 +372,11 @@ inline RunResult RunKolVane(const std::string& directory, const std::vector<std:
     }
     env.push_back(entry);
   };
+#ifdef _WIN32
+  for (const std::string& entry : OwnEnvironment()) add(entry);
+#else
   for (char** e = environ; *e != nullptr; ++e) add(*e);
+#endif
   if (!options.fakeTime.empty()) {
     // qemu-user would preload the target's library into itself; it passes QEMU_SET_ENV's
     // variables to the program alone.
@@ -214,6 +391,9 @@ inline RunResult RunKolVane(const std::string& directory, const std::vector<std:
   std::vector<std::string> command = options.launcher;
   for (const std::string& part : KolVaneCommand()) command.push_back(part);
   command.insert(command.end(), arguments.begin(), arguments.end());
+#ifdef _WIN32
+  const FakeTimeForChildren clock(options.fakeTime);
+#endif
   return SpawnAndWait(command, env, directory, options.standardInput);
 }
 

@@ -308,6 +308,24 @@ std::string BaseOf(const std::string& path) {
   return path.substr(DirectoryOf(path).size());
 }
 
+// The entry of `directory` whose name equals `component` (CP437) ignoring case, as it is
+// listed: the system would find it in any case, and messages name it as the disk has it.
+// Empty when there is none.
+std::string FindEntry(const Drives& drives, const std::string& directory,
+                      const std::string& component) {
+  const std::string exact = Cp437ToUtf8(component, true);
+  return WithListing(drives, directory.empty() ? "." : directory,
+                     [&](const DirectoryListing& listing) {
+                       for (const std::string& name : listing.names) {
+                         if (name == exact) return name;
+                       }
+                       for (const std::string& name : listing.names) {
+                         if (EqualIgnoringCase(Utf8ToCp437(name, '\x7F'), component)) return name;
+                       }
+                       return std::string();
+                     });
+}
+
 void NoteWriting(const Drives& drives, const std::string& directory, const std::string& name) {
   WithListing(drives, directory, [&](DirectoryListing& listing) {
     const bool known = std::any_of(listing.names.begin(), listing.names.end(),
@@ -387,8 +405,16 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
   } else if (!dosName.empty() && IsSeparator(dosName.front())) {
     path = "\\";
   }
+  bool lookingUp = true;
   for (const std::string& component : Components(dosName)) {
-    path = Join(path, Cp437ToUtf8(component, true));
+    std::string name;
+    if (lookingUp && component != "." && component != ".." &&
+        component.find_first_of("?*") == std::string::npos) {
+      name = FindEntry(drives, path, component);
+      if (name.empty()) lookingUp = false;
+    }
+    if (name.empty()) name = Cp437ToUtf8(component, true);
+    path = Join(path, name);
   }
   if (path.empty()) path = ".";
   return path;

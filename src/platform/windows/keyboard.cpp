@@ -79,11 +79,6 @@ std::string ExtendedKey(char scanCode) {
   return std::string(1, '\0') + scanCode;
 }
 
-// The key codes of ncurses do not reach a Windows build: no key is one of them.
-std::string KeyTextOfTerminalKey(bool /*functionKey*/, unsigned /*key*/) {
-  return "";
-}
-
 bool Keyboard::KeyWaiting(const Terminal& terminal) const {
   if (script_ != nullptr) return !script_->keys.empty();
   if (!terminal.Shown()) return false;
