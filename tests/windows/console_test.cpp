@@ -224,6 +224,10 @@ TEST_F(WindowsConsole, KeyTextsOfKeyEvents) {
       {Key(L'x', 45, LEFT_ALT_PRESSED, 'X'), ExtendedKey(45)},  // Alt-X, as DOS has it
       {Key(L'@', 16, RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED, 'Q'), "@"},  // AltGr types
       {Key(L'\u00DC', 22), "\x9A"},  // U-umlaut
+      {Key(0, 1, 0, VK_ESCAPE), "\x1B"},  // the keys a console may give without their character
+      {Key(0, 28, 0, VK_RETURN), "\r"},
+      {Key(0, 14, 0, VK_BACK), "\b"},
+      {Key(0, 15, SHIFT_PRESSED, VK_TAB), ExtendedKey(kScanShiftTab)},
       {Key(0, 29, LEFT_CTRL_PRESSED, VK_CONTROL), ""},
       {Key(0, 58, 0, VK_CAPITAL), ""},
       {Key(L'\u4E00', 0), ""},

@@ -30,7 +30,16 @@ std::string KeyTextOfKeyEvent(const KEY_EVENT_RECORD& key) {
     if (code < 0) return "";
     return std::string(1, static_cast<char>(code));
   }
+  // Consoles that hand these keys over without their character (wine's on a terminal).
   switch (key.wVirtualKeyCode) {
+    case VK_ESCAPE:
+      return "\x1B";
+    case VK_RETURN:
+      return "\r";
+    case VK_BACK:
+      return "\b";
+    case VK_TAB:
+      return (state & SHIFT_PRESSED) != 0 ? ExtendedKey(kScanShiftTab) : "\t";
     case VK_SHIFT:
     case VK_CONTROL:
     case VK_MENU:
