@@ -837,6 +837,8 @@ struct OutputFile::State {
 
   void CloseHandleOnce() {
     if (handle == INVALID_HANDLE_VALUE) return;
+    // The console's event handler does not use the handle while it is closed.
+    const EndingSignalsHeld held;
     PendingClosed(slot);
     CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
