@@ -107,8 +107,8 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
                       installation.sharedOpen);
     } catch (const DataError& error) {
       // One damaged game file should not keep the other games off the bulletin.
-      warnings.push_back("kol-vane: warning: " + Printable(error.file) + ": " +
-                         Printable(error.message) + "; game " + SlotNumberText(slot) + " left out");
+      warnings.push_back(Printable(error.file) + ": " + Printable(error.message) + "; game " +
+                         SlotNumberText(slot) + " left out");
       continue;
     }
     if (!game || !game->inProgress) continue;
@@ -126,8 +126,7 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   if (!warnings.empty()) {
     // Plain lines a person can read, not hidden behind the screen.
     screen::StopScreen(screen);
-    for (const std::string& warning : warnings)
-      platform::WriteLine(platform::Stream::Error, warning);
+    for (const std::string& warning : warnings) platform::Warning(warning);
   }
 }
 

@@ -95,6 +95,17 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+// The bytes before the first CR, or the first CR or LF.
+std::size_t LineRun(std::string_view bytes, bool lfEnds) {
+  std::size_t run = bytes.size();
+  for (char end : {'\r', '\n'}) {
+    if (end == '\n' && !lfEnds) break;
+    const void* at = std::memchr(bytes.data(), end, run);
+    if (at != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data());
+  }
+  return run;
+}
+
 bool IsRegularFile(const std::string& hostPath) {
   struct stat info {};
   return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -163,6 +174,14 @@ mode_t NewFileMode() {
 
 }  // namespace
 
+std::string VerbatimName(std::string_view hostPath) {
+  return kVerbatimMark + std::string(hostPath);
+}
+
+bool IsVerbatim(std::string_view name) {
+  return !name.empty() && name.front() == kVerbatimMark;
+}
+
 void MapDrive(Drives& drives, char letter, std::string hostDirectory) {
   const int drive = DriveIndex(std::string{letter, ':'});
   if (drive < 0) return;
@@ -211,6 +230,7 @@ void ChangeDirectory(const std::string& hostDirectory) {
 }
 
 std::string HostPath(const Drives& drives, std::string_view dosName) {
+  if (IsVerbatim(dosName)) return std::string(dosName.substr(1));
   std::string path;
   const int drive = DriveIndex(dosName);
   if (drive >= 0 && !drives.directories[drive].empty()) {
@@ -234,8 +254,22 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
   return path;
 }
 
+std::string ShownPath(const std::string& hostPath) {
+  if (!hostPath.empty() && hostPath.front() == '/') return hostPath;
+  char* current = getcwd(nullptr, 0);
+  if (current == nullptr) return hostPath;
+  std::string relative = hostPath;
+  while (relative.substr(0, 2) == "./") relative.erase(0, 2);
+  if (relative == ".") relative.clear();
+  std::string shown = current;
+  std::free(current);
+  if (!relative.empty()) shown = Join(shown, relative);
+  return shown;
+}
+
 bool FileExists(const Drives& drives, std::string_view dosName) {
   if (HoldsNul(dosName) || UnmappedDrive(drives, dosName) != 0) return false;
+  if (IsVerbatim(dosName)) return IsRegularFile(HostPath(drives, dosName));
   std::vector<std::string> parts = Components(dosName);
   if (parts.empty()) return false;
   const std::string& last = parts.back();
@@ -372,26 +406,23 @@ int InputFile::Get() {
   return c;
 }
 
-bool InputFile::ReadLine(std::string& line) {
+bool InputFile::ReadLine(std::string& line, LineEnds ends) {
   line.clear();
   if (AtEnd()) return false;
   // A buffered run at a time: the lines of a game file may be long.
   for (std::string_view ahead = Buffered(); !ahead.empty(); ahead = Buffered()) {
-    const void* cr = std::memchr(ahead.data(), '\r', ahead.size());
-    const std::size_t run =
-        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - ahead.data())
-                      : ahead.size();
+    const std::size_t run = LineRun(ahead, ends == LineEnds::CrOrLf);
     if (line.size() + run > kMaxLineLength) {
       throw DataError{state_->name,
                       "a line longer than " + std::to_string(kMaxLineLength) + " bytes"};
     }
     line.append(ahead.data(), run);
-    if (cr == nullptr) {
+    if (run == ahead.size()) {
       Skip(run);
       continue;
     }
     Skip(run + 1);
-    if (Peek() == '\n') Get();
+    if (ahead[run] == '\r' && Peek() == '\n') Get();
     break;
   }
   return true;

@@ -38,13 +38,24 @@ void ChangeDirectory(const std::string& hostDirectory);
 // FileError naming the directory when it cannot be listed to the end.
 std::vector<std::string> DirectoryEntryNames(const std::string& hostDirectory);
 
-// The host path (UTF-8) for a DOS name held in CP437: a backslash is a separator, repeated
-// separators count as one, a drive letter stands for its mapped directory, and every component
-// that exists is looked up case-insensitively (ASCII letters and the CP437 case pairs) against
-// the directory entries, so VRN01.DAT, vrn01.dat and Vrn01.Dat name the same file. Components
-// that do not exist keep the name as given. A name on an unmapped drive is given back as a
-// relative path (for messages only: nothing is found or opened there).
+// A Linux path given in a long option, held among the DOS names: it names the file exactly as
+// given (UTF-8, relative to the current directory), with no drive, no case-insensitive lookup,
+// no backslash as a separator and no wildcards. The mark is a byte no DOS name starts with.
+inline constexpr char kVerbatimMark = '\x1F';
+std::string VerbatimName(std::string_view hostPath);
+bool IsVerbatim(std::string_view name);
+
+// The host path (UTF-8) for a DOS name held in CP437 (a verbatim name: its path as given): a
+// backslash is a separator, repeated separators count as one, a drive letter stands for its mapped
+// directory, and every component that exists is looked up case-insensitively (ASCII letters and the
+// CP437 case pairs) against the directory entries, so VRN01.DAT, vrn01.dat and Vrn01.Dat name the
+// same file. Components that do not exist keep the name as given. A name on an unmapped drive is
+// given back as a relative path (for messages only: nothing is found or opened there).
 std::string HostPath(const Drives& drives, std::string_view dosName);
+
+// A host path as a message shows it: absolute, so a log's reader knows where it was, whatever
+// the directory the run was started in.
+std::string ShownPath(const std::string& hostPath);
 
 // True when a regular file of that name exists (a symbolic link is followed). Directories,
 // FIFOs, devices and sockets do not count, nor does any name on an unmapped drive. "?" and "*" in
@@ -84,11 +95,16 @@ class InputFile {
   // Passes over `count` bytes of what Buffered() returned.
   void Skip(std::size_t count);
 
-  // Reads one line: it ends at CR, and an LF right after the CR is passed over. False when no
-  // line is left (the file is at its end); a last line without CR is still a line. A line
-  // longer than kMaxLineLength throws DataError: no file of the game or of this program comes
-  // near it, and memory stays bounded on any input.
-  bool ReadLine(std::string& line);
+  // Which bytes end a line: the text files of the game and of this program may have been
+  // edited on this host and hold lone LFs; a bulletin shown by the viewer keeps CR as its
+  // only line end, as a caller's terminal does.
+  enum class LineEnds { CrOrLf, Cr };
+
+  // Reads one line: it ends at CR, and an LF right after the CR is passed over, or (CrOrLf) at
+  // a lone LF. False when no line is left (the file is at its end); a last line without a
+  // line end is still a line. A line longer than kMaxLineLength throws DataError: no file of
+  // the game or of this program comes near it, and memory stays bounded on any input.
+  bool ReadLine(std::string& line, LineEnds ends = LineEnds::CrOrLf);
 
   // The host path, for messages.
   const std::string& Name() const;

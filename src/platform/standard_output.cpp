@@ -35,6 +35,10 @@ void WriteLine(Stream stream, std::string_view line) {
   std::fprintf(stream == Stream::Output ? stdout : stderr, "%s\n", std::string(line).c_str());
 }
 
+void Warning(std::string_view text) {
+  WriteLine(Stream::Error, "kol-vane: warning: " + std::string(text));
+}
+
 void FlushStream(Stream stream) {
   std::fflush(stream == Stream::Output ? stdout : stderr);
 }

@@ -11,6 +11,10 @@ enum class Stream { Output, Error };
 // `line` and a line end on standard output or standard error. Like printf's "%s", the text
 // ends at a NUL.
 void WriteLine(Stream stream, std::string_view line);
+// A warning on standard error, "kol-vane: warning: " and `text`: something the run will not
+// do, or will do other than the sysop may think; the run goes on. Every warning goes through
+// here.
+void Warning(std::string_view text);
 // fflush of that stream, as it is: standard output's failures are noted by the next
 // FlushStandardOutput or EndStandardOutput.
 void FlushStream(Stream stream);

@@ -81,9 +81,9 @@ bool NamesAFile(const std::string& name) {
 
 std::string NoBulletinWarning(const platform::Drives& drives, std::string_view bulletin,
                               std::string_view nameLines) {
-  return "kol-vane: warning: " + Printable(platform::HostPath(drives, ConfigFileName)) + ": no " +
-         std::string(bulletin) + " bulletin written: no flavour is switched on (line 5) with " +
-         "a file name (lines " + std::string(nameLines) + ")";
+  return Printable(platform::HostPath(drives, ConfigFileName)) + ": no " + std::string(bulletin) +
+         " bulletin written: no flavour is switched on (line 5) with " + "a file name (lines " +
+         std::string(nameLines) + ")";
 }
 
 }  // namespace kv::shell

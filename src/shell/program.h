@@ -30,6 +30,10 @@ enum CommandLineFile : int {
   kInfoCodedFile,      // -L
 };
 inline constexpr std::array<char, 6> CommandLineFileSwitches = {'A', 'N', 'K', 'S', 'Z', 'L'};
+// The long options that name the same files as Linux paths, in the same order.
+inline constexpr std::array<std::string_view, 6> CommandLineFileOptions = {
+    "--ascii-ranking", "--ansi-ranking", "--coded-ranking",
+    "--ascii-info",    "--ansi-info",    "--coded-info"};
 
 // What the entry learns from the command line and the installation's files before a job
 // starts; it hands it to the job.

@@ -96,7 +96,7 @@ bool ViewSource::Next(Row& row) {
   if (next_ == pending_.size()) {
     pending_.clear();
     next_ = 0;
-    if (!file_.ReadLine(line_)) return false;
+    if (!file_.ReadLine(line_, platform::InputFile::LineEnds::Cr)) return false;
     AppendRows(pending_, colour::ReadShownLine(reader_, line_));
   }
   row = std::move(pending_[next_++]);

@@ -36,7 +36,7 @@ void RunViewer(screen::Screen& screen, const ViewRequest& request,
   const colour::CodeSet* codeSet = ViewerCodeSet(request);
   ViewSource source(platform::OpenForReading(request.drives, request.file, false), codeSet);
   if (!request.plain && screen::StartScreen(screen)) {
-    RunPager(screen, source, request.file);
+    RunPager(screen, source, request.title.empty() ? request.file : request.title);
     screen::StopScreen(screen);
     return;
   }
