@@ -21,7 +21,7 @@ constexpr std::array kLongOptions = {
     BulletinFileOption("ascii-info", "write the ASCII active-games bulletin to FILE",
                        kInfoAsciiFile),
     BulletinFileOption("ascii-ranking", "write the ASCII ranking bulletin to FILE", kRankAsciiFile),
-    LongOption{"check", "", "read what -R and -I would read, report each problem, write nothing",
+    LongOption{"check", "", "report what -R and -I would meet, writing nothing",
                &Options::check, nullptr, nullptr},
     LongOption{"code-set", "NAME", "the CODED bulletins' code set this run (see below)", nullptr,
                &Options::codeSet, nullptr, -1, true},

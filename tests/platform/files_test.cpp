@@ -173,7 +173,11 @@ TEST(InputFile, LinesEndAtCrAndCtrlZEndsTheFile) {
       {"a\r\nb\r\n", "[a][b]"},
       {"a\r\nb", "[a][b]"},
       {"a\rb\r", "[a][b]"},
-      {"a\nb\r\n", "[a\nb]"},
+      {"a\nb\r\n", "[a][b]"},  // a lone LF ends a line as CR LF does
+      {"a\nb", "[a][b]"},
+      {"a\n\nb\n", "[a][][b]"},
+      {"a\r\n\nb", "[a][][b]"},  // CR LF is one line end, the LF after it another
+      {"a\n\rb", "[a][][b]"},
       {"a\r\n\r\nb\r\n", "[a][][b]"},
       {"a\r\n\x1a"
        "b\r\n",
@@ -188,6 +192,33 @@ TEST(InputFile, LinesEndAtCrAndCtrlZEndsTheFile) {
     WriteBytes(dir.File("t.txt"), c.bytes);
     EXPECT_EQ(ReadAllLines(dir.File("t.txt")), c.lines);
   }
+}
+
+TEST(InputFile, ABulletinReadForTheViewerKeepsCrAsItsOnlyLineEnd) {
+  ScratchDir dir;
+  WriteBytes(dir.File("b.ans"), "a\nb\r\nc\rd");
+  InputFile file = OpenForReading(kNoDrives, dir.File("b.ans"), false);
+  std::string all, line;
+  while (file.ReadLine(line, InputFile::LineEnds::Cr)) all += "[" + line + "]";
+  EXPECT_EQ(all, "[a\nb][c][d]");
+}
+
+TEST(VerbatimName, NamesTheHostPathAsGivenWithoutTheDosLookup) {
+  ScratchDir dir;
+  WriteBytes(dir.File("RANKING.HTML"), "old");
+  mkdir(dir.File("a\\b").c_str(), 0755);
+  WriteBytes(dir.File("a\\b/x?y"), "q");
+  // The DOS name finds the file whatever its case; the Linux path names only its own.
+  EXPECT_EQ(HostPath(kNoDrives, dir.Path() + "\\ranking.html"), dir.File("RANKING.HTML"));
+  EXPECT_EQ(HostPath(kNoDrives, VerbatimName(dir.File("ranking.html"))), dir.File("ranking.html"));
+  EXPECT_FALSE(FileExists(kNoDrives, VerbatimName(dir.File("ranking.html"))));
+  EXPECT_TRUE(FileExists(kNoDrives, VerbatimName(dir.File("RANKING.HTML"))));
+  // A backslash is part of a name, "?" no wildcard, and "C:" no drive.
+  EXPECT_TRUE(FileExists(kNoDrives, VerbatimName(dir.File("a\\b/x?y"))));
+  EXPECT_FALSE(FileExists(kNoDrives, VerbatimName(dir.File("a\\b/x*"))));
+  EXPECT_EQ(HostPath(kNoDrives, VerbatimName("C:rank.txt")), "C:rank.txt");
+  EXPECT_EQ(UnmappedDrive(kNoDrives, VerbatimName("C:rank.txt")), 0);
+  EXPECT_FALSE(IsVerbatim("RANK.TXT"));
 }
 
 TEST(InputFile, GetAndPeekStopAtCtrlZ) {
