@@ -3,27 +3,66 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 
 namespace kv::config {
+namespace {
+
+using screen::TextAttr;
+
+constexpr int kFailureWidth = 70;
+constexpr int kFailureText = kFailureWidth - 4;  // the text between the borders and a blank
+
+// `text` cut to the window, its end kept: of a long path the file's own name matters most.
+std::string Fitted(const std::string& text) {
+  const std::string shown = platform::Utf8ToCp437(Printable(text));
+  if (shown.size() <= static_cast<std::size_t>(kFailureText)) return shown;
+  return "..." + shown.substr(shown.size() - (kFailureText - 3));
+}
+
+// The save failed: what and why, until a key. The edits are all still held; the sysop can put
+// the cause right from another terminal and answer again.
+void ShowSaveFailure(screen::Screen& screen, const FileError& error) {
+  screen::OpenWindow(screen, 14, 6, 8, kFailureWidth, TextAttr(15, 4), 2, 2, 1);
+  screen::WindowTitle(screen, 2, "[Not Saved]");
+  screen::WindowPrint(screen, 1, 2,
+                      "KOL-VANE.CFG could not be written; your changes are kept:", TextAttr(14, 4));
+  screen::WindowPrint(screen, 2, 2, Fitted(platform::ShownPath(error.file)), TextAttr(15, 4));
+  screen::WindowPrint(screen, 3, 2, Fitted(error.message), TextAttr(15, 4));
+  screen::WindowPrint(screen, 5, 2, "Put it right and save again, or answer N to leave.",
+                      TextAttr(15, 4));
+  screen::WindowPrintCentred(screen, 6, "Press any key", TextAttr(14, 4));
+  screen::GetKey(screen, "");
+  screen::RemoveWindow(screen);
+}
+
+}  // namespace
 
 bool ExitDialog(screen::Screen& screen, const platform::Drives& drives,
                 const shell::Settings& settings, const shell::ColourTable& colours) {
-  using screen::TextAttr;
   screen::OpenWindow(screen, 8, 22, 5, 30, TextAttr(14, 3), 1, 2, 1);
   screen::WindowTitle(screen, 2, "[Exit Configuration]");
   screen::WindowPrintCentred(screen, 2, "Save Your Changes (Y/n)?", TextAttr(14, 3));
   screen::WindowPrintCentred(screen, 3, "[ESC] to Continue", TextAttr(15, 3));
 
-  const std::string key = screen::GetKey(screen, "YyNn\x1b\r");
-  const unsigned char answer = platform::UpperCase(static_cast<unsigned char>(key[0]));
-
   bool end = true;
-  if (answer == 'Y' || answer == '\r') {
-    shell::WriteConfigFile(drives, settings, colours);
-  } else if (answer == 27) {
-    end = false;
+  for (;;) {
+    const std::string key = screen::GetKey(screen, "YyNn\x1b\r");
+    const unsigned char answer = platform::UpperCase(static_cast<unsigned char>(key[0]));
+    if (answer == 'Y' || answer == '\r') {
+      try {
+        shell::WriteConfigFile(drives, settings, colours);
+      } catch (const FileError& error) {
+        ShowSaveFailure(screen, error);
+        continue;
+      }
+    } else if (answer == 27) {
+      end = false;
+    }
+    break;
   }
   screen::RemoveWindow(screen);
   return end;

@@ -746,6 +746,15 @@ const std::string& OutputFile::Name() const {
   return state_->target;
 }
 
+void RequireNotReadOnly(const Drives& drives, std::string_view dosName) {
+  const std::string path = HostPath(drives, dosName);
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  // Root may write any file; the bits still say what the sysop meant.
+  if ((info.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0) return;
+  throw FileError{ShownPath(path), "read-only, so left as it is (chmod u+w allows the save)"};
+}
+
 void RemovePendingTempFiles() {
   for (PendingSlot& slot : pendingSlots) {
     if (slot.used) {

@@ -167,6 +167,11 @@ class OutputFile {
   std::unique_ptr<State> state_;
 };
 
+// Throws FileError when the file exists and is read-only: no write permission bit set, or none
+// this process may use. An OutputFile replaces the file by a rename all the same; a file that
+// is to keep its contents is refused here first.
+void RequireNotReadOnly(const Drives& drives, std::string_view dosName);
+
 // Removes every temporary file of an OutputFile that is still pending. Async-signal-safe: the
 // signal handlers call it before the program dies.
 void RemovePendingTempFiles();

@@ -69,6 +69,9 @@ std::string ConfigFileBytes(const Settings& settings, const ColourTable& colours
 
 void WriteConfigFile(const platform::Drives& drives, const Settings& settings,
                      const ColourTable& colours) {
+  // A file the sysop made read-only is one not to change; the rename would replace it all the
+  // same, as the directory may be written.
+  platform::RequireNotReadOnly(drives, ConfigFileName);
   // Written beside the old file and renamed over it: an interrupted save leaves the old file.
   platform::OutputFile file(drives, ConfigFileName);
   file.Write(ConfigFileBytes(settings, colours));

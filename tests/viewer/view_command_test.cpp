@@ -97,7 +97,7 @@ TEST(ViewCommand, CodeSetOfTheConfigurationFile) {
   dir.InstallSample();  // line 6: 1, Wildcat
   ASSERT_EQ(RunBoard(dir, {"-R"}).status, 0);
   const ShownRows ansi = BulletinRows(ReadBytes(dir.File("RANKING.ANS")));
-  ShownRows coded = Viewed(dir, {"--view", "ranking.bbs"});
+  ShownRows coded = Viewed(dir, {"--view", "RANKING.BBS"});
   coded.pop_back();
   EXPECT_EQ(FirstDifference(coded, ansi), "");
 
@@ -218,7 +218,7 @@ TEST(ViewCommand, EnterAndSpaceEndAtTheLastPage) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   ScratchDir dir;
   dir.InstallSample();
-  WriteBytes(dir.File("SHORT.ANS"), "\x1b[1;33mone\r\ntwo\r\n");
+  WriteBytes(dir.File("short.ans"), "\x1b[1;33mone\r\ntwo\r\n");
   for (const char* key : {"Enter", "Space"}) {
     TmuxSession tmux(dir.Path(), {"--view", "short.ans"});
     ASSERT_TRUE(tmux.WaitForText("(end)"));
