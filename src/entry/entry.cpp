@@ -7,6 +7,7 @@
 #include "bulletin/job.h"
 #include "colour/bbs_codes.h"
 #include "config/config_screen.h"
+#include "entry/check.h"
 #include "entry/run_files.h"
 #include "info/info_bulletin.h"
 #include "platform/cp437.h"
@@ -288,6 +289,14 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
   const bool info = !configuration && shell::HasSwitch(switches, "-I");
   const bool job = configuration || ranking || info;
   if (job && !unused.empty()) platform::Warning(UnusedWordsText(unused) + ": passed over");
+  if (options.check) {
+    if (configuration) {
+      throw shell::UsageError{"--check reads what -R and -I would read; -C is not checked"};
+    }
+    // Without a job named, both jobs' files.
+    const bool both = !ranking && !info;
+    return CheckInstallation(installation, ranking || both, info || both);
+  }
   WarnOptionsOfJobsNotRun(options, ranking, info);
   if (configuration) {
     config::RunConfiguration(screen, installation);
