@@ -136,7 +136,10 @@ void CheckBulletins(Findings& found, const shell::Installation& installation, bo
               platform::ShownPath(platform::HostPath(installation.drives, writing[j]->fileName)))
               .lexically_normal()
               .string();
-      if (earlier != path) continue;
+      // DOS takes names that differ in case for one file; a Linux path is its own.
+      const bool dosNames =
+          !platform::IsVerbatim(writing[i]->fileName) && !platform::IsVerbatim(writing[j]->fileName);
+      if (dosNames ? !platform::EqualIgnoringCase(earlier, path) : earlier != path) continue;
       found.Add(path, Printable(writing[j]->source) + " and " + Printable(writing[i]->source) +
                           " name this one file: only one bulletin ends up in it");
       break;
