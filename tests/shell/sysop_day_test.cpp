@@ -62,10 +62,6 @@ std::vector<DayCase> DayCases() {
        [](const ScratchDir& dir) {
          std::filesystem::create_directory(dir.File("www"));
          WriteBytes(dir.File("www/RANKING.HTML"), "yesterday");
-         WriteBytes(dir.File("KOL-VANE.CFG"), [&] {
-           std::string bytes = ReadBytes(dir.File("KOL-VANE.CFG"));
-           return bytes;
-         }());
          SetLine(dir.File("KOL-VANE.CFG"), 5, "000");
        },
        {"-R", "-I", "--ascii-ranking=www/Rank.txt", "--ansi-ranking=@/www/rank.ans",
