@@ -26,15 +26,26 @@ std::string Fitted(const std::string& text) {
 // The save failed: what and why, until a key. The edits are all still held; the sysop can put
 // the cause right from another terminal and answer again.
 void ShowSaveFailure(screen::Screen& screen, const FileError& error) {
-  screen::OpenWindow(screen, 14, 6, 8, kFailureWidth, TextAttr(15, 4), 2, 2, 1);
+  screen::OpenWindow(screen, 13, 6, 10, kFailureWidth, TextAttr(15, 4), 2, 2, 1);
   screen::WindowTitle(screen, 2, "[Not Saved]");
   screen::WindowPrint(screen, 1, 2,
                       "KOL-VANE.CFG could not be written; your changes are kept:", TextAttr(14, 4));
   screen::WindowPrint(screen, 2, 2, Fitted(platform::ShownPath(error.file)), TextAttr(15, 4));
-  screen::WindowPrint(screen, 3, 2, Fitted(error.message), TextAttr(15, 4));
-  screen::WindowPrint(screen, 5, 2, "Put it right and save again, or answer N to leave.",
+  // The cause over up to three rows, broken at blanks.
+  std::string cause = platform::Utf8ToCp437(Printable(error.message));
+  for (int row = 3; row <= 5 && !cause.empty(); ++row) {
+    std::size_t cut = cause.size();
+    if (cut > static_cast<std::size_t>(kFailureText)) {
+      cut = cause.rfind(' ', kFailureText);
+      if (cut == std::string::npos || cut == 0) cut = kFailureText;
+    }
+    screen::WindowPrint(screen, row, 2, cause.substr(0, cut), TextAttr(15, 4));
+    cause.erase(0, cut);
+    while (!cause.empty() && cause.front() == ' ') cause.erase(0, 1);
+  }
+  screen::WindowPrint(screen, 7, 2, "Put it right and save again, or answer N to leave.",
                       TextAttr(15, 4));
-  screen::WindowPrintCentred(screen, 6, "Press any key", TextAttr(14, 4));
+  screen::WindowPrintCentred(screen, 8, "Press any key", TextAttr(14, 4));
   screen::GetKey(screen, "");
   screen::RemoveWindow(screen);
 }

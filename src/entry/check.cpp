@@ -137,8 +137,8 @@ void CheckBulletins(Findings& found, const shell::Installation& installation, bo
               .lexically_normal()
               .string();
       // DOS takes names that differ in case for one file; a Linux path is its own.
-      const bool dosNames =
-          !platform::IsVerbatim(writing[i]->fileName) && !platform::IsVerbatim(writing[j]->fileName);
+      const bool dosNames = !platform::IsVerbatim(writing[i]->fileName) &&
+                            !platform::IsVerbatim(writing[j]->fileName);
       if (dosNames ? !platform::EqualIgnoringCase(earlier, path) : earlier != path) continue;
       found.Add(path, Printable(writing[j]->source) + " and " + Printable(writing[i]->source) +
                           " name this one file: only one bulletin ends up in it");

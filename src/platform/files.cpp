@@ -623,7 +623,18 @@ struct OutputFile::State {
       // the signals wait until it is noted, and the handler then finds it.
       EndingSignalsHeld held;
       const int made = mkostemp(path.data(), O_CLOEXEC);
-      if (made < 0) throw FileError{target, SystemError(errno)};
+      if (made < 0) {
+        const int error = errno;
+        std::string directory = DirectoryOf(pattern);
+        if (directory.size() > 1) directory.pop_back();
+        if (directory.empty()) directory = ".";
+        // The file itself may well be writable: the directory is what refuses, so say so.
+        if ((error == EACCES || error == EPERM) && access(directory.c_str(), W_OK) != 0) {
+          throw FileError{target, SystemError(error) + " (the directory " + ShownPath(directory) +
+                                      " may not be written, and the file is replaced from there)"};
+        }
+        throw FileError{target, SystemError(error)};
+      }
       // Where the system keeps no locks, none is taken; nor can another run then take this
       // file for a stale one.
       flock(made, LOCK_EX);

@@ -106,7 +106,13 @@ void ShowGameConfigMissing(screen::Screen& screen, const std::string& cause) {
 
 void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives) {
   if (platform::FileExists(drives, ConfigFileName)) return;
-  ShowConfigFileMissing(screen, LookupCause(drives, ConfigFileName));
+  std::string cause = LookupCause(drives, ConfigFileName);
+  // Most often the run started elsewhere than the board: where it looked, and how to say where.
+  if (std::string_view(cause).ends_with(": not found")) {
+    cause += " in " + Printable(platform::ShownPath(".")) +
+             " (run in the board's directory, or give it with --directory=DIR)";
+  }
+  ShowConfigFileMissing(screen, cause);
   throw ProgramEnd{kExitConfig};
 }
 

@@ -290,7 +290,8 @@ std::vector<FrontCase> FrontCases() {
        {"-R"},
        78,
        "",
-       "last: kol-vane: KOL-VANE.CFG: not found\n",
+       "last: kol-vane: KOL-VANE.CFG: not found in @/board (run in the board's directory, or "
+       "give it with --directory=DIR)\n",
        {"GAME"}},
       {"no game directory",
        [](const ScratchDir& dir) { SetBoardLine(dir, 4, ".\\NOGAME"); },

@@ -2,6 +2,8 @@
 // DOS line surprises with or passes over, files edited on this host, --check, and the warnings
 // of a run that will not do all it was asked. Every case lists the board before and after.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -439,6 +441,41 @@ TEST(SysopDay, CheckNamesEachProblemWithItsFileAndLine) {
     }
     EXPECT_EQ(dir.Entries(), before);
   }
+}
+
+}  // namespace
+}  // namespace kv::testing
+
+namespace kv::testing {
+namespace {
+
+// The bulletin may be written, its directory not: the message names the directory, where the
+// replacement is made. Root writes any directory, so the run is then made as nobody.
+TEST(SysopDay, AnUnwritableBulletinDirectoryIsNamed) {
+  const bool root = geteuid() == 0;
+  if (root && access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs setpriv as root";
+  ScratchDir top;
+  const std::string board = top.File("board");
+  std::filesystem::create_directory(board);
+  std::filesystem::copy(std::string(KV_SOURCE_DIR) + "/samples", board,
+                        std::filesystem::copy_options::recursive);
+  for (const std::string& name : kRankings) WriteBytes(board + "/" + name, "yesterday");
+  RunOptions options;
+  if (root) {
+    chmod(top.Path().c_str(), 0755);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(board)) {
+      ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chown(board.c_str(), 65534, 65534), 0);
+    options.launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  chmod(board.c_str(), 0555);
+  const RunResult run = RunKolVane(board, {"-R"}, options);
+  chmod(board.c_str(), 0755);
+  EXPECT_EQ(run.status, 74);
+  EXPECT_EQ(run.err, "kol-vane: RANKING.ANS: Permission denied (the directory " + board +
+                         " may not be written, and the file is replaced from there)\n");
+  for (const std::string& name : kRankings) EXPECT_EQ(ReadBytes(board + "/" + name), "yesterday");
 }
 
 }  // namespace
