@@ -1,11 +1,11 @@
 // The long options, parted from the DOS switches.
 #include "shell/options.h"
 
-#include "shell/program.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "shell/program.h"
 
 namespace kv::shell {
 namespace {
