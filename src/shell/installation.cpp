@@ -122,7 +122,9 @@ void RequireGameConfig(screen::Screen& screen, const platform::Drives& drives,
   if (platform::FileExists(drives, path)) return;
   // A drive the emulator has but this host does not know is no missing file either.
   platform::RequireMappedDrive(drives, path);
-  ShowGameConfigMissing(screen, LookupCause(drives, path));
+  // The game directory is the sysop's line 4: a typo there is the usual cause.
+  ShowGameConfigMissing(screen, LookupCause(drives, path) + " (in the game directory of " +
+                                    std::string(ConfigFileName) + " line 4)");
   throw ProgramEnd{kExitNoInput};
 }
 

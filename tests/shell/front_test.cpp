@@ -298,14 +298,16 @@ std::vector<FrontCase> FrontCases() {
        {"-R", "-I"},
        66,
        "",
-       "last: kol-vane: ./NOGAME/VRN.CFG: not found\n",
+       "last: kol-vane: ./NOGAME/VRN.CFG: not found (in the game directory of "
+       "KOL-VANE.CFG line 4)\n",
        kSample},
       {"no VRN.CFG in the game directory",
        [](const ScratchDir& dir) { std::filesystem::remove(dir.File("board/GAME/VRN.CFG")); },
        {"-I"},
        66,
        "",
-       "last: kol-vane: ./GAME/VRN.CFG: not found\n",
+       "last: kol-vane: ./GAME/VRN.CFG: not found (in the game directory of "
+       "KOL-VANE.CFG line 4)\n",
        kSample},
       {"a directory where VRN.CFG should be",
        [](const ScratchDir& dir) {
@@ -315,7 +317,8 @@ std::vector<FrontCase> FrontCases() {
        {"-R"},
        66,
        "",
-       "last: kol-vane: ./GAME/vrn.cfg: Is a directory\n",
+       "last: kol-vane: ./GAME/vrn.cfg: Is a directory (in the game directory of "
+       "KOL-VANE.CFG line 4)\n",
        kSample},
       {"the wrong version",
        [](const ScratchDir& dir) { SetBoardLine(dir, 1, "21"); },
