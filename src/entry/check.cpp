@@ -103,7 +103,11 @@ void CheckColours(Findings& found, const std::string& config, const shell::Colou
 // The bulletins the jobs would write: a flavour on without a file name, and two naming one file.
 void CheckBulletins(Findings& found, const shell::Installation& installation, bool ranking,
                     bool info) {
-  std::vector<const bulletin::FlavourFile*> writing;
+  struct Written {
+    std::string fileName;
+    std::string source;
+  };
+  std::vector<Written> writing;
   std::vector<bulletin::JobSettings> jobs;
   if (ranking) {
     jobs.push_back(
@@ -122,25 +126,26 @@ void CheckBulletins(Findings& found, const shell::Installation& installation, bo
                               " names no file, though its flavour is on (line 5): that "
                               "bulletin is not written");
       }
-      if (file->Writes()) writing.push_back(file);
+      if (file->Writes()) writing.push_back({file->fileName, file->source});
     }
+    if (job.json.Writes()) writing.push_back({job.json.fileName, job.json.source});
   }
   for (std::size_t i = 0; i < writing.size(); ++i) {
     const std::string path = std::filesystem::path(platform::ShownPath(platform::HostPath(
-                                                       installation.drives, writing[i]->fileName)))
+                                                       installation.drives, writing[i].fileName)))
                                  .lexically_normal()
                                  .string();
     for (std::size_t j = 0; j < i; ++j) {
       const std::string earlier =
           std::filesystem::path(
-              platform::ShownPath(platform::HostPath(installation.drives, writing[j]->fileName)))
+              platform::ShownPath(platform::HostPath(installation.drives, writing[j].fileName)))
               .lexically_normal()
               .string();
       // DOS takes names that differ in case for one file; a Linux path is its own.
-      const bool dosNames = !platform::IsVerbatim(writing[i]->fileName) &&
-                            !platform::IsVerbatim(writing[j]->fileName);
+      const bool dosNames =
+          !platform::IsVerbatim(writing[i].fileName) && !platform::IsVerbatim(writing[j].fileName);
       if (dosNames ? !platform::EqualIgnoringCase(earlier, path) : earlier != path) continue;
-      found.Add(path, Printable(writing[j]->source) + " and " + Printable(writing[i]->source) +
+      found.Add(path, Printable(writing[j].source) + " and " + Printable(writing[i].source) +
                           " name this one file: only one bulletin ends up in it");
       break;
     }

@@ -105,7 +105,7 @@ void ShowGameConfigMissing(screen::Screen& screen, const std::string& cause) {
 }
 
 void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives) {
-  if (platform::FileExists(drives, ConfigFileName)) return;
+  if (ConfigFileExists(drives)) return;
   std::string cause = LookupCause(drives, ConfigFileName);
   // Most often the run started elsewhere than the board: where it looked, and how to say where.
   if (std::string_view(cause).ends_with(": not found")) {
@@ -118,8 +118,8 @@ void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives) {
 
 void RequireGameConfig(screen::Screen& screen, const platform::Drives& drives,
                        std::string_view gameDirectory) {
+  if (GameConfigExists(drives, gameDirectory)) return;
   const std::string path = GamePath(gameDirectory, GameConfigFileName);
-  if (platform::FileExists(drives, path)) return;
   // A drive the emulator has but this host does not know is no missing file either.
   platform::RequireMappedDrive(drives, path);
   // The game directory is the sysop's line 4: a typo there is the usual cause.
