@@ -5,7 +5,7 @@
 
 #include "config/mockups.h"
 #include "platform/grid.h"
-#include "platform/keyboard.h"
+#include "screen/key.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "shell/config_file.h"
@@ -184,25 +184,22 @@ void ColourConfiguration(screen::Screen& screen, ColourScreenState& state,
   platform::ConsoleWrite(screen.grid, kKeyHelp);
   screen::WindowTitle(screen, kLabelPosition, kLabels[0]);
 
-  const std::string up = platform::ExtendedKey(platform::kScanUp);
-  const std::string down = platform::ExtendedKey(platform::kScanDown);
-  const std::string left = platform::ExtendedKey(platform::kScanLeft);
-  const std::string right = platform::ExtendedKey(platform::kScanRight);
-  const std::string accepted = up + down + left + right + "\r\t\x1b";
+  namespace keys = screen::keys;
+  constexpr std::array<screen::Key, 7> kAccepted = {
+      keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kEnter, keys::kTab, keys::kEsc};
   for (;;) {
     DrawMockUps(screen, colours, state.element);
-    std::string key = screen::GetKey(screen, accepted);
-    // GetKey also lets through plain letters that match a scan code ("H" for Up): ignored.
-    if (key == "\x1b") break;
-    if (key == up) {
+    const screen::Key key = screen::GetKey(screen, kAccepted);
+    if (key == keys::kEsc) break;
+    if (key == keys::kUp) {
       Step(screen, state, colours, true, -1);
-    } else if (key == down) {
+    } else if (key == keys::kDown) {
       Step(screen, state, colours, true, +1);
-    } else if (key == left) {
+    } else if (key == keys::kLeft) {
       Step(screen, state, colours, false, -1);
-    } else if (key == right) {
+    } else if (key == keys::kRight) {
       Step(screen, state, colours, false, +1);
-    } else if (key == "\r" || key == "\t") {
+    } else {
       NextElement(screen, state, colours);
     }
   }
