@@ -274,8 +274,7 @@ void MenuLoop(screen::Screen& screen, const platform::Drives& drives, Settings& 
     const Key key = screen::GetKey(screen);
     if (key == keys::kDown || key == keys::kUp) {
       WriteAt(screen, item.row, 4, item.caption, kWhite, kBlue);
-      const int step =
-          key == keys::kDown ? 1 : static_cast<int>(kMenu.size()) - 1;
+      const int step = key == keys::kDown ? 1 : static_cast<int>(kMenu.size()) - 1;
       current = (current + step) % static_cast<int>(kMenu.size());
     } else if (key == keys::kEsc) {
       if (ExitDialog(screen, drives, settings, colours)) return;

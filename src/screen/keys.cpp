@@ -88,8 +88,7 @@ std::string EditField(Screen& screen, int row, int column, int width, int foregr
     } else if (key == keys::kEnter) {
       if (!changed) edited = saved;
       done = true;
-    } else if (key == keys::kEsc || key == keys::kTab || key == keys::kUp ||
-               key == keys::kDown) {
+    } else if (key == keys::kEsc || key == keys::kTab || key == keys::kUp || key == keys::kDown) {
       edited = saved;
       done = true;
     } else if (key.Printable()) {
