@@ -23,7 +23,7 @@ constexpr int kWindowTop = 2, kWindowLeft = 2, kWindowHeight = 20, kWindowWidth 
 constexpr int kGridTop = 4, kGridLeft = 4;
 constexpr int kForegrounds = 16, kBackgrounds = 8;
 constexpr unsigned char kWindowAttr = 0x0F;  // white on black
-constexpr int kLabelPosition = 5;            // bottom frame line, centred
+constexpr screen::TitlePosition kLabelPosition = screen::TitlePosition::BottomCentre;
 
 constexpr std::string_view kKeyHelp =
     "Arrow Keys to Select Color, [RETURN] or [TAB] to Change Fields, [ESC] to Exit  ";
@@ -174,8 +174,8 @@ void ColourConfiguration(screen::Screen& screen, ColourScreenState& state,
   // A cursor parked after the last mock-up text would only distract.
   platform::ConsoleCursor(screen.grid, false, before.cursorShape);
 
-  screen::OpenWindow(screen, kWindowTop, kWindowLeft, kWindowHeight, kWindowWidth, kWindowAttr, 2,
-                     0, 0);
+  screen::OpenWindow(screen, kWindowTop, kWindowLeft, kWindowHeight, kWindowWidth, kWindowAttr,
+                     screen::Border::Double, screen::Shadow::None, screen::Grow::No);
   DrawGrid(screen);
   ReadElement(state, colours, 0);
   PaintFrame(screen, state, false);

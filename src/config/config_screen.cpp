@@ -182,8 +182,9 @@ void DrawMainScreen(screen::Screen& screen, const Settings& settings) {
           "      Arrow Keys to move UP and DOWN, [ENTER] to Edit entry, [ESC] to Exit      ",
           kBlack, kLightGrey);
 
-  screen::OpenWindow(screen, 3, 2, 19, 76, screen::TextAttr(kWhite, kBlue), 2, 2, 1);
-  screen::WindowTitle(screen, 2, "Vek Kol-Vane Configuration");
+  screen::OpenWindow(screen, 3, 2, 19, 76, screen::TextAttr(kWhite, kBlue), screen::Border::Double,
+                     screen::Shadow::Right, screen::Grow::Yes);
+  screen::WindowTitle(screen, screen::TitlePosition::TopCentre, "Vek Kol-Vane Configuration");
   for (const MenuItem& item : kMenu) {
     WriteAt(screen, item.row, 4, item.caption, kWhite, kBlue);
     if (item.setting != 0) {
@@ -195,9 +196,11 @@ void DrawMainScreen(screen::Screen& screen, const Settings& settings) {
 
 void BulletinSelection(screen::Screen& screen, Settings& settings) {
   using screen::TextAttr;
-  screen::OpenWindow(screen, 3, 5, 13, 70, TextAttr(kBlack, kCyan), 4, 2, 0);
-  screen::WindowTitle(screen, 2, "Bulletin Types and File Names");
-  screen::WindowTitle(screen, 5, "[SPACE] to toggle Active/Inactive, [ENTER] to Edit Filenames");
+  screen::OpenWindow(screen, 3, 5, 13, 70, TextAttr(kBlack, kCyan),
+                     screen::Border::DoubleTopAndBottom, screen::Shadow::Right, screen::Grow::No);
+  screen::WindowTitle(screen, screen::TitlePosition::TopCentre, "Bulletin Types and File Names");
+  screen::WindowTitle(screen, screen::TitlePosition::BottomCentre,
+                      "[SPACE] to toggle Active/Inactive, [ENTER] to Edit Filenames");
   for (int flavour = 0; flavour < 3; ++flavour) {
     const FlavourBlock& block = kFlavours[flavour];
     WriteAt(screen, block.row, 7, block.label, kBlack, kCyan);
@@ -233,8 +236,9 @@ void BulletinSelection(screen::Screen& screen, Settings& settings) {
 
 void CodeSetSelection(screen::Screen& screen, Settings& settings) {
   using screen::TextAttr;
-  screen::OpenWindow(screen, 7, 25, 8, 25, TextAttr(kBlack, kCyan), 4, 2, 0);
-  screen::WindowTitle(screen, 2, "BBS Code Sets");
+  screen::OpenWindow(screen, 7, 25, 8, 25, TextAttr(kBlack, kCyan),
+                     screen::Border::DoubleTopAndBottom, screen::Shadow::Right, screen::Grow::No);
+  screen::WindowTitle(screen, screen::TitlePosition::TopCentre, "BBS Code Sets");
   for (int n = 1; n <= 4; ++n) {
     WriteAt(screen, 8 + n, 27, "( ) " + std::string(colour::CodeSetName(n)), kBlack, kCyan);
   }
@@ -289,7 +293,8 @@ void MenuLoop(screen::Screen& screen, const platform::Drives& drives, Settings& 
       } else if (current == kCodeSetItem) {
         CodeSetSelection(screen, settings);
       } else if (current == kColourItem) {
-        screen::OpenWindow(screen, 1, 1, 25, 80, screen::TextAttr(kWhite, kBlack), 0, 0, 0);
+        screen::OpenWindow(screen, 1, 1, 25, 80, screen::TextAttr(kWhite, kBlack),
+                           screen::Border::None, screen::Shadow::None, screen::Grow::No);
         ColourScreenState colourScreen;
         ColourConfiguration(screen, colourScreen, colours);
         screen::RemoveWindow(screen);

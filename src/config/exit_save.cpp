@@ -12,8 +12,9 @@ namespace kv::config {
 bool ExitDialog(screen::Screen& screen, const platform::Drives& drives,
                 const shell::Settings& settings, const shell::ColourTable& colours) {
   using screen::TextAttr;
-  screen::OpenWindow(screen, 8, 22, 5, 30, TextAttr(14, 3), 1, 2, 1);
-  screen::WindowTitle(screen, 2, "[Exit Configuration]");
+  screen::OpenWindow(screen, 8, 22, 5, 30, TextAttr(14, 3), screen::Border::Single,
+                     screen::Shadow::Right, screen::Grow::Yes);
+  screen::WindowTitle(screen, screen::TitlePosition::TopCentre, "[Exit Configuration]");
   screen::WindowPrintCentred(screen, 2, "Save Your Changes (Y/n)?", TextAttr(14, 3));
   screen::WindowPrintCentred(screen, 3, "[ESC] to Continue", TextAttr(15, 3));
 
