@@ -63,6 +63,8 @@ void PutCell(screen::Screen& screen, int row, int column, Cell cell) {
 }
 
 // What the undisturbed grid window shows at a cell of its interior.
+// Swappable by type only: a cell of the screen, row then column as everywhere.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 Cell GridCell(int row, int column) {
   int f = row - kGridTop;
   int offset = column - kGridLeft;

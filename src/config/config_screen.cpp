@@ -136,6 +136,8 @@ void ToggleFlavour(screen::Screen& screen, Settings& settings, int flavour) {
 }
 
 // Edits one file name of the flavour; an ASCII name is copied into blank ANSI and CODED names.
+// Swappable by type only: the flavour, then the row and setting of its file name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void EditFileName(screen::Screen& screen, Settings& settings, int flavour, int row, int setting,
                   const std::array<int, 2>& copies) {
   bool insertMode = true;

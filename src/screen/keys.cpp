@@ -11,6 +11,8 @@ namespace {
 
 // The field's cells: the text, then blanks up to the width, in the field's colours. Only the
 // first `width` characters of a text that is too long are shown.
+// Swappable by type only: row, column, width of the field, as EditField takes them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void ShowField(platform::Grid& grid, int row, int column, std::size_t width,
                const std::string& text) {
   std::string cells = text.substr(0, width);
@@ -37,6 +39,8 @@ Key GetKey(Screen& screen, std::span<const Key> accepted) {
   }
 }
 
+// Swappable by type only: the field editor's arguments, in their documented order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string EditField(Screen& screen, int row, int column, int width, int foreground,
                       int background, std::string& text, bool& insertMode) {
   platform::Grid& grid = screen.grid;

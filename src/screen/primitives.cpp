@@ -18,6 +18,8 @@ bool OnScreen(int row, int column) {
 
 }  // namespace
 
+// Swappable by type only: a rectangle as every primitive takes it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void QFILL(Screen& screen, int row, int column, int height, int width, unsigned char ch,
            unsigned char attr) {
   for (int r = row; r < row + height; ++r) {
@@ -27,6 +29,8 @@ void QFILL(Screen& screen, int row, int column, int height, int width, unsigned 
   }
 }
 
+// Swappable by type only: a rectangle as every primitive takes it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void QSAVE(const Screen& screen, int row, int column, int height, int width,
            std::span<platform::Cell> saved) {
   std::size_t index = 0;
@@ -38,6 +42,8 @@ void QSAVE(const Screen& screen, int row, int column, int height, int width,
   }
 }
 
+// Swappable by type only: a rectangle as every primitive takes it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void QREST(Screen& screen, int row, int column, int height, int width,
            std::span<const platform::Cell> saved) {
   std::size_t index = 0;
@@ -60,6 +66,8 @@ void QTEXT(Screen& screen, int row, int column, std::string_view text, unsigned 
   }
 }
 
+// Swappable by type only: the centring primitive's arguments, in the toolkit's order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void QCENTRE(Screen& screen, int row, int leftColumn, int rightColumn, std::string_view text,
              unsigned char attr) {
   // Floor division, so a text wider than the span starts left of the left column.

@@ -56,6 +56,8 @@ int TextAttr(int foreground, int background) {
   return attr;
 }
 
+// Swappable by type only: a rectangle as every primitive takes it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 GrowingAnimation GrowingFrames(int topRow, int leftColumn, int height, int width) {
   GrowingAnimation animation;
   if (height <= 0 || width <= 0) return animation;
@@ -152,6 +154,8 @@ void RemoveWindow(Screen& screen) {
   PresentScreen(screen);
 }
 
+// Swappable by type only: a rectangle, then its colour, as OpenWindow takes them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void DrawBox(Screen& screen, int topRow, int leftColumn, int height, int width, int attribute,
              Border border) {
   if (height < 3 || width < 3) return;
