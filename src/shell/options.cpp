@@ -68,10 +68,15 @@ void Store(Options& options, const LongOption& option, std::string value) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
   }
-  if (option.bulletinFile >= 0) options.bulletinFiles[option.bulletinFile] = std::move(value);
   if (option.flag != nullptr) options.*option.flag = true;
-  if (option.text != nullptr) options.*option.text = std::move(value);
-  if (option.list != nullptr) (options.*option.list).push_back(std::move(value));
+  // An option takes its value as a bulletin's file, one text or into a list, never two of them.
+  if (option.bulletinFile >= 0) {
+    options.bulletinFiles[option.bulletinFile] = std::move(value);
+  } else if (option.text != nullptr) {
+    options.*option.text = std::move(value);
+  } else if (option.list != nullptr) {
+    (options.*option.list).push_back(std::move(value));
+  }
 }
 
 std::string OptionColumn(const LongOption& option) {
