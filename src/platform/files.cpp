@@ -152,6 +152,21 @@ int DriveIndex(std::string_view dosName) {
   return -1;
 }
 
+// The components of a name on a drive with "." and ".." resolved as DOS resolves them: ".."
+// of the drive's root is the root, so no name leads above the drive's directory.
+std::vector<std::string> WithinDrive(const std::vector<std::string>& components) {
+  std::vector<std::string> kept;
+  for (const std::string& component : components) {
+    if (component == ".") continue;
+    if (component == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(component);
+  }
+  return kept;
+}
+
 mode_t NewFileMode() {
   static const mode_t mode = [] {
     mode_t mask = umask(0);
@@ -213,15 +228,18 @@ void ChangeDirectory(const std::string& hostDirectory) {
 std::string HostPath(const Drives& drives, std::string_view dosName) {
   std::string path;
   const int drive = DriveIndex(dosName);
-  if (drive >= 0 && !drives.directories[drive].empty()) {
+  const bool onDrive = drive >= 0 && !drives.directories[drive].empty();
+  if (onDrive) {
     // The drive's directory is its root, whether the name goes on with a backslash or not.
     path = drives.directories[drive];
     dosName.remove_prefix(2);
   } else if (!dosName.empty() && IsSeparator(dosName.front())) {
     path = "/";
   }
+  std::vector<std::string> components = Components(dosName);
+  if (onDrive) components = WithinDrive(components);
   bool lookingUp = true;
-  for (const std::string& component : Components(dosName)) {
+  for (const std::string& component : components) {
     std::string name;
     if (lookingUp && component != "." && component != "..") {
       name = FindEntry(path, component);
@@ -261,6 +279,23 @@ bool FileExists(const Drives& drives, std::string_view dosName) {
   }
   closedir(dir);
   return found;
+}
+
+bool RegularFileOrNothing(const Drives& drives, std::string_view dosName) {
+  if (FileExists(drives, dosName)) return true;
+  if (HoldsNul(dosName) || UnmappedDrive(drives, dosName) != 0) return false;
+  const std::string path = HostPath(drives, dosName);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw FileError{path, SystemError(errno)};
+  }
+  if (S_ISLNK(info.st_mode) && stat(path.c_str(), &info) != 0) {
+    throw FileError{path, "is a symbolic link that leads to no file (" + SystemError(errno) + ")"};
+  }
+  const std::string kind = NotReplaceable(path);
+  throw FileError{path, "is " + (kind.empty() ? std::string("no regular file") : kind) +
+                            ", not a regular file"};
 }
 
 LookupFailure WhyNotFound(const Drives& drives, std::string_view dosName) {

@@ -51,6 +51,12 @@ std::string HostPath(const Drives& drives, std::string_view dosName);
 // the last component match as on DOS.
 bool FileExists(const Drives& drives, std::string_view dosName);
 
+// True when a regular file of that name exists, false when nothing at all is there (no entry,
+// or a directory on the way missing). Anything else at that name (a directory, FIFO, device,
+// socket, or a symbolic link leading to no file) throws FileError naming it: a file the run
+// must read is not taken for missing when something stands in its place.
+bool RegularFileOrNothing(const Drives& drives, std::string_view dosName);
+
 // Why FileExists found no file of that name, for a message naming the cause.
 struct LookupFailure {
   std::string path;         // host path of what is at fault: the file, or a directory on the way
