@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -345,9 +346,25 @@ struct InputFile::State {
   std::size_t length = 0;
   std::size_t limit = 0;  // the first Ctrl-Z in the buffer, or its length
   bool ended = false;     // end of file or Ctrl-Z seen
+  // Opened by OpenWaiting: each read waits for data first, in `wait` when one is given.
+  bool waiting = false;
+  InputFile::ReadWait wait;
 
   ~State() {
     if (fd >= 0) close(fd);
+  }
+
+  // A FIFO that no writer has opened yet reads as its end: its data, or its writer's end, is
+  // waited for first.
+  void WaitForData() {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 0) > 0) return;
+    if (wait) {
+      wait(fd);
+      return;
+    }
+    while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
   }
 
   bool Fill() {
@@ -365,9 +382,11 @@ struct InputFile::State {
       bytesTaken += step;
       got = static_cast<ssize_t>(step);
     } else {
-      do {
+      for (;;) {
+        if (waiting) WaitForData();
         got = read(fd, buffer.data(), buffer.size());
-      } while (got < 0 && errno == EINTR);
+        if (got >= 0 || (errno != EINTR && errno != EAGAIN)) break;
+      }
     }
     if (got < 0) throw FileError{name, SystemError(errno)};
     position = 0;
@@ -460,6 +479,24 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
       nanosleep(&pause, nullptr);
     }
   }
+  InputFile file;
+  file.state_ = std::move(state);
+  return file;
+}
+
+void InputFile::WaitWith(ReadWait wait) {
+  if (state_) state_->wait = std::move(wait);
+}
+
+InputFile OpenWaiting(const Drives& drives, std::string_view dosName) {
+  RequireMappedDrive(drives, dosName);
+  auto state = std::make_unique<InputFile::State>();
+  state->name = HostPath(drives, dosName);
+  if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
+  state->fd = open(state->name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
+  struct stat info {};
+  state->waiting = fstat(state->fd, &info) == 0 && !S_ISREG(info.st_mode);
   InputFile file;
   file.state_ = std::move(state);
   return file;

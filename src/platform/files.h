@@ -100,12 +100,18 @@ class InputFile {
   const std::string& Name() const;
   void Close();
 
+  // For a file opened by OpenWaiting: called with its descriptor whenever the next read would
+  // wait for data; it returns when the file is worth reading again, or throws to give up.
+  using ReadWait = std::function<void(int fd)>;
+  void WaitWith(ReadWait wait);
+
   struct State;
 
  private:
   std::unique_ptr<State> state_;
   friend InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared);
   friend InputFile ReadingBytes(std::string bytes, std::string name);
+  friend InputFile OpenWaiting(const Drives& drives, std::string_view dosName);
 };
 
 // Bytes held in memory, read as a file of them would be: the readers take them the same way.
@@ -121,6 +127,11 @@ using FileOpener = std::function<InputFile()>;
 // another process holds a conflicting lock it retries for a short, bounded time and then
 // throws FileError. Any failure to open throws FileError naming the file and the system error.
 InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared);
+
+// Opens a file that may be a FIFO for reading, without a lock: the open does not wait for a
+// writer, and every read that would wait for data waits in the file's ReadWait (without one,
+// until data or the writer's end comes), so a reader can do something else meanwhile.
+InputFile OpenWaiting(const Drives& drives, std::string_view dosName);
 
 // A file being written: the bytes go to a temporary file created exclusively in the target's
 // directory (".NAME.kv-XXXXXX", NAME cut where the whole would be too long for a directory
