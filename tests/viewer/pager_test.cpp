@@ -103,6 +103,35 @@ TEST_F(PagerTest, LongNamesKeepTheirEnd) {
   EXPECT_EQ(Status().rfind(" ..." + name.substr(name.size() - 27) + "  rows 1-1", 0), 0u);
 }
 
+// The keys always fit the status row: the name gives way, down to its end only.
+TEST_F(PagerTest, LongNamesNeverPushTheKeysOffTheRow) {
+  struct Case {
+    std::size_t length;
+    int rows;
+    std::string keys;
+  } cases[] = {
+      {24, 60, "  rows 1-24  Space: next page  Enter: next row  q: quit"},
+      {25, 60, "  rows 1-24  Space: next page  Enter: next row  q: quit"},
+      {60, 60, "  rows 1-24  Space: next page  Enter: next row  q: quit"},
+      {60, 3, "  rows 1-3  (end)  Space, Enter or q: quit"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.length - 12, 'd') + "\\RANKING.ANS";
+    ViewSource source = Source(c.rows);
+    Pager pager = StartPager(source, name);
+    DrawPager(screen_, pager);
+    const std::string status = Status();
+    const std::size_t room = 80 - 1 - c.keys.size();
+    const std::string shown = name.size() <= std::min<std::size_t>(room, 30)
+                                  ? name
+                                  : "..." + name.substr(name.size() -
+                                                        (std::min<std::size_t>(room, 30) - 3));
+    const std::string expected = " " + shown + c.keys;
+    EXPECT_EQ(status, expected + std::string(80 - expected.size(), ' ')) << c.length;
+    EXPECT_NE(status.find("\\RANKING.ANS  rows"), std::string::npos) << c.length;
+  }
+}
+
 TEST_F(PagerTest, RunPagerReadsKeysUntilTheEnd) {
   ViewSource source = Source(30);
   testing::QueueKeys(keys_, " q");
