@@ -16,18 +16,20 @@ class HtmlOutput final : public Encoder {
     // The very bytes of the ANSI bulletin, so the page shows what it shows, whatever the colour
     // table holds (a fixed highlight keeps the background in force, a hand-edited value that
     // selects nothing leaves the colour as it was).
+    GatherHtmlData(data_, line);
     ansiLine_.clear();
     ansi_->Put(line, ansiLine_);
     ansiLine_.resize(ansiLine_.size() - 2);  // its CR LF
     AppendHtmlLine(out, colour::ReadShownLine(screen_, ansiLine_));
   }
-  void End(std::string& out) override { out += HtmlPageEnd(); }
+  void End(std::string& out) override { out += HtmlPageEnd(HtmlDataSection(data_, title_)); }
 
  private:
   std::string title_;
   std::unique_ptr<Encoder> ansi_;
   colour::CodeReader screen_;  // ANSI sequences only, colours carried from line to line
   std::string ansiLine_;
+  HtmlData data_;  // the tables, written after the painted lines
 };
 
 }  // namespace

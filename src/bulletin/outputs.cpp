@@ -126,6 +126,8 @@ class Broadcast {
     Line& slot = ring_[filled_ % kBatches].lines[pending_++];
     slot.text.swap(line.text);
     slot.runs.swap(line.runs);
+    slot.cells.swap(line.cells);
+    slot.data = line.data;
     if (pending_ == kBatchLines) Publish();
     return true;
   }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "bulletin/common_lines.h"
+#include "bulletin/json.h"
 #include "bulletin/line.h"
 #include "bulletin/names.h"
 #include "bulletin/outputs.h"
@@ -14,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/standard_output.h"
 #include "ranking/military_rank.h"
+#include "ranking/ranking_json.h"
 #include "ranking/winners.h"
 #include "screen/windows.h"
 #include "shell/conventions.h"
@@ -57,6 +59,7 @@ void ColumnTitleLine(Line& line) {
   line.In(kTitles).Put(" Player's Name         ").In(kOutline).Put("  ").Put(box::kThinVertical);
   line.In(kTitles).Put(" Points ").In(kOutline).Put(box::kThinVertical);
   line.In(kTitles).Put("  Official Military Rank        ").In(kOutline).Put(box::kVertical);
+  line.Says(bulletin::Data::kHeader, {"Rank", "Player's Name", "Points", "Official Military Rank"});
 }
 
 void ResetLine(Line& line, const std::string& resetPointsText) {
@@ -88,13 +91,14 @@ struct PlayerLines {
     }
     line.text = shape.text;
     line.runs = shape.runs;
+    line.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
   }
 
   void BuildShape(float points) {
-    std::string pointsCell = "  ";
+    pointsCell = "  ";
     shell::AppendRightAligned(pointsCell, shell::RoundHalfEven(points), 4);
     pointsCell += "  ";
-    const std::string title = MilitaryRankTitle(points, rankStep);
+    title = MilitaryRankTitle(points, rankStep);
 
     shape.Clear();
     shape.Put(kBox.margin).Put(box::kVertical).In(kRanking).Put(number).Put("  ");
@@ -113,7 +117,7 @@ struct PlayerLines {
   static constexpr std::size_t kNumberAt = 2;
 
   float rankStep;
-  std::string number, name;
+  std::string number, name, pointsCell, title;
   Line shape;
   std::size_t nameAt = 0, numberWidth = 0;
   bool built = false;
@@ -141,21 +145,28 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   ColumnTitleLine(line);
   put();
   Rule(line, box::kDoubleThinCross);
+  line.Says(bulletin::Data::kTable, {"Players in order of the ranking"});
   put();
 
   PlayerLines players(job.rankStep);
   platform::InputFile winners = openWinners();
-  ReadWinners(winners, job.pointsThreshold, [&](const WinnerRecord& record) {
-    players.Build(line, record);
-    sink(line);
-  });
+  ReadWinners(
+      winners, job.pointsThreshold,
+      [&](const WinnerRecord& record) {
+        players.Build(line, record);
+        sink(line);
+      },
+      job.top);
   line.Clear();
 
   Rule(line, box::kDoubleThinUp);
   put();
+  const platform::DateTime now = platform::Now();
+  const std::string date = bulletin::UpdateDateText(now);
   bulletin::UpdateLine(
       line, kBox, {"Bulletin Last Updated on ", kHeaderFooter, kSysopTimeDate, 13, true, 13, true},
-      bulletin::UpdateDateText(platform::Now()), timeText);
+      date, timeText);
+  line.Says(bulletin::Data::kUpdated, {bulletin::IsoDateTime(now), date + " at " + timeText});
   put();
   bulletin::MakerLine(line, kBox, {8, 7, "  ", "Vek BBS", ":", " (", ")", " "});
   put();
@@ -202,9 +213,9 @@ void CloseRankingProgressDisplay(screen::Screen& screen) {
 void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installation) {
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
-  if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html})) {
-    platform::WriteLine(platform::Stream::Error,
-                        shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
+  if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
+    platform::WriteDiagnostic(platform::Severity::Warning,
+                              shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
   }
 
   const platform::DateTime start = platform::Now();
@@ -212,7 +223,7 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   OpenRankingProgressDisplay(screen);
   installation.colourTable = shell::ReadColourTable(job.drives, installation.sharedOpen);
   const colour::EncodedColours colours =
-      colour::EncodeColours(installation.colourTable, job.codeSet);
+      colour::EncodeColours(installation.colourTable, job.codeSet, colour::Bulletin::kRanking);
 
   const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
   // The flavours are committed in this order, the web page after them; one after another,
@@ -223,6 +234,13 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
       [&](const bulletin::LineSink& put) {
         BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
       });
+  // After the bulletins, and like them only when there are winners to list.
+  if (job.json.Writes() && platform::FileExists(job.drives, winners)) {
+    platform::OutputFile document(job.drives, job.json.fileName);
+    BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, job,
+                     [&] { return OpenWinners(job); });
+    document.Commit();
+  }
 
   CloseRankingProgressDisplay(screen);
 }

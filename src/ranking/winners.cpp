@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
+#include "shell/options.h"
 #include "shell/program.h"
 
 namespace kv::ranking {
@@ -35,6 +36,8 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation) {
   job.ansi = settings.ansi;
   job.coded = settings.coded;
   job.html = settings.html;
+  job.json = settings.json;
+  job.top = shell::TopCount(installation.options);
   job.codeSet = settings.codeSet;
   job.codedSet = settings.codedSet;
 
@@ -49,7 +52,9 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation) {
   job.pointsThreshold = static_cast<float>(
       shell::LenientNumber(shell::GameConfigValue(lines, shell::kPointsThresholdLine)));
   if (withReset) {
-    job.resetPointsText = ResetPointsText(shell::GameConfigValue(lines, shell::kPointsResetLine));
+    const std::string& reset = shell::GameConfigValue(lines, shell::kPointsResetLine);
+    job.resetPointsText = ResetPointsText(reset);
+    job.resetPoints = static_cast<float>(shell::LenientNumber(reset));
   }
   return job;
 }
@@ -64,10 +69,12 @@ void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver) {
   ReadWinners(file, job.pointsThreshold, receiver);
 }
 
-void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver) {
+void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver,
+                 std::int64_t limit) {
   std::string points;
   std::string name;
   long long number = 0;
+  std::int64_t listed = 0;
   do {
     ++number;
     // The game writes a name after every points value; anything less is a broken file.
@@ -81,7 +88,10 @@ void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerR
                       "the file ends inside record " + std::to_string(number) + " (no name)"};
     }
     const float value = static_cast<float>(shell::LenientNumber(points));
-    if (value >= pointsThreshold) receiver(WinnerRecord{number, name, value});
+    if (value >= pointsThreshold) {
+      receiver(WinnerRecord{number, name, value});
+      if (++listed == limit) break;
+    }
   } while (!file.AtEnd());
   file.Close();
 }

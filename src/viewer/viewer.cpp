@@ -46,10 +46,10 @@ void WaitForDataOrQuit(screen::Screen& screen, int fd) {
 
 const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
   if (request.codeSet != nullptr) return request.codeSet;
-  if (!platform::FileExists(request.drives, shell::ConfigFileName)) return nullptr;
+  if (!shell::ConfigFileExists(request.drives)) return nullptr;
   // Line 6 is all the viewer needs: a file cut short after it still names the code set.
   constexpr int kCodeSetLine = shell::kCodeSet + 1;
-  platform::InputFile file = platform::OpenForReading(request.drives, shell::ConfigFileName, false);
+  platform::InputFile file = shell::OpenConfigFile(request.drives, false);
   std::string line;
   for (int read = 0; read < kCodeSetLine; ++read) {
     if (!file.ReadLine(line)) {

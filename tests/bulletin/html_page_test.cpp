@@ -55,7 +55,8 @@ TEST(HtmlPage, DocumentStartIsStandaloneAndEscapesTheTitle) {
   EXPECT_EQ(start.find("://"), std::string::npos);
   EXPECT_EQ(start.find("url("), std::string::npos);
   EXPECT_EQ(start.find("@import"), std::string::npos);
-  EXPECT_EQ(start.substr(start.size() - 5), "<pre>");
+  // The painted bulletin is for the eye; screen readers read the tables after it.
+  EXPECT_EQ(start.substr(start.size() - 24), "<pre aria-hidden=\"true\">");
   EXPECT_EQ(HtmlPageEnd(), "</pre>\n</body>\n</html>\n");
 }
 
