@@ -53,14 +53,14 @@ TEST(Cp437, FirstCharacterTheCodePageLacks) {
     const char* bytes;
     long code;
   } cases[] = {
-      {"-Ar\xC3\xA4nk.txt", "", -1},                      // all in the code page
+      {"-Ar\xC3\xA4nk.txt", "", -1},  // all in the code page
       {"", "", -1},
       {"new-\xE2\x82\xAC.txt \xF0\x9F\x98\x80", "\xE2\x82\xAC", 0x20AC},  // the first one
       {"x\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", 0x1F600},
-      {"a\xC2\x85", "\xC2\x85", 0x85},                  // a C1 control
-      {"a\xFF\xE2\x82\xAC", "\xFF", -1},                // a malformed byte comes first
-      {"\xE2\x82", "\xE2", -1},                          // cut short
-      {"\xC0\x80", "\xC0", -1},                          // overlong
+      {"a\xC2\x85", "\xC2\x85", 0x85},    // a C1 control
+      {"a\xFF\xE2\x82\xAC", "\xFF", -1},  // a malformed byte comes first
+      {"\xE2\x82", "\xE2", -1},           // cut short
+      {"\xC0\x80", "\xC0", -1},           // overlong
   };
   for (const Case& c : cases) {
     const LackedCharacter lacked = FirstCharacterCp437Lacks(c.text);

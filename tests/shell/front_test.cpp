@@ -348,7 +348,9 @@ std::vector<FrontCase> FrontCases() {
        kSample},
       {"a C1 control in a word is shown escaped",
        nullptr,
-       {"-R", "-Ar\xC2\x9B" "2J.txt"},
+       {"-R",
+        "-Ar\xC2\x9B"
+        "2J.txt"},
        64,
        "",
        "kol-vane: '-Ar<U+009B>2J.txt': code page 437 has no '<U+009B>' (U+009B); the switches "
