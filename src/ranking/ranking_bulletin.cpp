@@ -238,7 +238,8 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   // WINNERS.VRN is read anew for each.
   bulletin::RunPasses(
       job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, colours,
-      Large(job.drives, winners), [&] { return platform::FileExists(job.drives, winners); },
+      Large(job.drives, winners),
+      [&] { return platform::RegularFileOrNothing(job.drives, winners); },
       [&](const bulletin::LineSink& put) {
         BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
       });
