@@ -326,7 +326,7 @@ TEST(ViewCommand, QuitsWhileAFifoHasNoData) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     // Open for reading and writing, the test holds a writer's end without waiting for a reader.
     const int held = writer ? open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
-    TmuxSession tmux(dir.Path(), {"--view", "live.ans"});
+    TmuxSession tmux(dir.Path(), {"--view", "LIVE.ANS"});
     // The pager has the screen (the alternate screen is on) while the file gives nothing.
     for (int tries = 0; tries < 100 && tmux.PaneFormat("#{alternate_on}") != "1"; ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
