@@ -1,14 +1,6 @@
 #include "bulletin/outputs.h"
 
-#include <pthread.h>
-#include <signal.h>
-
-#include <algorithm>
-#include <array>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <thread>
 
 namespace kv::bulletin {
 namespace {
@@ -87,268 +79,67 @@ OutputSet OpenOutputs(const platform::Drives& drives,
 
 namespace {
 
-void PassesOneAfterAnother(const platform::Drives& drives,
-                           std::initializer_list<const FlavourFile*> order,
-                           const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
-                           const std::function<bool()>& ready, const PassBody& body) {
-  for (const FlavourFile* file : order) {
-    if (!ready()) continue;
-    if (!file->Writes()) continue;
-    Output output(drives, *file, codeSet, colours);
-    output.ReserveChunk();
-    body([&output](const Line& line) { output.Put(line); });
-    output.Finish();
-    output.Commit();
-  }
-}
-
-// The lines built once, on their way to every output: a ring of batches that the builder fills
-// and every reader takes in turn. A batch is filled again once every reader still reading has
-// taken it.
-class Broadcast {
- public:
-  static constexpr std::size_t kBatchLines = 1024;
-  static constexpr std::size_t kBatches = 8;
-  static constexpr std::size_t kWake = kBatches / 2;
-  static constexpr std::size_t kGone = static_cast<std::size_t>(-1);
-
-  struct Batch {
-    std::vector<Line> lines = std::vector<Line>(kBatchLines);
-    std::size_t count = 0;
-  };
-
-  explicit Broadcast(std::size_t readers) : taken_(readers, 0) {}
-
-  // The builder: one more line. False when no reader is left to take it.
-  // The line is taken, not copied: the builder gets an older one back to build the next in.
-  bool Put(Line& line) {
-    if (pending_ == 0 && !WaitForRoom()) return false;
-    Line& slot = ring_[filled_ % kBatches].lines[pending_++];
-    slot.text.swap(line.text);
-    slot.runs.swap(line.runs);
-    if (pending_ == kBatchLines) Publish();
-    return true;
-  }
-  // The builder: no more lines; `complete` when the bulletin was built to its end.
-  void Close(bool complete) {
-    if (complete && pending_ > 0) Publish();
-    std::lock_guard<std::mutex> lock(mutex_);
-    closed_ = true;
-    complete_ = complete;
-    ready_.notify_all();
-  }
-
-  // Reader i: its next batch, or null at the end (then Complete() tells whether the bulletin
-  // ended or its building failed).
-  const Batch* Take(std::size_t i) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!(taken_[i] < filled_ || closed_ || i > limit_)) {
-      // Caught up: sleep until a few batches are there, not for each one.
-      ++readersWaiting_;
-      while (!(taken_[i] + kWake <= filled_ || closed_ || i > limit_)) {
-        wakeAt_ = std::min(wakeAt_, taken_[i] + kWake);
-        ready_.wait(lock);
-      }
-      --readersWaiting_;
-    }
-    if (i > limit_ || taken_[i] >= filled_ || (closed_ && !complete_)) return nullptr;
-    return &ring_[taken_[i] % kBatches];
-  }
-  void Release(std::size_t i) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++taken_[i];
-    if (builderWaiting_ && Roomy()) room_.notify_all();
-  }
-  bool Complete() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return closed_ && complete_;
-  }
-  // Reader i stops reading; with `failed`, the readers after it stop too: their outputs would
-  // not be committed.
-  void Leave(std::size_t i, bool failed) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    taken_[i] = kGone;
-    if (failed) StopAfterLocked(i);
-    room_.notify_all();
-    ready_.notify_all();
-  }
-  // The readers after reader i stop.
-  void StopAfter(std::size_t i) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    StopAfterLocked(i);
-    room_.notify_all();
-    ready_.notify_all();
-  }
-
- private:
-  bool WaitForRoom() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!NoReader() && OldestTaken() + kBatches <= filled_) {
-      // The ring is full: sleep until half of it is free again.
-      builderWaiting_ = true;
-      room_.wait(lock, [&] { return NoReader() || Roomy(); });
-      builderWaiting_ = false;
-    }
-    return !NoReader();
-  }
-  void Publish() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ring_[filled_ % kBatches].count = pending_;
-    ++filled_;
-    pending_ = 0;
-    if (readersWaiting_ > 0 && filled_ >= wakeAt_) {
-      wakeAt_ = kGone;
-      ready_.notify_all();
-    }
-  }
-  bool Roomy() const { return OldestTaken() + kBatches >= filled_ + kWake; }
-  void StopAfterLocked(std::size_t i) {
-    if (i < limit_) limit_ = i;
-  }
-  bool NoReader() const {
-    for (std::size_t i = 0; i < taken_.size(); ++i) {
-      if (taken_[i] != kGone && i <= limit_) return false;
-    }
-    return true;
-  }
-  std::size_t OldestTaken() const {
-    std::size_t oldest = kGone;
-    for (std::size_t i = 0; i < taken_.size(); ++i) {
-      if (taken_[i] != kGone && i <= limit_) oldest = std::min(oldest, taken_[i]);
-    }
-    return oldest;
-  }
-
-  std::mutex mutex_;
-  std::condition_variable ready_, room_;
-  std::array<Batch, kBatches> ring_;
-  std::size_t filled_ = 0;          // batches handed over
-  std::vector<std::size_t> taken_;  // per reader: batches taken and done with
-  std::size_t limit_ = kGone;       // readers after this one stop
-  bool closed_ = false, complete_ = false;
-  std::size_t pending_ = 0;  // lines in the batch being filled (the builder's own)
-  int readersWaiting_ = 0;
-  std::size_t wakeAt_ = kGone;  // the fewest batches handed over that wake a reader
-  bool builderWaiting_ = false;
-};
-
 // The end of the building when no output is left to take the lines.
 struct NoOutputLeft {};
 
-// An output written on a thread of its own: how it ended.
-struct SideOutput {
-  Output output;
+}  // namespace
+
+// The bulletin is built once and every line goes to every output in turn: a winners file is
+// read once, and the disk, not the encoding, sets the pace. What a failure leaves is what
+// writing the flavours one after another would: the outputs before the failing one are
+// completed and committed, the failing one and those after it are dropped.
+void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
+               const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
+               const std::function<bool()>& ready, const PassBody& body) {
+  // The temporary files are made in pass order. A file that cannot be made ends the passes
+  // there; the outputs before it are still written and committed.
+  std::vector<Output> outputs;
   std::exception_ptr failure;
-  std::thread thread;
-};
-
-// The ending signals go to the main thread only: its handler removes every temporary file,
-// and no writer thread is ever between making one and noting it.
-struct EndingSignalsBlocked {
-  EndingSignalsBlocked() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
-    pthread_sigmask(SIG_BLOCK, &ending, &previous);
-  }
-  ~EndingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
-  sigset_t previous;
-};
-
-void WriteSideOutput(SideOutput& side, std::size_t i, Broadcast& lines) {
-  try {
-    while (const Broadcast::Batch* batch = lines.Take(i)) {
-      for (std::size_t n = 0; n < batch->count; ++n) side.output.Put(batch->lines[n]);
-      lines.Release(i);
-    }
-    if (lines.Complete()) side.output.Finish();
-    lines.Leave(i, false);
-  } catch (...) {
-    side.failure = std::current_exception();
-    lines.Leave(i, true);
-  }
-}
-
-void PassesSideBySide(const platform::Drives& drives,
-                      std::initializer_list<const FlavourFile*> order,
-                      const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
-                      const std::function<bool()>& ready, const PassBody& body) {
-  // The temporary files are made here, in pass order. A file that cannot be made ends the
-  // passes there; the outputs before it are still written and committed.
-  std::vector<std::unique_ptr<SideOutput>> outputs;
-  std::exception_ptr notMade;
   for (const FlavourFile* file : order) {
     if (!ready()) continue;
     if (!file->Writes()) continue;
     try {
-      outputs.push_back(std::make_unique<SideOutput>(
-          SideOutput{Output(drives, *file, codeSet, colours), {}, {}}));
-      outputs.back()->output.ReserveChunk();
+      outputs.emplace_back(drives, *file, codeSet, colours);
+      outputs.back().ReserveChunk();
     } catch (...) {
-      notMade = std::current_exception();
+      failure = std::current_exception();
       break;
     }
   }
   if (outputs.empty()) {
-    if (notMade) std::rethrow_exception(notMade);
+    if (failure) std::rethrow_exception(failure);
     return;
   }
 
-  Broadcast lines(outputs.size());
-  std::exception_ptr failure;
-  try {
-    EndingSignalsBlocked blocked;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-      SideOutput& side = *outputs[i];
-      side.thread = std::thread([&side, i, &lines] { WriteSideOutput(side, i, lines); });
-    }
-  } catch (...) {
+  // Drops output i and those after it, keeping the first failure (the earliest output's).
+  const auto fail = [&](std::size_t i) {
     failure = std::current_exception();
+    outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(i), outputs.end());
+  };
+  try {
+    body([&](const Line& line) {
+      for (std::size_t i = 0; i < outputs.size(); ++i) {
+        try {
+          outputs[i].Put(line);
+        } catch (...) {
+          fail(i);
+        }
+      }
+      if (outputs.empty()) throw NoOutputLeft{};
+    });
+  } catch (const NoOutputLeft&) {
   }
-  if (!failure) {
-    try {
-      body([&lines](Line& line) {
-        if (!lines.Put(line)) throw NoOutputLeft{};
-      });
-    } catch (const NoOutputLeft&) {
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }
-  lines.Close(!failure);
-
-  // Commits in pass order, each once its output is complete; the first failure ends them.
+  // A bulletin that could not be built to its end replaces nothing: the building's error
+  // leaves this with the outputs, and their temporary files go with them.
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    SideOutput& side = *outputs[i];
-    if (side.thread.joinable()) side.thread.join();
-    if (failure) continue;
-    if (side.failure) {
-      failure = side.failure;
-      continue;
-    }
     try {
-      side.output.Commit();
+      outputs[i].Finish();
+      outputs[i].Commit();
     } catch (...) {
-      failure = std::current_exception();
-      lines.StopAfter(i);
+      fail(i);
     }
   }
-  // The outputs not committed remove their temporary files as they go.
-  outputs.clear();
   if (failure) std::rethrow_exception(failure);
-  if (notMade) std::rethrow_exception(notMade);
-}
-
-}  // namespace
-
-void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
-               const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
-               bool sideBySide, const std::function<bool()>& ready, const PassBody& body) {
-  if (sideBySide) {
-    PassesSideBySide(drives, order, codeSet, colours, ready, body);
-  } else {
-    PassesOneAfterAnother(drives, order, codeSet, colours, ready, body);
-  }
 }
 
 }  // namespace kv::bulletin

@@ -1,6 +1,5 @@
-// The files a job writes: one per flavour, each through its encoder and the safe writer, either
-// side by side (every line to every file, all committed once all are complete) or one whole
-// file per pass (each committed when it is complete and every earlier one succeeded).
+// The files a job writes: one per flavour, each through its encoder and the safe writer, side by
+// side: every line goes to every file, and each is committed in turn once the bulletin is built.
 #pragma once
 
 #include <functional>
@@ -69,15 +68,14 @@ OutputSet OpenOutputs(const platform::Drives& drives,
 // A pass's work: builds the whole bulletin and hands every line to `put` in order, or throws.
 using PassBody = std::function<void(const LineSink& put)>;
 
-// Writes the bulletin in every flavour of `order` that writes, when `ready` is true as its pass
-// comes (the passes' input is there). Each output is committed when it is complete and every
-// earlier one succeeded; the first failing output's error ends the passes. One after another,
-// `body` runs once per flavour. Side by side, `body` runs once and every line goes to every
-// output, each encoded and written on a thread of its own; a failure leaves the same files as
-// one after another: the outputs before the failing one are completed and committed, none after
-// it is.
+// Writes the bulletin in every flavour of `order` that writes, when `ready` is true as its
+// output is made (the input is there). `body` runs once and every line goes to every output.
+// Each output is committed when it is complete and every earlier one succeeded; the first
+// failing output's error ends the passes, and leaves the files as writing one flavour after
+// another would: the outputs before the failing one are completed and committed, none after it
+// is. An error of `body` commits none.
 void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
                const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
-               bool sideBySide, const std::function<bool()>& ready, const PassBody& body);
+               const std::function<bool()>& ready, const PassBody& body);
 
 }  // namespace kv::bulletin

@@ -1,10 +1,8 @@
 #include "ranking/ranking_bulletin.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "bulletin/common_lines.h"
 #include "bulletin/line.h"
@@ -73,7 +71,7 @@ void ResetLine(Line& line, const std::string& resetPointsText) {
 struct PlayerLines {
   explicit PlayerLines(float rankStep) : rankStep(rankStep) {}
 
-  void Build(Line& line, const WinnerRecord& record) {
+  const Line& Build(const WinnerRecord& record) {
     number.clear();
     shell::AppendRightAligned(number, record.rankingNumber, 3);
     name.assign(record.name);
@@ -86,8 +84,7 @@ struct PlayerLines {
     } else {
       BuildShape(record.points);
     }
-    line.text = shape.text;
-    line.runs = shape.runs;
+    return shape;
   }
 
   void BuildShape(float points) {
@@ -98,12 +95,16 @@ struct PlayerLines {
 
     shape.Clear();
     shape.Put(kBox.margin).Put(box::kVertical).In(kRanking).Put(number).Put("  ");
+    shape.Varies(shape.runs.size() - 1);
     shape.In(kOutline).Put(box::kThinVertical).In(kPlayerName).Put(' ');
     nameAt = shape.text.size();
-    shape.Name(name).In(kOutline).Put(box::kThinVertical);
+    shape.Name(name);
+    shape.Varies(shape.runs.size() - 2);  // the run after the name's follows it
+    shape.In(kOutline).Put(box::kThinVertical);
     shape.In(kPoints).Put(pointsCell).In(kOutline).Put(box::kThinVertical);
     shape.In(kMilitaryRank).Put("  ").Put(shell::FitText(title, kTitleWidth));
     shape.In(kOutline).Put(box::kVertical);
+    shape.shape = ++shapes;
     built = true;
     shapePoints = points;
     numberWidth = number.size();
@@ -116,6 +117,7 @@ struct PlayerLines {
   std::string number, name;
   Line shape;
   std::size_t nameAt = 0, numberWidth = 0;
+  std::uint32_t shapes = 0;
   bool built = false;
   float shapePoints = 0;
 };
@@ -145,11 +147,8 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
 
   PlayerLines players(job.rankStep);
   platform::InputFile winners = openWinners();
-  ReadWinners(winners, job.pointsThreshold, [&](const WinnerRecord& record) {
-    players.Build(line, record);
-    sink(line);
-  });
-  line.Clear();
+  ReadWinners(winners, job.pointsThreshold,
+              [&](const WinnerRecord& record) { sink(players.Build(record)); });
 
   Rule(line, box::kDoubleThinUp);
   put();
@@ -166,22 +165,6 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
     put();
   }
 }
-
-namespace {
-
-// From this size of the winners file on, the bulletin is built once and its flavours are
-// written side by side on threads of their own: each has megabytes to write, and a small file
-// is done before a thread would start.
-constexpr std::uintmax_t kSideBySideBytes = 64 << 10;
-
-bool Large(const platform::Drives& drives, const std::string& winners) {
-  std::error_code error;
-  const std::uintmax_t size =
-      std::filesystem::file_size(platform::HostPath(drives, winners), error);
-  return !error && size >= kSideBySideBytes;
-}
-
-}  // namespace
 
 void OpenRankingProgressDisplay(screen::Screen& screen) {
   // Headless (cron, a maintenance event) it draws into the grid only.
@@ -215,11 +198,11 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
       colour::EncodeColours(installation.colourTable, job.codeSet);
 
   const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
-  // The flavours are committed in this order, the web page after them; one after another,
-  // WINNERS.VRN is read anew for each.
+  // The flavours are committed in this order, the web page after them; WINNERS.VRN is read
+  // once for all of them.
   bulletin::RunPasses(
       job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, colours,
-      Large(job.drives, winners), [&] { return platform::FileExists(job.drives, winners); },
+      [&] { return platform::FileExists(job.drives, winners); },
       [&](const bulletin::LineSink& put) {
         BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
       });
