@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "colour/code_reader.h"
 
@@ -24,6 +25,7 @@ std::string HtmlPageStart(std::string_view title);
 // One line of cells, ended by a line feed: runs of equal colours as spans of the classes f0-f15
 // (foreground), b0-b7 (background) and k (blinking).
 void AppendHtmlLine(std::string& out, const colour::ShownLine& line);
+void AppendHtmlLine(std::string& out, const std::vector<colour::ShownCell>& cells);
 // The rest of the document after the last line.
 std::string_view HtmlPageEnd();
 
