@@ -77,69 +77,21 @@ OutputSet OpenOutputs(const platform::Drives& drives,
   return set;
 }
 
-namespace {
-
-// The end of the building when no output is left to take the lines.
-struct NoOutputLeft {};
-
-}  // namespace
-
-// The bulletin is built once and every line goes to every output in turn: a winners file is
-// read once, and the disk, not the encoding, sets the pace. What a failure leaves is what
-// writing the flavours one after another would: the outputs before the failing one are
-// completed and committed, the failing one and those after it are dropped.
+// One whole file per pass: each output is complete and committed before the next is made, so
+// a failure leaves the earlier flavours in place and the later ones as they were, and only one
+// output's bytes are ever held.
 void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
                const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
                const std::function<bool()>& ready, const PassBody& body) {
-  // The temporary files are made in pass order. A file that cannot be made ends the passes
-  // there; the outputs before it are still written and committed.
-  std::vector<Output> outputs;
-  std::exception_ptr failure;
   for (const FlavourFile* file : order) {
     if (!ready()) continue;
     if (!file->Writes()) continue;
-    try {
-      outputs.emplace_back(drives, *file, codeSet, colours);
-      outputs.back().ReserveChunk();
-    } catch (...) {
-      failure = std::current_exception();
-      break;
-    }
+    Output output(drives, *file, codeSet, colours);
+    output.ReserveChunk();
+    body([&output](const Line& line) { output.Put(line); });
+    output.Finish();
+    output.Commit();
   }
-  if (outputs.empty()) {
-    if (failure) std::rethrow_exception(failure);
-    return;
-  }
-
-  // Drops output i and those after it, keeping the first failure (the earliest output's).
-  const auto fail = [&](std::size_t i) {
-    failure = std::current_exception();
-    outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(i), outputs.end());
-  };
-  try {
-    body([&](const Line& line) {
-      for (std::size_t i = 0; i < outputs.size(); ++i) {
-        try {
-          outputs[i].Put(line);
-        } catch (...) {
-          fail(i);
-        }
-      }
-      if (outputs.empty()) throw NoOutputLeft{};
-    });
-  } catch (const NoOutputLeft&) {
-  }
-  // A bulletin that could not be built to its end replaces nothing: the building's error
-  // leaves this with the outputs, and their temporary files go with them.
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    try {
-      outputs[i].Finish();
-      outputs[i].Commit();
-    } catch (...) {
-      fail(i);
-    }
-  }
-  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace kv::bulletin

@@ -211,10 +211,17 @@ std::size_t ReadPipeCode(std::string_view line, std::size_t at, unsigned char& a
 
 ShownLine ReadShownLine(CodeReader& reader, std::string_view line) {
   ShownLine shown;
+  ReadShownLine(reader, line, shown);
+  return shown;
+}
+
+void ReadShownLine(CodeReader& reader, std::string_view line, ShownLine& shown) {
+  shown.cells.clear();
+  shown.pause = false;
   if (reader.codeSet != nullptr && !reader.codeSet->pauseLine.empty() &&
       line == reader.codeSet->pauseLine) {
     shown.pause = true;
-    return shown;
+    return;
   }
   shown.cells.reserve(line.size());
   for (std::size_t i = 0; i < line.size();) {
@@ -228,7 +235,6 @@ ShownLine ReadShownLine(CodeReader& reader, std::string_view line) {
     if (literal >= 0) shown.cells.push_back({static_cast<unsigned char>(literal), reader.attr});
     i += length;
   }
-  return shown;
 }
 
 std::vector<ShownLine> ReadShownText(std::string_view bytes, const CodeSet* codeSet) {

@@ -74,9 +74,10 @@ struct PlayerLines {
   const Line& Build(const WinnerRecord& record) {
     number.clear();
     shell::AppendRightAligned(number, record.rankingNumber, 3);
-    name.assign(record.name);
+    // Cut to the cell first: the capitalisation of the bytes kept is the same either way.
+    name.assign(record.name.substr(0, kNameWidth));
     bulletin::CapitaliseNameInPlace(name);
-    name.resize(kNameWidth, ' ');  // cut or padded to the cell
+    name.resize(kNameWidth, ' ');  // padded to the cell
 
     if (built && record.points == shapePoints && number.size() == numberWidth) {
       std::memcpy(shape.text.data() + kNumberAt, number.data(), number.size());
@@ -199,7 +200,7 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
 
   const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
   // The flavours are committed in this order, the web page after them; WINNERS.VRN is read
-  // once for all of them.
+  // anew for each.
   bulletin::RunPasses(
       job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, colours,
       [&] { return platform::FileExists(job.drives, winners); },

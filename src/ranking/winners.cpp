@@ -1,6 +1,8 @@
 #include "ranking/winners.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "bulletin/values.h"
@@ -64,12 +66,71 @@ void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver) {
   ReadWinners(file, job.pointsThreshold, receiver);
 }
 
+namespace {
+
+// The bytes that end an unquoted value or drop out of one (bulletin/values.h).
+constexpr std::array<bool, 256> kEndsUnquoted = [] {
+  std::array<bool, 256> ends{};
+  for (unsigned char c : {',', '\r', '\n', '\t'}) ends[c] = true;
+  return ends;
+}();
+
+// The record at the front of `ahead` as the game writes it: digits, a comma, a name alone or
+// in quotes, CR LF, all of it in `ahead`. The lengths taken, or 0 when the record is any other
+// way (then the value reader takes it, as it takes every form).
+std::size_t PlainRecord(std::string_view ahead, std::string_view& points, std::string_view& name) {
+  std::size_t i = 0;
+  const std::size_t size = ahead.size();
+  if (size == 0 || ahead[0] == ' ' || ahead[0] == '"') return 0;
+  while (i < size && !kEndsUnquoted[static_cast<unsigned char>(ahead[i])]) ++i;
+  if (i == size || ahead[i] != ',') return 0;
+  points = ahead.substr(0, i);
+  std::size_t start = ++i;
+  if (i == size || ahead[i] == ' ') return 0;
+  std::size_t end = 0;
+  if (ahead[i] == '"') {
+    start = ++i;
+    while (i < size && ahead[i] != '"') ++i;
+    if (i == size) return 0;
+    end = i++;
+  } else {
+    while (i < size && !kEndsUnquoted[static_cast<unsigned char>(ahead[i])]) ++i;
+    end = i;
+  }
+  if (i + 1 >= size || ahead[i] != '\r' || ahead[i + 1] != '\n') return 0;
+  name = ahead.substr(start, end - start);
+  return i + 2;
+}
+
+// The points as LenientNumber reads them; the digits alone that the game writes are taken
+// here.
+double PointsOf(std::string_view text) {
+  constexpr std::size_t kExact = 15;  // digits a double holds exactly
+  if (text.empty() || text.size() > kExact) return shell::LenientNumber(text);
+  std::int64_t whole = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return shell::LenientNumber(text);
+    whole = whole * 10 + (c - '0');
+  }
+  return static_cast<double>(whole);
+}
+
+}  // namespace
+
 void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver) {
   std::string points;
   std::string name;
   long long number = 0;
   do {
     ++number;
+    // Most records are read in place, straight from what is buffered.
+    std::string_view pointsText, nameText;
+    if (const std::size_t taken = PlainRecord(file.Buffered(), pointsText, nameText)) {
+      const float value = static_cast<float>(PointsOf(pointsText));
+      if (value >= pointsThreshold) receiver(WinnerRecord{number, nameText, value});
+      file.Skip(taken);
+      continue;
+    }
     // The game writes a name after every points value; anything less is a broken file.
     if (!bulletin::ReadValue(file, points)) {
       throw DataError{file.Name(), number == 1
