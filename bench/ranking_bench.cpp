@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -237,22 +236,26 @@ struct Timed {
 };
 
 // The durable floor of the ranking job: what it cannot do without. For each bulletin, the winners
-// file read once, the bulletin's bytes written to a temporary file in a megabyte at a time,
+// file read once, as many bytes as the bulletin holds written to a temporary file a megabyte at
+// a time (the bulletin's first megabyte over and over: the disk does the same work, and the
+// benchmark holds no copy of the bulletins, which a started program would count as its own),
 // the file synced to the disk, renamed into place and the directory synced.
-Timed DurableFloor(const std::string& dir, const std::vector<std::string>& bulletins) {
+Timed DurableFloor(const std::string& dir, const std::vector<std::uintmax_t>& sizes,
+                   const std::string& bytes) {
   const double cpu = OwnCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   std::vector<char> buffer(1 << 20);
-  for (std::size_t i = 0; i < bulletins.size(); ++i) {
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
     const int in = open((dir + "/game/WINNERS.VRN").c_str(), O_RDONLY);
     while (read(in, buffer.data(), buffer.size()) > 0) {
     }
     close(in);
     const std::string temp = dir + "/.floor.tmp", target = dir + "/floor-" + std::to_string(i);
     const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (std::size_t at = 0; at < bulletins[i].size(); at += buffer.size()) {
-      const std::size_t n = std::min(buffer.size(), bulletins[i].size() - at);
-      if (write(out, bulletins[i].data() + at, n) != static_cast<ssize_t>(n)) break;
+    for (std::uintmax_t at = 0; at < sizes[i]; at += bytes.size()) {
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<std::uintmax_t>(bytes.size(), sizes[i] - at));
+      if (write(out, bytes.data(), n) != static_cast<ssize_t>(n)) break;
     }
     fsync(out);
     close(out);
@@ -267,9 +270,13 @@ Timed DurableFloor(const std::string& dir, const std::vector<std::string>& bulle
   return timed;
 }
 
-std::string FileBytes(const std::string& path) {
+// The first `count` bytes of a file (fewer when it is shorter).
+std::string FileStart(const std::string& path, std::size_t count) {
+  std::string bytes(count, '\0');
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 // The spread of a set of ratios: its smallest and largest.
@@ -292,8 +299,9 @@ void RankingDurable(benchmark::State& state) {
     state.SkipWithError("kol-vane -R failed");
     return;
   }
-  const std::vector<std::string> bulletins = {FileBytes(dir + "/R.ANS"), FileBytes(dir + "/R.BBS"),
-                                              FileBytes(dir + "/R.TXT")};
+  const std::vector<std::uintmax_t> sizes = {
+      fs::file_size(dir + "/R.ANS"), fs::file_size(dir + "/R.BBS"), fs::file_size(dir + "/R.TXT")};
+  const std::string bytes = FileStart(dir + "/R.ANS", 1 << 20);
   std::vector<double> wall, cpu;
   long peak = 0;
   bool floorFirst = false;
@@ -303,7 +311,7 @@ void RankingDurable(benchmark::State& state) {
     double runCpu = 0;
     for (int half = 0; half < 2; ++half) {
       if ((half == 0) == floorFirst) {
-        floor = DurableFloor(dir, bulletins);
+        floor = DurableFloor(dir, sizes, bytes);
       } else {
         struct rusage before {
         }, after{};
