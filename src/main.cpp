@@ -16,8 +16,8 @@ namespace {
 void Report(const std::string& file, const std::string& message) {
   // The file layer reports host paths (UTF-8) and the system's error texts; one line, whatever
   // bytes the name holds.
-  std::fprintf(stderr, "kol-vane: %s: %s\n", kv::Printable(file).c_str(),
-               kv::Printable(message).c_str());
+  kv::platform::WriteDiagnostic(kv::platform::Severity::Error,
+                                "kol-vane: " + kv::Printable(file) + ": " + kv::Printable(message));
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     status = kv::entry::RunProgram(arguments.options,
                                    kv::shell::CommandTail(arguments.dosArguments), output);
   } catch (const kv::shell::UsageError& error) {
-    std::fprintf(stderr, "kol-vane: %s\n", error.message.c_str());
+    kv::platform::WriteDiagnostic(kv::platform::Severity::Error, "kol-vane: " + error.message);
     status = kv::kExitUsage;
   } catch (const kv::ProgramEnd& end) {
     status = end.status;
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     Report(error.file, error.message);
     status = kv::kExitData;
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "kol-vane: out of memory\n");
+    kv::platform::WriteDiagnostic(kv::platform::Severity::Error, "kol-vane: out of memory");
     status = kv::kExitIo;
   }
   kv::platform::RemovePendingTempFiles();

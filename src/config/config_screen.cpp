@@ -325,13 +325,14 @@ void ConfigurationProgram(screen::Screen& screen, shell::Installation& installat
 void RunConfiguration(screen::Screen& screen, shell::Installation& installation) {
   if (!screen::StartScreen(screen)) {
     if (!platform::OnATerminal()) {
-      platform::WriteLine(platform::Stream::Error,
-                          "kol-vane: the configuration program (-C) needs an interactive "
-                          "terminal of at least 80 x 25 on standard input and output");
+      platform::WriteDiagnostic(platform::Severity::Error,
+                                "kol-vane: the configuration program (-C) needs an interactive "
+                                "terminal of at least 80 x 25 on standard input and output");
     } else {
       // A terminal after all: say what keeps the screen from it.
-      platform::WriteLine(platform::Stream::Error,
-                          "kol-vane: -C cannot start: " + Printable(screen.terminal.WhyNoScreen()));
+      platform::WriteDiagnostic(
+          platform::Severity::Error,
+          "kol-vane: -C cannot start: " + Printable(screen.terminal.WhyNoScreen()));
     }
     throw ProgramEnd{kExitUsage};
   }

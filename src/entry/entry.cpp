@@ -49,11 +49,11 @@ bool TestConfigFile(const platform::Drives& drives, platform::StandardOutput& ou
     platform::WriteLine(platform::Stream::Output, shell::MakerSupportLine);
     platform::FlushStandardOutput(output);
     // The console lines say what to do; this one, for a log, which file and what it holds.
-    platform::WriteLine(platform::Stream::Error, "kol-vane: " + Printable(name) +
-                                                     ": line 1 gives version \"" +
-                                                     Printable(platform::Cp437ToUtf8(lines[0])) +
-                                                     "\"; this program reads version " +
-                                                     std::to_string(shell::ConfigVersion));
+    platform::WriteDiagnostic(platform::Severity::Error,
+                              "kol-vane: " + Printable(name) + ": line 1 gives version \"" +
+                                  Printable(platform::Cp437ToUtf8(lines[0])) +
+                                  "\"; this program reads version " +
+                                  std::to_string(shell::ConfigVersion));
     throw ProgramEnd{kExitConfig};
   }
   const std::string& gameDirectory = lines[3];

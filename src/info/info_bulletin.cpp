@@ -127,7 +127,7 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
     // Plain lines a person can read, not hidden behind the screen.
     screen::StopScreen(screen);
     for (const std::string& warning : warnings)
-      platform::WriteLine(platform::Stream::Error, warning);
+      platform::WriteDiagnostic(platform::Severity::Warning, warning);
   }
 }
 

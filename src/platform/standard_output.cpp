@@ -1,9 +1,14 @@
 #include "platform/standard_output.h"
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -27,12 +32,66 @@ int EndStandardOutput(StandardOutput& output) {
   if (firstError == EPIPE) return 128 + SIGPIPE;
   // Without a noted error a write inside printf failed; its reason is gone.
   const char* why = firstError != 0 ? std::strerror(firstError) : "could not be written";
-  std::fprintf(stderr, "kol-vane: standard output: %s\n", why);
+  WriteDiagnostic(Severity::Error, std::string("kol-vane: standard output: ") + why);
   return kExitIo;
 }
 
 void WriteLine(Stream stream, std::string_view line) {
-  std::fprintf(stream == Stream::Output ? stdout : stderr, "%s\n", std::string(line).c_str());
+  if (stream == Stream::Error) {
+    WriteDiagnostic(Severity::Error, line);
+    return;
+  }
+  std::fprintf(stdout, "%s\n", std::string(line).c_str());
+}
+
+namespace {
+
+// A decimal number of the whole of `text`.
+template <typename Number>
+bool WholeNumber(std::string_view text, Number& number) {
+  if (text.empty()) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+bool IsJournalStream(int fd, const char* journalStream) {
+  if (journalStream == nullptr) return false;
+  const std::string_view value(journalStream);
+  const std::size_t colon = value.find(':');
+  if (colon == std::string_view::npos) return false;
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  if (!WholeNumber(value.substr(0, colon), device) ||
+      !WholeNumber(value.substr(colon + 1), inode)) {
+    return false;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return false;
+  return static_cast<unsigned long long>(status.st_dev) == device &&
+         static_cast<unsigned long long>(status.st_ino) == inode;
+}
+
+void WriteDiagnostic(Severity severity, std::string_view text) {
+  // Like printf's "%s": the text ends at a NUL.
+  text = text.substr(0, text.find('\0'));
+  // Looked at for each line rather than kept: there are few, and no state to hand around.
+  if (!IsJournalStream(STDERR_FILENO, std::getenv("JOURNAL_STREAM"))) {
+    std::fprintf(stderr, "%s\n", std::string(text).c_str());
+    return;
+  }
+  const std::string prefix = "<" + std::to_string(static_cast<int>(severity)) + ">";
+  std::string lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines += prefix;
+    lines.append(text.substr(start, end - start));
+    lines += '\n';
+    start = end + 1;
+  }
+  std::fputs(lines.c_str(), stderr);
 }
 
 void FlushStream(Stream stream) {

@@ -8,9 +8,23 @@ namespace kv::platform {
 
 enum class Stream { Output, Error };
 
+// What a line on standard error tells: under systemd it is the line's priority in the journal
+// (syslog's numbers), so `journalctl -p warning` finds the warnings and the errors.
+enum class Severity { Error = 3, Warning = 4, Notice = 6 };
+
 // `line` and a line end on standard output or standard error. Like printf's "%s", the text
-// ends at a NUL.
+// ends at a NUL. A line on standard error is an error (WriteDiagnostic).
 void WriteLine(Stream stream, std::string_view line);
+
+// Every line written to standard error goes through here. When standard error is the journal
+// each line (also each line of a text holding line ends) starts with its priority, "<4>";
+// otherwise the text is written as it is.
+void WriteDiagnostic(Severity severity, std::string_view text);
+
+// Whether `journalStream`, JOURNAL_STREAM as systemd sets it ("device:inode", in decimal),
+// names the file open as `fd`. A stream handed on to another file (a redirection in a script
+// the unit runs) keeps the variable but is no longer the journal.
+bool IsJournalStream(int fd, const char* journalStream);
 // fflush of that stream, as it is: standard output's failures are noted by the next
 // FlushStandardOutput or EndStandardOutput.
 void FlushStream(Stream stream);

@@ -187,8 +187,8 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html})) {
-    platform::WriteLine(platform::Stream::Error,
-                        shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
+    platform::WriteDiagnostic(platform::Severity::Warning,
+                              shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
   }
 
   const platform::DateTime start = platform::Now();

@@ -126,7 +126,9 @@ void RemoveWindow(Screen& screen) {
     platform::ConsoleWrite(screen.grid, "NO WINDOW TO REMOVE");
     platform::ConsoleNewLine(screen.grid);
     // Nobody sees the grid without a terminal; the message is for whoever runs the program.
-    if (!ScreenIsShown(screen)) platform::WriteLine(platform::Stream::Error, "NO WINDOW TO REMOVE");
+    if (!ScreenIsShown(screen)) {
+      platform::WriteDiagnostic(platform::Severity::Error, "NO WINDOW TO REMOVE");
+    }
     return;
   }
   const WindowRecord& w = TopWindow(screen);

@@ -23,8 +23,8 @@ void ShowErrorScreen(screen::Screen& screen, const MessageScreenLayout& layout,
   // Under cron the screen is seen by nobody; the job's mail must still say what is wrong, and
   // where the file was looked for.
   if (!shown) {
-    PrintWindowText(screen, platform::Stream::Error);
-    if (!cause.empty()) platform::WriteLine(platform::Stream::Error, cause);
+    PrintWindowText(screen);
+    if (!cause.empty()) platform::WriteDiagnostic(platform::Severity::Error, cause);
   }
   CountdownWait(screen, 60);
   screen::RemoveWindow(screen);

@@ -67,10 +67,12 @@ std::vector<std::string> WindowTextLines(const screen::Screen& screen) {
   return lines;
 }
 
-void PrintWindowText(const screen::Screen& screen, platform::Stream stream) {
+void PrintWindowText(const screen::Screen& screen) {
   if (screen.windows.count == 0) return;
-  for (const std::string& line : WindowTextLines(screen)) platform::WriteLine(stream, line);
-  platform::FlushStream(stream);
+  for (const std::string& line : WindowTextLines(screen)) {
+    platform::WriteDiagnostic(platform::Severity::Error, line);
+  }
+  platform::FlushStream(platform::Stream::Error);
 }
 
 void MessageScreen(screen::Screen& screen, const MessageScreenLayout& layout,

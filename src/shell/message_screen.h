@@ -34,8 +34,8 @@ void DrawMessageScreen(screen::Screen& screen, const MessageScreenLayout& layout
 // The inner rows of the top window as plain text lines (right-trimmed, UTF-8), for a run
 // without a terminal; none without a window.
 std::vector<std::string> WindowTextLines(const screen::Screen& screen);
-// Those lines on standard output or standard error.
-void PrintWindowText(const screen::Screen& screen, platform::Stream stream);
+// Those lines on standard error, as an error.
+void PrintWindowText(const screen::Screen& screen);
 
 // Backdrop, framed window with the title line and the body, a 60-second countdown, then both
 // windows removed again.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a sysop gets: the program in bin/, the
 # gzipped manual page in share/man/man1/, the documentation and examples in share/doc/kol-vane/
-# (the sample installation, a cron line, a systemd service and timer), all working from there,
-# and a Debian package of the same files.
+# (the sample installation, a cron line, a systemd template service and timer with its drop-in),
+# the bash completion, all working from there, and a Debian package of the same files.
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -21,8 +21,17 @@ docs=$prefix/share/doc/kol-vane
 examples=$docs/examples
 [ -x "$program" ] || fail "no executable bin/kol-vane"
 [ -f "$page" ] || fail "no share/man/man1/kol-vane.1.gz"
+[ -f "$prefix/share/bash-completion/completions/kol-vane" ] || fail "no bash completion"
+# Every file the installed README links (its pictures, the developer's notes) is installed
+# where the link leads.
+links=$(grep -o '](doc/[^)]*)' "$prefix/share/doc/kol-vane/README.md" | sed 's/^](//; s/)$//' | sort -u)
+grep -q 'ranking-page.png' <<<"$links" || fail "the README shows no picture"
+for link in $links; do
+  [ -f "$prefix/share/doc/kol-vane/$link" ] || fail "the README links $link, not installed"
+done
 for file in README.md copyright changelog.gz examples/kol-vane.cron \
-  examples/kol-vane-nightly.service examples/kol-vane-nightly.timer \
+  examples/kol-vane@.service examples/kol-vane@.timer examples/kol-vane-board.conf \
+  doc/ranking-page.png doc/active-games-page.png \
   examples/samples/KOL-VANE.CFG examples/samples/GAME/VRN.CFG examples/samples/GAME/WINNERS.VRN; do
   [ -f "$docs/$file" ] || fail "no share/doc/kol-vane/$file"
 done
@@ -48,29 +57,63 @@ check_bulletins "$scratch/board" "-R -I"
 # The examples run the nightly job as written, with the board put where they say it is.
 installed() { sed -e "s|/usr/bin/kol-vane|$program|g" -e "s|/srv/bbs/kolvane|$1|g" "$2"; }
 cp -R "$examples/samples" "$scratch/cron-board"
-cron_line=$(installed "$scratch/cron-board" "$examples/kol-vane.cron" | grep -v '^#' | grep .)
+cron_line=$(installed "$scratch/cron-board" "$examples/kol-vane.cron" | grep -v -e "^#" -e "^[A-Z_]*=" | grep .)
 [ "$(wc -l <<<"$cron_line")" -eq 1 ] || fail "the cron example holds more than one job"
 read -r _ _ _ _ _ cron_user cron_command <<<"$cron_line"
 [ "$cron_user" = bbs ] || fail "the cron line runs as '$cron_user', not as the board's user"
 (cd / && sh -c "$cron_command" </dev/null >"$scratch/out" 2>&1) || fail "cron line: $(cat "$scratch/out")"
 check_bulletins "$scratch/cron-board" "the cron line"
 
-cp -R "$examples/samples" "$scratch/unit-board"
+# The template unit, as systemd would run it for a board: the instance names the board's
+# directory, the drop-in sets the user. Its command line runs in that directory as that user.
+board=$scratch/srv/bbs/kolvane
+mkdir -p "$(dirname "$board")"
+cp -R "$examples/samples" "$board"
+instance=$(systemd-escape --path "$board" 2>/dev/null || true)
+[ -n "$instance" ] || instance=$(sed -e 's|^/||' -e 's|-|\\x2d|g' -e 's|/|-|g' <<<"$board")
 units=$scratch/units
-mkdir "$units"
-installed "$scratch/unit-board" "$examples/kol-vane-nightly.service" >"$units/kol-vane-nightly.service"
-cp "$examples/kol-vane-nightly.timer" "$units/"
-grep -q "^User=bbs$" "$units/kol-vane-nightly.service" || fail "the service names no user"
-directory=$(sed -n 's/^WorkingDirectory=//p' "$units/kol-vane-nightly.service")
-command=$(sed -n 's/^ExecStart=//p' "$units/kol-vane-nightly.service")
-(cd "$directory" && sh -c "$command" </dev/null >"$scratch/out" 2>&1) || fail "service: $(cat "$scratch/out")"
-check_bulletins "$scratch/unit-board" "the service"
-grep -q "^OnCalendar=" "$units/kol-vane-nightly.timer" || fail "the timer has no OnCalendar"
+mkdir -p "$units/kol-vane@$instance.service.d"
+sed "s|/usr/bin/kol-vane|$program|g" "$examples/kol-vane@.service" >"$units/kol-vane@.service"
+cp "$examples/kol-vane@.timer" "$units/"
+cp "$examples/kol-vane-board.conf" "$units/kol-vane@$instance.service.d/board.conf"
+grep -q "^User=bbs$" "$units/kol-vane@.service" || fail "the template names no user"
+grep -q "^User=" "$examples/kol-vane-board.conf" || fail "the drop-in sets no user"
+grep -q "^OnCalendar=" "$units/kol-vane@.timer" || fail "the timer has no OnCalendar"
+grep -q "^MAILTO=" "$examples/kol-vane.cron" || fail "the cron file sets no MAILTO"
+# %f of the instance: the board's directory.
+directory=$(sed -n 's/^WorkingDirectory=//p' "$units/kol-vane@.service")
+command=$(sed -n 's/^ExecStart=//p' "$units/kol-vane@.service")
+[ "$directory" = "%f" ] || fail "the template works in '$directory', not in its instance's directory"
+command=${command//%f/$board}
+as_user=()
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+  # As the board's user: nobody stands in for bbs, the owner of the board's files.
+  chmod 755 "$scratch" "$scratch/srv" "$scratch/srv/bbs" "$scratch/prefix"
+  chown -R nobody "$board"
+  as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
+fi
+(cd "$board" && "${as_user[@]}" env -i PATH=/usr/bin:/bin sh -c "$command" </dev/null \
+  >"$scratch/out" 2>&1) || fail "the template's command line: $(cat "$scratch/out")"
+[ ! -s "$scratch/out" ] || fail "the template's command line said: $(cat "$scratch/out")"
+check_bulletins "$board" "the template unit"
+if [ ${#as_user[@]} -gt 0 ]; then
+  [ "$(stat -c %U "$board/RANKING.TXT")" = nobody ] || fail "the bulletins are not the board user's"
+fi
 if command -v systemd-analyze >/dev/null; then
-  # Documentation=man:kol-vane(1) is looked up too: the installed page must be found.
-  report=$(MANPATH=$prefix/share/man systemd-analyze verify "$units/kol-vane-nightly.service" \
-    "$units/kol-vane-nightly.timer" 2>&1) || fail "systemd-analyze verify: $report"
+  # The units found by name as systemd finds them, drop-in included; Documentation=man:kol-vane(1)
+  # is looked up too: the installed page must be found.
+  analyze() { SYSTEMD_UNIT_PATH="$units:" MANPATH=$prefix/share/man systemd-analyze "$@" 2>&1; }
+  report=$(analyze verify "kol-vane@$instance.service" "kol-vane@$instance.timer") ||
+    fail "systemd-analyze verify: $report"
   [ -z "$report" ] || fail "systemd-analyze verify: $report"
+  security=$(analyze security --offline=true "kol-vane@$instance.service") ||
+    fail "systemd-analyze security: $security"
+  score=$(sed -n 's/^.*Overall exposure level for [^:]*: \([0-9.]*\) .*$/\1/p' <<<"$security")
+  [ -n "$score" ] || fail "systemd-analyze security gave no score: $security"
+  awk -v score="$score" 'BEGIN { exit !(score <= 3.0) }' ||
+    fail "the template unit's exposure is $score, above 3.0"
+else
+  echo "install test: systemd-analyze is not installed; the units are not verified" >&2
 fi
 
 # The page formats without a warning (groff -ww) and covers what a sysop looks for.
@@ -89,8 +132,8 @@ deb=$(ls "$scratch"/package/kol-vane_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for file in bin/kol-vane share/man/man1/kol-vane.1.gz share/doc/kol-vane/copyright \
   share/doc/kol-vane/changelog.gz share/doc/kol-vane/README.md \
-  share/doc/kol-vane/examples/kol-vane-nightly.service \
-  share/doc/kol-vane/examples/kol-vane-nightly.timer share/doc/kol-vane/examples/kol-vane.cron \
+  share/doc/kol-vane/examples/kol-vane@.service share/doc/kol-vane/examples/kol-vane@.timer \
+  share/doc/kol-vane/examples/kol-vane.cron share/bash-completion/completions/kol-vane \
   share/doc/kol-vane/examples/samples/KOL-VANE.CFG share/doc/kol-vane/examples/samples/GAME/VRN.CFG; do
   grep -q " ./usr/$file$" <<<"$contents" || fail "package has no /usr/$file"
 done
