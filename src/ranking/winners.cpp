@@ -1,9 +1,11 @@
 #include "ranking/winners.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "bulletin/values.h"
 #include "platform/errors.h"
@@ -75,6 +77,35 @@ constexpr std::array<bool, 256> kEndsUnquoted = [] {
   return ends;
 }();
 
+// Where the first byte that ends an unquoted value (or, with `quoted`, the first quote) stands
+// from `i` on: eight bytes at a time, as most of a winners file is names. `size` if none.
+std::size_t EndOfRun(std::string_view bytes, std::size_t i, bool quoted) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  // Bit 7 of each byte of `v` that is zero; the lowest one found is always a true zero.
+  const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  const std::size_t size = bytes.size();
+  for (std::uint64_t block; size - i >= 8; i += 8) {
+    std::memcpy(&block, bytes.data() + i, 8);
+    const std::uint64_t found =
+        quoted ? zeroIn(block ^ (kOnes * '"'))
+               : zeroIn(block ^ (kOnes * ',')) | zeroIn(block ^ (kOnes * '\r')) |
+                     zeroIn(block ^ (kOnes * '\n')) | zeroIn(block ^ (kOnes * '\t'));
+    if (found != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+      } else {
+        break;  // byte by byte below
+      }
+    }
+  }
+  if (quoted) {
+    while (i < size && bytes[i] != '"') ++i;
+  } else {
+    while (i < size && !kEndsUnquoted[static_cast<unsigned char>(bytes[i])]) ++i;
+  }
+  return i;
+}
+
 // The record at the front of `ahead` as the game writes it: digits, a comma, a name alone or
 // in quotes, CR LF, all of it in `ahead`. The lengths taken, or 0 when the record is any other
 // way (then the value reader takes it, as it takes every form).
@@ -90,11 +121,11 @@ std::size_t PlainRecord(std::string_view ahead, std::string_view& points, std::s
   std::size_t end = 0;
   if (ahead[i] == '"') {
     start = ++i;
-    while (i < size && ahead[i] != '"') ++i;
+    i = EndOfRun(ahead, i, true);
     if (i == size) return 0;
     end = i++;
   } else {
-    while (i < size && !kEndsUnquoted[static_cast<unsigned char>(ahead[i])]) ++i;
+    i = EndOfRun(ahead, i, false);
     end = i;
   }
   if (i + 1 >= size || ahead[i] != '\r' || ahead[i + 1] != '\n') return 0;
