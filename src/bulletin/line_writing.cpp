@@ -94,10 +94,19 @@ char* LineWriter::Room(const Line& line, std::size_t perRun, std::string& out) c
 // them are copied, and only their text is written anew.
 bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
   if (line.shape == 0 || line.shape != written_.shape || plain != written_.plain) return false;
-  const char* const text = Text(line);
-  std::size_t room = written_.size + kStep;
+  // Only the varying runs' text is needed, each with sixteen bytes to spare.
+  std::size_t room = written_.size + kStep, varyingText = 0;
+  std::array<std::size_t, Line::kMaxVarying> at{};
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
-    room += line.TextOf(line.varying[k]).size() * names_.longest;
+    const std::string_view runText = line.TextOf(line.varying[k]);
+    room += runText.size() * names_.longest;
+    at[k] = varyingText;
+    varyingText += runText.size() + kStep;
+  }
+  if (text_.size() < varyingText) text_.resize(varyingText);
+  for (std::size_t k = 0; k < line.varyingCount; ++k) {
+    const std::string_view runText = line.TextOf(line.varying[k]);
+    std::memcpy(text_.data() + at[k], runText.data(), runText.size());
   }
   const std::size_t used = out.size();
   out.resize(used + room);
@@ -109,12 +118,12 @@ bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
     const std::size_t i = line.varying[k];
     copied = written_.to[k];
     if (line.runs[i].shown == (plain ? Shown::kInColour : Shown::kInPlain)) continue;
-    const std::string_view runText = line.TextOf(i);
-    const char* const at = text + line.runs[i].begin;
+    const std::size_t length = line.TextOf(i).size();
+    const char* const from = text_.data() + at[k];
     if (line.runs[i].source == Source::kName) {
-      to = CopyName(to, std::string_view(at, runText.size()), names_);
+      to = CopyName(to, std::string_view(from, length), names_);
     } else {
-      to = CopySteps(to, at, runText.size());
+      to = CopySteps(to, from, length);
     }
   }
   to = CopySteps(to, kept + copied, written_.size - copied);
