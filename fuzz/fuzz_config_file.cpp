@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::InputFile file = platform::ReadingBytes(bytes, shell::ConfigFileName);
     table = shell::ReadColourTable(file);
     const int codeSet = (mode >> 1) % 7 - 1;  // -1 to 5: the four sets and numbers beyond them
-    const colour::EncodedColours colours = colour::EncodeColours(*table, codeSet);
+    const colour::EncodedColours colours =
+        colour::EncodeColours(*table, codeSet, colour::Bulletin::kRanking);
     fuzz::Check(colours.table == *table, "the encoded colours hold another table");
   } catch (const DataError&) {
   }

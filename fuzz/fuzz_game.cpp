@@ -312,7 +312,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::InputFile configFile = platform::ReadingBytes(configBytes, shell::ConfigFileName);
   const shell::ColourTable table = shell::ReadColourTable(configFile);
   for (int codeSet = 0; codeSet < kCodeSets; ++codeSet) {
-    const colour::EncodedColours colours = colour::EncodeColours(table, codeSet);
+    const colour::EncodedColours colours =
+        colour::EncodeColours(table, codeSet, colour::Bulletin::kInfo);
     if (codeSet == 0) {
       std::string ansi;
       info::WriteGameBlock(ansi, Flavour::Ansi, colours, *game, gameVersion);

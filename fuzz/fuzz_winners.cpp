@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the job reads before its passes, and the flavours its files are written in.
   const ranking::RankingJobValues job = ranking::ReadRankingJob(installation);
   platform::InputFile configColours = platform::ReadingBytes(configBytes, shell::ConfigFileName);
-  const colour::EncodedColours colours =
-      colour::EncodeColours(shell::ReadColourTable(configColours), job.codeSet);
+  const colour::EncodedColours colours = colour::EncodeColours(
+      shell::ReadColourTable(configColours), job.codeSet, colour::Bulletin::kRanking);
   struct Flavoured {
     std::unique_ptr<bulletin::Encoder> encoder;
     std::string text;

@@ -24,7 +24,8 @@ Switches AnsiSwitches(const colour::EncodedColours& colours) {
     switches.element[pair] = colours.infoAnsi[pair - kInfoPairs];
   }
   for (int h = 0; h < kHighlights; ++h) {
-    switches.highlight[h] = HighlightOf(static_cast<Highlight>(h)).ansi;
+    switches.highlight[h] =
+        colour::FixedAnsi(colours, HighlightOf(static_cast<Highlight>(h)).foreground);
   }
   return switches;
 }

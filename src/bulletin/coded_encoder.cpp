@@ -2,7 +2,6 @@
 #include "bulletin/encoder.h"
 #include "bulletin/line_writing.h"
 #include "shell/config_file.h"
-#include "shell/conventions.h"
 
 namespace kv::bulletin {
 namespace {
@@ -23,15 +22,6 @@ class CodedOutput final : public Encoder {
   LineWriter writer_;
 };
 
-// A colour value as a code set takes it: rounded, and far outside any colour still no colour
-// rather than an overflow.
-int Whole(double value) {
-  const std::int64_t rounded = shell::RoundHalfEven(value);
-  if (rounded > 1000) return 1000;
-  if (rounded < -1000) return -1000;
-  return static_cast<int>(rounded);
-}
-
 }  // namespace
 
 Switches CodedSwitches(const colour::CodeSet* codeSet, const colour::EncodedColours& colours) {
@@ -47,8 +37,7 @@ Switches CodedSwitches(const colour::CodeSet* codeSet, const colour::EncodedColo
   } else if (codeSet != nullptr) {
     for (int pair = 0; pair < kColourPairs; ++pair) {
       const shell::ColourPair values = shell::ColourPairOf(colours.table, pair);
-      switches.element[pair] =
-          codeSet->colourCode(Whole(values.foreground), Whole(values.background));
+      switches.element[pair] = colour::PairCode(*codeSet, values.foreground, values.background);
     }
   }
   if (codeSet == nullptr) return switches;

@@ -3,12 +3,7 @@
 namespace kv::bulletin {
 
 const HighlightColour& HighlightOf(Highlight highlight) {
-  static constexpr HighlightColour kHighlightColours[kHighlights] = {
-      {12, "\x1b[1;31m"},
-      {14, "\x1b[1;33m"},
-      {10, "\x1b[1;32m"},
-      {2, "\x1b[0;32m"},
-  };
+  static constexpr HighlightColour kHighlightColours[kHighlights] = {{12}, {14}, {10}, {2}};
   return kHighlightColours[static_cast<int>(highlight)];
 }
 

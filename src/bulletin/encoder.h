@@ -19,8 +19,8 @@ struct Switches {
   std::array<std::string, kHighlights> highlight;  // by Highlight
 };
 
-// ANSI: the pairs' sequences as `colours` holds them (AnsiSequence), the highlights' fixed
-// sequences.
+// ANSI: the pairs' sequences as `colours` holds them, the highlights' as FixedAnsi writes them
+// in the job's bulletin.
 Switches AnsiSwitches(const colour::EncodedColours& colours);
 // A code set's codes: the pairs as `colours` holds them encoded when `codeSet` is the code set
 // they are encoded in, otherwise each pair of their colour table through the code set's colour

@@ -22,15 +22,19 @@ class HtmlOutput final : public Encoder {
 
   void Begin(std::string& out) override { out += HtmlPageStart(title_); }
   void Put(const Line& line, std::string& out) override {
+    GatherHtmlData(data_, line);
     if (!PutFromRuns(line, out)) PutFromAnsi(line, out);
   }
-  void End(std::string& out) override { out += HtmlPageEnd(); }
+  void End(std::string& out) override { out += HtmlPageEnd(HtmlDataSection(data_, title_)); }
 
  private:
   static constexpr std::size_t kSwitches = LineWriter::kKeepIndex + 1;
   static constexpr unsigned char kUnknown = 0, kAfter = 1, kNotAlone = 2;
 
-  // The cells as the ANSI bulletin's bytes show them, read back as a terminal reads them.
+  // The cells as the ANSI bulletin's bytes show them, read back as a terminal reads them: the
+  // page shows what the ANSI bulletin shows, whatever the colour table holds (a fixed highlight
+  // keeps the background in force, a hand-edited value that selects nothing leaves the colour
+  // as it was).
   void PutFromAnsi(const Line& line, std::string& out) {
     ansiLine_.clear();
     ansi_->Put(line, ansiLine_);
@@ -96,6 +100,7 @@ class HtmlOutput final : public Encoder {
   std::string ansiLine_;
   std::vector<colour::ShownCell> cells_;
   std::array<std::array<unsigned char, 256>, kSwitches> known_{}, after_{};
+  HtmlData data_;  // the tables, written after the painted lines
 };
 
 }  // namespace

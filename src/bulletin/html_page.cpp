@@ -19,7 +19,7 @@ constexpr std::string_view kStyle =
     "body{padding:8px}\n"
     "pre{margin:0;color:#aaa;background:#000;"
     "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,Menlo,monospace;"
-    "font-size:min(16px,1.9vw);line-height:1;white-space:pre;overflow-x:auto}\n"
+    "font-size:clamp(12px,1.9vw,16px);line-height:1;white-space:pre;overflow-x:auto}\n"
     ".f0{color:#000}.f1{color:#00a}.f2{color:#0a0}.f3{color:#0aa}\n"
     ".f4{color:#a00}.f5{color:#a0a}.f6{color:#a50}.f7{color:#aaa}\n"
     ".f8{color:#555}.f9{color:#55f}.f10{color:#5f5}.f11{color:#5ff}\n"
@@ -27,7 +27,9 @@ constexpr std::string_view kStyle =
     ".b0{background:transparent}.b1{background:#00a}.b2{background:#0a0}.b3{background:#0aa}\n"
     ".b4{background:#a00}.b5{background:#a0a}.b6{background:#a50}.b7{background:#aaa}\n"
     ".k{animation:kv-blink 1s step-end infinite}\n"
-    "@keyframes kv-blink{50%{color:transparent}}\n";
+    "@keyframes kv-blink{50%{color:transparent}}\n"
+    ".kv-data{position:absolute;width:1px;height:1px;padding:0;margin:-1px;overflow:hidden;"
+    "clip:rect(0,0,0,0);clip-path:inset(50%);white-space:nowrap;border:0}\n";
 
 // The cell's character as the page's text: the PC glyph (code 0 a blank), escaped.
 void AppendCellCharacter(std::string& out, unsigned char ch) {
@@ -139,7 +141,7 @@ std::string HtmlPageStart(std::string_view title) {
   AppendEscapedHtml(page, title);
   page += "</title>\n<style>\n";
   page += kStyle;
-  page += "</style>\n</head>\n<body>\n<pre>";
+  page += "</style>\n</head>\n<body>\n<pre aria-hidden=\"true\">";
   return page;
 }
 
@@ -171,8 +173,102 @@ void AppendHtmlLine(std::string& out, const std::vector<colour::ShownCell>& cell
   out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
-std::string_view HtmlPageEnd() {
-  return "</pre>\n</body>\n</html>\n";
+std::string HtmlPageEnd(std::string_view data) {
+  std::string end = "</pre>\n";
+  end += data;
+  end += "</body>\n</html>\n";
+  return end;
+}
+
+namespace {
+
+void AppendEscapedCp437(std::string& out, std::string_view cp437) {
+  AppendEscapedHtml(out, platform::Cp437ToUtf8(cp437));
+}
+
+void AppendCells(std::string& out, const std::vector<std::string>& cells, std::string_view open,
+                 std::string_view close) {
+  out += "<tr>";
+  for (const std::string& cell : cells) {
+    out += open;
+    AppendEscapedCp437(out, cell);
+    out += close;
+  }
+  out += "</tr>\n";
+}
+
+void CloseTable(HtmlData& data) {
+  if (!data.open) return;
+  std::string& out = data.tables;
+  out += "<table>\n<caption>";
+  AppendEscapedCp437(out, data.caption);
+  for (const std::string& note : data.notes) {
+    out += ". ";
+    AppendEscapedCp437(out, note);
+  }
+  out += "</caption>\n";
+  if (!data.header.empty()) out += "<thead>" + data.header + "</thead>\n";
+  out += "<tbody>\n" + data.rows + "</tbody>\n</table>\n";
+  data.open = false;
+  data.group = false;
+  data.caption.clear();
+  data.rows.clear();
+  data.notes.clear();
+}
+
+void OpenTable(HtmlData& data, std::string_view caption) {
+  CloseTable(data);
+  data.open = true;
+  data.caption = caption;
+}
+
+}  // namespace
+
+void GatherHtmlData(HtmlData& data, const Line& line) {
+  switch (line.data) {
+    case Data::kNone:
+      return;
+    case Data::kHeader:
+      data.header.clear();
+      AppendCells(data.header, line.cells, "<th scope=\"col\">", "</th>");
+      return;
+    case Data::kTable:
+      OpenTable(data, line.cells.empty() ? std::string_view{} : line.cells[0]);
+      return;
+    case Data::kRow:
+      if (!data.open) OpenTable(data, {});
+      if (data.group) data.rows += "</tbody>\n<tbody>\n";
+      data.group = false;
+      AppendCells(data.rows, line.cells, "<td>", "</td>");
+      return;
+    case Data::kGroup:
+      // A group begins with its first row: a rule after the last row starts none.
+      data.group = data.open && !data.rows.empty();
+      return;
+    case Data::kNote:
+      for (const std::string& cell : line.cells) data.notes.push_back(cell);
+      return;
+    case Data::kUpdated:
+      if (line.cells.size() < 2) return;
+      data.updated = "<time datetime=\"";
+      AppendEscapedHtml(data.updated, line.cells[0]);
+      data.updated += "\">";
+      AppendEscapedCp437(data.updated, line.cells[1]);
+      data.updated += "</time>";
+      return;
+  }
+}
+
+std::string HtmlDataSection(HtmlData& data, std::string_view subject) {
+  CloseTable(data);
+  if (data.tables.empty() && data.updated.empty()) return {};
+  std::string out = "<div class=\"kv-data\">\n<h1>";
+  AppendEscapedHtml(out, subject);
+  out += "</h1>\n";
+  if (!data.updated.empty()) out += "<p>Bulletin last updated on " + data.updated + "</p>\n";
+  out += data.tables.empty() ? "<p>No games in progress.</p>\n" : data.tables;
+  out += "</div>\n";
+  return out;
 }
 
 }  // namespace kv::bulletin

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bulletin/line.h"
 #include "colour/code_reader.h"
 
 namespace kv::bulletin {
@@ -26,8 +27,25 @@ std::string HtmlPageStart(std::string_view title);
 // (foreground), b0-b7 (background) and k (blinking).
 void AppendHtmlLine(std::string& out, const colour::ShownLine& line);
 void AppendHtmlLine(std::string& out, const std::vector<colour::ShownCell>& cells);
-// The rest of the document after the last line.
-std::string_view HtmlPageEnd();
+// The rest of the document after the last line: the end of the painted bulletin, then
+// `data` (HtmlDataSection).
+std::string HtmlPageEnd(std::string_view data = {});
+
+// The bulletin's data as the page's tables, gathered from the lines' data (Line::data) as they
+// come. The painted bulletin is hidden from screen readers; they, and search engines, read
+// the tables, which are hidden from sight.
+struct HtmlData {
+  std::string updated;        // the <time> element, when an update line came
+  std::string header;         // the column titles' row
+  std::string tables;         // the finished tables
+  bool open = false;          // a table is being gathered
+  bool group = false;         // the next row starts a group of its own
+  std::string caption, rows;  // the table being gathered
+  std::vector<std::string> notes;
+};
+void GatherHtmlData(HtmlData& data, const Line& line);
+// The data's section of the page (empty when no line had data); `subject` names the whole.
+std::string HtmlDataSection(HtmlData& data, std::string_view subject);
 
 // Text for HTML: &, <, > and the quotes as character references.
 void AppendEscapedHtml(std::string& out, std::string_view utf8);

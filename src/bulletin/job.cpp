@@ -64,6 +64,11 @@ JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files
   job.html.fileName = shell::OptionFileName(page);
   job.html.source = std::string(files.pageOption);
   job.html.pageTitle = PageTitle(job.sysopName, files.pageSubject);
+  const std::string& document = options.*files.document;
+  // A name the code page cannot hold becomes a NUL and names no file; an empty one is refused
+  // as the option is read.
+  if (!document.empty())
+    job.json = {shell::OptionFileName(document), std::string(files.documentOption)};
   // The entry has refused a name that is no code set.
   job.codedSet = options.codeSet.empty() ? colour::CodeSetOfNumber(job.codeSet)
                                          : colour::CodeSetOfKey(options.codeSet);

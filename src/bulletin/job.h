@@ -25,6 +25,14 @@ struct FlavourFile {
   bool Writes() const;
 };
 
+// A job's JSON document (a long option's file): written when its job runs, after its bulletins.
+struct DocumentFile {
+  std::string fileName;  // empty: not asked for
+  std::string source;    // "--json-ranking"
+
+  bool Writes() const { return !fileName.empty(); }
+};
+
 // Whether any of the flavours writes: a job none of whose flavours does writes nothing, and
 // says so.
 bool AnyWrites(std::initializer_list<const FlavourFile*> files);
@@ -36,6 +44,7 @@ struct JobSettings {
   FlavourFile ansi{Flavour::Ansi, false, {}, {}, {}};
   FlavourFile coded{Flavour::Coded, false, {}, {}, {}};
   FlavourFile html{Flavour::Html, false, {}, {}, {}};  // the web page, from the long option
+  DocumentFile json;                                   // the JSON document, from the long option
   int codeSet = 0;                                     // line 6 through CodeSetNumber
   // The code set the CODED flavour is written in: --code-set's, otherwise line 6's (null: no
   // codes).
@@ -50,15 +59,19 @@ struct JobFiles {
   std::string shell::Options::*page;
   std::string_view pageOption;   // "--html-ranking"
   std::string_view pageSubject;  // "Terra Vorn Ranking"
+  std::string shell::Options::*document;
+  std::string_view documentOption;  // "--json-ranking"
 };
 inline constexpr JobFiles kRankingFiles = {
     shell::kRankAsciiName,        shell::kRankAnsiName, shell::kRankCodedName,
     shell::kRankAsciiFile,        shell::kRankAnsiFile, shell::kRankCodedFile,
-    &shell::Options::htmlRanking, "--html-ranking",     "Terra Vorn Ranking"};
+    &shell::Options::htmlRanking, "--html-ranking",     "Terra Vorn Ranking",
+    &shell::Options::jsonRanking, "--json-ranking"};
 inline constexpr JobFiles kInfoFiles = {
     shell::kInfoAsciiName,     shell::kInfoAnsiName, shell::kInfoCodedName,
     shell::kInfoAsciiFile,     shell::kInfoAnsiFile, shell::kInfoCodedFile,
-    &shell::Options::htmlInfo, "--html-info",        "Terra Vorn Active Games"};
+    &shell::Options::htmlInfo, "--html-info",        "Terra Vorn Active Games",
+    &shell::Options::jsonInfo, "--json-info"};
 
 // The code set of settings line 6: the line's number rounded. A number outside the 16-bit
 // range the settings were made for is 0 (no codes), as is any number outside 1 to 4 anyway.

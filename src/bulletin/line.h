@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,15 +18,13 @@ namespace kv::bulletin {
 inline constexpr int kColourPairs = 25;
 inline constexpr int kInfoPairs = 10;  // the first pair of the active-games bulletin
 
-// The fixed colours of the title, maker and reset lines: a bright or normal foreground,
-// independent of the colour table. In ANSI they set the foreground only (the background in
-// force stays); in a code set they are the foreground on black.
+// The fixed colours of the title, maker and reset lines: a bright or normal foreground on
+// black, independent of the colour table (colour::FixedAnsi writes them in ANSI).
 enum class Highlight : std::uint8_t { kRed, kYellow, kGreen, kDarkGreen };
 inline constexpr int kHighlights = 4;
 
 struct HighlightColour {
-  int foreground;         // 12, 14, 10, 2
-  std::string_view ansi;  // ESC "[1;31m", ...: intensity and foreground, no background
+  int foreground;  // 12, 14, 10, 2
 };
 const HighlightColour& HighlightOf(Highlight highlight);
 
@@ -68,6 +67,18 @@ struct Run {
   std::uint32_t begin = 0;
 };
 
+// What a line says as data, for the web page's table beside the painted bulletin (screen
+// readers and search engines read the table; the other outputs ignore it).
+enum class Data : std::uint8_t {
+  kNone,
+  kHeader,   // the column titles
+  kRow,      // one row: a player
+  kGroup,    // a rule between groups of rows (the teams of a game)
+  kTable,    // a table of its own begins; cells[0] is its caption (an active game)
+  kNote,     // said of the table after its rows (a game's rules)
+  kUpdated,  // cells: the moment as ISO 8601, and as the bulletin words it
+};
+
 // A line without its line end. Build it with the functions below, which append to the last
 // run; a line is reused from record to record, so building it allocates nothing once warm.
 struct Line {
@@ -75,9 +86,12 @@ struct Line {
 
   std::string text;       // the text of every run, in order
   std::vector<Run> runs;  // never empty: the first run begins at 0
+  Data data = Data::kNone;
+  std::vector<std::string> cells;  // the data's texts (CP437), blanks around them left out
   // A line written again and again in one shape (a player line of the same points) says so:
   // the lines of one `shape` (0: none) differ only in the text of the runs `varying`, each as
-  // long as before. An encoder may keep what it wrote for the shape and write only those anew.
+  // long as before, and in their cells. An encoder may keep what it wrote for the shape and
+  // write only those anew.
   std::uint32_t shape = 0;
   std::array<std::uint32_t, kMaxVarying> varying{};  // run indices, in order
   std::size_t varyingCount = 0;
@@ -90,6 +104,25 @@ struct Line {
     runs.assign(1, Run{});
     shape = 0;
     varyingCount = 0;
+    data = Data::kNone;
+    cells.clear();
+  }
+
+  // Marks the line as data with these cells, each without the blanks around it.
+  Line& Says(Data kind, std::initializer_list<std::string_view> texts) {
+    data = kind;
+    cells.resize(texts.size());
+    std::size_t i = 0;
+    for (std::string_view t : texts) {
+      const std::size_t first = t.find_first_not_of(' ');
+      const std::size_t last = t.find_last_not_of(' ');
+      if (first == std::string_view::npos) {
+        cells[i++].clear();
+      } else {
+        cells[i++].assign(t.substr(first, last - first + 1));
+      }
+    }
+    return *this;
   }
 
   // Run `run` is one whose text varies within the shape (runs marked in order).

@@ -16,13 +16,16 @@ int ExactIndex(double value, int limit) {
   return -1;
 }
 
+// The background part, "4" and the ANSI colour and ";", or nothing.
+std::string BackgroundPart(double background) {
+  const int b = ExactIndex(background, 8);
+  return b < 0 ? std::string() : std::string{'4', kAnsiColour[b], ';'};
+}
+
 }  // namespace
 
 std::string AnsiSequence(double foreground, double background) {
-  std::string backgroundPart;
-  if (int b = ExactIndex(background, 8); b >= 0) {
-    backgroundPart = {'4', kAnsiColour[b], ';'};
-  }
+  const std::string backgroundPart = BackgroundPart(background);
   std::string foregroundPart;
   if (int f = ExactIndex(foreground, 32); f >= 0) {
     foregroundPart += (f & 8) ? '1' : '0';
@@ -38,6 +41,21 @@ std::string AnsiSequence(double foreground, double background) {
       !backgroundPart.empty() && backgroundPart != "40;" && foregroundPart.starts_with("0;");
   if (resetUndoesBackground) return "\x1b[0;" + backgroundPart + foregroundPart.substr(2) + "m";
   return "\x1b[" + backgroundPart + foregroundPart + "m";
+}
+
+std::string AnsiResetSequence(double foreground, double background) {
+  std::string sequence = "\x1b[0;" + BackgroundPart(background);
+  if (int f = ExactIndex(foreground, 32); f >= 0) {
+    if ((f & 8) != 0) sequence += "1;";
+    if (f >= 16) sequence += "5;";
+    sequence += '3';
+    sequence += kAnsiColour[f & 7];
+  }
+  return sequence + "m";
+}
+
+bool PlainPair(double foreground, double background) {
+  return background == 0 && ExactIndex(foreground, 16) >= 0;
 }
 
 }  // namespace kv::colour

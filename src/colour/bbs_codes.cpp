@@ -1,8 +1,10 @@
 #include "colour/bbs_codes.h"
 
 #include <array>
+#include <cstdint>
 
 #include "colour/code_reader.h"
+#include "shell/conventions.h"
 
 namespace kv::colour {
 namespace {
@@ -124,9 +126,34 @@ std::string_view CodeSetName(int codeSet) {
   return set == nullptr ? std::string_view() : set->name;
 }
 
+std::string ColourCodeOf(const CodeSet& set, int foreground, int background) {
+  if (foreground >= 16 && foreground <= 31 && InRange(background)) {
+    return set.colourCode(foreground - 16, background | 8);
+  }
+  return set.colourCode(foreground, background);
+}
+
+namespace {
+
+// Far outside any colour is still no colour, not an overflow.
+int Whole(double value) {
+  const std::int64_t rounded = shell::RoundHalfEven(value);
+  if (rounded > 1000) return 1000;
+  if (rounded < -1000) return -1000;
+  return static_cast<int>(rounded);
+}
+
+}  // namespace
+
+std::string PairCode(const CodeSet& set, double foreground, double background) {
+  const int f = Whole(foreground), b = Whole(background);
+  if (f == foreground && b == background) return ColourCodeOf(set, f, b);
+  return set.colourCode(f, b);
+}
+
 std::string BbsColourCode(int foreground, int background, int codeSet) {
   const CodeSet* set = CodeSetOfNumber(codeSet);
-  return set == nullptr ? std::string() : set->colourCode(foreground, background);
+  return set == nullptr ? std::string() : ColourCodeOf(*set, foreground, background);
 }
 
 std::string PauseLine(int codeSet) {

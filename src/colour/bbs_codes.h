@@ -9,12 +9,13 @@
 namespace kv::colour {
 
 // The colour names of Maximus display-language source: "[" foreground, background, "]". The
-// writer and the viewer's reader share them.
+// writer and the viewer's reader share them. The display compiler reads a bracket word by word,
+// so a colour is one word (LIGHTMAGENTA).
 inline constexpr std::array<std::string_view, 16> kMaximusForegroundNames = {
-    "BLACK on ",    "BLUE on ",          "GREEN on ",      "CYAN on ",
-    "RED on ",      "MAGENTA on ",       "BROWN on ",      "GRAY on ",
-    "DARKGRAY on ", "LIGHTBLUE on ",     "LIGHTGREEN on ", "LIGHTCYAN on ",
-    "LIGHTRED on ", "LIGHT MAGENTA on ", "YELLOW on ",     "WHITE on ",
+    "BLACK on ",    "BLUE on ",         "GREEN on ",      "CYAN on ",
+    "RED on ",      "MAGENTA on ",      "BROWN on ",      "GRAY on ",
+    "DARKGRAY on ", "LIGHTBLUE on ",    "LIGHTGREEN on ", "LIGHTCYAN on ",
+    "LIGHTRED on ", "LIGHTMAGENTA on ", "YELLOW on ",     "WHITE on ",
 };
 inline constexpr std::array<std::string_view, 8> kMaximusBackgroundNames = {
     "BLACK", "BLUE", "GREEN", "CYAN", "RED", "MAGENTA", "BROWN", "GRAY",
@@ -82,8 +83,17 @@ inline constexpr char kPipeNameReplacement = '!';
 // for a number outside 1 to 4.
 std::string_view CodeSetName(int codeSet);
 
-// The code that selects foreground on background in that code set; empty for a code set
-// outside 1 to 4. Values outside 0-15 drop their digit or name.
+// The code that selects foreground on background in `set`. A blinking foreground 16-31 on a
+// background 0-15 is written as the PC attribute byte holds it: the foreground less 16 on the
+// blinking background (8-15), so 20 on 1 is Wildcat's "@94@". Other values outside 0-15 drop
+// their part.
+std::string ColourCodeOf(const CodeSet& set, int foreground, int background);
+
+// The code of a colour table's pair as read: the values rounded as every code set takes them,
+// a whole blinking foreground as ColourCodeOf writes it. A fraction is only rounded.
+std::string PairCode(const CodeSet& set, double foreground, double background);
+
+// ColourCodeOf in the code set of a KOL-VANE.CFG line 6 number; empty outside 1 to 4.
 std::string BbsColourCode(int foreground, int background, int codeSet);
 
 // The pause line that ends a CODED bulletin (without CR LF); empty when the code set writes

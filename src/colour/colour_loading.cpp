@@ -2,34 +2,53 @@
 
 #include "colour/ansi.h"
 #include "colour/bbs_codes.h"
-#include "shell/conventions.h"
 
 namespace kv::colour {
 namespace {
 
-int Whole(double value) {
-  // Hand-edited values far outside any colour still give "no colour", not an overflow.
-  std::int64_t rounded = shell::RoundHalfEven(value);
-  if (rounded > 1000) return 1000;
-  if (rounded < -1000) return -1000;
-  return static_cast<int>(rounded);
+// No background part: a fixed colour's sequence names the foreground only.
+constexpr double kNoBackground = -1;
+
+bool PairsPlain(const shell::ColourTable& table, int first, int count) {
+  for (int pair = first; pair < first + count; ++pair) {
+    const shell::ColourPair values = shell::ColourPairOf(table, pair);
+    if (!PlainPair(values.foreground, values.background)) return false;
+  }
+  return true;
 }
 
-void Encode(const EncodedColours& colours, int pair, std::string& ansi, std::string& code) {
-  shell::ColourPair values = shell::ColourPairOf(colours.table, pair);
-  ansi = AnsiSequence(values.foreground, values.background);
-  code = BbsColourCode(Whole(values.foreground), Whole(values.background), colours.codeSet);
+void Encode(const EncodedColours& colours, int pair, bool plain, std::string& ansi,
+            std::string& code) {
+  const shell::ColourPair values = shell::ColourPairOf(colours.table, pair);
+  ansi = plain ? AnsiSequence(values.foreground, values.background)
+               : AnsiResetSequence(values.foreground, values.background);
+  const CodeSet* set = CodeSetOfNumber(colours.codeSet);
+  code = set == nullptr ? std::string() : PairCode(*set, values.foreground, values.background);
 }
 
 }  // namespace
 
-EncodedColours EncodeColours(const shell::ColourTable& table, int codeSet) {
+EncodedColours EncodeColours(const shell::ColourTable& table, int codeSet, Bulletin bulletin) {
   EncodedColours colours;
   colours.codeSet = codeSet;
+  colours.bulletin = bulletin;
   colours.table = table;
-  for (int i = 0; i < 10; ++i) Encode(colours, i, colours.rankingAnsi[i], colours.rankingCodes[i]);
-  for (int i = 0; i < 15; ++i) Encode(colours, 10 + i, colours.infoAnsi[i], colours.infoCodes[i]);
+  colours.rankingPlain = PairsPlain(table, 0, 10);
+  colours.infoPlain = PairsPlain(table, 10, 15);
+  for (int i = 0; i < 10; ++i) {
+    Encode(colours, i, colours.rankingPlain, colours.rankingAnsi[i], colours.rankingCodes[i]);
+  }
+  for (int i = 0; i < 15; ++i) {
+    Encode(colours, 10 + i, colours.infoPlain, colours.infoAnsi[i], colours.infoCodes[i]);
+  }
   return colours;
+}
+
+std::string FixedAnsi(const EncodedColours& colours, int foreground) {
+  const bool plain =
+      colours.bulletin == Bulletin::kRanking ? colours.rankingPlain : colours.infoPlain;
+  return plain ? AnsiSequence(foreground, kNoBackground)
+               : AnsiResetSequence(foreground, kNoBackground);
 }
 
 }  // namespace kv::colour

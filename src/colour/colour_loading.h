@@ -2,24 +2,40 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "shell/config_file.h"
 
 namespace kv::colour {
 
+// The bulletin a job writes, whose pairs decide how its ANSI switches are written.
+enum class Bulletin : std::uint8_t { kRanking, kInfo };
+
 // A job's colours: the colour table as read and its pairs encoded once, as ANSI sequences and
 // as the colour codes of the code set of KOL-VANE.CFG line 6.
 struct EncodedColours {
-  int codeSet = 0;           // line 6's number the codes are in; outside 1 to 4 no codes
-  shell::ColourTable table;  // the pairs as read, for a code set other than line 6's
+  int codeSet = 0;                         // line 6's number the codes are in; outside 1 to 4 none
+  Bulletin bulletin = Bulletin::kRanking;  // the job's: whose fixed colours the ANSI flavour writes
+  shell::ColourTable table;                // the pairs as read, for a code set other than line 6's
+  // Whether every pair of the bulletin (ranking 0-9, active games 10-24) is a PlainPair. A plain
+  // bulletin's sequences are AnsiSequence's; any other's are AnsiResetSequence's, so that no
+  // blink or background of one switch is carried into the next.
+  bool rankingPlain = true;
+  bool infoPlain = true;
   std::array<std::string, 10> rankingAnsi;
   std::array<std::string, 10> rankingCodes;
   std::array<std::string, 15> infoAnsi;
   std::array<std::string, 15> infoCodes;
 };
 
-// The 25 pairs of `table` encoded as ANSI sequences and in code set `codeSet`.
-EncodedColours EncodeColours(const shell::ColourTable& table, int codeSet);
+// The 25 pairs of `table` encoded as ANSI sequences and in code set `codeSet`, for a job that
+// writes `bulletin`.
+EncodedColours EncodeColours(const shell::ColourTable& table, int codeSet, Bulletin bulletin);
+
+// The ANSI switch of a fixed colour (a foreground 0-15, on black in the mock-ups and the codes)
+// in the job's bulletin: in a plain one the foreground alone, ESC "[1;31m", as it always was (its
+// elements are all on black and none blinks); in any other with the reset first, ESC "[0;1;31m".
+std::string FixedAnsi(const EncodedColours& colours, int foreground);
 
 }  // namespace kv::colour

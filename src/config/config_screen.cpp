@@ -174,7 +174,7 @@ Settings DefaultSettings() {
 }
 
 Settings StartingSettings(const platform::Drives& drives, bool sharedOpen) {
-  if (!platform::FileExists(drives, shell::ConfigFileName)) return DefaultSettings();
+  if (!shell::ConfigFileExists(drives)) return DefaultSettings();
   Settings settings = shell::ReadSettings(drives, sharedOpen);
   settings.entry[shell::kUnusedLine].clear();
   return settings;

@@ -32,8 +32,8 @@ namespace {
 // Lines 1 and 4 of KOL-VANE.CFG with a plain open, as SharedOpen is not known yet; then
 // SharedOpen from VRN.CFG in the game directory that line 4 names.
 bool TestConfigFile(const platform::Drives& drives, platform::StandardOutput& output) {
-  if (!platform::FileExists(drives, shell::ConfigFileName)) return false;
-  platform::InputFile file = platform::OpenForReading(drives, shell::ConfigFileName, false);
+  if (!shell::ConfigFileExists(drives)) return false;
+  platform::InputFile file = shell::OpenConfigFile(drives, false);
   std::string lines[4];
   for (std::string& line : lines) {
     if (!file.ReadLine(line)) {
@@ -157,6 +157,7 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
   if (options.version) shell::ShowVersion(output);
   if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp(output);
   const colour::CodeSet* codeSet = ChosenCodeSet(options);
+  shell::TopCount(options);  // refused before anything runs
   if (options.plain && options.view.empty()) {
     throw shell::UsageError{"option '--plain' goes with --view FILE"};
   }

@@ -33,7 +33,7 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
   const shell::Settings& settings = installation.settings;
   const std::string& gameDirectory = settings.entry[shell::kGameDirectory];
   const std::string gameConfig = shell::GamePath(gameDirectory, shell::GameConfigFileName);
-  if (!platform::FileExists(installation.drives, gameConfig)) return files;
+  if (!shell::GameConfigExists(installation.drives, gameDirectory)) return files;
 
   files.read = {shell::ConfigFileName, gameConfig,
                 shell::GamePath(gameDirectory, ranking::WinnersFileName)};
@@ -47,11 +47,13 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
     const bulletin::JobSettings job =
         bulletin::JobSettingsOf(settings, bulletin::kRankingFiles, installation);
     AddBulletins(files.bulletins, {&job.ansi, &job.coded, &job.ascii, &job.html});
+    if (job.json.Writes()) files.bulletins.push_back({job.json.fileName, job.json.source});
   }
   if (info) {
     const bulletin::JobSettings job =
         bulletin::JobSettingsOf(settings, bulletin::kInfoFiles, installation);
     AddBulletins(files.bulletins, {&job.ascii, &job.ansi, &job.coded, &job.html});
+    if (job.json.Writes()) files.bulletins.push_back({job.json.fileName, job.json.source});
   }
   return files;
 }

@@ -201,7 +201,7 @@ std::vector<int> GameSlotsPresent(const platform::Drives& drives, std::string_vi
           .parent_path();
   // Without a listing every slot would have to be looked up on its own, and VRN.CFG may well
   // promise a billion of them; nor could a name in another case be found. Say so instead.
-  for (const std::string& name : platform::DirectoryEntryNames(directory.string())) {
+  for (const std::string& name : platform::DirectoryEntryNames(drives, directory.string())) {
     // "VRN", the digits of the slot, ".DAT", in any case.
     if (name.size() < 9 || name.size() > 17) continue;
     const std::string_view digits = std::string_view(name).substr(3, name.size() - 7);

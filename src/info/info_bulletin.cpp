@@ -12,6 +12,7 @@
 #include "bulletin/outputs.h"
 #include "colour/colour_loading.h"
 #include "info/game_files.h"
+#include "info/info_json.h"
 #include "info/info_layout.h"
 #include "info/info_progress.h"
 #include "platform/clock.h"
@@ -75,7 +76,7 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   ProgressBar bar = OpenProgressDisplay(screen);
   installation.colourTable = shell::ReadColourTable(drives, installation.sharedOpen);
   const colour::EncodedColours colours =
-      colour::EncodeColours(installation.colourTable, settings.codeSet);
+      colour::EncodeColours(installation.colourTable, settings.codeSet, colour::Bulletin::kInfo);
 
   // The files are made in the order ASCII, ANSI, CODED, web page, and every part of the
   // bulletin goes to them in the order ANSI, ASCII, CODED, web page.
@@ -84,7 +85,8 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
       {Flavour::Ansi, Flavour::Ascii, Flavour::Coded, Flavour::Html}, settings.codedSet, colours);
   const LineSink put = [&outputs](const bulletin::Line& line) { outputs.Put(line); };
   std::vector<std::string> warnings;
-  if (outputs.outputs.empty()) {
+  InfoJson json;
+  if (outputs.outputs.empty() && !settings.json.Writes()) {
     warnings.push_back(shell::NoBulletinWarning(drives, "active-games", "8, 10, 12"));
   }
 
@@ -114,6 +116,7 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
     if (!game || !game->inProgress) continue;
     GameBlockLines(put, *game, installation.gameVersion);
     outputs.Flush();
+    if (settings.json.Writes()) AddGameJson(json, *game, installation.gameVersion);
   }
 
   const platform::DateTime now = platform::Now();
@@ -121,6 +124,11 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   InfoFooterLines(put, now, timeText);
   // No bulletin replaces its old file before all of them are complete.
   outputs.Commit();
+  if (settings.json.Writes()) {
+    platform::OutputFile document(drives, settings.json.fileName);
+    document.Write(InfoJsonDocument(json, sysopName, now, installation.gameVersion));
+    document.Commit();
+  }
 
   CloseProgressDisplay(screen);
   if (!warnings.empty()) {

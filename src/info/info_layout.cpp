@@ -5,6 +5,7 @@
 
 #include "bulletin/common_lines.h"
 #include "bulletin/encoder.h"
+#include "bulletin/json.h"
 #include "bulletin/names.h"
 #include "platform/clock.h"
 #include "shell/conventions.h"
@@ -33,12 +34,16 @@ void ColumnTitles(Line& line) {
     line.Put(box::kVertical).In(InfoColour(kTitles)).Put(title).In(kOutlineColour);
   }
   line.Put(box::kVertical);
+  line.Says(bulletin::Data::kHeader,
+            {"Rank", "Players' Names", "Armies", "Countries", "Continents", "Commendations"});
 }
 
 void GameTitle(Line& line, const ActiveGame& game) {
   line.Put(box::kVertical).In(InfoColour(kTitles)).Repeat(31, ' ');
   line.Put(game.teamGame ? "  Team Game" : "Normal Game").Put(' ').Put(game.numberText);
   line.Repeat(32, ' ').In(kOutlineColour).Put(box::kVertical);
+  line.Says(bulletin::Data::kTable,
+            {std::string(game.teamGame ? "Team Game " : "Normal Game ") + game.numberText});
 }
 
 void PlayerRow(Line& line, const ActiveGame& game, const GamePlayer& player) {
@@ -53,6 +58,8 @@ void PlayerRow(Line& line, const ActiveGame& game, const GamePlayer& player) {
     line.Put(box::kThinVertical).In(numbers).Put(*cell).In(kOutlineColour);
   }
   line.Put(box::kVertical);
+  line.Says(bulletin::Data::kRow, {cells.rank, cells.name, cells.armies, cells.countries,
+                                   cells.continents, cells.commendations});
 }
 
 void RulesLine(Line& line, const ActiveGame& game, int gameVersion) {
@@ -62,6 +69,8 @@ void RulesLine(Line& line, const ActiveGame& game, int gameVersion) {
   line.Put(RulesText(game, gameVersion)).In(kOutlineColour).Repeat(gap, ' ');
   line.In(InfoColour(kNextCommendations)).Put("Next set of commendations worth").Put(value);
   line.Put("armies ").In(kOutlineColour).Put(box::kVertical);
+  line.Says(bulletin::Data::kNote,
+            {RulesText(game, gameVersion), "Next set of commendations worth" + value + "armies"});
 }
 
 // Hands the line on and starts the next one.
@@ -159,6 +168,7 @@ void GameBlockLines(const LineSink& put, const ActiveGame& game, int gameVersion
     // Teams of two: a rule after the second and the fourth player.
     if (game.teamGame && (player.slot == 2 || player.slot == 4)) {
       Rule(line, box::kVertical, box::kSingle, box::kThinVertical, box::kThinRightJunction);
+      line.data = bulletin::Data::kGroup;
       Hand(put, line);
     }
   }
@@ -179,6 +189,9 @@ void InfoFooterLines(const LineSink& put, const platform::DateTime& now,
                        {"Bulletin last updated on ", InfoColour(kFooter), InfoColour(kTimeDate), 14,
                         false, 16, false},
                        bulletin::UpdateDateText(now), timeText);
+  line.Says(
+      bulletin::Data::kUpdated,
+      {bulletin::IsoDateTime(now), bulletin::UpdateDateText(now) + " at " + std::string(timeText)});
   Hand(put, line);
   bulletin::FullRule(line, kBox, box::kBottomLeft, box::kDouble, box::kBottomRight);
   Hand(put, line);

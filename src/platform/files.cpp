@@ -13,6 +13,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -40,27 +43,6 @@ std::vector<std::string> Components(std::string_view dosName) {
   }
   if (!part.empty()) parts.push_back(part);
   return parts;
-}
-
-// The entry of `directory` whose name equals `component` (CP437) ignoring case, as its host
-// name; an exact match wins. Empty when there is none.
-std::string FindEntry(const std::string& directory, const std::string& component) {
-  std::string exact = Cp437ToUtf8(component, true);
-  struct stat info {};
-  std::string dirPath = directory.empty() ? "." : directory;
-  if (lstat((dirPath + "/" + exact).c_str(), &info) == 0) return exact;
-  DIR* dir = opendir(dirPath.c_str());
-  if (dir == nullptr) return "";
-  std::string found;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (EqualIgnoringCase(Utf8ToCp437(name, '\x7F'), component)) {
-      found = name;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
 }
 
 std::string Join(const std::string& directory, const std::string& name) {
@@ -163,6 +145,136 @@ mode_t NewFileMode() {
 
 }  // namespace
 
+namespace {
+
+// A directory as the run listed it.
+struct DirectoryListing {
+  int error = 0;  // why it could not be listed to the end; 0 when it was
+  // The host names as listed (without "." and ".."), then the names the run writes there.
+  std::vector<std::string> names;
+};
+
+// A configuration file as the run first read it.
+struct HeldFile {
+  bool exists = false;
+  std::string name;  // the host path, for messages
+  std::string bytes;
+  std::exception_ptr failure;  // met after `bytes`
+};
+
+}  // namespace
+
+struct RunLookups {
+  std::mutex mutex;  // the listings; the writers' threads may look names up
+  // By the directory's device and inode: every spelling of a directory, through any drive or
+  // link, is the one listing.
+  std::map<std::pair<dev_t, ino_t>, DirectoryListing> listings;
+  std::mutex heldMutex;
+  std::map<std::string, HeldFile> held;  // by the DOS name without case
+};
+
+std::shared_ptr<RunLookups> NewRunLookups() {
+  return std::make_shared<RunLookups>();
+}
+
+namespace {
+
+std::shared_ptr<RunLookups> RunOf(const Drives& drives) {
+  return drives.run ? drives.run : NewRunLookups();
+}
+
+DirectoryListing ListDirectory(const std::string& directory) {
+  DirectoryListing listing;
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) {
+    listing.error = errno;
+    return listing;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) break;
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") listing.names.push_back(std::move(name));
+  }
+  listing.error = errno;
+  closedir(dir);
+  return listing;
+}
+
+// As ListDirectory, the way DirectoryEntryNames has always listed: its failure ends the run.
+DirectoryListing ListDirectoryEntries(const std::string& directory) {
+  DirectoryListing listing;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+       entry.increment(error)) {
+    listing.names.push_back(entry->path().filename().string());
+  }
+  listing.error = error.value();
+  return listing;
+}
+
+// Hands `use` the run's listing of a host directory ("" is the current one), listed at its
+// first use; the result of `use` is returned. A directory that cannot be reached has nothing
+// to keep: `use` gets an empty listing with the error.
+template <typename Use>
+auto WithListing(const Drives& drives, const std::string& directory, const Use& use,
+                 DirectoryListing (*list)(const std::string&) = ListDirectory) {
+  const std::string path = directory.empty() ? "." : directory;
+  const std::shared_ptr<RunLookups> run = RunOf(drives);
+  const std::lock_guard<std::mutex> lock(run->mutex);
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    DirectoryListing none;
+    none.error = errno;
+    return use(none);
+  }
+  const std::pair<dev_t, ino_t> key{info.st_dev, info.st_ino};
+  auto found = run->listings.find(key);
+  if (found == run->listings.end()) found = run->listings.emplace(key, list(path)).first;
+  return use(found->second);
+}
+
+// The entry of `directory` whose name equals `component` (CP437) ignoring case, as its host
+// name; an exact match wins. Empty when there is none. A name the run writes counts as an
+// entry before it is on the disk.
+std::string FindEntry(const Drives& drives, const std::string& directory,
+                      const std::string& component) {
+  std::string exact = Cp437ToUtf8(component, true);
+  struct stat info {};
+  const std::string dirPath = directory.empty() ? "." : directory;
+  if (lstat((dirPath + "/" + exact).c_str(), &info) == 0) return exact;
+  return WithListing(drives, dirPath, [&](const DirectoryListing& listing) {
+    for (const std::string& name : listing.names) {
+      if (name == exact) return name;
+    }
+    for (const std::string& name : listing.names) {
+      if (EqualIgnoringCase(Utf8ToCp437(name, '\x7F'), component)) return name;
+    }
+    return std::string();
+  });
+}
+
+// The run writes `name` in `directory`: from now on the lookups find it there.
+void NoteWriting(const Drives& drives, const std::string& directory, const std::string& name) {
+  WithListing(drives, directory, [&](DirectoryListing& listing) {
+    if (std::find(listing.names.begin(), listing.names.end(), name) == listing.names.end()) {
+      listing.names.push_back(name);
+    }
+    return 0;
+  });
+}
+
+// The run removed `name` from `directory`.
+void NoteRemoved(const Drives& drives, const std::string& directory, const std::string& name) {
+  WithListing(drives, directory, [&](DirectoryListing& listing) {
+    std::erase(listing.names, name);
+    return 0;
+  });
+}
+
+}  // namespace
+
 void MapDrive(Drives& drives, char letter, std::string hostDirectory) {
   const int drive = DriveIndex(std::string{letter, ':'});
   if (drive < 0) return;
@@ -224,7 +336,7 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
   for (const std::string& component : Components(dosName)) {
     std::string name;
     if (lookingUp && component != "." && component != "..") {
-      name = FindEntry(path, component);
+      name = FindEntry(drives, path, component);
       if (name.empty()) lookingUp = false;
     }
     if (name.empty()) name = Cp437ToUtf8(component, true);
@@ -248,19 +360,14 @@ bool FileExists(const Drives& drives, std::string_view dosName) {
   const std::size_t root = DriveIndex(dosName) >= 0 ? 2 : 0;
   while (cut > root && !IsSeparator(dosName[cut - 1])) --cut;
   std::string directory = cut == 0 ? "." : HostPath(drives, dosName.substr(0, cut));
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return false;
-  bool found = false;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  const std::vector<std::string> names =
+      WithListing(drives, directory, [](const DirectoryListing& listing) { return listing.names; });
+  for (const std::string& name : names) {
     if (WildcardMatch(last, Utf8ToCp437(name, '\x7F')) && IsRegularFile(directory + "/" + name)) {
-      found = true;
-      break;
+      return true;
     }
   }
-  closedir(dir);
-  return found;
+  return false;
 }
 
 LookupFailure WhyNotFound(const Drives& drives, std::string_view dosName) {
@@ -305,6 +412,7 @@ struct InputFile::State {
   // Bytes read as a file's (ReadingBytes) instead of from fd, and how far they are taken.
   std::string bytes;
   std::size_t bytesTaken = 0;
+  std::exception_ptr failure;  // thrown once `bytes` are taken: what the file's read met there
   std::vector<unsigned char> buffer = std::vector<unsigned char>(kReadBuffer);
   std::size_t position = 0;
   std::size_t length = 0;
@@ -324,6 +432,7 @@ struct InputFile::State {
     }
     ssize_t got;
     if (fd < 0) {
+      if (bytesTaken == bytes.size() && failure) std::rethrow_exception(failure);
       // In the same steps as a read of a file, so readers meet the same buffer ends.
       const std::size_t step = std::min(buffer.size(), bytes.size() - bytesTaken);
       std::memcpy(buffer.data(), bytes.data() + bytesTaken, step);
@@ -406,6 +515,109 @@ void InputFile::Close() {
   state_.reset();
 }
 
+namespace {
+
+// The host's deny-read: waits a bounded time for another process's lock on the open file.
+void TakeReadingLock(int fd, const std::string& name) {
+  int attempt = 0;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) throw FileError{name, SystemError(errno)};
+    if (++attempt >= kLockAttempts) {
+      throw FileError{name, "in use by another process (still locked after " +
+                                std::to_string(kLockAttempts / 10) + " seconds)"};
+    }
+    timespec pause{0, kLockRetryNanoseconds};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+// The same file whatever case or separators the name is given in.
+std::string HeldKey(std::string_view dosName) {
+  std::string key;
+  for (char c : dosName) {
+    key += IsSeparator(c) ? '\\' : static_cast<char>(UpperCase(static_cast<unsigned char>(c)));
+  }
+  return key;
+}
+
+HeldFile TakeHeld(const Drives& drives, std::string_view dosName, int lineCount) {
+  HeldFile held;
+  held.exists = FileExists(drives, dosName);
+  if (!held.exists) return held;
+  InputFile file = OpenForReading(drives, dosName, false);
+  held.name = file.Name();
+  // Line by line as every reader of it reads, so the copy ends where theirs would fail.
+  std::string line;
+  try {
+    for (int taken = 0; taken < lineCount && file.ReadLine(line); ++taken) {
+      held.bytes += line;
+      held.bytes += "\r\n";
+    }
+  } catch (const FileError&) {
+    held.failure = std::current_exception();
+  } catch (const DataError&) {
+    held.failure = std::current_exception();
+  }
+  return held;
+}
+
+HeldFile Held(const Drives& drives, std::string_view dosName, int lineCount) {
+  const std::shared_ptr<RunLookups> run = RunOf(drives);
+  const std::string key = HeldKey(dosName);
+  {
+    const std::lock_guard<std::mutex> lock(run->heldMutex);
+    const auto found = run->held.find(key);
+    if (found != run->held.end()) return found->second;
+  }
+  HeldFile taken = TakeHeld(drives, dosName, lineCount);
+  const std::lock_guard<std::mutex> lock(run->heldMutex);
+  return run->held.insert_or_assign(key, std::move(taken)).first->second;
+}
+
+}  // namespace
+
+bool HeldFileExists(const Drives& drives, std::string_view dosName, int lineCount) {
+  return Held(drives, dosName, lineCount).exists;
+}
+
+InputFile OpenHeld(const Drives& drives, std::string_view dosName, bool shared, int lineCount) {
+  HeldFile held = Held(drives, dosName, lineCount);
+  if (!held.exists) {
+    RequireMappedDrive(drives, dosName);
+    throw FileError{HostPath(drives, dosName), SystemError(ENOENT)};
+  }
+  if (shared) {
+    // Beside the game the file is read only when nobody holds it locked, at the same moment
+    // as before the copy was kept. A file gone since has no lock to wait for.
+    const int fd = open(held.name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR)
+      throw FileError{held.name, SystemError(errno)};
+    if (fd >= 0) {
+      try {
+        TakeReadingLock(fd, held.name);
+      } catch (...) {
+        close(fd);
+        throw;
+      }
+      close(fd);
+    }
+  }
+  auto state = std::make_unique<InputFile::State>();
+  state->name = std::move(held.name);
+  state->bytes = std::move(held.bytes);
+  state->failure = held.failure;
+  InputFile file;
+  file.state_ = std::move(state);
+  return file;
+}
+
+void ReplaceHeld(const Drives& drives, std::string_view dosName, std::string bytes) {
+  const std::shared_ptr<RunLookups> run = RunOf(drives);
+  HeldFile held{true, HostPath(drives, dosName), std::move(bytes), nullptr};
+  const std::lock_guard<std::mutex> lock(run->heldMutex);
+  run->held.insert_or_assign(HeldKey(dosName), std::move(held));
+}
+
 InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared) {
   RequireMappedDrive(drives, dosName);
   auto state = std::make_unique<InputFile::State>();
@@ -413,18 +625,7 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
   state->fd = open(state->name.c_str(), O_RDONLY | O_CLOEXEC);
   if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
-  if (shared) {
-    int attempt = 0;
-    while (flock(state->fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK && errno != EINTR) throw FileError{state->name, SystemError(errno)};
-      if (++attempt >= kLockAttempts) {
-        throw FileError{state->name, "in use by another process (still locked after " +
-                                         std::to_string(kLockAttempts / 10) + " seconds)"};
-      }
-      timespec pause{0, kLockRetryNanoseconds};
-      nanosleep(&pause, nullptr);
-    }
-  }
+  if (shared) TakeReadingLock(state->fd, state->name);
   InputFile file;
   file.state_ = std::move(state);
   return file;
@@ -491,24 +692,28 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // holds a lock on its temporary file while it exists, so a file nobody holds locked belongs to
 // no living run; a file of a run going on at the same time is locked and stays. Nothing here
 // is an error: what cannot be looked at or removed is left.
-void RemoveStaleTemporaries(const std::string& directory, const std::string& base) {
+// The run's listing serves: what a killed run left is there from before this run began.
+void RemoveStaleTemporaries(const Drives& drives, const std::string& directory,
+                            const std::string& base) {
   const std::string prefix = TempPrefix(base);
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return;
-  std::vector<std::string> stale;
-  while (dirent* entry = readdir(dir)) {
-    if (IsTempName(entry->d_name, prefix)) stale.push_back(directory + entry->d_name);
-  }
-  closedir(dir);
-  for (const std::string& path : stale) {
+  const std::vector<std::string> stale =
+      WithListing(drives, directory, [&](const DirectoryListing& listing) {
+        std::vector<std::string> names;
+        for (const std::string& name : listing.names) {
+          if (IsTempName(name, prefix)) names.push_back(name);
+        }
+        return names;
+      });
+  for (const std::string& name : stale) {
+    const std::string path = directory + name;
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened {};
     struct stat named {};
     // Locked while this run holds it, and removed only while the name is still that file.
     if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        lstat(path.c_str(), &named) == 0 && SameFile(opened, named)) {
-      unlink(path.c_str());
+        lstat(path.c_str(), &named) == 0 && SameFile(opened, named) && unlink(path.c_str()) == 0) {
+      NoteRemoved(drives, directory, name);
     }
     close(fd);
   }
@@ -647,9 +852,13 @@ OutputFile::OutputFile(const Drives& drives, std::string_view dosName)
   }
   const std::string directory = DirectoryOf(s.replaced);
   const std::string base = BaseOf(s.replaced);
-  RemoveStaleTemporaries(directory, base);
+  RemoveStaleTemporaries(drives, directory, base);
   s.CreateTemporary(directory + TempPrefix(base) + "XXXXXX");
   s.TakeOver(old);
+  // Another name of the same file written later in the run finds this one, made or not.
+  if (lstat(s.target.c_str(), &info) != 0 && errno == ENOENT) {
+    NoteWriting(drives, DirectoryOf(s.target), BaseOf(s.target));
+  }
 }
 
 OutputFile::OutputFile(OutputFile&&) noexcept = default;
@@ -724,16 +933,16 @@ void RemovePendingTempFiles() {
   }
 }
 
-std::vector<std::string> DirectoryEntryNames(const std::string& hostDirectory) {
-  const std::filesystem::path listed = hostDirectory.empty() ? "." : hostDirectory;
-  std::vector<std::string> names;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(listed, error), end; !error && entry != end;
-       entry.increment(error)) {
-    names.push_back(entry->path().filename().string());
-  }
-  if (error) throw FileError{listed.string(), error.message()};
-  return names;
+std::vector<std::string> DirectoryEntryNames(const Drives& drives,
+                                             const std::string& hostDirectory) {
+  const std::string listed = hostDirectory.empty() ? "." : hostDirectory;
+  return WithListing(
+      drives, listed,
+      [&](const DirectoryListing& listing) {
+        if (listing.error != 0) throw FileError{listed, SystemError(listing.error)};
+        return listing.names;
+      },
+      ListDirectoryEntries);
 }
 
 }  // namespace kv::platform

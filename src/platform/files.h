@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,8 +17,17 @@ namespace kv::platform {
 // that drive, and the drive's host directory stands for its root. The entry maps the run's
 // drives before any file is looked up, and every lookup of a DOS name is handed them;
 // `Drives{}` maps none.
+//
+// Drives also stand for one run's view of the disk, shared by every copy: each directory is
+// listed once for the lookups that ignore case, a name the run is writing is in its directory
+// from then on (so names that differ only in case are one file, made or not), and the
+// configuration files are read once (HeldFileExists). What other processes change in a
+// directory after the run has listed it is not seen by the lookups.
+struct RunLookups;
+std::shared_ptr<RunLookups> NewRunLookups();
 struct Drives {
   std::array<std::string, 26> directories;  // the host directory of A to Z; empty: not mapped
+  std::shared_ptr<RunLookups> run = NewRunLookups();
 };
 void MapDrive(Drives& drives, char letter, std::string hostDirectory);
 // The drive letter (upper case) of a name on a drive that is not mapped; 0 for a name on a
@@ -34,9 +44,11 @@ std::string EmulatorDriveC();
 std::string AbsoluteDirectory(const std::string& hostDirectory);
 // Makes a host directory the current one; FileError when that fails.
 void ChangeDirectory(const std::string& hostDirectory);
-// The names of the entries of a host directory ("" is the current one), in the order listed;
-// FileError naming the directory when it cannot be listed to the end.
-std::vector<std::string> DirectoryEntryNames(const std::string& hostDirectory);
+// The names of the entries of a host directory ("" is the current one), in the order listed,
+// then those the run is writing there; FileError naming the directory when it cannot be listed
+// to the end.
+std::vector<std::string> DirectoryEntryNames(const Drives& drives,
+                                             const std::string& hostDirectory);
 
 // The host path (UTF-8) for a DOS name held in CP437: a backslash is a separator, repeated
 // separators count as one, a drive letter stands for its mapped directory, and every component
@@ -100,6 +112,8 @@ class InputFile {
   std::unique_ptr<State> state_;
   friend InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared);
   friend InputFile ReadingBytes(std::string bytes, std::string name);
+  friend InputFile OpenHeld(const Drives& drives, std::string_view dosName, bool shared,
+                            int lineCount);
 };
 
 // Bytes held in memory, read as a file of them would be: the readers take them the same way.
@@ -115,6 +129,20 @@ using FileOpener = std::function<InputFile()>;
 // another process holds a conflicting lock it retries for a short, bounded time and then
 // throws FileError. Any failure to open throws FileError naming the file and the system error.
 InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared);
+
+// A configuration file, read once per run. The first of these calls for a name takes the file
+// into the run's memory, if it exists as FileExists has it: its first `lineCount` lines, and the
+// error that reading them met, if any. Every later call answers from that copy, so a save
+// between two uses cannot give a run parts of two files, and a file missing at the first look
+// stays missing for the run.
+bool HeldFileExists(const Drives& drives, std::string_view dosName, int lineCount);
+// The held copy as a file to read, from its start; an error met taking it is thrown where the
+// reader comes to it, as the file's own read would have. With `shared`, the lock is waited for
+// as OpenForReading waits (a file since removed has none to wait for). A file missing at the
+// first look throws FileError.
+InputFile OpenHeld(const Drives& drives, std::string_view dosName, bool shared, int lineCount);
+// What the run itself wrote to a held file: later uses read these bytes.
+void ReplaceHeld(const Drives& drives, std::string_view dosName, std::string bytes);
 
 // A file being written: the bytes go to a temporary file created exclusively in the target's
 // directory (".NAME.kv-XXXXXX", NAME cut where the whole would be too long for a directory

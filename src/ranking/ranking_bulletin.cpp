@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bulletin/common_lines.h"
+#include "bulletin/json.h"
 #include "bulletin/line.h"
 #include "bulletin/names.h"
 #include "bulletin/outputs.h"
@@ -12,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/standard_output.h"
 #include "ranking/military_rank.h"
+#include "ranking/ranking_json.h"
 #include "ranking/winners.h"
 #include "screen/windows.h"
 #include "shell/conventions.h"
@@ -55,6 +57,7 @@ void ColumnTitleLine(Line& line) {
   line.In(kTitles).Put(" Player's Name         ").In(kOutline).Put("  ").Put(box::kThinVertical);
   line.In(kTitles).Put(" Points ").In(kOutline).Put(box::kThinVertical);
   line.In(kTitles).Put("  Official Military Rank        ").In(kOutline).Put(box::kVertical);
+  line.Says(bulletin::Data::kHeader, {"Rank", "Player's Name", "Points", "Official Military Rank"});
 }
 
 void ResetLine(Line& line, const std::string& resetPointsText) {
@@ -85,14 +88,15 @@ struct PlayerLines {
     } else {
       BuildShape(record.points);
     }
+    shape.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
     return shape;
   }
 
   void BuildShape(float points) {
-    std::string pointsCell = "  ";
+    pointsCell = "  ";
     shell::AppendRightAligned(pointsCell, shell::RoundHalfEven(points), 4);
     pointsCell += "  ";
-    const std::string title = MilitaryRankTitle(points, rankStep);
+    title = MilitaryRankTitle(points, rankStep);
 
     shape.Clear();
     shape.Put(kBox.margin).Put(box::kVertical).In(kRanking).Put(number).Put("  ");
@@ -115,7 +119,7 @@ struct PlayerLines {
   static constexpr std::size_t kNumberAt = 2;
 
   float rankStep;
-  std::string number, name;
+  std::string number, name, pointsCell, title;
   Line shape;
   std::size_t nameAt = 0, numberWidth = 0;
   std::uint32_t shapes = 0;
@@ -144,18 +148,23 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   ColumnTitleLine(line);
   put();
   Rule(line, box::kDoubleThinCross);
+  line.Says(bulletin::Data::kTable, {"Players in order of the ranking"});
   put();
 
   PlayerLines players(job.rankStep);
   platform::InputFile winners = openWinners();
-  ReadWinners(winners, job.pointsThreshold,
-              [&](const WinnerRecord& record) { sink(players.Build(record)); });
+  ReadWinners(
+      winners, job.pointsThreshold,
+      [&](const WinnerRecord& record) { sink(players.Build(record)); }, job.top);
 
   Rule(line, box::kDoubleThinUp);
   put();
+  const platform::DateTime now = platform::Now();
+  const std::string date = bulletin::UpdateDateText(now);
   bulletin::UpdateLine(
       line, kBox, {"Bulletin Last Updated on ", kHeaderFooter, kSysopTimeDate, 13, true, 13, true},
-      bulletin::UpdateDateText(platform::Now()), timeText);
+      date, timeText);
+  line.Says(bulletin::Data::kUpdated, {bulletin::IsoDateTime(now), date + " at " + timeText});
   put();
   bulletin::MakerLine(line, kBox, {8, 7, "  ", "Vek BBS", ":", " (", ")", " "});
   put();
@@ -186,7 +195,7 @@ void CloseRankingProgressDisplay(screen::Screen& screen) {
 void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installation) {
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
-  if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html})) {
+  if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
     platform::WriteDiagnostic(platform::Severity::Warning,
                               shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
   }
@@ -196,7 +205,7 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   OpenRankingProgressDisplay(screen);
   installation.colourTable = shell::ReadColourTable(job.drives, installation.sharedOpen);
   const colour::EncodedColours colours =
-      colour::EncodeColours(installation.colourTable, job.codeSet);
+      colour::EncodeColours(installation.colourTable, job.codeSet, colour::Bulletin::kRanking);
 
   const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
   // The flavours are committed in this order, the web page after them; WINNERS.VRN is read
@@ -207,6 +216,13 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
       [&](const bulletin::LineSink& put) {
         BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
       });
+  // After the bulletins, and like them only when there are winners to list.
+  if (job.json.Writes() && platform::FileExists(job.drives, winners)) {
+    platform::OutputFile document(job.drives, job.json.fileName);
+    BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, job,
+                     [&] { return OpenWinners(job); });
+    document.Commit();
+  }
 
   CloseRankingProgressDisplay(screen);
 }

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
+#include "shell/options.h"
 #include "shell/program.h"
 
 namespace kv::ranking {
@@ -39,6 +40,8 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation) {
   job.ansi = settings.ansi;
   job.coded = settings.coded;
   job.html = settings.html;
+  job.json = settings.json;
+  job.top = shell::TopCount(installation.options);
   job.codeSet = settings.codeSet;
   job.codedSet = settings.codedSet;
 
@@ -53,7 +56,9 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation) {
   job.pointsThreshold = static_cast<float>(
       shell::LenientNumber(shell::GameConfigValue(lines, shell::kPointsThresholdLine)));
   if (withReset) {
-    job.resetPointsText = ResetPointsText(shell::GameConfigValue(lines, shell::kPointsResetLine));
+    const std::string& reset = shell::GameConfigValue(lines, shell::kPointsResetLine);
+    job.resetPointsText = ResetPointsText(reset);
+    job.resetPoints = static_cast<float>(shell::LenientNumber(reset));
   }
   return job;
 }
@@ -148,18 +153,23 @@ double PointsOf(std::string_view text) {
 
 }  // namespace
 
-void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver) {
+void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver,
+                 std::int64_t limit) {
   std::string points;
   std::string name;
   long long number = 0;
+  std::int64_t listed = 0;
   do {
     ++number;
     // Most records are read in place, straight from what is buffered.
     std::string_view pointsText, nameText;
     if (const std::size_t taken = PlainRecord(file.Buffered(), pointsText, nameText)) {
       const float value = static_cast<float>(PointsOf(pointsText));
-      if (value >= pointsThreshold) receiver(WinnerRecord{number, nameText, value});
-      file.Skip(taken);
+      file.Skip(taken);  // the texts stay where they are until the next read
+      if (value >= pointsThreshold) {
+        receiver(WinnerRecord{number, nameText, value});
+        if (++listed == limit) break;
+      }
       continue;
     }
     // The game writes a name after every points value; anything less is a broken file.
@@ -173,7 +183,10 @@ void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerR
                       "the file ends inside record " + std::to_string(number) + " (no name)"};
     }
     const float value = static_cast<float>(shell::LenientNumber(points));
-    if (value >= pointsThreshold) receiver(WinnerRecord{number, name, value});
+    if (value >= pointsThreshold) {
+      receiver(WinnerRecord{number, name, value});
+      if (++listed == limit) break;
+    }
   } while (!file.AtEnd());
   file.Close();
 }

@@ -1,6 +1,7 @@
 // The ranking generator's inputs: its settings, the game values, and WINNERS.VRN.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,11 +22,14 @@ struct RankingJobValues {
   bulletin::FlavourFile ansi{bulletin::Flavour::Ansi, false, {}, {}, {}};
   bulletin::FlavourFile coded{bulletin::Flavour::Coded, false, {}, {}, {}};
   bulletin::FlavourFile html{bulletin::Flavour::Html, false, {}, {}, {}};  // --html-ranking
+  bulletin::DocumentFile json;                                             // --json-ranking
+  std::int64_t top = 0;                       // --top: the players listed at most; 0 every one
   int codeSet = 0;                            // line 6's number: the colours' code set
   const colour::CodeSet* codedSet = nullptr;  // --code-set's, or line 6's
   float rankStep = 0;                         // VRN.CFG line 29
   float pointsThreshold = 0;                  // VRN.CFG line 30
   std::string resetPointsText;                // VRN.CFG line 35 (game version 2.4x only)
+  float resetPoints = 0;                      // its value
   int gameVersion = 24;                       // the run's: 24, or 23 with -23
   bool sharedOpen = false;                    // the run's: VRN.CFG line 16
   platform::Drives drives;                    // the run's
@@ -54,7 +58,9 @@ using WinnerReceiver = std::function<void(const WinnerRecord&)>;
 // ends inside a record throws DataError.
 void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver);
 // The same from a winners file already open, read from its start.
-void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver);
+// With a `limit` above 0, the reading ends once that many records have been handed over.
+void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver,
+                 std::int64_t limit = 0);
 
 // Opens WINNERS.VRN in job.gameDirectory, shared when the run opens the game's files shared.
 platform::InputFile OpenWinners(const RankingJobValues& job);

@@ -27,8 +27,16 @@ void ReadLine(platform::InputFile& file, std::string& line, int needed) {
 
 }  // namespace
 
+bool ConfigFileExists(const platform::Drives& drives) {
+  return platform::HeldFileExists(drives, ConfigFileName, ConfigFileLines);
+}
+
+platform::InputFile OpenConfigFile(const platform::Drives& drives, bool sharedOpen) {
+  return platform::OpenHeld(drives, ConfigFileName, sharedOpen, ConfigFileLines);
+}
+
 Settings ReadSettings(const platform::Drives& drives, bool sharedOpen) {
-  platform::InputFile file = platform::OpenForReading(drives, ConfigFileName, sharedOpen);
+  platform::InputFile file = OpenConfigFile(drives, sharedOpen);
   return ReadSettings(file);
 }
 
@@ -42,12 +50,12 @@ Settings ReadSettings(platform::InputFile& file) {
 }
 
 ColourTable ReadColourTable(const platform::Drives& drives, bool sharedOpen) {
-  if (!platform::FileExists(drives, ConfigFileName)) {
+  if (!ConfigFileExists(drives)) {
     ColourTable table;
     for (std::size_t i = 0; i < table.size(); ++i) table[i] = DefaultColourValues[i];
     return table;
   }
-  platform::InputFile file = platform::OpenForReading(drives, ConfigFileName, sharedOpen);
+  platform::InputFile file = OpenConfigFile(drives, sharedOpen);
   return ReadColourTable(file);
 }
 
@@ -71,8 +79,10 @@ void WriteConfigFile(const platform::Drives& drives, const Settings& settings,
                      const ColourTable& colours) {
   // Written beside the old file and renamed over it: an interrupted save leaves the old file.
   platform::OutputFile file(drives, ConfigFileName);
-  file.Write(ConfigFileBytes(settings, colours));
+  std::string bytes = ConfigFileBytes(settings, colours);
+  file.Write(bytes);
   file.Commit();
+  platform::ReplaceHeld(drives, ConfigFileName, std::move(bytes));
 }
 
 bool NamesAFile(const std::string& name) {

@@ -43,7 +43,12 @@ struct ColourPair {
 // The numeric values of pair k of `table` (lenient, not rounded).
 ColourPair ColourPairOf(const ColourTable& table, int pair);
 
-// Reads lines 1 to 12 of KOL-VANE.CFG through OpenForReading and returns lines 2 to 12 as
+// KOL-VANE.CFG is read once per run: its first use takes it into memory and every later one
+// reads that copy (platform::HeldFileExists), locked as OpenForReading locks with SharedOpen.
+bool ConfigFileExists(const platform::Drives& drives);
+platform::InputFile OpenConfigFile(const platform::Drives& drives, bool sharedOpen);
+
+// Reads lines 1 to 12 of KOL-VANE.CFG through OpenConfigFile and returns lines 2 to 12 as
 // settings 1 to 11, exactly as read. Throws DataError when the file has fewer than 12 lines.
 Settings ReadSettings(const platform::Drives& drives, bool sharedOpen);
 // The same from a KOL-VANE.CFG already open, read from its start.
@@ -65,7 +70,7 @@ std::string NoBulletinWarning(const platform::Drives& drives, std::string_view b
                               std::string_view nameLines);
 
 // Writes all 62 lines from the settings and the colour table, through the safe writer: a
-// failed save leaves the previous file as it was.
+// failed save leaves the previous file as it was. The run reads what it saved from then on.
 void WriteConfigFile(const platform::Drives& drives, const Settings& settings,
                      const ColourTable& colours);
 // The bytes WriteConfigFile writes: the version line, the settings and the colour table, each

@@ -13,11 +13,21 @@ std::string GamePath(std::string_view gameDirectory, std::string_view fileName) 
   return std::string(gameDirectory) + "\\" + std::string(fileName);
 }
 
+bool GameConfigExists(const platform::Drives& drives, std::string_view gameDirectory) {
+  return platform::HeldFileExists(drives, GamePath(gameDirectory, GameConfigFileName),
+                                  kPointsResetLine);
+}
+
+platform::InputFile OpenGameConfig(const platform::Drives& drives, std::string_view gameDirectory,
+                                   bool sharedOpen) {
+  return platform::OpenHeld(drives, GamePath(gameDirectory, GameConfigFileName), sharedOpen,
+                            kPointsResetLine);
+}
+
 std::vector<std::string> ReadGameConfig(const platform::Drives& drives,
                                         std::string_view gameDirectory, int count,
                                         bool sharedOpen) {
-  platform::InputFile file =
-      platform::OpenForReading(drives, GamePath(gameDirectory, GameConfigFileName), sharedOpen);
+  platform::InputFile file = OpenGameConfig(drives, gameDirectory, sharedOpen);
   return ReadGameConfig(file, count);
 }
 
@@ -33,9 +43,8 @@ std::vector<std::string> ReadGameConfig(platform::InputFile& file, int count) {
 }
 
 bool ReadSharedOpenFlag(const platform::Drives& drives, std::string_view gameDirectory) {
-  std::string path = GamePath(gameDirectory, GameConfigFileName);
-  if (!platform::FileExists(drives, path)) return false;
-  platform::InputFile file = platform::OpenForReading(drives, path, false);
+  if (!GameConfigExists(drives, gameDirectory)) return false;
+  platform::InputFile file = OpenGameConfig(drives, gameDirectory, false);
   return ReadSharedOpenFlag(file);
 }
 

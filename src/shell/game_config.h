@@ -29,7 +29,13 @@ inline const std::string& GameConfigValue(const std::vector<std::string>& lines,
 // The game directory, a backslash and the file name (a doubled backslash counts as one).
 std::string GamePath(std::string_view gameDirectory, std::string_view fileName);
 
-// Lines 1 to `count` of VRN.CFG in the game directory, through OpenForReading. Throws
+// VRN.CFG is read once per run, as KOL-VANE.CFG is (shell::ConfigFileExists): up to the last
+// line any reader takes.
+bool GameConfigExists(const platform::Drives& drives, std::string_view gameDirectory);
+platform::InputFile OpenGameConfig(const platform::Drives& drives, std::string_view gameDirectory,
+                                   bool sharedOpen);
+
+// Lines 1 to `count` of VRN.CFG in the game directory, through OpenGameConfig. Throws
 // DataError when the file has fewer lines.
 std::vector<std::string> ReadGameConfig(const platform::Drives& drives,
                                         std::string_view gameDirectory, int count, bool sharedOpen);

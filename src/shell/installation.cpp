@@ -105,15 +105,15 @@ void ShowGameConfigMissing(screen::Screen& screen, const std::string& cause) {
 }
 
 void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives) {
-  if (platform::FileExists(drives, ConfigFileName)) return;
+  if (ConfigFileExists(drives)) return;
   ShowConfigFileMissing(screen, LookupCause(drives, ConfigFileName));
   throw ProgramEnd{kExitConfig};
 }
 
 void RequireGameConfig(screen::Screen& screen, const platform::Drives& drives,
                        std::string_view gameDirectory) {
+  if (GameConfigExists(drives, gameDirectory)) return;
   const std::string path = GamePath(gameDirectory, GameConfigFileName);
-  if (platform::FileExists(drives, path)) return;
   // A drive the emulator has but this host does not know is no missing file either.
   platform::RequireMappedDrive(drives, path);
   ShowGameConfigMissing(screen, LookupCause(drives, path));

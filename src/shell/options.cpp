@@ -22,7 +22,13 @@ constexpr std::array kLongOptions = {
                nullptr, &Options::htmlInfo, nullptr},
     LongOption{"html-ranking", "FILE", "with -R, also write the ranking web page to FILE", nullptr,
                &Options::htmlRanking, nullptr},
+    LongOption{"json-info", "FILE", "with -I, also write the active games as JSON to FILE", nullptr,
+               &Options::jsonInfo, nullptr},
+    LongOption{"json-ranking", "FILE", "with -R, also write the ranking as JSON to FILE", nullptr,
+               &Options::jsonRanking, nullptr},
     LongOption{"plain", "", "with --view, write the text without colours", &Options::plain, nullptr,
+               nullptr},
+    LongOption{"top", "N", "the ranking lists only its first N players", nullptr, &Options::top,
                nullptr},
     LongOption{"version", "", "show the version and end", &Options::version, nullptr, nullptr},
     LongOption{"view", "FILE", "show the bulletin FILE as a caller's terminal shows it", nullptr,
@@ -116,6 +122,25 @@ DriveMapping ParseDriveMapping(std::string_view value) {
 
 std::string OptionFileName(std::string_view value) {
   return platform::Utf8ToCp437(value, '\0');
+}
+
+std::int64_t TopCount(const Options& options) {
+  if (options.top.empty()) return 0;
+  std::int64_t count = 0;
+  bool digits = true;
+  for (char c : options.top) {
+    if (c < '0' || c > '9') {
+      digits = false;
+      break;
+    }
+    // A count past every file's length lists every player, as a larger one would.
+    count = std::min<std::int64_t>(count * 10 + (c - '0'), std::int64_t{1} << 53);
+  }
+  if (!digits || count < 1) {
+    throw UsageError{"--top=" + Printable(options.top) +
+                     ": give the number of players to list, 1 or more"};
+  }
+  return count;
 }
 
 std::vector<std::string> UsageLines() {

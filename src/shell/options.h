@@ -6,6 +6,7 @@
 // the table. A job reads the value from its Installation (shell/program.h).
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ struct Options {
   std::vector<std::string> drives;  // --drive=X=DIR, each one as given, in order
   std::string htmlRanking;          // --html-ranking=FILE: the ranking job's web page too
   std::string htmlInfo;             // --html-info=FILE: the active-games job's web page too
+  std::string jsonRanking;          // --json-ranking=FILE: the ranking job's JSON document too
+  std::string jsonInfo;             // --json-info=FILE: the active-games job's JSON document too
+  std::string top;                  // --top=N: the ranking lists its first N players only
   std::string codeSet;              // --code-set=NAME: the CODED flavour's code set this run
   std::string view;                 // --view=FILE: show a bulletin, nothing else
   bool plain = false;               // --plain: the viewer writes the text without colours
@@ -67,6 +71,10 @@ DriveMapping ParseDriveMapping(std::string_view value);
 // of the program is held. A character the code page cannot hold becomes a NUL, which names no
 // file: nothing is read or written in the place of another file.
 std::string OptionFileName(std::string_view value);
+
+// The number of --top (at least 1), or 0 without the option: every player is listed. Throws
+// UsageError for anything but a whole number of 1 or more.
+std::int64_t TopCount(const Options& options);
 
 // The lines of --help and --version (host text, no line ends).
 std::vector<std::string> UsageLines();

@@ -26,7 +26,7 @@ bool WriteOut(const std::string& text, platform::StandardOutput& output) {
 
 const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
   if (request.codeSet != nullptr) return request.codeSet;
-  if (!platform::FileExists(request.drives, shell::ConfigFileName)) return nullptr;
+  if (!shell::ConfigFileExists(request.drives)) return nullptr;
   const shell::Settings settings = shell::ReadSettings(request.drives, false);
   return colour::CodeSetOfNumber(bulletin::CodeSetNumber(settings.entry[shell::kCodeSet]));
 }

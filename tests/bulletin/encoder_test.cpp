@@ -101,8 +101,8 @@ TEST_F(EncoderTest, CodedWritesTheCodeSetsSwitchesEscapesAndPauseLine) {
 TEST_F(EncoderTest, CodedWithoutACodeSetIsTheColouredTextAlone) {
   for (int codeSet : {0, 5, -1}) {
     // No codes in this code set.
-    const colour::EncodedColours colours =
-        colour::EncodeColours(kv::testing::DefaultColourTable(), codeSet);
+    const colour::EncodedColours colours = colour::EncodeColours(
+        kv::testing::DefaultColourTable(), codeSet, colour::Bulletin::kRanking);
     EXPECT_EQ(Encoded(*EncoderFor(Flavour::Coded, codeSet, colours), EveryKindOfRun()),
               "before|Abcde ?x?[y@[C|\r\n")
         << codeSet;
@@ -121,8 +121,8 @@ TEST_F(EncoderTest, EncoderForGivesEachFlavoursEncoder) {
 // The switches come from the encoded colours: AnsiSequence's text for every pair, the code
 // set's code for every pair of the colour table (rounded) when it is not the one encoded.
 TEST_F(EncoderTest, SwitchesOfTheEncodedColoursAndOfAnotherCodeSet) {
-  const colour::EncodedColours colours =
-      colour::EncodeColours(kv::testing::DefaultColourTable(), colour::kWildcat);
+  const colour::EncodedColours colours = colour::EncodeColours(
+      kv::testing::DefaultColourTable(), colour::kWildcat, colour::Bulletin::kRanking);
   const Switches ansi = AnsiSwitches(colours);
   const Switches wildcat = CodedSwitches(colour::CodeSetOfNumber(colour::kWildcat), colours);
   const Switches pcBoard = CodedSwitches(colour::CodeSetOfNumber(colour::kPcBoard), colours);

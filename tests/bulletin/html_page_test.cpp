@@ -61,7 +61,8 @@ TEST(HtmlPage, DocumentStartIsStandaloneAndEscapesTheTitle) {
   EXPECT_EQ(start.find("://"), std::string::npos);
   EXPECT_EQ(start.find("url("), std::string::npos);
   EXPECT_EQ(start.find("@import"), std::string::npos);
-  EXPECT_EQ(start.substr(start.size() - 5), "<pre>");
+  // The painted bulletin is for the eye; screen readers read the tables after it.
+  EXPECT_EQ(start.substr(start.size() - 24), "<pre aria-hidden=\"true\">");
   EXPECT_EQ(HtmlPageEnd(), "</pre>\n</body>\n</html>\n");
 }
 
@@ -194,7 +195,8 @@ TEST(HtmlEncoderRuns, SameCellsAsTheAnsiBytesReadBack) {
     SCOPED_TRACE("table " + std::to_string(t));
     shell::ColourTable table;
     std::copy(tables[t].begin(), tables[t].end(), table.begin());
-    const colour::EncodedColours colours = colour::EncodeColours(table, 0);
+    const colour::EncodedColours colours = colour::EncodeColours(
+        table, 0, t % 2 == 0 ? colour::Bulletin::kRanking : colour::Bulletin::kInfo);
     const std::unique_ptr<Encoder> html = HtmlEncoder("T", colours);
     const std::unique_ptr<Encoder> ansi = AnsiEncoder(AnsiSwitches(colours));
     colour::CodeReader screen;

@@ -134,7 +134,7 @@ void InstallHostile(const ScratchDir& dir) {
 
 // The page's text with its own tags taken out; it must hold no other markup.
 std::string PageText(const std::string& html) {
-  const std::size_t start = html.find("<pre>") + 5;
+  const std::size_t start = html.find('>', html.find("<pre")) + 1;
   const std::size_t end = html.find("</pre>");
   std::string text;
   for (std::size_t i = start; i < end; ++i) {
@@ -165,6 +165,12 @@ TEST(HtmlPages, HostileNamesStayTextInEveryOutput) {
       EXPECT_EQ(text.find('<'), std::string::npos) << page.name;
       EXPECT_EQ(text.find('>'), std::string::npos) << page.name;
       EXPECT_EQ(text.find('\x1b'), std::string::npos) << page.name;
+      // The tables for screen readers hold the names as text too.
+      const std::size_t data = html.find("<div class=\"kv-data\">");
+      ASSERT_NE(data, std::string::npos) << page.name;
+      EXPECT_NE(html.find("<td>&lt;/pre&gt;&lt;script&gt;alert", data), std::string::npos)
+          << page.name;
+      EXPECT_EQ(html.find('\x1b', data), std::string::npos) << page.name;
     }
     const std::string ranking = PageText(ReadBytes(dir.File("RANKING.HTM")));
     EXPECT_NE(ranking.find(" &lt;/pre&gt;&lt;script&gt;alert(1)&lt;/\xe2\x94\x82"),
@@ -266,7 +272,13 @@ TEST(HtmlPages, BrowserShowsTheBulletinsTextAndColours) {
   std::vector<std::string> blinking = RandomColourTable(21);
   blinking[2 * 8] = " 28";
   blinking[2 * 19] = " 30";
-  const std::vector<std::vector<std::string>> tables = {{}, RandomColourTable(22), blinking};
+  // And blinking elements anywhere, the Outlines on coloured backgrounds too: the page blinks
+  // where the ANSI bulletin does, and nothing of one switch goes on into the next.
+  const std::vector<std::vector<std::string>> tables = {
+      {},
+      RandomColourTable(22),
+      blinking,
+      RandomColourTable(31, {.blinking = true, .colouredOutlines = true})};
   for (std::size_t t = 0; t < tables.size(); ++t) {
     SCOPED_TRACE("colour table " + std::to_string(t));
     ScratchDir dir;
@@ -291,6 +303,94 @@ TEST(HtmlPages, BrowserShowsHostileNamesAsTheirCharacters) {
             std::string::npos)
       << shown.text[6];
   for (const Page& page : kPages) ExpectPageShowsTheBulletins(dir, page, false);
+}
+
+}  // namespace
+}  // namespace kv::testing
+
+namespace kv::testing {
+namespace {
+
+// One field of every player of a JSON document, as python3 prints it.
+std::vector<std::string> JsonColumn(const std::string& document, const std::string& list,
+                                    const std::string& field) {
+  const std::string out = tmux_detail::Run({"python3", "-c",
+                                            "import json, sys\n"
+                                            "d = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+                                            "for e in eval('d' + sys.argv[2]):\n"
+                                            "  v = e[sys.argv[3]]\n"
+                                            "  print(v if isinstance(v, str) else json.dumps(v))\n",
+                                            document, list, field});
+  std::vector<std::string> values;
+  std::size_t start = 0;
+  for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+    values.push_back(out.substr(start, end - start));
+  }
+  return values;
+}
+
+TEST(HtmlPages, BrowserOnAPhoneAndForAScreenReader) {
+  if (ChromiumPath().empty()) GTEST_SKIP() << "Chromium is not installed";
+  ScratchDir dir;
+  dir.InstallSample();
+  RunWithPages(dir, {"--json-ranking=ranking.json", "--json-info=info.json"});
+  for (const Page& page : kPages) {
+    SCOPED_TRACE(page.name);
+    const RenderedPage shown = RenderInChromium(dir, page.file, false, 400);
+    ASSERT_EQ(shown.error, "");
+    // Readable on a phone: the 80 columns scroll sideways inside the page rather than shrink.
+    ASSERT_GE(shown.fontSize.size(), 3u);
+    EXPECT_GE(std::stod(shown.fontSize), 12.0) << shown.fontSize;
+    EXPECT_TRUE(shown.pageFits);
+    EXPECT_TRUE(shown.bulletinScrolls);
+    // The painted bulletin is for the eye only, the tables for screen readers only.
+    EXPECT_EQ(shown.preHidden, "true");
+    ASSERT_EQ(shown.dataBoxes.size(), 1u);
+    EXPECT_EQ(shown.dataBoxes[0], "1 1");
+    EXPECT_EQ(shown.times, (std::vector<std::string>{"2026-06-21T13:45:00+00:00"}));
+    EXPECT_EQ(shown.others, 0);
+    // What is seen is still the bulletin.
+    const ShownRows ansi = BulletinRows(ReadBytes(dir.File(page.ansi)));
+    std::vector<std::string> text = shown.text;
+    while (!text.empty() && text.back().empty()) text.pop_back();
+    EXPECT_EQ(text, RowTexts(ansi));
+  }
+
+  // The tables' rows are the JSON documents' players, in order.
+  const RenderedPage ranking = RenderInChromium(dir, "RANKING.HTM", false, 400);
+  ASSERT_EQ(ranking.tables.size(), 1u);
+  const std::vector<std::vector<std::string>>& rows = ranking.tables[0];
+  const std::string json = dir.File("ranking.json");
+  const std::vector<std::string> ranks = JsonColumn(json, "['players']", "rank");
+  const std::vector<std::string> names = JsonColumn(json, "['players']", "name");
+  const std::vector<std::string> points = JsonColumn(json, "['players']", "points");
+  const std::vector<std::string> titles = JsonColumn(json, "['players']", "militaryRank");
+  ASSERT_EQ(rows.size(), ranks.size() + 1);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"#Rank", "#Player's Name", "#Points",
+                                               "#Official Military Rank"}));
+  for (std::size_t i = 0; i < ranks.size(); ++i) {
+    EXPECT_EQ(rows[i + 1], (std::vector<std::string>{ranks[i], names[i], points[i], titles[i]}))
+        << "player " << i + 1;
+  }
+
+  const RenderedPage info = RenderInChromium(dir, "INFO.HTM", false, 400);
+  const std::string games = dir.File("info.json");
+  const std::vector<std::string> numbers = JsonColumn(games, "['games']", "number");
+  ASSERT_EQ(info.tables.size(), numbers.size());
+  for (std::size_t g = 0; g < numbers.size(); ++g) {
+    SCOPED_TRACE("game " + numbers[g]);
+    const std::string list = "['games'][" + std::to_string(g) + "]['players']";
+    const std::vector<std::string> playerNames = JsonColumn(games, list, "name");
+    const std::vector<std::string> armies = JsonColumn(games, list, "armies");
+    const std::vector<std::string> dead = JsonColumn(games, list, "dead");
+    ASSERT_EQ(info.tables[g].size(), playerNames.size() + 1);
+    EXPECT_EQ(info.tables[g][0][0], "#Rank");
+    for (std::size_t p = 0; p < playerNames.size(); ++p) {
+      ASSERT_EQ(info.tables[g][p + 1].size(), 6u);
+      EXPECT_EQ(info.tables[g][p + 1][1], playerNames[p]);
+      EXPECT_EQ(info.tables[g][p + 1][2], dead[p] == "true" ? "dead" : armies[p]);
+    }
+  }
 }
 
 }  // namespace

@@ -28,12 +28,37 @@ int NormalOnColouredPairs(const std::vector<std::string>& colours) {
   int count = 0;
   for (int pair = 0; pair < 25; ++pair) {
     if (pair == 3 || pair == 4 || pair == 14) continue;
-    if (std::stoi(colours[2 * pair]) < 8 && std::stoi(colours[2 * pair + 1]) > 0) ++count;
+    const int foreground = std::stoi(colours[2 * pair]) & 15;
+    if (foreground < 8 && std::stoi(colours[2 * pair + 1]) > 0) ++count;
   }
   return count;
 }
 
 const std::uint32_t kSeeds[] = {1, 2, 3, 4, 5, 6};
+
+// Tables with blinking foregrounds and coloured Outlines: the switch after a blinking or a
+// coloured element carries none of it over.
+const std::uint32_t kBlinkingSeeds[] = {41, 42, 43};
+
+// A table to draw, and whether it has blinking elements.
+struct Table {
+  std::string name;
+  std::vector<std::string> colours;
+  bool blinking;
+};
+std::vector<Table> Tables() {
+  std::vector<Table> tables;
+  for (std::uint32_t seed : kSeeds) {
+    tables.push_back({"seed " + std::to_string(seed), RandomColourTable(seed), false});
+    EXPECT_GT(NormalOnColouredPairs(tables.back().colours), 3) << "seed " << seed;
+  }
+  for (std::uint32_t seed : kBlinkingSeeds) {
+    tables.push_back({"blinking seed " + std::to_string(seed),
+                      RandomColourTable(seed, {.blinking = true, .colouredOutlines = true}), true});
+  }
+  tables.push_back({"corners", CornerColourTable(), true});
+  return tables;
+}
 
 // The two bulletins with their sample file names.
 struct Bulletin {
@@ -71,10 +96,12 @@ struct CodedCell {
   unsigned char character;
   int foreground;
   int background;
+  bool blink;
 };
 
 // The cells of PC-BOARD lines: "@X" with a background and a foreground digit sets the colour
-// until the next one. A BBS starts in light grey on black.
+// until the next one; a background digit 8-F is the background 0-7 with the blink bit. A BBS
+// starts in light grey on black.
 std::vector<std::vector<CodedCell>> PcBoardCells(const std::vector<std::string>& lines) {
   std::vector<std::vector<CodedCell>> cells;
   int foreground = 7, background = 0;
@@ -87,7 +114,8 @@ std::vector<std::vector<CodedCell>> PcBoardCells(const std::vector<std::string>&
         foreground = HexDigit(line[i + 3]);
         i += 4;
       } else {
-        row.push_back({static_cast<unsigned char>(line[i]), foreground, background});
+        row.push_back(
+            {static_cast<unsigned char>(line[i]), foreground, background & 7, background >= 8});
         ++i;
       }
     }
@@ -107,11 +135,15 @@ bool Succeeds(const std::vector<std::string>& command) {
 constexpr std::size_t kCellWidth = 8, kCellHeight = 16, kPictureWidth = 80 * kCellWidth;
 
 // ansilove's picture of `file` read as `type`, cut to its top `rows` text rows, as RGB bytes.
+// With `ice` the blink bit is drawn as the bright background (iCE colours) in both types;
+// without, an ANSI picture leaves blinking out, where a PC-BOARD one still draws it so.
 std::string Picture(const ScratchDir& dir, const std::string& file, const std::string& type,
-                    std::size_t rows) {
+                    std::size_t rows, bool ice) {
   const std::string png = dir.File(file + ".png");
   const std::string rgb = dir.File(file + ".rgb");
-  if (!Succeeds({"ansilove", "-q", "-t", type, "-o", png, dir.File(file)})) return "";
+  std::vector<std::string> command = {"ansilove", "-q", "-t", type, "-o", png, dir.File(file)};
+  if (ice) command.insert(command.begin() + 2, "-i");
+  if (!Succeeds(command)) return "";
   const std::string crop =
       std::to_string(kPictureWidth) + "x" + std::to_string(rows * kCellHeight) + "+0+0";
   if (!Succeeds({kConvert, png, "-crop", crop, "+repage", "-depth", "8", "rgb:" + rgb})) return "";
@@ -148,6 +180,12 @@ TEST(AnsiBackgrounds, EveryPairShowsItsColoursWhateverCameBefore) {
         if (!bright || f >= 16) {
           EXPECT_EQ(pen.blink, f >= 16);
         }
+        // The form of a bulletin that is not plain resets first, and so sets all of it.
+        const tmux_detail::Pen reset = Applied(colour::AnsiResetSequence(f, b), before);
+        EXPECT_EQ(reset.background < 0 ? 0 : reset.background, kAnsiOfPc[b]);
+        EXPECT_EQ(reset.foreground, kAnsiOfPc[f & 7]);
+        EXPECT_EQ(reset.bold, bright);
+        EXPECT_EQ(reset.blink, f >= 16);
       }
     }
   }
@@ -156,20 +194,19 @@ TEST(AnsiBackgrounds, EveryPairShowsItsColoursWhateverCameBefore) {
 TEST(AnsiBackgrounds, AnsiloveDrawsAnsiAndPcBoardBulletinsAlike) {
   if (!Succeeds({"ansilove", "-v"})) GTEST_SKIP() << "ansilove is not installed";
   if (!PathExists(kConvert)) GTEST_SKIP() << "ImageMagick is not installed";
-  for (std::uint32_t seed : kSeeds) {
-    const std::vector<std::string> colours = RandomColourTable(seed);
-    ASSERT_GT(NormalOnColouredPairs(colours), 3) << "seed " << seed;
+  for (const Table& table : Tables()) {
     ScratchDir dir;
-    RunSample(dir, colours);
+    RunSample(dir, table.colours);
     for (const Bulletin& b : kBulletins) {
-      SCOPED_TRACE(std::string(b.name) + " bulletin, colours of seed " + std::to_string(seed));
+      SCOPED_TRACE(std::string(b.name) + " bulletin, colours of " + table.name);
       const std::vector<std::string> ansi = SplitCrLfLines(ReadBytes(dir.File(b.ansiFile)));
       const std::vector<std::string> coded = SplitCrLfLines(ReadBytes(dir.File(b.codedFile)));
       // The CODED bulletin is the ANSI one's lines and the pause line; only those lines compare.
       ASSERT_EQ(coded.size(), ansi.size() + 1);
       ASSERT_EQ(coded.back(), "@PAUSE@");
-      const std::string ansiPicture = Picture(dir, b.ansiFile, "ans", ansi.size());
-      const std::string codedPicture = Picture(dir, b.codedFile, "pcb", ansi.size());
+      const std::string ansiPicture = Picture(dir, b.ansiFile, "ans", ansi.size(), table.blinking);
+      const std::string codedPicture =
+          Picture(dir, b.codedFile, "pcb", ansi.size(), table.blinking);
       ASSERT_EQ(ansiPicture.size(), ansi.size() * kCellHeight * kPictureWidth * 3);
       ASSERT_EQ(codedPicture.size(), ansiPicture.size());
       std::set<std::pair<std::size_t, std::size_t>> cells;  // (row, column), from 1
@@ -191,13 +228,11 @@ TEST(AnsiBackgrounds, AnsiloveDrawsAnsiAndPcBoardBulletinsAlike) {
 
 TEST(AnsiBackgrounds, TerminalShowsEveryCellInItsElementsColours) {
   REQUIRE_TMUX();
-  for (std::uint32_t seed : kSeeds) {
-    const std::vector<std::string> colours = RandomColourTable(seed);
-    ASSERT_GT(NormalOnColouredPairs(colours), 3) << "seed " << seed;
+  for (const Table& table : Tables()) {
     ScratchDir dir;
-    RunSample(dir, colours);
+    RunSample(dir, table.colours);
     for (const Bulletin& b : kBulletins) {
-      SCOPED_TRACE(std::string(b.name) + " bulletin, colours of seed " + std::to_string(seed));
+      SCOPED_TRACE(std::string(b.name) + " bulletin, colours of " + table.name);
       const std::string ansi = ReadBytes(dir.File(b.ansiFile));
       std::vector<std::string> coded = SplitCrLfLines(ReadBytes(dir.File(b.codedFile)));
       coded.pop_back();  // the pause line
@@ -223,15 +258,16 @@ TEST(AnsiBackgrounds, TerminalShowsEveryCellInItsElementsColours) {
           const int foreground = got.foreground < 0 ? 7 : got.foreground;
           const int background = got.background < 0 ? 0 : got.background;
           const std::string text = platform::Cp437ToUtf8(std::string(1, want.character));
-          if (got.text == text && foreground == want.foreground && background == want.background) {
+          if (got.text == text && foreground == want.foreground && background == want.background &&
+              got.blink == want.blink) {
             continue;
           }
           if (++wrong <= 5) {
             first += " row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": '" +
                      got.text + "' " + std::to_string(foreground) + " on " +
-                     std::to_string(background) + " for '" + text + "' " +
-                     std::to_string(want.foreground) + " on " + std::to_string(want.background) +
-                     ";";
+                     std::to_string(background) + (got.blink ? " blinking" : "") + " for '" + text +
+                     "' " + std::to_string(want.foreground) + " on " +
+                     std::to_string(want.background) + (want.blink ? " blinking" : "") + ";";
           }
         }
       }

@@ -146,7 +146,10 @@ TEST(CodeReader, TheCodesOfEachSet) {
              "1E",
              0x07)},
       {Set("maximus"), "[YELLOW on BLUE]X", Cells("X", 0x1E)},
-      {Set("maximus"), "[LIGHT MAGENTA on BLACK]X", Cells("X", 0x0D)},
+      {Set("maximus"), "[LIGHTMAGENTA on BLACK]X", Cells("X", 0x0D)},
+      // Two words are no colour name of the display compiler.
+      {Set("maximus"), "[LIGHT MAGENTA on BLACK]X", Cells("[LIGHT MAGENTA on BLACK]X", 0x07)},
+      {Set("maximus"), "[RED on BLUE BLINK]X", Cells("X", 0x94)},
       {Set("maximus"), "[WHITE on BLUE BLINK]X", Cells("X", 0x9F)},
       {Set("maximus"), "[DARKGRAY on GRAY BLINK]X", Cells("X", 0xF8)},
       {Set("maximus"), "[[hangup] [[X", Cells("[hangup] [X", 0x07)},

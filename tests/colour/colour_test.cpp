@@ -61,12 +61,13 @@ TEST(BbsColourCode, EveryCodeSet) {
       {12, 0, 2, "\x06[0C"},
       {12, 0, 3, "[LIGHTRED on BLACK]"},
       {12, 0, 4, "@X0C"},
-      {13, 0, 3, "[LIGHT MAGENTA on BLACK]"},
+      {13, 0, 3, "[LIGHTMAGENTA on BLACK]"},
       {15, 9, 1, "@9F@"},
       {15, 9, 3, "[WHITE on BLUE BLINK]"},
       {15, 9, 4, "@X9F"},
-      {16, 0, 4, "@X0"},
-      {16, 0, 3, "[BLACK]"},
+      // A blinking foreground on the blinking form of its background (BlinkingForegrounds).
+      {16, 0, 4, "@X80"},
+      {16, 0, 3, "[BLACK on BLACK BLINK]"},
       {7, 16, 3, "[GRAY on  BLINK]"},
       {14, 1, 0, ""},
       {14, 1, 5, ""},
@@ -102,13 +103,13 @@ class EncodeColoursTest : public ::testing::Test {
 
 TEST_F(EncodeColoursTest, DefaultsWithoutAFile) {
   const shell::ColourTable table = shell::ReadColourTable(platform::Drives{}, false);
-  const EncodedColours none = EncodeColours(table, 0);
+  const EncodedColours none = EncodeColours(table, 0, Bulletin::kRanking);
   EXPECT_EQ(none.codeSet, 0);
   EXPECT_EQ(none.table, table);
   EXPECT_EQ(none.rankingAnsi[0], AnsiSequence(8, 0));
   EXPECT_EQ(none.infoAnsi[14], AnsiSequence(10, 0));
   EXPECT_EQ(none.rankingCodes[0], "");  // code set 0: no codes
-  const EncodedColours wildcat = EncodeColours(table, 1);
+  const EncodedColours wildcat = EncodeColours(table, 1, Bulletin::kRanking);
   EXPECT_EQ(wildcat.rankingCodes[0], "@08@");
   EXPECT_EQ(wildcat.infoCodes[14], "@0A@");
   EXPECT_EQ(wildcat.infoAnsi, none.infoAnsi);
@@ -123,12 +124,15 @@ TEST_F(EncodeColoursTest, ValuesFromTheFileWithTheirOwnBackgrounds) {
   colours[1] = "abc";  // not a number: black
   WriteConfig(colours);
   const EncodedColours encoded =
-      EncodeColours(shell::ReadColourTable(platform::Drives{}, false), 4);
+      EncodeColours(shell::ReadColourTable(platform::Drives{}, false), 4, Bulletin::kInfo);
+  // Neither bulletin is plain (a background 1, a fraction): every sequence resets first.
+  EXPECT_FALSE(encoded.infoPlain);
+  EXPECT_FALSE(encoded.rankingPlain);
   EXPECT_EQ(encoded.infoAnsi[6], "\x1b[0;44;37m");
   EXPECT_EQ(encoded.infoCodes[6], "@X17");
-  EXPECT_EQ(encoded.rankingAnsi[0], "\x1b[40;m");
+  EXPECT_EQ(encoded.rankingAnsi[0], "\x1b[0;40;m");
   EXPECT_EQ(encoded.rankingCodes[0], "@X02");
-  EXPECT_EQ(encoded.infoAnsi[5], "\x1b[40;0;30m");
+  EXPECT_EQ(encoded.infoAnsi[5], "\x1b[0;40;30m");
 }
 
 }  // namespace

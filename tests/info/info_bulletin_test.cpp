@@ -107,6 +107,21 @@ TEST(InfoBulletin, EveryCodeSet) {
   }
 }
 
+// A blinking element, the players' numbers in blinking red on blue: @X94 in PC-BOARD, and in
+// ANSI a reset in every switch, so the fixed colours after it do not blink.
+TEST(InfoBulletin, BlinkingElement) {
+  InfoSetup setup;
+  setup.codeSet = "4";
+  setup.colours[2 * 19] = "20";
+  setup.colours[2 * 19 + 1] = "1";
+  ScratchDir dir;
+  Install(dir, setup);
+  ASSERT_EQ(RunInfo(dir).status, 0);
+  EXPECT_EQ(ReadBytes(dir.File("INFO.BBS")), Expected("blinking_pcboard.bbs"));
+  EXPECT_EQ(ReadBytes(dir.File("INFO.ANS")), Expected("blinking.ans"));
+  EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected("games.txt"));
+}
+
 // --code-set for the run; the sets only the option names have their own expected files, with a
 // player whose name tries their codes.
 TEST(InfoBulletin, CodeSetOption) {

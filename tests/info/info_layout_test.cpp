@@ -377,7 +377,7 @@ TEST_F(InfoLayoutTest, FooterWithTheDateAndThePauseLine) {
 // The colour switches are all the ANSI flavour adds: without them it is the ASCII text, apart
 // from the title line, whose coloured form sits two columns further left.
 TEST_F(InfoLayoutTest, AnsiWithoutItsSwitchesIsTheAsciiText) {
-  colours_ = colour::EncodeColours(DefaultColourTable(), 0);
+  colours_ = colour::EncodeColours(DefaultColourTable(), 0, colour::Bulletin::kInfo);
   ActiveGame team = Game(2, {Player(1, "A", 3, 1, 0, 0, 2), Player(2, "B", 0, 1, 0, 0, 3),
                              Player(3, "C", 9, 40, 6, 12, std::nullopt)});
   team.teamGame = true;

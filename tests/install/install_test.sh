@@ -50,6 +50,16 @@ check_bulletins() {
   done
 }
 check_bulletins "$scratch/board" "-R -I"
+# The JSON documents of the installed sample validate against the installed schemas.
+(cd "$scratch/board" && "$program" -R -I --json-ranking=ranking.json --json-info=info.json \
+  </dev/null >"$scratch/out" 2>&1) || fail "--json-*: $(cat "$scratch/out")"
+for kind in ranking info; do
+  schema=$prefix/share/kol-vane/$kind.schema.json
+  [ -f "$schema" ] || fail "no share/kol-vane/$kind.schema.json"
+  python3 -c 'import json, sys, jsonschema
+jsonschema.Draft202012Validator(json.load(open(sys.argv[1]))).validate(json.load(open(sys.argv[2])))' \
+    "$schema" "$scratch/board/$kind.json" || fail "$kind.json does not validate against its schema"
+done
 "$program" '/?' | grep -q "Runs the Terra Vorn Ranking Utility" || fail "/? does not list the switches"
 "$program" --help | grep -q "^  --drive=X=DIR " || fail "--help does not list the options"
 [ "$("$program" --version | head -n 1)" = "kol-vane 2.20" ] || fail "--version is not 2.20"
@@ -134,7 +144,8 @@ for file in bin/kol-vane share/man/man1/kol-vane.1.gz share/doc/kol-vane/copyrig
   share/doc/kol-vane/changelog.gz share/doc/kol-vane/README.md \
   share/doc/kol-vane/examples/kol-vane@.service share/doc/kol-vane/examples/kol-vane@.timer \
   share/doc/kol-vane/examples/kol-vane.cron share/bash-completion/completions/kol-vane \
-  share/doc/kol-vane/examples/samples/KOL-VANE.CFG share/doc/kol-vane/examples/samples/GAME/VRN.CFG; do
+  share/doc/kol-vane/examples/samples/KOL-VANE.CFG share/doc/kol-vane/examples/samples/GAME/VRN.CFG \
+  share/kol-vane/ranking.schema.json share/kol-vane/info.schema.json; do
   grep -q " ./usr/$file$" <<<"$contents" || fail "package has no /usr/$file"
 done
 dpkg-deb -f "$deb" Depends | grep -q libncursesw6 || fail "package does not depend on ncurses"

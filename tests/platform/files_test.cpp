@@ -25,10 +25,10 @@ std::string LinesOf(InputFile file) {
   return all;
 }
 
-// Names without a drive letter, looked up with no drive mapped.
-const Drives kNoDrives;
+// Names without a drive letter are looked up with no drive mapped: Drives{}, a run of its own
+// for each lookup, so that no listing is kept from one test's directory to another's.
 
-std::string ReadAllLines(const std::string& path, const Drives& drives = kNoDrives) {
+std::string ReadAllLines(const std::string& path, const Drives& drives = Drives{}) {
   return LinesOf(OpenForReading(drives, path, false));
 }
 
@@ -37,12 +37,12 @@ TEST(HostPath, LooksUpEveryComponentIgnoringCase) {
   mkdir(dir.File("Game").c_str(), 0755);
   WriteBytes(dir.File("Game/Vrn01.Dat"), "x");
   const std::string root = dir.Path();
-  EXPECT_EQ(HostPath(kNoDrives, root + "\\GAME\\VRN01.DAT"), root + "/Game/Vrn01.Dat");
-  EXPECT_EQ(HostPath(kNoDrives, root + "\\game\\\\vrn01.dat"), root + "/Game/Vrn01.Dat");
-  EXPECT_EQ(HostPath(kNoDrives, root + "/game//VRN01.DAT"), root + "/Game/Vrn01.Dat");
+  EXPECT_EQ(HostPath(Drives{}, root + "\\GAME\\VRN01.DAT"), root + "/Game/Vrn01.Dat");
+  EXPECT_EQ(HostPath(Drives{}, root + "\\game\\\\vrn01.dat"), root + "/Game/Vrn01.Dat");
+  EXPECT_EQ(HostPath(Drives{}, root + "/game//VRN01.DAT"), root + "/Game/Vrn01.Dat");
   // What does not exist keeps the name as given.
-  EXPECT_EQ(HostPath(kNoDrives, root + "\\game\\NEW.TXT"), root + "/Game/NEW.TXT");
-  EXPECT_EQ(HostPath(kNoDrives, root + "\\nothing\\Game"), root + "/nothing/Game");
+  EXPECT_EQ(HostPath(Drives{}, root + "\\game\\NEW.TXT"), root + "/Game/NEW.TXT");
+  EXPECT_EQ(HostPath(Drives{}, root + "\\nothing\\Game"), root + "/nothing/Game");
 }
 
 TEST(HostPath, ExactNameWinsAndCp437NamesMatchUtf8Entries) {
@@ -50,9 +50,9 @@ TEST(HostPath, ExactNameWinsAndCp437NamesMatchUtf8Entries) {
   WriteBytes(dir.File("rank.txt"), "lower");
   WriteBytes(dir.File("RANK.TXT"), "upper");
   WriteBytes(dir.File("K\xC3\xB6nig.txt"), "utf8");  // "König.txt" on disk
-  EXPECT_EQ(HostPath(kNoDrives, dir.Path() + "\\RANK.TXT"), dir.File("RANK.TXT"));
-  EXPECT_EQ(HostPath(kNoDrives, dir.Path() + "\\rank.txt"), dir.File("rank.txt"));
-  EXPECT_EQ(HostPath(kNoDrives, dir.Path() + "\\K\x99NIG.TXT"), dir.File("K\xC3\xB6nig.txt"));
+  EXPECT_EQ(HostPath(Drives{}, dir.Path() + "\\RANK.TXT"), dir.File("RANK.TXT"));
+  EXPECT_EQ(HostPath(Drives{}, dir.Path() + "\\rank.txt"), dir.File("rank.txt"));
+  EXPECT_EQ(HostPath(Drives{}, dir.Path() + "\\K\x99NIG.TXT"), dir.File("K\xC3\xB6nig.txt"));
 }
 
 TEST(FileExists, RegularFilesAndWildcards) {
@@ -72,7 +72,7 @@ TEST(FileExists, RegularFilesAndWildcards) {
       {d + "VRN0?.DAT", true},  {d + "*.DAT", true},         {d + "VRN02.*", false},
       {d + "VRN0?.TXT", false}, {d + "V*1.dat", true},       {"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(FileExists(kNoDrives, c.name), c.exists) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(FileExists(Drives{}, c.name), c.exists) << c.name;
 }
 
 // Drive letters stand for the directories mapped to them in the drives a lookup is handed.
@@ -135,7 +135,7 @@ TEST_F(DriveTest, NameOnAnUnmappedDriveNamesNoFile) {
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"D:"});
   EXPECT_EQ(ReadBytes(dir_.File("D:/VRN.CFG")), "x");
   std::filesystem::current_path(previous);
-  EXPECT_EQ(UnmappedDrive(kNoDrives, "C:\\VRN.CFG"), 'C');
+  EXPECT_EQ(UnmappedDrive(Drives{}, "C:\\VRN.CFG"), 'C');
 }
 
 TEST(WhyNotFound, NamesTheFileOrTheDirectoryInTheWay) {
@@ -157,7 +157,7 @@ TEST(WhyNotFound, NamesTheFileOrTheDirectoryInTheWay) {
       {d + "\\file\\VRN.CFG", d + "/file/VRN.CFG", "not found"},
   };
   for (const Case& c : cases) {
-    const LookupFailure failure = WhyNotFound(kNoDrives, c.name);
+    const LookupFailure failure = WhyNotFound(Drives{}, c.name);
     EXPECT_EQ(failure.path, c.path) << c.name;
     EXPECT_EQ(failure.reason, c.reason) << c.name;
     EXPECT_FALSE(failure.permission) << c.name;
@@ -195,7 +195,7 @@ TEST(InputFile, GetAndPeekStopAtCtrlZ) {
   WriteBytes(dir.File("t.txt"),
              "ab\x1a"
              "c");
-  InputFile file = OpenForReading(kNoDrives, dir.File("t.txt"), false);
+  InputFile file = OpenForReading(Drives{}, dir.File("t.txt"), false);
   EXPECT_EQ(file.Peek(), 'a');
   EXPECT_EQ(file.Get(), 'a');
   EXPECT_EQ(file.Get(), 'b');
@@ -222,7 +222,7 @@ TEST(ReadingBytes, ReadsAsAFileOfTheSameBytes) {
   };
   for (const std::string& bytes : cases) {
     WriteBytes(dir.File("t.txt"), bytes);
-    InputFile fromFile = OpenForReading(kNoDrives, dir.File("t.txt"), false);
+    InputFile fromFile = OpenForReading(Drives{}, dir.File("t.txt"), false);
     InputFile fromBytes = ReadingBytes(bytes, "t.txt");
     std::vector<std::size_t> fileRuns, bytesRuns;
     for (std::string_view run; !(run = fromFile.Buffered()).empty(); fromFile.Skip(run.size()))
@@ -240,7 +240,7 @@ TEST(ReadingBytes, ReadsAsAFileOfTheSameBytes) {
 TEST(InputFile, OverlongLineIsADataError) {
   ScratchDir dir;
   WriteBytes(dir.File("long.txt"), std::string(kMaxLineLength + 1, 'x'));
-  InputFile file = OpenForReading(kNoDrives, dir.File("long.txt"), false);
+  InputFile file = OpenForReading(Drives{}, dir.File("long.txt"), false);
   std::string line;
   EXPECT_THROW(file.ReadLine(line), DataError);
 }
@@ -248,7 +248,7 @@ TEST(InputFile, OverlongLineIsADataError) {
 TEST(OpenForReading, MissingFileNamesTheFileAndTheError) {
   ScratchDir dir;
   try {
-    OpenForReading(kNoDrives, dir.File("NONE.TXT"), false);
+    OpenForReading(Drives{}, dir.File("NONE.TXT"), false);
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(error.file, dir.File("NONE.TXT"));
@@ -261,15 +261,15 @@ TEST(OpenForReading, SharedOpenWaitsForALockAndThenGivesUp) {
   WriteBytes(dir.File("VRN.CFG"), "line\r\n");
   int holder = open(dir.File("VRN.CFG").c_str(), O_RDONLY);
   ASSERT_EQ(0, flock(holder, LOCK_EX));
-  EXPECT_NO_THROW(OpenForReading(kNoDrives, dir.File("VRN.CFG"), false));  // no lock asked for
+  EXPECT_NO_THROW(OpenForReading(Drives{}, dir.File("VRN.CFG"), false));  // no lock asked for
   try {
-    OpenForReading(kNoDrives, dir.File("VRN.CFG"), true);
+    OpenForReading(Drives{}, dir.File("VRN.CFG"), true);
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_NE(error.message.find("in use by another process"), std::string::npos);
   }
   close(holder);
-  InputFile file = OpenForReading(kNoDrives, dir.File("VRN.CFG"), true);
+  InputFile file = OpenForReading(Drives{}, dir.File("VRN.CFG"), true);
   std::string line;
   EXPECT_TRUE(file.ReadLine(line));
   EXPECT_EQ(line, "line");
@@ -279,7 +279,7 @@ TEST(OutputFile, CommitReplacesTheTargetAtOnce) {
   ScratchDir dir;
   WriteBytes(dir.File("RANK.ANS"), "old");
   {
-    OutputFile out(kNoDrives, dir.Path() + "\\rank.ans");
+    OutputFile out(Drives{}, dir.Path() + "\\rank.ans");
     out.WriteLine("new");
     out.Write(std::string(200000, 'x'));                // more than one buffer
     EXPECT_EQ(ReadBytes(dir.File("RANK.ANS")), "old");  // nothing seen before the commit
@@ -296,12 +296,12 @@ TEST(OutputFile, WithoutACommitNothingChangesAndNoTempFileStays) {
   ScratchDir dir;
   WriteBytes(dir.File("RANK.ANS"), "old");
   {
-    OutputFile out(kNoDrives, dir.File("RANK.ANS"));
+    OutputFile out(Drives{}, dir.File("RANK.ANS"));
     out.WriteLine("half a bulletin");
     out.Finish();
   }
   {
-    OutputFile out(kNoDrives, dir.File("NEW.ANS"));
+    OutputFile out(Drives{}, dir.File("NEW.ANS"));
     out.Write("x");
     out.Abandon();
   }
@@ -314,7 +314,7 @@ TEST(OutputFile, FailuresNameTheTargetAndLeaveTheOldFile) {
   ScratchDir dir;
   WriteBytes(dir.File("plain"), "x");
   try {
-    OutputFile out(kNoDrives, dir.File("plain") + "/RANK.ANS");
+    OutputFile out(Drives{}, dir.File("plain") + "/RANK.ANS");
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(error.file, dir.File("plain") + "/RANK.ANS");
@@ -323,7 +323,7 @@ TEST(OutputFile, FailuresNameTheTargetAndLeaveTheOldFile) {
   // A directory in the way is refused before any temporary file is made.
   mkdir(dir.File("RANK.ANS").c_str(), 0755);
   try {
-    OutputFile out(kNoDrives, dir.File("RANK.ANS"));
+    OutputFile out(Drives{}, dir.File("RANK.ANS"));
     FAIL() << "no error";
   } catch (const FileError& error) {
     EXPECT_EQ(error.file, dir.File("RANK.ANS"));
@@ -334,11 +334,88 @@ TEST(OutputFile, FailuresNameTheTargetAndLeaveTheOldFile) {
 
 TEST(OutputFile, PendingTempFilesAreRemovedOnDemand) {
   ScratchDir dir;
-  OutputFile out(kNoDrives, dir.File("RANK.ANS"));
+  OutputFile out(Drives{}, dir.File("RANK.ANS"));
   out.Write("x");
   EXPECT_EQ(dir.Entries().size(), 1u);
   RemovePendingTempFiles();
   EXPECT_TRUE(dir.Entries().empty());
+}
+
+// One run lists a directory once: what it found stays, and so does what it writes itself.
+TEST(RunLookups, ADirectoryIsListedOnceAndHoldsTheNamesTheRunWrites) {
+  ScratchDir dir;
+  WriteBytes(dir.File("Alpha.txt"), "a");
+  const Drives run;
+  EXPECT_EQ(HostPath(run, dir.File("ALPHA.TXT")), dir.File("Alpha.txt"));
+  // Made by someone else after the listing: found by its exact name only, in this run.
+  WriteBytes(dir.File("Beta.txt"), "b");
+  EXPECT_EQ(HostPath(run, dir.File("BETA.TXT")), dir.File("BETA.TXT"));
+  EXPECT_EQ(HostPath(run, dir.File("Beta.txt")), dir.File("Beta.txt"));
+  EXPECT_EQ(HostPath(Drives{}, dir.File("BETA.TXT")), dir.File("Beta.txt"));
+
+  // Written by the run, not committed yet: every spelling, through every path, is that file.
+  OutputFile first(run, dir.File("gamma.txt"));
+  const std::string sameDirectory = dir.Path() + "/./";
+  for (const std::string& name : {dir.File("GAMMA.TXT"), sameDirectory + "Gamma.Txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(std::filesystem::path(HostPath(run, name)).lexically_normal(),
+              std::filesystem::path(dir.File("gamma.txt")));
+    EXPECT_FALSE(FileExists(run, name));
+  }
+  OutputFile second(run, dir.File("GAMMA.TXT"));
+  EXPECT_EQ(second.Name(), dir.File("gamma.txt"));
+  first.Write("first");
+  second.Write("second");
+  first.Commit();
+  second.Commit();
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Alpha.txt", "Beta.txt", "gamma.txt"}));
+  EXPECT_EQ(ReadBytes(dir.File("gamma.txt")), "second");
+  // Another run knows nothing of it but what is on the disk.
+  EXPECT_EQ(HostPath(Drives{}, dir.File("GAMMA.TXT")), dir.File("gamma.txt"));
+
+  EXPECT_EQ(DirectoryEntryNames(run, dir.Path()),
+            (std::vector<std::string>{"Alpha.txt", "gamma.txt"}));
+}
+
+// A configuration file is taken once: changed, replaced or removed later, the run reads what
+// it first read; an error met taking it comes where its reader comes to it.
+TEST(RunLookups, AHeldFileIsTheFirstReadingForTheWholeRun) {
+  ScratchDir dir;
+  const std::string name = dir.File("CONF.CFG");
+  WriteBytes(name, "one\r\ntwo\nstill two\r\nthree\r\nfour\r\n");
+  const Drives run;
+  ASSERT_TRUE(HeldFileExists(run, name, 3));
+  WriteBytes(name + ".new", "other\r\n");
+  std::filesystem::rename(name + ".new", name);
+  // Up to its third line, by any spelling of its name.
+  EXPECT_EQ(LinesOf(OpenHeld(run, dir.File("conf.cfg"), false, 3)), "[one][two\nstill two][three]");
+  std::filesystem::remove(name);
+  EXPECT_TRUE(HeldFileExists(run, name, 3));
+  EXPECT_EQ(LinesOf(OpenHeld(run, name, true, 3)), "[one][two\nstill two][three]");
+  ReplaceHeld(run, name, "saved\r\n");
+  EXPECT_EQ(LinesOf(OpenHeld(run, name, false, 3)), "[saved]");
+
+  // Missing at the first look: missing for the run, though it comes later.
+  const Drives later;
+  EXPECT_FALSE(HeldFileExists(later, name, 3));
+  WriteBytes(name, "now\r\n");
+  EXPECT_FALSE(HeldFileExists(later, name, 3));
+  EXPECT_THROW(OpenHeld(later, name, false, 3), FileError);
+
+  // A line too long: the lines before it are read, then the error.
+  WriteBytes(name, "fine\r\n" + std::string(kMaxLineLength + 1, 'x'));
+  const Drives longLine;
+  InputFile file = OpenHeld(longLine, name, false, 3);
+  std::string line;
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_EQ(line, "fine");
+  try {
+    file.ReadLine(line);
+    ADD_FAILURE() << "no error for the long line";
+  } catch (const DataError& error) {
+    EXPECT_EQ(error.file, name);
+    EXPECT_EQ(error.message, "a line longer than 1048576 bytes");
+  }
 }
 
 }  // namespace

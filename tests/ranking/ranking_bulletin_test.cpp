@@ -186,6 +186,36 @@ TEST(RankingBulletin, EveryCodeSetAndInjectedNames) {
   }
 }
 
+// A blinking element, the players' names in blinking light red on blue: each code set writes it
+// as the attribute byte holds it (@CC@, @XCC), and in ANSI every switch resets first, so nothing
+// after the names blinks. A blinking active-games element leaves this bulletin as it was.
+TEST(RankingBulletin, BlinkingElement) {
+  GameSetup setup;
+  setup.colours[2 * 7] = "28";
+  setup.colours[2 * 7 + 1] = "1";
+  for (auto [codeSet, golden] :
+       {std::pair{"1", "blinking_wildcat.bbs"}, std::pair{"4", "blinking_pcboard.bbs"}}) {
+    ScratchDir dir;
+    setup.codeSet = codeSet;
+    Install(dir, setup);
+    ASSERT_EQ(RunRanking(dir).status, 0);
+    EXPECT_EQ(ReadBytes(dir.File("RANK.BBS")), DataFile(golden)) << codeSet;
+    EXPECT_EQ(ReadBytes(dir.File("RANK.ANS")), DataFile("blinking.ans")) << codeSet;
+  }
+
+  GameSetup plain;
+  ScratchDir before;
+  Install(before, plain);
+  ASSERT_EQ(RunRanking(before).status, 0);
+  plain.colours[2 * 16] = "20";
+  ScratchDir after;
+  Install(after, plain);
+  ASSERT_EQ(RunRanking(after).status, 0);
+  for (const char* file : {"RANK.ANS", "RANK.BBS", "RANK.TXT"}) {
+    EXPECT_EQ(ReadBytes(after.File(file)), ReadBytes(before.File(file))) << file;
+  }
+}
+
 // --code-set chooses the CODED flavour's code set for the run, whatever line 6 holds, and
 // leaves KOL-VANE.CFG as it is; the sets only the option names have their own expected files,
 // with a name that tries their codes.
@@ -244,7 +274,7 @@ TEST(RankingBulletin, NoNameCellHoldsAnythingThatStartsACode) {
   };
   const std::vector<Case> cases = {
       {"1", "RANK.TXT", "", ""},
-      {"1", "RANK.ANS", "\x1b[45;1;36m", "\x1b[44;1;30m"},
+      {"1", "RANK.ANS", "\x1b[0;45;1;36m", "\x1b[0;44;1;30m"},
       {"1", "RANK.BBS", "@5B@", "@18@"},
       {"2", "RANK.BBS", "\x06[5B", "\x06[18"},
       {"3", "RANK.BBS", "[LIGHTCYAN on MAGENTA]", "[DARKGRAY on BLUE]"},

@@ -168,3 +168,27 @@ TEST(ReadWinners, OpensTheWinnersFileOfTheGameDirectory) {
 
 }  // namespace
 }  // namespace kv::ranking
+
+namespace kv::ranking {
+namespace {
+
+TEST(ReadWinners, ALimitEndsTheReadingAfterThatManyListed) {
+  // Records below the threshold are not counted; the broken record after the limit is never
+  // read.
+  const std::string file = "500,A\r\n50,B\r\n300,C\r\n400,D\r\n7";
+  std::vector<long long> numbers;
+  platform::InputFile winners = platform::ReadingBytes(file, "WINNERS.VRN");
+  ReadWinners(
+      winners, 100, [&](const WinnerRecord& record) { numbers.push_back(record.rankingNumber); },
+      3);
+  EXPECT_EQ(numbers, (std::vector<long long>{1, 3, 4}));
+  numbers.clear();
+  platform::InputFile again = platform::ReadingBytes(file, "WINNERS.VRN");
+  EXPECT_THROW(ReadWinners(
+                   again, 100,
+                   [&](const WinnerRecord& record) { numbers.push_back(record.rankingNumber); }, 0),
+               DataError);
+}
+
+}  // namespace
+}  // namespace kv::ranking

@@ -59,6 +59,15 @@ struct RenderedPage {
   std::string background;         // the <pre>'s computed background-color
   std::vector<std::string> text;  // the <pre>'s rendered text, line by line (UTF-8)
   std::vector<std::vector<RenderedCell>> cells;  // [row - 1][column - 1]
+  std::string fontSize;                          // the <pre>'s computed font-size, "12px"
+  std::string preHidden;                         // its aria-hidden
+  bool pageFits = false;                         // the page itself is no wider than the frame
+  bool bulletinScrolls = false;                  // the <pre> scrolls sideways inside it
+  std::vector<std::string> dataBoxes;            // per hidden data section: "width height"
+  std::vector<std::string> times;                // every <time>'s datetime
+  // Per table: its caption, then its rows, a header cell's text marked with a leading "#".
+  std::vector<std::vector<std::vector<std::string>>> tables;
+  std::vector<std::string> captions;
 };
 
 namespace browser_detail {
@@ -66,7 +75,7 @@ namespace browser_detail {
 constexpr const char* kHarness = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>harness</title></head>
 <body>
-<iframe id="page" src="PAGE" width="1200" height="900"></iframe>
+<iframe id="page" src="PAGE" width="WIDTH" height="900"></iframe>
 <pre id="out"></pre>
 <script>
 const frame = document.getElementById('page');
@@ -80,10 +89,26 @@ frame.addEventListener('load', () => {
     put('pres', pres.length);
     put('scripts', doc.scripts.length);
     put('others', [...doc.body.querySelectorAll('*')]
-                      .filter(e => e.tagName !== 'SPAN' && e.tagName !== 'PRE').length);
+                      .filter(e => e.tagName !== 'SPAN' && e.tagName !== 'PRE' &&
+                                   !e.closest('.kv-data')).length);
     put('reduced', win.matchMedia('(prefers-reduced-motion: reduce)').matches);
     const pre = pres[0];
     put('background', win.getComputedStyle(pre).backgroundColor);
+    put('fontSize', win.getComputedStyle(pre).fontSize);
+    put('preHidden', pre.getAttribute('aria-hidden'));
+    put('scrolls', doc.documentElement.scrollWidth <= doc.documentElement.clientWidth,
+        pre.scrollWidth > pre.clientWidth);
+    for (const data of doc.querySelectorAll('.kv-data')) {
+      const rect = data.getBoundingClientRect();
+      put('dataBox', rect.width, rect.height, data.getAttribute('aria-hidden'));
+    }
+    for (const time of doc.querySelectorAll('time')) put('time', time.getAttribute('datetime'));
+    for (const table of doc.querySelectorAll('table')) {
+      put('table', table.caption ? table.caption.textContent : '');
+      for (const row of table.querySelectorAll('tr')) {
+        put('row', ...[...row.cells].map(c => (c.tagName === 'TH' ? '#' : '') + c.textContent));
+      }
+    }
     for (const line of pre.innerText.split('\n')) put('text', line);
     let row = 1, column = 1;
     for (const node of pre.childNodes) {
@@ -135,9 +160,10 @@ inline std::vector<std::string> Fields(const std::string& line) {
 // Loads `page` (a file in `directory`) in headless Chromium, with the reader's setting for
 // reduced motion on or off, and reads it back.
 inline RenderedPage RenderInChromium(const ScratchDir& directory, const std::string& page,
-                                     bool reducedMotion) {
+                                     bool reducedMotion, int width = 1200) {
   std::string harness = browser_detail::kHarness;
   harness.replace(harness.find("PAGE"), 4, page);
+  harness.replace(harness.find("WIDTH"), 5, std::to_string(width));
   WriteBytes(directory.File("harness.html"), harness);
   ScratchDir profile;
   std::vector<std::string> command = ChromiumCommand(profile.Path());
@@ -171,6 +197,22 @@ inline RenderedPage RenderInChromium(const ScratchDir& directory, const std::str
       rendered.background = f[1];
     } else if (f[0] == "reduced") {
       rendered.reducedMotion = f[1] == "true";
+    } else if (f[0] == "fontSize") {
+      rendered.fontSize = f[1];
+    } else if (f[0] == "preHidden") {
+      rendered.preHidden = f[1];
+    } else if (f[0] == "scrolls" && f.size() == 3) {
+      rendered.pageFits = f[1] == "true";
+      rendered.bulletinScrolls = f[2] == "true";
+    } else if (f[0] == "dataBox" && f.size() >= 3) {
+      rendered.dataBoxes.push_back(f[1] + " " + f[2]);
+    } else if (f[0] == "time") {
+      rendered.times.push_back(f[1]);
+    } else if (f[0] == "table") {
+      rendered.captions.push_back(f.size() > 1 ? f[1] : "");
+      rendered.tables.emplace_back();
+    } else if (f[0] == "row" && !rendered.tables.empty()) {
+      rendered.tables.back().emplace_back(f.begin() + 1, f.end());
     } else if (f[0] == "text") {
       rendered.text.push_back(f.size() > 1 ? f[1] : "");
     } else if (f[0] == "cells" && f.size() == 7) {

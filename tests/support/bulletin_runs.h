@@ -15,18 +15,51 @@ namespace kv::testing {
 
 inline const char* const kBulletinTime = "2026-06-21 13:45:00";
 
+// What a random colour table may hold beyond the grid's foregrounds 0-15 on backgrounds 0-7 with
+// the two Outlines (pairs 0 and 10) on black.
+struct RandomColours {
+  bool blinking = false;          // foregrounds 0-31: the colour screen's blinking rows too
+  bool colouredOutlines = false;  // the Outlines on any background as well
+};
+
 // A random colour table, the same for a seed on every machine (mt19937's output is fixed; no
-// library distribution in between). Foregrounds 0-15: the codes have no blinking ones. Pairs 0
-// and 10 (the two Outlines) stay on black: the fixed highlight texts after them keep the
-// background in ANSI and put black in the codes.
-inline std::vector<std::string> RandomColourTable(std::uint32_t seed) {
+// library distribution in between). A seed gives the same table as it always did when `kind`
+// asks for nothing more.
+inline std::vector<std::string> RandomColourTable(std::uint32_t seed, RandomColours kind = {}) {
   std::mt19937 random(seed);
   std::vector<std::string> colours;
   for (int pair = 0; pair < 25; ++pair) {
-    const unsigned foreground = random() % 16;
+    const unsigned foreground = random() % (kind.blinking ? 32 : 16);
     const unsigned background = random() % 8;
+    const bool outline = pair == 0 || pair == 10;
     colours.push_back(" " + std::to_string(foreground));
-    colours.push_back(" " + std::to_string(pair == 0 || pair == 10 ? 0 : background));
+    colours.push_back(" " + std::to_string(outline && !kind.colouredOutlines ? 0 : background));
+  }
+  return colours;
+}
+
+// The colour table's corners: black and white, blinking and not, on black and on light grey,
+// pair by pair in turn.
+inline std::vector<std::string> CornerColourTable() {
+  static const char* const kCorners[][2] = {{"0", "7"},  {"15", "0"}, {"16", "7"}, {"31", "0"},
+                                            {"0", "0"},  {"15", "7"}, {"16", "0"}, {"31", "7"},
+                                            {"13", "7"}, {"29", "0"}, {"8", "0"},  {"23", "7"}};
+  std::vector<std::string> colours;
+  for (int pair = 0; pair < 25; ++pair) {
+    colours.push_back(kCorners[pair % 12][0]);
+    colours.push_back(kCorners[pair % 12][1]);
+  }
+  return colours;
+}
+
+// A table that tells the pairs apart on the screen: pair p blinks in foreground p % 16 on
+// background 1 + p / 16, so a blinking cell names its pair and every cell that does not blink is
+// in a fixed colour, the same in every table.
+inline std::vector<std::string> MarkerColourTable() {
+  std::vector<std::string> colours;
+  for (int pair = 0; pair < 25; ++pair) {
+    colours.push_back(std::to_string(16 + pair % 16));
+    colours.push_back(std::to_string(1 + pair / 16));
   }
   return colours;
 }
@@ -42,6 +75,8 @@ inline void SetColourTable(const ScratchDir& dir, const std::vector<std::string>
 inline RunResult RunBoard(const ScratchDir& dir, const std::vector<std::string>& arguments) {
   RunOptions options;
   options.fakeTime = kBulletinTime;
+  // The pages and JSON documents carry the time zone's offset.
+  options.extraEnvironment = {"TZ=UTC"};
   return RunKolVane(dir.Path(), arguments, options);
 }
 
@@ -108,6 +143,23 @@ inline std::vector<std::string> RowTexts(const ShownRows& rows) {
     texts.push_back(text);
   }
   return texts;
+}
+
+// The rows a bulletin shows in `colours` (whole values, foregrounds 0-31 on backgrounds 0-7),
+// from the rows of the same bulletin in MarkerColourTable: every cell of a pair in that pair's
+// colours, as the colour screen's mock-ups show it; a cell in a fixed colour as it is.
+inline ShownRows RowsInTable(ShownRows marked, const std::vector<std::string>& colours) {
+  for (auto& row : marked) {
+    for (ShownCell& cell : row) {
+      if (!cell.blink) continue;
+      const int pair = cell.foreground + 16 * (cell.background - 1);
+      const int foreground = std::stoi(colours.at(2 * pair));
+      cell.foreground = foreground & 15;
+      cell.background = std::stoi(colours.at(2 * pair + 1));
+      cell.blink = foreground >= 16;
+    }
+  }
+  return marked;
 }
 
 // The first difference between two sets of rows, for a failure message; empty when equal.

@@ -91,6 +91,72 @@ TEST(ViewCommand, EveryFlavourAndCodeSetShowsWhatTheAnsiBulletinShows) {
   }
 }
 
+// Tables with blinking foregrounds, coloured backgrounds (the Outlines' too), the colour screen's
+// corners and the sample's light magenta: every cell of the ANSI bulletin as a terminal shows it,
+// and of every flavour and code set as the viewer shows it, is in the colours the table gives its
+// element, with nothing carried over from the switch before.
+TEST(ViewCommand, EveryCellInTheColoursTheSysopChose) {
+  ScratchDir markers;
+  markers.InstallSample();
+  SetColourTable(markers, MarkerColourTable());
+  ASSERT_EQ(RunBoard(markers, {"-R", "-I"}).status, 0);
+  // The sample's own table: lines 13 to 62.
+  std::vector<std::string> sampleColours =
+      SplitCrLfLines(ReadBytes(std::string(KV_SOURCE_DIR) + "/samples/KOL-VANE.CFG"));
+  ASSERT_GE(sampleColours.size(), 62u);
+  sampleColours = {sampleColours.begin() + 12, sampleColours.begin() + 62};
+
+  const std::vector<std::vector<std::string>> tables = {
+      sampleColours,
+      RandomColourTable(31, {.blinking = true, .colouredOutlines = true}),
+      RandomColourTable(32, {.blinking = true}),
+      RandomColourTable(33, {.colouredOutlines = true}),
+      CornerColourTable(),
+  };
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    ScratchDir dir;
+    dir.InstallSample();
+    SetColourTable(dir, tables[t]);
+    for (const char* codeSet : kCodeSets) {
+      SCOPED_TRACE("colour table " + std::to_string(t) + ", code set " + codeSet);
+      ASSERT_EQ(RunBoard(dir, {"-R", "-I", std::string("--code-set=") + codeSet}).status, 0);
+      for (const Bulletin& b : kBulletins) {
+        SCOPED_TRACE(b.name);
+        const ShownRows expected =
+            RowsInTable(BulletinRows(ReadBytes(markers.File(b.ansi))), tables[t]);
+        ASSERT_GT(expected.size(), 10u);
+        if (t == 0 && codeSet == kCodeSets[0]) {
+          // A cell of no pair is in a fixed colour on black: the highlights, and the first
+          // margin blank in the screen's own light grey.
+          for (const auto& row : BulletinRows(ReadBytes(markers.File(b.ansi)))) {
+            for (const ShownCell& cell : row) {
+              if (cell.blink) continue;
+              EXPECT_EQ(cell.background, 0) << cell.text;
+              EXPECT_TRUE(cell.foreground == 12 || cell.foreground == 14 || cell.foreground == 10 ||
+                          cell.foreground == 2 || cell.foreground == 7)
+                  << cell.foreground;
+            }
+          }
+        }
+        if (codeSet == kCodeSets[0]) {
+          EXPECT_EQ(FirstDifference(BulletinRows(ReadBytes(dir.File(b.ansi))), expected), "")
+              << "the ANSI bulletin on a terminal";
+          EXPECT_EQ(FirstDifference(Viewed(dir, {"--view", b.ansi}), expected), "")
+              << "the ANSI bulletin in the viewer";
+          ShownRows ascii = Viewed(dir, {"--view", b.ascii});
+          ShownRows plain = Uncoloured(expected);
+          if (std::string(b.name) == "active-games") ascii[1] = plain[1];  // its own blanks
+          EXPECT_EQ(FirstDifference(ascii, plain), "") << "the ASCII bulletin";
+        }
+        ShownRows coded = Viewed(dir, {"--view", b.coded, std::string("--code-set=") + codeSet});
+        ASSERT_EQ(coded.size(), expected.size() + 1);
+        coded.pop_back();  // the pause line
+        EXPECT_EQ(FirstDifference(coded, expected), "") << "the CODED bulletin in the viewer";
+      }
+    }
+  }
+}
+
 // Without --code-set the viewer reads line 6 of KOL-VANE.CFG; without the file, ANSI only.
 TEST(ViewCommand, CodeSetOfTheConfigurationFile) {
   ScratchDir dir;
