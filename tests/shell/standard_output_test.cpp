@@ -79,8 +79,8 @@ RunResult RunIntoClosedPipe(const std::string& directory, const std::vector<std:
   if (pipe(ends) != 0) return result;
   close(ends[0]);
   std::vector<std::string> command = {
-      "/bin/sh", "-c", std::string(ignored ? "trap '' PIPE; " : "") + "exec \"$0\" \"$@\"",
-      KV_BINARY};
+      "/bin/sh", "-c", std::string(ignored ? "trap '' PIPE; " : "") + "exec \"$0\" \"$@\""};
+  for (const std::string& part : KolVaneCommand()) command.push_back(part);
   command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& a : command) argv.push_back(a.data());

@@ -116,10 +116,25 @@ struct RunOptions {
   std::vector<std::string> launcher;
 };
 
+// The program that runs a cross-built kol-vane here (qemu-user), or "" for a native build.
+inline std::string Emulator() {
+#ifdef KV_EMULATOR
+  return KV_EMULATOR;
+#else
+  return "";
+#endif
+}
+
+// libfaketime for the machine the program is built for: under qemu-user that is the target's.
 inline std::string FakeTimeLibrary() {
-  for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                                "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                                "/usr/lib/faketime/libfaketime.so.1"}) {
+#if defined(__aarch64__)
+  const char* own = "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1";
+#elif defined(__arm__)
+  const char* own = "/usr/lib/arm-linux-gnueabihf/faketime/libfaketime.so.1";
+#else
+  const char* own = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+#endif
+  for (const char* candidate : {own, "/usr/lib/faketime/libfaketime.so.1"}) {
     if (PathExists(candidate)) return candidate;
   }
   return "";
@@ -164,6 +179,14 @@ inline RunResult SpawnAndWait(const std::vector<std::string>& command, std::vect
 // The unit tests' binary has no KV_BINARY: a test that runs the program belongs to another
 // layer (tests/CMakeLists.txt), and there it builds.
 #ifdef KV_BINARY
+// The command that starts the program under test: its path, after the emulator if it has one.
+inline std::vector<std::string> KolVaneCommand() {
+  std::vector<std::string> command;
+  if (!Emulator().empty()) command.push_back(Emulator());
+  command.push_back(KV_BINARY);
+  return command;
+}
+
 // Runs kol-vane with `arguments` in `directory` and waits for it.
 inline RunResult RunKolVane(const std::string& directory, const std::vector<std::string>& arguments,
                             const RunOptions& options = {}) {
@@ -178,7 +201,9 @@ inline RunResult RunKolVane(const std::string& directory, const std::vector<std:
   };
   for (char** e = environ; *e != nullptr; ++e) add(*e);
   if (!options.fakeTime.empty()) {
-    add("LD_PRELOAD=" + FakeTimeLibrary());
+    // qemu-user would preload the target's library into itself; it passes QEMU_SET_ENV's
+    // variables to the program alone.
+    add((Emulator().empty() ? "LD_PRELOAD=" : "QEMU_SET_ENV=LD_PRELOAD=") + FakeTimeLibrary());
     add("FAKETIME=@" + options.fakeTime);
     add("FAKETIME_DONT_FAKE_MONOTONIC=1");
     // The sanitizer runtime must come first otherwise; libfaketime does not interfere with it.
@@ -187,7 +212,7 @@ inline RunResult RunKolVane(const std::string& directory, const std::vector<std:
   for (const std::string& extra : options.extraEnvironment) env.push_back(extra);
 
   std::vector<std::string> command = options.launcher;
-  command.push_back(KV_BINARY);
+  for (const std::string& part : KolVaneCommand()) command.push_back(part);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return SpawnAndWait(command, env, directory, options.standardInput);
 }
