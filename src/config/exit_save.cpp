@@ -1,8 +1,9 @@
 #include "config/exit_save.h"
 
-#include <string>
+#include <array>
 
 #include "platform/cp437.h"
+#include "screen/key.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 
@@ -11,18 +12,23 @@ namespace kv::config {
 bool ExitDialog(screen::Screen& screen, const platform::Drives& drives,
                 const shell::Settings& settings, const shell::ColourTable& colours) {
   using screen::TextAttr;
-  screen::OpenWindow(screen, 8, 22, 5, 30, TextAttr(14, 3), 1, 2, 1);
-  screen::WindowTitle(screen, 2, "[Exit Configuration]");
+  screen::OpenWindow(screen, 8, 22, 5, 30, TextAttr(14, 3), screen::Border::Single,
+                     screen::Shadow::Right, screen::Grow::Yes);
+  screen::WindowTitle(screen, screen::TitlePosition::TopCentre, "[Exit Configuration]");
   screen::WindowPrintCentred(screen, 2, "Save Your Changes (Y/n)?", TextAttr(14, 3));
   screen::WindowPrintCentred(screen, 3, "[ESC] to Continue", TextAttr(15, 3));
 
-  const std::string key = screen::GetKey(screen, "YyNn\x1b\r");
-  const unsigned char answer = platform::UpperCase(static_cast<unsigned char>(key[0]));
+  using screen::Key;
+  constexpr std::array<Key, 6> kAnswers = {Key::Character('Y'), Key::Character('y'),
+                                           Key::Character('N'), Key::Character('n'),
+                                           screen::keys::kEsc,  screen::keys::kEnter};
+  const Key key = screen::GetKey(screen, kAnswers);
+  const unsigned char answer = platform::UpperCase(key.code);
 
   bool end = true;
-  if (answer == 'Y' || answer == '\r') {
+  if (answer == 'Y' || key == screen::keys::kEnter) {
     shell::WriteConfigFile(drives, settings, colours);
-  } else if (answer == 27) {
+  } else if (key == screen::keys::kEsc) {
     end = false;
   }
   screen::RemoveWindow(screen);

@@ -9,11 +9,12 @@ namespace kv {
 // Exit statuses, as the README lists them.
 enum ExitStatus : int {
   kExitOk = 0,
-  kExitUsage = 64,    // a refused option, or -C without an interactive terminal of 80 x 25
-  kExitData = 65,     // a file shorter than its format or unreadable as data
-  kExitNoInput = 66,  // VRN.CFG missing
-  kExitIo = 74,       // a file could not be opened, read, written or replaced
-  kExitConfig = 78,   // KOL-VANE.CFG missing or of the wrong version
+  kExitUsage = 64,     // a refused option, or -C without an interactive terminal of 80 x 25
+  kExitData = 65,      // a file shorter than its format or unreadable as data
+  kExitNoInput = 66,   // VRN.CFG missing
+  kExitSoftware = 70,  // anything else that went wrong (a thread the host would not start)
+  kExitIo = 74,        // a file could not be opened, read, written or replaced
+  kExitConfig = 78,    // KOL-VANE.CFG missing or of the wrong version
 };
 
 // The program is to end now with this status; whatever had to be said was said.

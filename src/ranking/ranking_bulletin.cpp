@@ -179,9 +179,11 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
 void OpenRankingProgressDisplay(screen::Screen& screen) {
   // Headless (cron, a maintenance event) it draws into the grid only.
   screen::StartScreen(screen);
-  screen::OpenWindow(screen, 1, 1, 25, 80, screen::TextAttr(15, 7), 0, 0, 0);
-  screen::OpenWindow(screen, 9, 20, 5, 41, screen::TextAttr(15, 1), 2, 2, 1);
-  screen::WindowTitle(screen, 2, "[Vek Kol-Vane]");
+  screen::OpenWindow(screen, 1, 1, 25, 80, screen::TextAttr(15, 7), screen::Border::None,
+                     screen::Shadow::None, screen::Grow::No);
+  screen::OpenWindow(screen, 9, 20, 5, 41, screen::TextAttr(15, 1), screen::Border::Double,
+                     screen::Shadow::Right, screen::Grow::Yes);
+  screen::WindowTitle(screen, screen::TitlePosition::TopCentre, "[Vek Kol-Vane]");
   screen::WindowPrintCentred(screen, 2, "Creating Terra Vorn Ranking Bulletins",
                              screen::TextAttr(15, 1));
   screen::PresentScreen(screen);

@@ -49,8 +49,12 @@ std::string Quoted(std::string_view argument) {
 
 void Store(Options& options, const LongOption& option, std::string value) {
   if (option.flag != nullptr) options.*option.flag = true;
-  if (option.text != nullptr) options.*option.text = std::move(value);
-  if (option.list != nullptr) (options.*option.list).push_back(std::move(value));
+  // An option takes its value as one text or into a list, never both.
+  if (option.text != nullptr) {
+    options.*option.text = std::move(value);
+  } else if (option.list != nullptr) {
+    (options.*option.list).push_back(std::move(value));
+  }
 }
 
 std::string OptionColumn(const LongOption& option) {
