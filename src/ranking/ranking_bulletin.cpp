@@ -10,6 +10,7 @@
 #include "bulletin/names.h"
 #include "bulletin/outputs.h"
 #include "colour/colour_loading.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
 #include "ranking/military_rank.h"
@@ -198,8 +199,13 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
-    platform::WriteDiagnostic(platform::Severity::Warning,
-                              shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
+    platform::Warning(shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
+  } else if (const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
+             !platform::FileExists(job.drives, winners)) {
+    // The job skips its passes without one; the sysop still learns that nothing was written.
+    platform::Warning(Printable(platform::ShownPath(platform::HostPath(job.drives, winners))) +
+                      ": not found (in the game directory of KOL-VANE.CFG line 4): no ranking "
+                      "bulletin written, the old ones are left as they are");
   }
 
   const platform::DateTime start = platform::Now();
@@ -214,7 +220,7 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   // anew for each.
   bulletin::RunPasses(
       job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, colours,
-      [&] { return platform::FileExists(job.drives, winners); },
+      [&] { return platform::RegularFileOrNothing(job.drives, winners); },
       [&](const bulletin::LineSink& put) {
         BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
       });

@@ -149,7 +149,7 @@ ViewSource::ViewSource(platform::InputFile file, const colour::CodeSet* codeSet)
 
 bool ViewSource::Next(Row& row) {
   if (!rowsLeft_) {
-    if (!file_.ReadLine(text_)) return false;
+    if (!file_.ReadLine(text_, platform::InputFile::LineEnds::Cr)) return false;
     colour::ReadShownLine(reader_, text_, line_);
     next_ = 0;
   }

@@ -40,6 +40,8 @@ class ViewSource {
   ViewSource(platform::InputFile file, const colour::CodeSet* codeSet);
   // The next row; false after the last.
   bool Next(Row& row);
+  // What a read does while the file has no data yet (InputFile::WaitWith).
+  void WaitWith(platform::InputFile::ReadWait wait) { file_.WaitWith(std::move(wait)); }
 
  private:
   platform::InputFile file_;
