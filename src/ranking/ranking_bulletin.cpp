@@ -195,13 +195,27 @@ void CloseRankingProgressDisplay(screen::Screen& screen) {
   screen::RemoveWindow(screen);
 }
 
+namespace {
+
+// Nothing at all at the name: a directory, a FIFO or a dangling link there is no missing file but
+// an error, told when the passes would read it.
+bool NothingAt(const platform::Drives& drives, const std::string& name) {
+  try {
+    return !platform::RegularFileOrNothing(drives, name);
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installation) {
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
     platform::Warning(shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
   } else if (const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
-             !platform::FileExists(job.drives, winners)) {
+             NothingAt(job.drives, winners)) {
     // The job skips its passes without one; the sysop still learns that nothing was written.
     platform::Warning(Printable(platform::ShownPath(platform::HostPath(job.drives, winners))) +
                       ": not found (in the game directory of KOL-VANE.CFG line 4): no ranking "
