@@ -1,10 +1,8 @@
 #include "ranking/ranking_bulletin.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "bulletin/common_lines.h"
 #include "bulletin/json.h"
@@ -77,12 +75,13 @@ void ResetLine(Line& line, const std::string& resetPointsText) {
 struct PlayerLines {
   explicit PlayerLines(float rankStep) : rankStep(rankStep) {}
 
-  void Build(Line& line, const WinnerRecord& record) {
+  const Line& Build(const WinnerRecord& record) {
     number.clear();
     shell::AppendRightAligned(number, record.rankingNumber, 3);
-    name.assign(record.name);
+    // Cut to the cell first: the capitalisation of the bytes kept is the same either way.
+    name.assign(record.name.substr(0, kNameWidth));
     bulletin::CapitaliseNameInPlace(name);
-    name.resize(kNameWidth, ' ');  // cut or padded to the cell
+    name.resize(kNameWidth, ' ');  // padded to the cell
 
     if (built && record.points == shapePoints && number.size() == numberWidth) {
       std::memcpy(shape.text.data() + kNumberAt, number.data(), number.size());
@@ -90,9 +89,8 @@ struct PlayerLines {
     } else {
       BuildShape(record.points);
     }
-    line.text = shape.text;
-    line.runs = shape.runs;
-    line.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
+    shape.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
+    return shape;
   }
 
   void BuildShape(float points) {
@@ -103,12 +101,16 @@ struct PlayerLines {
 
     shape.Clear();
     shape.Put(kBox.margin).Put(box::kVertical).In(kRanking).Put(number).Put("  ");
+    shape.Varies(shape.runs.size() - 1);
     shape.In(kOutline).Put(box::kThinVertical).In(kPlayerName).Put(' ');
     nameAt = shape.text.size();
-    shape.Name(name).In(kOutline).Put(box::kThinVertical);
+    shape.Name(name);
+    shape.Varies(shape.runs.size() - 2);  // the run after the name's follows it
+    shape.In(kOutline).Put(box::kThinVertical);
     shape.In(kPoints).Put(pointsCell).In(kOutline).Put(box::kThinVertical);
     shape.In(kMilitaryRank).Put("  ").Put(shell::FitText(title, kTitleWidth));
     shape.In(kOutline).Put(box::kVertical);
+    shape.shape = ++shapes;
     built = true;
     shapePoints = points;
     numberWidth = number.size();
@@ -121,6 +123,7 @@ struct PlayerLines {
   std::string number, name, pointsCell, title;
   Line shape;
   std::size_t nameAt = 0, numberWidth = 0;
+  std::uint32_t shapes = 0;
   bool built = false;
   float shapePoints = 0;
 };
@@ -153,12 +156,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   platform::InputFile winners = openWinners();
   ReadWinners(
       winners, job.pointsThreshold,
-      [&](const WinnerRecord& record) {
-        players.Build(line, record);
-        sink(line);
-      },
-      job.top);
-  line.Clear();
+      [&](const WinnerRecord& record) { sink(players.Build(record)); }, job.top);
 
   Rule(line, box::kDoubleThinUp);
   put();
@@ -178,22 +176,6 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
     put();
   }
 }
-
-namespace {
-
-// From this size of the winners file on, the bulletin is built once and its flavours are
-// written side by side on threads of their own: each has megabytes to write, and a small file
-// is done before a thread would start.
-constexpr std::uintmax_t kSideBySideBytes = 64 << 10;
-
-bool Large(const platform::Drives& drives, const std::string& winners) {
-  std::error_code error;
-  const std::uintmax_t size =
-      std::filesystem::file_size(platform::HostPath(drives, winners), error);
-  return !error && size >= kSideBySideBytes;
-}
-
-}  // namespace
 
 void OpenRankingProgressDisplay(screen::Screen& screen) {
   // Headless (cron, a maintenance event) it draws into the grid only.
@@ -248,11 +230,10 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
       colour::EncodeColours(installation.colourTable, job.codeSet, colour::Bulletin::kRanking);
 
   const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
-  // The flavours are committed in this order, the web page after them; one after another,
-  // WINNERS.VRN is read anew for each.
+  // The flavours are committed in this order, the web page after them; WINNERS.VRN is read
+  // anew for each.
   bulletin::RunPasses(
       job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, colours,
-      Large(job.drives, winners),
       [&] { return platform::RegularFileOrNothing(job.drives, winners); },
       [&](const bulletin::LineSink& put) {
         BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });

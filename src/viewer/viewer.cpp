@@ -74,10 +74,23 @@ void RunViewer(screen::Screen& screen, const ViewRequest& request,
     screen::StopScreen(screen);
     return;
   }
+  // The rows go out a block at a time, as a pipe takes them best.
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::string block;
+  block.reserve(kBlock * 2);
   Row row;
   while (source.Next(row)) {
-    if (!WriteOut(request.plain ? PlainRowText(row) : TerminalRowText(row), output)) return;
+    if (request.plain) {
+      AppendPlainRowText(block, row);
+    } else {
+      AppendTerminalRowText(block, row);
+    }
+    if (block.size() >= kBlock) {
+      if (!WriteOut(block, output)) return;
+      block.clear();
+    }
   }
+  if (!block.empty() && !WriteOut(block, output)) return;
   platform::FlushStandardOutput(output);
 }
 
