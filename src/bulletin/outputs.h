@@ -1,6 +1,6 @@
 // The files a job writes: one per flavour, each through its encoder and the safe writer, either
 // side by side (every line to every file, all committed once all are complete) or one whole
-// file per pass (each committed when it is complete).
+// file per pass (each committed when it is complete and every earlier one succeeded).
 #pragma once
 
 #include <functional>
@@ -69,12 +69,15 @@ OutputSet OpenOutputs(const platform::Drives& drives,
 // A pass's work: builds the whole bulletin and hands every line to `put` in order, or throws.
 using PassBody = std::function<void(const LineSink& put)>;
 
-// Writes the bulletin in every flavour of `order` that writes, one after another, when `ready`
-// is true as its pass comes (the pass's input is there); `body` runs once per flavour. Each
-// output is committed when it is complete, and the first failure ends the passes: the
-// flavours before it are in place, the failing one and those after it are as they were.
+// Writes the bulletin in every flavour of `order` that writes, when `ready` is true as its pass
+// comes (the passes' input is there). Each output is committed when it is complete and every
+// earlier one succeeded; the first failing output's error ends the passes: the flavours before
+// it are in place, the failing one and those after it are as they were. One after another,
+// `body` runs once per flavour. Side by side, `body` runs once and every line goes to every
+// output, each encoded and written on a thread of its own, leaving the same files; where the
+// host gives no threads, the passes are run one after another instead.
 void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
                const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
-               const std::function<bool()>& ready, const PassBody& body);
+               bool sideBySide, const std::function<bool()>& ready, const PassBody& body);
 
 }  // namespace kv::bulletin

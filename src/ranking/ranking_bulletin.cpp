@@ -1,8 +1,10 @@
 #include "ranking/ranking_bulletin.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "bulletin/common_lines.h"
 #include "bulletin/json.h"
@@ -197,6 +199,18 @@ void CloseRankingProgressDisplay(screen::Screen& screen) {
 
 namespace {
 
+// From this size on the bulletin is built once and its flavours written side by side: three
+// readings and buildings of a large file cost more than the threads, while for a small one the
+// reading is done before a thread would start.
+constexpr std::uintmax_t kSideBySideBytes = 64 << 10;
+
+bool Large(const platform::Drives& drives, const std::string& winners) {
+  std::error_code error;
+  const std::uintmax_t size =
+      std::filesystem::file_size(platform::HostPath(drives, winners), error);
+  return !error && size >= kSideBySideBytes;
+}
+
 // Nothing at all at the name: a directory, a FIFO or a dangling link there is no missing file but
 // an error, told when the passes would read it.
 bool NothingAt(const platform::Drives& drives, const std::string& name) {
@@ -230,10 +244,11 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
       colour::EncodeColours(installation.colourTable, job.codeSet, colour::Bulletin::kRanking);
 
   const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
-  // The flavours are committed in this order, the web page after them; WINNERS.VRN is read
-  // anew for each.
+  // The flavours are committed in this order, the web page after them; one after another,
+  // WINNERS.VRN is read anew for each.
   bulletin::RunPasses(
       job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, colours,
+      Large(job.drives, winners),
       [&] { return platform::RegularFileOrNothing(job.drives, winners); },
       [&](const bulletin::LineSink& put) {
         BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });

@@ -1,8 +1,6 @@
-// Under a process limit that refuses every new thread, on a winners file of a megabyte: the
-// ranking job starts no thread of its own, so the run writes every bulletin as it always does.
-// (This once made the job fail to start its writer threads, the one failure main had no status
-// of its own for; with the flavours written one after another on one thread, it no longer
-// can.)
+// Under a process limit that refuses every new thread, on a winners file of a megabyte, whose
+// flavours are written side by side on threads of their own: the job writes them one after
+// another instead, and the run writes every bulletin as it always does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +20,7 @@ std::string ManyRecords() {
   return text;
 }
 
-TEST(UnexpectedFailure, NoNewThreadIsNeeded) {
+TEST(UnexpectedFailure, NoNewThreadMeansOneAfterAnother) {
   ScratchDir dir;
   dir.InstallSample();
   WriteBytes(dir.File("GAME/WINNERS.VRN"), ManyRecords());
