@@ -11,7 +11,8 @@
 
 namespace {
 
-// The format rules, over the whole input at once (the data ends at the first Ctrl-Z).
+// The format rules, over the whole input at once (the data ends at the first Ctrl-Z). A lone LF
+// ends a value as CR LF does.
 std::vector<std::string> ExpectedValues(const std::string& bytes) {
   const std::string data = bytes.substr(0, bytes.find('\x1a'));
   std::vector<std::string> values;
@@ -30,7 +31,7 @@ std::vector<std::string> ExpectedValues(const std::string& bytes) {
       pos = close == data.size() ? close : close + 1;
       while (pos < data.size()) {
         char c = data[pos++];
-        if (c == ',') break;
+        if (c == ',' || c == '\n') break;
         if (c == '\r') {
           passLineEnd();
           break;
@@ -39,12 +40,12 @@ std::vector<std::string> ExpectedValues(const std::string& bytes) {
     } else {
       while (pos < data.size()) {
         char c = data[pos++];
-        if (c == ',') break;
+        if (c == ',' || c == '\n') break;
         if (c == '\r') {
           passLineEnd();
           break;
         }
-        if (c != '\n' && c != '\t') value += c;
+        if (c != '\t') value += c;
       }
     }
     values.push_back(value);

@@ -49,6 +49,12 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     kv::platform::WriteDiagnostic(kv::platform::Severity::Error, "kol-vane: out of memory");
     status = kv::kExitIo;
+  } catch (const std::exception& error) {
+    // Anything else the library throws (a thread the host would not start): said in one line,
+    // the terminal given back and the temporaries removed all the same.
+    kv::platform::WriteDiagnostic(kv::platform::Severity::Error,
+                                  "kol-vane: " + kv::Printable(error.what()));
+    status = kv::kExitSoftware;
   }
   kv::platform::RemovePendingTempFiles();
   // Help and messages that never reached standard output are no success.

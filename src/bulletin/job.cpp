@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "bulletin/html_page.h"
+#include "platform/files.h"
 #include "shell/conventions.h"
 #include "shell/program.h"
 
@@ -14,14 +15,17 @@ bool FlavourOn(const std::string& line, std::size_t index) {
 }
 
 void Configure(FlavourFile& file, const shell::Settings& settings, std::size_t character,
-               shell::SettingsEntry name, const std::string& named, char givenSwitch) {
+               shell::SettingsEntry name, const std::string& named, shell::CommandLineFile given) {
   file.on = FlavourOn(settings.entry[shell::kFlavours], character);
   file.fileName = settings.entry[name];
   // Settings entry n is file line n + 1.
   file.source = std::string(shell::ConfigFileName) + " line " + std::to_string(name + 1);
   if (named.empty()) return;
   file.fileName = named;
-  file.source = std::string("-") + givenSwitch;
+  // A Linux path came from its long option, a DOS name from its switch.
+  file.source = platform::IsVerbatim(named)
+                    ? std::string(shell::CommandLineFileOptions[given])
+                    : std::string("-") + shell::CommandLineFileSwitches[given];
   file.on = true;
 }
 
@@ -50,25 +54,21 @@ JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files
   job.sysopName = settings.entry[shell::kSysopName];
   job.gameDirectory = settings.entry[shell::kGameDirectory];
   const auto& given = installation.commandLineFiles;
-  const auto& switches = shell::CommandLineFileSwitches;
-  Configure(job.ascii, settings, 0, files.ascii, given[files.asciiSwitch],
-            switches[files.asciiSwitch]);
-  Configure(job.ansi, settings, 1, files.ansi, given[files.ansiSwitch], switches[files.ansiSwitch]);
-  Configure(job.coded, settings, 2, files.coded, given[files.codedSwitch],
-            switches[files.codedSwitch]);
+  Configure(job.ascii, settings, 0, files.ascii, given[files.asciiSwitch], files.asciiSwitch);
+  Configure(job.ansi, settings, 1, files.ansi, given[files.ansiSwitch], files.ansiSwitch);
+  Configure(job.coded, settings, 2, files.coded, given[files.codedSwitch], files.codedSwitch);
   job.codeSet = CodeSetNumber(settings.entry[shell::kCodeSet]);
 
   const shell::Options& options = installation.options;
   const std::string& page = options.*files.page;
   job.html.on = !page.empty();
-  job.html.fileName = shell::OptionFileName(page);
+  job.html.fileName = platform::VerbatimName(page);
   job.html.source = std::string(files.pageOption);
   job.html.pageTitle = PageTitle(job.sysopName, files.pageSubject);
   const std::string& document = options.*files.document;
-  // A name the code page cannot hold becomes a NUL and names no file; an empty one is refused
-  // as the option is read.
+  // A Linux path, as every long option's file; an empty one is refused as the option is read.
   if (!document.empty())
-    job.json = {shell::OptionFileName(document), std::string(files.documentOption)};
+    job.json = {platform::VerbatimName(document), std::string(files.documentOption)};
   // The entry has refused a name that is no code set.
   job.codedSet = options.codeSet.empty() ? colour::CodeSetOfNumber(job.codeSet)
                                          : colour::CodeSetOfKey(options.codeSet);

@@ -25,7 +25,7 @@ void PassLineEnd(platform::InputFile& file) {
   if (file.Peek() == kLf) file.Get();
 }
 
-// The bytes that end (or, LF and tab, drop out of) a value without quotes.
+// The bytes that end (or, a tab, drop out of) a value without quotes.
 constexpr std::array<bool, 256> kEndsUnquoted = [] {
   std::array<bool, 256> ends{};
   for (unsigned char c : {',', '\r', '\n', '\t'}) ends[c] = true;
@@ -106,7 +106,8 @@ bool ReadValue(platform::InputFile& file, std::string& value) {
       if (ahead.empty()) ahead = file.Buffered();
       if (ahead.empty()) return true;
       std::size_t at = 0;
-      while (at < ahead.size() && ahead[at] != ',' && ahead[at] != '\r') ++at;
+      // A lone LF ends the value as CR LF does: a file edited on this host has them.
+      while (at < ahead.size() && ahead[at] != ',' && ahead[at] != '\r' && ahead[at] != kLf) ++at;
       if (at == ahead.size()) {
         file.Skip(at);
         ahead = {};
@@ -130,12 +131,12 @@ bool ReadValue(platform::InputFile& file, std::string& value) {
     file.Skip(run + 1);
     const char end = ahead[run];
     ahead.remove_prefix(run + 1);
-    if (end == ',') return true;
+    if (end == ',' || end == kLf) return true;
     if (end == '\r') {
       PassLineEndAt(file, ahead);
       return true;
     }
-    // LF and tab characters inside a value are dropped.
+    // Tab characters inside a value are dropped.
     if (ahead.empty()) ahead = file.Buffered();
     if (ahead.empty()) return true;
   }

@@ -5,7 +5,7 @@
 
 #include "config/mockups.h"
 #include "platform/grid.h"
-#include "platform/keyboard.h"
+#include "screen/key.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "shell/config_file.h"
@@ -23,7 +23,7 @@ constexpr int kWindowTop = 2, kWindowLeft = 2, kWindowHeight = 20, kWindowWidth 
 constexpr int kGridTop = 4, kGridLeft = 4;
 constexpr int kForegrounds = 16, kBackgrounds = 8;
 constexpr unsigned char kWindowAttr = 0x0F;  // white on black
-constexpr int kLabelPosition = 5;            // bottom frame line, centred
+constexpr screen::TitlePosition kLabelPosition = screen::TitlePosition::BottomCentre;
 
 constexpr std::string_view kKeyHelp =
     "Arrow Keys to Select Color, [RETURN] or [TAB] to Change Fields, [ESC] to Exit  ";
@@ -63,6 +63,8 @@ void PutCell(screen::Screen& screen, int row, int column, Cell cell) {
 }
 
 // What the undisturbed grid window shows at a cell of its interior.
+// Swappable by type only: a cell of the screen, row then column as everywhere.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 Cell GridCell(int row, int column) {
   int f = row - kGridTop;
   int offset = column - kGridLeft;
@@ -174,8 +176,8 @@ void ColourConfiguration(screen::Screen& screen, ColourScreenState& state,
   // A cursor parked after the last mock-up text would only distract.
   platform::ConsoleCursor(screen.grid, false, before.cursorShape);
 
-  screen::OpenWindow(screen, kWindowTop, kWindowLeft, kWindowHeight, kWindowWidth, kWindowAttr, 2,
-                     0, 0);
+  screen::OpenWindow(screen, kWindowTop, kWindowLeft, kWindowHeight, kWindowWidth, kWindowAttr,
+                     screen::Border::Double, screen::Shadow::None, screen::Grow::No);
   DrawGrid(screen);
   ReadElement(state, colours, 0);
   PaintFrame(screen, state, false);
@@ -184,25 +186,22 @@ void ColourConfiguration(screen::Screen& screen, ColourScreenState& state,
   platform::ConsoleWrite(screen.grid, kKeyHelp);
   screen::WindowTitle(screen, kLabelPosition, kLabels[0]);
 
-  const std::string up = platform::ExtendedKey(platform::kScanUp);
-  const std::string down = platform::ExtendedKey(platform::kScanDown);
-  const std::string left = platform::ExtendedKey(platform::kScanLeft);
-  const std::string right = platform::ExtendedKey(platform::kScanRight);
-  const std::string accepted = up + down + left + right + "\r\t\x1b";
+  namespace keys = screen::keys;
+  constexpr std::array<screen::Key, 7> kAccepted = {
+      keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kEnter, keys::kTab, keys::kEsc};
   for (;;) {
     DrawMockUps(screen, colours, state.element);
-    std::string key = screen::GetKey(screen, accepted);
-    // GetKey also lets through plain letters that match a scan code ("H" for Up): ignored.
-    if (key == "\x1b") break;
-    if (key == up) {
+    const screen::Key key = screen::GetKey(screen, kAccepted);
+    if (key == keys::kEsc) break;
+    if (key == keys::kUp) {
       Step(screen, state, colours, true, -1);
-    } else if (key == down) {
+    } else if (key == keys::kDown) {
       Step(screen, state, colours, true, +1);
-    } else if (key == left) {
+    } else if (key == keys::kLeft) {
       Step(screen, state, colours, false, -1);
-    } else if (key == right) {
+    } else if (key == keys::kRight) {
       Step(screen, state, colours, false, +1);
-    } else if (key == "\r" || key == "\t") {
+    } else {
       NextElement(screen, state, colours);
     }
   }

@@ -10,9 +10,9 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/grid.h"
-#include "platform/keyboard.h"
 #include "platform/standard_output.h"
 #include "platform/terminal.h"
+#include "screen/key.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
@@ -23,7 +23,6 @@ namespace {
 
 using shell::Settings;
 
-constexpr char kEnter = 13, kEsc = 27, kTab = 9, kSpace = ' ';
 constexpr std::string_view kMarker = "\xFE";  // the small square of code page 437
 
 // Colours by PC number.
@@ -59,19 +58,14 @@ void WriteAt(screen::Screen& screen, int row, int column, std::string_view text,
   platform::ConsoleWrite(screen.grid, text);
 }
 
-bool Is(const std::string& key, char ch) {
-  return key.size() == 1 && key[0] == ch;
+using screen::Key;
+namespace keys = screen::keys;
+
+bool IsForward(Key key) {
+  return key == keys::kDown || key == keys::kRight || key == keys::kTab;
 }
-bool IsExtended(const std::string& key, char scanCode) {
-  return key.size() == 2 && key[0] == '\0' && key[1] == scanCode;
-}
-bool IsForward(const std::string& key) {
-  return IsExtended(key, platform::kScanDown) || IsExtended(key, platform::kScanRight) ||
-         Is(key, kTab);
-}
-bool IsBackward(const std::string& key) {
-  return IsExtended(key, platform::kScanUp) || IsExtended(key, platform::kScanLeft) ||
-         IsExtended(key, platform::kScanShiftTab);
+bool IsBackward(Key key) {
+  return key == keys::kUp || key == keys::kLeft || key == keys::kShiftTab;
 }
 
 bool IsBlank(const std::string& text) {
@@ -142,6 +136,8 @@ void ToggleFlavour(screen::Screen& screen, Settings& settings, int flavour) {
 }
 
 // Edits one file name of the flavour; an ASCII name is copied into blank ANSI and CODED names.
+// Swappable by type only: the flavour, then the row and setting of its file name.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void EditFileName(screen::Screen& screen, Settings& settings, int flavour, int row, int setting,
                   const std::array<int, 2>& copies) {
   bool insertMode = true;
@@ -188,8 +184,9 @@ void DrawMainScreen(screen::Screen& screen, const Settings& settings) {
           "      Arrow Keys to move UP and DOWN, [ENTER] to Edit entry, [ESC] to Exit      ",
           kBlack, kLightGrey);
 
-  screen::OpenWindow(screen, 3, 2, 19, 76, screen::TextAttr(kWhite, kBlue), 2, 2, 1);
-  screen::WindowTitle(screen, 2, "Vek Kol-Vane Configuration");
+  screen::OpenWindow(screen, 3, 2, 19, 76, screen::TextAttr(kWhite, kBlue), screen::Border::Double,
+                     screen::Shadow::Right, screen::Grow::Yes);
+  screen::WindowTitle(screen, screen::TitlePosition::TopCentre, "Vek Kol-Vane Configuration");
   for (const MenuItem& item : kMenu) {
     WriteAt(screen, item.row, 4, item.caption, kWhite, kBlue);
     if (item.setting != 0) {
@@ -201,9 +198,11 @@ void DrawMainScreen(screen::Screen& screen, const Settings& settings) {
 
 void BulletinSelection(screen::Screen& screen, Settings& settings) {
   using screen::TextAttr;
-  screen::OpenWindow(screen, 3, 5, 13, 70, TextAttr(kBlack, kCyan), 4, 2, 0);
-  screen::WindowTitle(screen, 2, "Bulletin Types and File Names");
-  screen::WindowTitle(screen, 5, "[SPACE] to toggle Active/Inactive, [ENTER] to Edit Filenames");
+  screen::OpenWindow(screen, 3, 5, 13, 70, TextAttr(kBlack, kCyan),
+                     screen::Border::DoubleTopAndBottom, screen::Shadow::Right, screen::Grow::No);
+  screen::WindowTitle(screen, screen::TitlePosition::TopCentre, "Bulletin Types and File Names");
+  screen::WindowTitle(screen, screen::TitlePosition::BottomCentre,
+                      "[SPACE] to toggle Active/Inactive, [ENTER] to Edit Filenames");
   for (int flavour = 0; flavour < 3; ++flavour) {
     const FlavourBlock& block = kFlavours[flavour];
     WriteAt(screen, block.row, 7, block.label, kBlack, kCyan);
@@ -217,20 +216,20 @@ void BulletinSelection(screen::Screen& screen, Settings& settings) {
   int current = 0;
   for (;;) {
     WriteAt(screen, kFlavours[current].row, 8, kMarker, kYellow, kCyan);
-    const std::string key = screen::GetKey(screen, "");
+    const Key key = screen::GetKey(screen);
     if (IsForward(key) || IsBackward(key)) {
       WriteAt(screen, kFlavours[current].row, 8, " ", kYellow, kCyan);
       current = (current + (IsForward(key) ? 1 : 2)) % 3;
-    } else if (Is(key, kSpace)) {
+    } else if (key == keys::kSpace) {
       ToggleFlavour(screen, settings, current);
-    } else if (Is(key, kEnter)) {
+    } else if (key == keys::kEnter) {
       WriteAt(screen, kFlavours[current].row, 8, " ", kYellow, kCyan);
       const FlavourBlock& block = kFlavours[current];
       EditFileName(screen, settings, current, block.row + 1, block.rankSetting,
                    {shell::kRankAnsiName, shell::kRankCodedName});
       EditFileName(screen, settings, current, block.row + 2, block.infoSetting,
                    {shell::kInfoAnsiName, shell::kInfoCodedName});
-    } else if (Is(key, kEsc)) {
+    } else if (key == keys::kEsc) {
       break;
     }
   }
@@ -239,8 +238,9 @@ void BulletinSelection(screen::Screen& screen, Settings& settings) {
 
 void CodeSetSelection(screen::Screen& screen, Settings& settings) {
   using screen::TextAttr;
-  screen::OpenWindow(screen, 7, 25, 8, 25, TextAttr(kBlack, kCyan), 4, 2, 0);
-  screen::WindowTitle(screen, 2, "BBS Code Sets");
+  screen::OpenWindow(screen, 7, 25, 8, 25, TextAttr(kBlack, kCyan),
+                     screen::Border::DoubleTopAndBottom, screen::Shadow::Right, screen::Grow::No);
+  screen::WindowTitle(screen, screen::TitlePosition::TopCentre, "BBS Code Sets");
   for (int n = 1; n <= 4; ++n) {
     WriteAt(screen, 8 + n, 27, "( ) " + std::string(colour::CodeSetName(n)), kBlack, kCyan);
   }
@@ -255,14 +255,14 @@ void CodeSetSelection(screen::Screen& screen, Settings& settings) {
       WriteAt(screen, 8 + current, kCodeSetMarkerColumn, kMarker, kYellow, kCyan);
       settings.entry[shell::kCodeSet] = std::to_string(current);
     }
-    const std::string key = screen::GetKey(screen, "");
+    const Key key = screen::GetKey(screen);
     if (IsForward(key)) {
       if (current != 0) WriteAt(screen, 8 + current, kCodeSetMarkerColumn, " ", kYellow, kCyan);
       current = current % 4 + 1;
     } else if (IsBackward(key)) {
       if (current != 0) WriteAt(screen, 8 + current, kCodeSetMarkerColumn, " ", kYellow, kCyan);
       current = current <= 1 ? 4 : current - 1;
-    } else if (Is(key, kEnter) || Is(key, kEsc)) {
+    } else if (key == keys::kEnter || key == keys::kEsc) {
       break;
     }
   }
@@ -277,15 +277,14 @@ void MenuLoop(screen::Screen& screen, const platform::Drives& drives, Settings& 
     WriteAt(screen, item.row, 4, item.caption, kBlack, kLightGrey);
     ShowHelpLine(screen, item);
 
-    const std::string key = screen::GetKey(screen, "");
-    if (IsExtended(key, platform::kScanDown) || IsExtended(key, platform::kScanUp)) {
+    const Key key = screen::GetKey(screen);
+    if (key == keys::kDown || key == keys::kUp) {
       WriteAt(screen, item.row, 4, item.caption, kWhite, kBlue);
-      const int step =
-          IsExtended(key, platform::kScanDown) ? 1 : static_cast<int>(kMenu.size()) - 1;
+      const int step = key == keys::kDown ? 1 : static_cast<int>(kMenu.size()) - 1;
       current = (current + step) % static_cast<int>(kMenu.size());
-    } else if (Is(key, kEsc)) {
+    } else if (key == keys::kEsc) {
       if (ExitDialog(screen, drives, settings, colours)) return;
-    } else if (Is(key, kEnter)) {
+    } else if (key == keys::kEnter) {
       if (item.setting != 0) {
         WriteAt(screen, item.row, 4, item.caption, kWhite, kBlue);
         bool insertMode = true;
@@ -296,7 +295,8 @@ void MenuLoop(screen::Screen& screen, const platform::Drives& drives, Settings& 
       } else if (current == kCodeSetItem) {
         CodeSetSelection(screen, settings);
       } else if (current == kColourItem) {
-        screen::OpenWindow(screen, 1, 1, 25, 80, screen::TextAttr(kWhite, kBlack), 0, 0, 0);
+        screen::OpenWindow(screen, 1, 1, 25, 80, screen::TextAttr(kWhite, kBlack),
+                           screen::Border::None, screen::Shadow::None, screen::Grow::No);
         ColourScreenState colourScreen;
         ColourConfiguration(screen, colourScreen, colours);
         screen::RemoveWindow(screen);

@@ -1,10 +1,13 @@
 #include "entry/entry.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "bulletin/job.h"
 #include "colour/bbs_codes.h"
 #include "config/config_screen.h"
+#include "entry/check.h"
 #include "entry/run_files.h"
 #include "info/info_bulletin.h"
 #include "platform/cp437.h"
@@ -65,8 +68,15 @@ bool TestConfigFile(const platform::Drives& drives, platform::StandardOutput& ou
 // not from --directory.
 platform::Drives ApplyPlaceOptions(const shell::Options& options) {
   std::vector<shell::DriveMapping> mappings;
-  for (const std::string& value : options.drives) {
-    mappings.push_back(shell::ParseDriveMapping(value));
+  for (std::size_t i = 0; i < options.drives.size(); ++i) {
+    mappings.push_back(shell::ParseDriveMapping(options.drives[i]));
+    // Which of two mappings of one letter the sysop meant cannot be told.
+    for (std::size_t earlier = 0; earlier < i; ++earlier) {
+      if (mappings[earlier].letter != mappings[i].letter) continue;
+      throw shell::UsageError{"--drive=" + Printable(options.drives[i]) + ": drive " +
+                              std::string{mappings[i].letter} + ": is mapped already (--drive=" +
+                              Printable(options.drives[earlier]) + "); map each drive once"};
+    }
   }
   platform::Drives drives;
   // A board that runs the game under the emulator keeps its drive C there.
@@ -114,17 +124,126 @@ void ShowBulletin(screen::Screen& screen, const shell::Installation& installatio
         "their own"};
   }
   viewer::ViewRequest request;
-  request.file = shell::OptionFileName(options.view);
+  // The file as given; the status row shows its name in the code page, as it always did.
+  request.file = platform::VerbatimName(options.view);
+  request.title = shell::OptionFileName(options.view);
   request.codeSet = codeSet;
   request.plain = options.plain;
   request.drives = installation.drives;
   viewer::RunViewer(screen, request, output);
 }
 
+// The long options that name bulletin files: Linux paths, taken as given. The DOS switch and
+// the long option of one file both given is a slip: which one meant it cannot be told.
+void ApplyBulletinFileOptions(shell::Installation& installation) {
+  const shell::Options& options = installation.options;
+  for (std::size_t i = 0; i < options.bulletinFiles.size(); ++i) {
+    const std::string& path = options.bulletinFiles[i];
+    if (path.empty()) continue;
+    if (!installation.commandLineFiles[i].empty()) {
+      throw shell::UsageError{std::string("-") + shell::CommandLineFileSwitches[i] + " and " +
+                              std::string(shell::CommandLineFileOptions[i]) +
+                              " both name one bulletin file; give one of them"};
+    }
+    installation.commandLineFiles[i] = platform::VerbatimName(path);
+  }
+}
+
+// A long option that only a job uses, and that job.
+struct JobOption {
+  std::string_view name;
+  bool ranking;  // the ranking job (-R); otherwise the active-games job (-I)
+  const std::string& (*value)(const shell::Options&);
+};
+constexpr std::array kJobOptions = {
+    JobOption{"--html-ranking", true,
+              [](const shell::Options& o) -> const std::string& { return o.htmlRanking; }},
+    JobOption{"--html-info", false,
+              [](const shell::Options& o) -> const std::string& { return o.htmlInfo; }},
+    JobOption{"--json-ranking", true,
+              [](const shell::Options& o) -> const std::string& { return o.jsonRanking; }},
+    JobOption{"--json-info", false,
+              [](const shell::Options& o) -> const std::string& { return o.jsonInfo; }},
+    JobOption{"--ascii-ranking", true,
+              [](const shell::Options& o) -> const std::string& {
+                return o.bulletinFiles[shell::kRankAsciiFile];
+              }},
+    JobOption{"--ansi-ranking", true,
+              [](const shell::Options& o) -> const std::string& {
+                return o.bulletinFiles[shell::kRankAnsiFile];
+              }},
+    JobOption{"--coded-ranking", true,
+              [](const shell::Options& o) -> const std::string& {
+                return o.bulletinFiles[shell::kRankCodedFile];
+              }},
+    JobOption{"--ascii-info", false,
+              [](const shell::Options& o) -> const std::string& {
+                return o.bulletinFiles[shell::kInfoAsciiFile];
+              }},
+    JobOption{"--ansi-info", false,
+              [](const shell::Options& o) -> const std::string& {
+                return o.bulletinFiles[shell::kInfoAnsiFile];
+              }},
+    JobOption{"--coded-info", false,
+              [](const shell::Options& o) -> const std::string& {
+                return o.bulletinFiles[shell::kInfoCodedFile];
+              }},
+};
+
+// The options given for a job this run does not run: their files are not written.
+void WarnOptionsOfJobsNotRun(const shell::Options& options, bool ranking, bool info) {
+  for (const JobOption& option : kJobOptions) {
+    const std::string& value = option.value(options);
+    if (value.empty() || (option.ranking ? ranking : info)) continue;
+    platform::Warning(std::string(option.name) + "=" + Printable(value) +
+                      " is not written: it goes with " + (option.ranking ? "-R" : "-I") +
+                      ", which this run does not run");
+  }
+}
+
+// Words the DOS line reads as switches the sysop did not mean, and words no switch takes.
+// The words no switch takes are returned: without a job they make the run a failed one.
+std::vector<std::string> LookAtWords(std::string_view commandTail) {
+  std::vector<std::string> unused;
+  for (const std::string& word : shell::CommandWords(commandTail)) {
+    const std::string slash = shell::SlashWordWarning(word);
+    if (!slash.empty()) platform::Warning(slash);
+    if (!shell::WordHoldsSwitch(word)) unused.push_back(Printable(platform::Cp437ToUtf8(word)));
+  }
+  return unused;
+}
+
+std::string UnusedWordsText(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "'" : ", '") + word + "'";
+  return text + (words.size() == 1 ? " is no switch" : " are no switches");
+}
+
+// Line 6 names no code set the CODED flavour knows, so a CODED bulletin the run writes has no
+// colour codes: most likely a slip in the file.
+void WarnCodeSetLine(const shell::Installation& installation, bool ranking, bool info) {
+  if (!installation.options.codeSet.empty()) return;
+  const shell::Settings& settings = installation.settings;
+  const int codeSet = bulletin::CodeSetNumber(settings.entry[shell::kCodeSet]);
+  if (codeSet >= 0 && codeSet <= 4) return;
+  const bool codedRanking =
+      ranking &&
+      bulletin::JobSettingsOf(settings, bulletin::kRankingFiles, installation).coded.Writes();
+  const bool codedInfo =
+      info && bulletin::JobSettingsOf(settings, bulletin::kInfoFiles, installation).coded.Writes();
+  if (!codedRanking && !codedInfo) return;
+  platform::Warning(
+      Printable(
+          platform::ShownPath(platform::HostPath(installation.drives, shell::ConfigFileName))) +
+      " line 6: \"" + Printable(platform::Cp437ToUtf8(settings.entry[shell::kCodeSet])) +
+      "\" is none of the code sets 1 to 4: the CODED bulletins are written without colour codes");
+}
+
 // The generators' start, once for the run: the KOL-VANE.CFG check and its settings; before
 // either job writes, the check that no bulletin of the run replaces a file the run reads; then
-// the VRN.CFG check and its lines up to the last the run's jobs use (game version 2.3x has no
-// reset line, and its VRN.CFG may end at line 30).
+// the VRN.CFG check and, for the ranking job, its lines up to the last the run's jobs use (game
+// version 2.3x has no reset line, and its VRN.CFG may end at line 30). The active-games job
+// alone reads its lines once its progress display is up.
 void ReadInstallationFiles(screen::Screen& screen, shell::Installation& installation, bool ranking,
                            bool info) {
   const platform::Drives& drives = installation.drives;
@@ -133,10 +252,9 @@ void ReadInstallationFiles(screen::Screen& screen, shell::Installation& installa
   CheckRunFiles(drives, GatherRunFiles(ranking, info, installation));
   const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
   shell::RequireGameConfig(screen, drives, gameDirectory);
-  int lines = shell::kGameSlotsLine;
-  if (ranking) {
-    lines = installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
-  }
+  if (!ranking) return;
+  const int lines =
+      installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
   installation.gameConfig =
       shell::ReadGameConfig(drives, gameDirectory, lines, installation.sharedOpen);
 }
@@ -174,18 +292,46 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
     installation.commandLineFiles[i] =
         shell::SwitchFileName(switches, shell::CommandLineFileSwitches[i]);
   }
+  ApplyBulletinFileOptions(installation);
   if (shell::HasSwitch(switches, "-23")) installation.gameVersion = 23;
+  const std::vector<std::string> unused = LookAtWords(commandTail);
 
-  if (shell::HasSwitch(switches, "-C")) {
+  const bool configuration = shell::HasSwitch(switches, "-C");
+  const bool ranking = !configuration && shell::HasSwitch(switches, "-R");
+  const bool info = !configuration && shell::HasSwitch(switches, "-I");
+  const bool job = configuration || ranking || info;
+  if (job && !unused.empty()) platform::Warning(UnusedWordsText(unused) + ": passed over");
+  if (options.check) {
+    if (configuration) {
+      throw shell::UsageError{"--check reads what -R and -I would read; -C is not checked"};
+    }
+    // Without a job named, both jobs' files.
+    const bool both = !ranking && !info;
+    return CheckInstallation(installation, ranking || both, info || both);
+  }
+  WarnOptionsOfJobsNotRun(options, ranking, info);
+  if (configuration) {
     config::RunConfiguration(screen, installation);
     return kExitOk;
   }
-  const bool ranking = shell::HasSwitch(switches, "-R");
-  const bool info = shell::HasSwitch(switches, "-I");
-  if (ranking || info) ReadInstallationFiles(screen, installation, ranking, info);
+  if (ranking || info) {
+    ReadInstallationFiles(screen, installation, ranking, info);
+    WarnCodeSetLine(installation, ranking, info);
+  }
   if (ranking) ranking::WriteRankingBulletins(screen, installation);
   if (info) info::WriteInfoBulletins(screen, installation);
-  if (!ranking && !info) shell::ShowHelpScreen(screen, output);
+  if (!job) {
+    shell::ShowHelpScreen(screen, output);
+    if (!unused.empty()) {
+      // Nothing asked for a job: most likely the dashes were forgotten, and a cron line or a
+      // unit would look successful.
+      platform::WriteLine(platform::Stream::Error,
+                          "kol-vane: " + UnusedWordsText(unused) +
+                              ", so no job ran; the switches are -C, -R and -I (kol-vane -? "
+                              "lists them all)");
+      return kExitUsage;
+    }
+  }
   return kExitOk;
 }
 

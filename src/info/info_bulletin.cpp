@@ -61,10 +61,19 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
       bulletin::JobSettingsOf(installation.settings, bulletin::kInfoFiles, installation);
   const std::string& sysopName = settings.sysopName;
   const std::string& gameDirectory = settings.gameDirectory;
+  const platform::Drives& drives = installation.drives;
 
+  // The display is up before the game's files are read: on a large board that takes a while.
+  screen::StartScreen(screen);
+  ProgressBar bar = OpenProgressDisplay(screen);
+  screen::PresentScreen(screen);
+  // The ranking job of the same run has read VRN.CFG far enough already.
+  if (installation.gameConfig.size() < static_cast<std::size_t>(shell::kGameSlotsLine)) {
+    installation.gameConfig = shell::ReadGameConfig(drives, gameDirectory, shell::kGameSlotsLine,
+                                                    installation.sharedOpen);
+  }
   const int slots =
       SlotCount(shell::GameConfigValue(installation.gameConfig, shell::kGameSlotsLine));
-  const platform::Drives& drives = installation.drives;
   const std::vector<int> present = GameSlotsPresent(drives, gameDirectory, slots);
   // Only the names of players in the games are looked up, so only those are kept of the
   // winners file, however long it is.
@@ -72,8 +81,6 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   const WinnerNames winners =
       LoadWinnerNames(drives, gameDirectory, installation.sharedOpen, &players);
 
-  screen::StartScreen(screen);
-  ProgressBar bar = OpenProgressDisplay(screen);
   installation.colourTable = shell::ReadColourTable(drives, installation.sharedOpen);
   const colour::EncodedColours colours =
       colour::EncodeColours(installation.colourTable, settings.codeSet, colour::Bulletin::kInfo);
@@ -109,8 +116,8 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
                       installation.sharedOpen);
     } catch (const DataError& error) {
       // One damaged game file should not keep the other games off the bulletin.
-      warnings.push_back("kol-vane: warning: " + Printable(error.file) + ": " +
-                         Printable(error.message) + "; game " + SlotNumberText(slot) + " left out");
+      warnings.push_back(Printable(error.file) + ": " + Printable(error.message) + "; game " +
+                         SlotNumberText(slot) + " left out");
       continue;
     }
     if (!game || !game->inProgress) continue;
@@ -134,8 +141,7 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   if (!warnings.empty()) {
     // Plain lines a person can read, not hidden behind the screen.
     screen::StopScreen(screen);
-    for (const std::string& warning : warnings)
-      platform::WriteDiagnostic(platform::Severity::Warning, warning);
+    for (const std::string& warning : warnings) platform::Warning(warning);
   }
 }
 

@@ -42,9 +42,12 @@ int FirstSlotReaching(std::int64_t target, int slots, Measure measure) {
 }  // namespace
 
 ProgressBar OpenProgressDisplay(screen::Screen& screen) {
-  screen::OpenWindow(screen, 1, 1, 25, 80, screen::TextAttr(15, 7), 0, 0, 0);
-  screen::OpenWindow(screen, 8, 20, 8, 38, screen::TextAttr(15, 1), 2, 2, 1);
-  screen::WindowTitle(screen, 2, "\xCD[Vek Info Screen Utility Progress]");
+  screen::OpenWindow(screen, 1, 1, 25, 80, screen::TextAttr(15, 7), screen::Border::None,
+                     screen::Shadow::None, screen::Grow::No);
+  screen::OpenWindow(screen, 8, 20, 8, 38, screen::TextAttr(15, 1), screen::Border::Double,
+                     screen::Shadow::Right, screen::Grow::Yes);
+  screen::WindowTitle(screen, screen::TitlePosition::TopCentre,
+                      "\xCD[Vek Info Screen Utility Progress]");
   screen::WindowPrint(screen, 3, kBarColumn, "0          50          100", screen::TextAttr(0, 1));
   screen::WindowPrint(screen, kBarRow, kBarColumn, std::string(kBarCells, '\xFE'),
                       screen::TextAttr(11, 1));
@@ -58,7 +61,7 @@ void ProgressStep(screen::Screen& screen, ProgressBar& bar, int slot, int slots)
   for (std::int64_t i = std::max(bar.cellsDrawn, 1); i <= full; ++i) {
     screen::WindowPrint(screen, kBarRow, kBarColumn - 1 + static_cast<int>(i), "\xDB",
                         screen::TextAttr(14, 1));
-    screen::WindowTitle(screen, 5, title);
+    screen::WindowTitle(screen, screen::TitlePosition::BottomCentre, title);
   }
   bar.cellsDrawn = static_cast<int>(full);
 }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,17 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+// The bytes before the first CR, or the first CR or LF.
+std::size_t LineRun(std::string_view bytes, bool lfEnds) {
+  std::size_t run = bytes.size();
+  for (char end : {'\r', '\n'}) {
+    if (end == '\n' && !lfEnds) break;
+    const void* at = std::memchr(bytes.data(), end, run);
+    if (at != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data());
+  }
+  return run;
+}
+
 bool IsRegularFile(const std::string& hostPath) {
   struct stat info {};
   return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -134,6 +146,21 @@ int DriveIndex(std::string_view dosName) {
   return -1;
 }
 
+// The components of a name on a drive with "." and ".." resolved as DOS resolves them: ".."
+// of the drive's root is the root, so no name leads above the drive's directory.
+std::vector<std::string> WithinDrive(const std::vector<std::string>& components) {
+  std::vector<std::string> kept;
+  for (const std::string& component : components) {
+    if (component == ".") continue;
+    if (component == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(component);
+  }
+  return kept;
+}
+
 mode_t NewFileMode() {
   static const mode_t mode = [] {
     mode_t mask = umask(0);
@@ -144,6 +171,14 @@ mode_t NewFileMode() {
 }
 
 }  // namespace
+
+std::string VerbatimName(std::string_view hostPath) {
+  return kVerbatimMark + std::string(hostPath);
+}
+
+bool IsVerbatim(std::string_view name) {
+  return !name.empty() && name.front() == kVerbatimMark;
+}
 
 namespace {
 
@@ -323,17 +358,21 @@ void ChangeDirectory(const std::string& hostDirectory) {
 }
 
 std::string HostPath(const Drives& drives, std::string_view dosName) {
+  if (IsVerbatim(dosName)) return std::string(dosName.substr(1));
   std::string path;
   const int drive = DriveIndex(dosName);
-  if (drive >= 0 && !drives.directories[drive].empty()) {
+  const bool onDrive = drive >= 0 && !drives.directories[drive].empty();
+  if (onDrive) {
     // The drive's directory is its root, whether the name goes on with a backslash or not.
     path = drives.directories[drive];
     dosName.remove_prefix(2);
   } else if (!dosName.empty() && IsSeparator(dosName.front())) {
     path = "/";
   }
+  std::vector<std::string> components = Components(dosName);
+  if (onDrive) components = WithinDrive(components);
   bool lookingUp = true;
-  for (const std::string& component : Components(dosName)) {
+  for (const std::string& component : components) {
     std::string name;
     if (lookingUp && component != "." && component != "..") {
       name = FindEntry(drives, path, component);
@@ -346,8 +385,22 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
   return path;
 }
 
+std::string ShownPath(const std::string& hostPath) {
+  if (!hostPath.empty() && hostPath.front() == '/') return hostPath;
+  char* current = getcwd(nullptr, 0);
+  if (current == nullptr) return hostPath;
+  std::string relative = hostPath;
+  while (relative.substr(0, 2) == "./") relative.erase(0, 2);
+  if (relative == ".") relative.clear();
+  std::string shown = current;
+  std::free(current);
+  if (!relative.empty()) shown = Join(shown, relative);
+  return shown;
+}
+
 bool FileExists(const Drives& drives, std::string_view dosName) {
   if (HoldsNul(dosName) || UnmappedDrive(drives, dosName) != 0) return false;
+  if (IsVerbatim(dosName)) return IsRegularFile(HostPath(drives, dosName));
   std::vector<std::string> parts = Components(dosName);
   if (parts.empty()) return false;
   const std::string& last = parts.back();
@@ -368,6 +421,23 @@ bool FileExists(const Drives& drives, std::string_view dosName) {
     }
   }
   return false;
+}
+
+bool RegularFileOrNothing(const Drives& drives, std::string_view dosName) {
+  if (FileExists(drives, dosName)) return true;
+  if (HoldsNul(dosName) || UnmappedDrive(drives, dosName) != 0) return false;
+  const std::string path = HostPath(drives, dosName);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw FileError{path, SystemError(errno)};
+  }
+  if (S_ISLNK(info.st_mode) && stat(path.c_str(), &info) != 0) {
+    throw FileError{path, "is a symbolic link that leads to no file (" + SystemError(errno) + ")"};
+  }
+  const std::string kind = NotReplaceable(path);
+  throw FileError{path, "is " + (kind.empty() ? std::string("no regular file") : kind) +
+                            ", not a regular file"};
 }
 
 LookupFailure WhyNotFound(const Drives& drives, std::string_view dosName) {
@@ -418,9 +488,25 @@ struct InputFile::State {
   std::size_t length = 0;
   std::size_t limit = 0;  // the first Ctrl-Z in the buffer, or its length
   bool ended = false;     // end of file or Ctrl-Z seen
+  // Opened by OpenWaiting: each read waits for data first, in `wait` when one is given.
+  bool waiting = false;
+  InputFile::ReadWait wait;
 
   ~State() {
     if (fd >= 0) close(fd);
+  }
+
+  // A FIFO that no writer has opened yet reads as its end: its data, or its writer's end, is
+  // waited for first.
+  void WaitForData() {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 0) > 0) return;
+    if (wait) {
+      wait(fd);
+      return;
+    }
+    while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
   }
 
   bool Fill() {
@@ -439,9 +525,11 @@ struct InputFile::State {
       bytesTaken += step;
       got = static_cast<ssize_t>(step);
     } else {
-      do {
+      for (;;) {
+        if (waiting) WaitForData();
         got = read(fd, buffer.data(), buffer.size());
-      } while (got < 0 && errno == EINTR);
+        if (got >= 0 || (errno != EINTR && errno != EAGAIN)) break;
+      }
     }
     if (got < 0) throw FileError{name, SystemError(errno)};
     position = 0;
@@ -481,26 +569,23 @@ int InputFile::Get() {
   return c;
 }
 
-bool InputFile::ReadLine(std::string& line) {
+bool InputFile::ReadLine(std::string& line, LineEnds ends) {
   line.clear();
   if (AtEnd()) return false;
   // A buffered run at a time: the lines of a game file may be long.
   for (std::string_view ahead = Buffered(); !ahead.empty(); ahead = Buffered()) {
-    const void* cr = std::memchr(ahead.data(), '\r', ahead.size());
-    const std::size_t run =
-        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - ahead.data())
-                      : ahead.size();
+    const std::size_t run = LineRun(ahead, ends == LineEnds::CrOrLf);
     if (line.size() + run > kMaxLineLength) {
       throw DataError{state_->name,
                       "a line longer than " + std::to_string(kMaxLineLength) + " bytes"};
     }
     line.append(ahead.data(), run);
-    if (cr == nullptr) {
+    if (run == ahead.size()) {
       Skip(run);
       continue;
     }
     Skip(run + 1);
-    if (Peek() == '\n') Get();
+    if (ahead[run] == '\r' && Peek() == '\n') Get();
     break;
   }
   return true;
@@ -626,6 +711,29 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   state->fd = open(state->name.c_str(), O_RDONLY | O_CLOEXEC);
   if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
   if (shared) TakeReadingLock(state->fd, state->name);
+  InputFile file;
+  file.state_ = std::move(state);
+  return file;
+}
+
+bool InputFile::DataArrives(int fd, int milliseconds) {
+  pollfd ready{fd, POLLIN, 0};
+  return poll(&ready, 1, milliseconds) > 0;
+}
+
+void InputFile::WaitWith(ReadWait wait) {
+  if (state_) state_->wait = std::move(wait);
+}
+
+InputFile OpenWaiting(const Drives& drives, std::string_view dosName) {
+  RequireMappedDrive(drives, dosName);
+  auto state = std::make_unique<InputFile::State>();
+  state->name = HostPath(drives, dosName);
+  if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
+  state->fd = open(state->name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
+  struct stat info {};
+  state->waiting = fstat(state->fd, &info) == 0 && !S_ISREG(info.st_mode);
   InputFile file;
   file.state_ = std::move(state);
   return file;
@@ -797,7 +905,18 @@ struct OutputFile::State {
       // the signals wait until it is noted, and the handler then finds it.
       EndingSignalsHeld held;
       const int made = mkostemp(path.data(), O_CLOEXEC);
-      if (made < 0) throw FileError{target, SystemError(errno)};
+      if (made < 0) {
+        const int error = errno;
+        std::string directory = DirectoryOf(pattern);
+        if (directory.size() > 1) directory.pop_back();
+        if (directory.empty()) directory = ".";
+        // The file itself may well be writable: the directory is what refuses, so say so.
+        if ((error == EACCES || error == EPERM) && access(directory.c_str(), W_OK) != 0) {
+          throw FileError{target, SystemError(error) + " (the directory " + ShownPath(directory) +
+                                      " may not be written, and the file is replaced from there)"};
+        }
+        throw FileError{target, SystemError(error)};
+      }
       // Where the system keeps no locks, none is taken; nor can another run then take this
       // file for a stale one.
       flock(made, LOCK_EX);
@@ -922,6 +1041,15 @@ void OutputFile::Abandon() {
 
 const std::string& OutputFile::Name() const {
   return state_->target;
+}
+
+void RequireNotReadOnly(const Drives& drives, std::string_view dosName) {
+  const std::string path = HostPath(drives, dosName);
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  // Root may write any file; the bits still say what the sysop meant.
+  if ((info.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0) return;
+  throw FileError{ShownPath(path), "read-only, so left as it is (chmod u+w allows the save)"};
 }
 
 void RemovePendingTempFiles() {

@@ -50,18 +50,35 @@ void ChangeDirectory(const std::string& hostDirectory);
 std::vector<std::string> DirectoryEntryNames(const Drives& drives,
                                              const std::string& hostDirectory);
 
-// The host path (UTF-8) for a DOS name held in CP437: a backslash is a separator, repeated
-// separators count as one, a drive letter stands for its mapped directory, and every component
-// that exists is looked up case-insensitively (ASCII letters and the CP437 case pairs) against
-// the directory entries, so VRN01.DAT, vrn01.dat and Vrn01.Dat name the same file. Components
-// that do not exist keep the name as given. A name on an unmapped drive is given back as a
-// relative path (for messages only: nothing is found or opened there).
+// A Linux path given in a long option, held among the DOS names: it names the file exactly as
+// given (UTF-8, relative to the current directory), with no drive, no case-insensitive lookup,
+// no backslash as a separator and no wildcards. The mark is a byte no DOS name starts with.
+inline constexpr char kVerbatimMark = '\x1F';
+std::string VerbatimName(std::string_view hostPath);
+bool IsVerbatim(std::string_view name);
+
+// The host path (UTF-8) for a DOS name held in CP437 (a verbatim name: its path as given): a
+// backslash is a separator, repeated separators count as one, a drive letter stands for its mapped
+// directory, and every component that exists is looked up case-insensitively (ASCII letters and the
+// CP437 case pairs) against the directory entries, so VRN01.DAT, vrn01.dat and Vrn01.Dat name the
+// same file. Components that do not exist keep the name as given. A name on an unmapped drive is
+// given back as a relative path (for messages only: nothing is found or opened there).
 std::string HostPath(const Drives& drives, std::string_view dosName);
+
+// A host path as a message shows it: absolute, so a log's reader knows where it was, whatever
+// the directory the run was started in.
+std::string ShownPath(const std::string& hostPath);
 
 // True when a regular file of that name exists (a symbolic link is followed). Directories,
 // FIFOs, devices and sockets do not count, nor does any name on an unmapped drive. "?" and "*" in
 // the last component match as on DOS.
 bool FileExists(const Drives& drives, std::string_view dosName);
+
+// True when a regular file of that name exists, false when nothing at all is there (no entry,
+// or a directory on the way missing). Anything else at that name (a directory, FIFO, device,
+// socket, or a symbolic link leading to no file) throws FileError naming it: a file the run
+// must read is not taken for missing when something stands in its place.
+bool RegularFileOrNothing(const Drives& drives, std::string_view dosName);
 
 // Why FileExists found no file of that name, for a message naming the cause.
 struct LookupFailure {
@@ -96,15 +113,28 @@ class InputFile {
   // Passes over `count` bytes of what Buffered() returned.
   void Skip(std::size_t count);
 
-  // Reads one line: it ends at CR, and an LF right after the CR is passed over. False when no
-  // line is left (the file is at its end); a last line without CR is still a line. A line
-  // longer than kMaxLineLength throws DataError: no file of the game or of this program comes
-  // near it, and memory stays bounded on any input.
-  bool ReadLine(std::string& line);
+  // Which bytes end a line: the text files of the game and of this program may have been
+  // edited on this host and hold lone LFs; a bulletin shown by the viewer keeps CR as its
+  // only line end, as a caller's terminal does.
+  enum class LineEnds { CrOrLf, Cr };
+
+  // Reads one line: it ends at CR, and an LF right after the CR is passed over, or (CrOrLf) at
+  // a lone LF. False when no line is left (the file is at its end); a last line without a
+  // line end is still a line. A line longer than kMaxLineLength throws DataError: no file of
+  // the game or of this program comes near it, and memory stays bounded on any input.
+  bool ReadLine(std::string& line, LineEnds ends = LineEnds::CrOrLf);
 
   // The host path, for messages.
   const std::string& Name() const;
   void Close();
+
+  // For a file opened by OpenWaiting: called with its descriptor whenever the next read would
+  // wait for data; it returns when the file is worth reading again, or throws to give up.
+  using ReadWait = std::function<void(int fd)>;
+  void WaitWith(ReadWait wait);
+  // For a ReadWait: waits up to `milliseconds` for the descriptor it was handed to have data
+  // (or its writer's end); true when it has.
+  static bool DataArrives(int fd, int milliseconds);
 
   struct State;
 
@@ -112,6 +142,7 @@ class InputFile {
   std::unique_ptr<State> state_;
   friend InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared);
   friend InputFile ReadingBytes(std::string bytes, std::string name);
+  friend InputFile OpenWaiting(const Drives& drives, std::string_view dosName);
   friend InputFile OpenHeld(const Drives& drives, std::string_view dosName, bool shared,
                             int lineCount);
 };
@@ -129,6 +160,11 @@ using FileOpener = std::function<InputFile()>;
 // another process holds a conflicting lock it retries for a short, bounded time and then
 // throws FileError. Any failure to open throws FileError naming the file and the system error.
 InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared);
+
+// Opens a file that may be a FIFO for reading, without a lock: the open does not wait for a
+// writer, and every read that would wait for data waits in the file's ReadWait (without one,
+// until data or the writer's end comes), so a reader can do something else meanwhile.
+InputFile OpenWaiting(const Drives& drives, std::string_view dosName);
 
 // A configuration file, read once per run. The first of these calls for a name takes the file
 // into the run's memory, if it exists as FileExists has it: its first `lineCount` lines, and the
@@ -178,6 +214,11 @@ class OutputFile {
  private:
   std::unique_ptr<State> state_;
 };
+
+// Throws FileError when the file exists and is read-only: no write permission bit set, or none
+// this process may use. An OutputFile replaces the file by a rename all the same; a file that
+// is to keep its contents is refused here first.
+void RequireNotReadOnly(const Drives& drives, std::string_view dosName);
 
 // Removes every temporary file of an OutputFile that is still pending. Async-signal-safe: the
 // signal handlers call it before the program dies.

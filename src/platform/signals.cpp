@@ -1,7 +1,5 @@
 #include "platform/signals.h"
 
-#include <pthread.h>
-
 namespace kv::platform {
 
 const std::vector<int>& EndingSignals() {
@@ -28,17 +26,6 @@ EndingSignalsHeld::EndingSignalsHeld() {
 
 EndingSignalsHeld::~EndingSignalsHeld() {
   sigprocmask(SIG_SETMASK, &previous_, nullptr);
-}
-
-EndingSignalsKeptFromNewThreads::EndingSignalsKeptFromNewThreads() {
-  sigset_t ending;
-  sigemptyset(&ending);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
-  pthread_sigmask(SIG_BLOCK, &ending, &previous_);
-}
-
-EndingSignalsKeptFromNewThreads::~EndingSignalsKeptFromNewThreads() {
-  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 }  // namespace kv::platform

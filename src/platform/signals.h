@@ -23,30 +23,14 @@ void AddEndingSignals(sigset_t& set);
 #endif
 
 // Blocks every ending signal while it lives, restoring the previous mask when it ends: for
-// the short steps that must not be cut in two (a temporary file made and noted).
+// the short steps that must not be cut in two (a temporary file made and noted). On Windows
+// the console's event handler waits for it to end instead.
 class EndingSignalsHeld {
  public:
   EndingSignalsHeld();
   ~EndingSignalsHeld();
   EndingSignalsHeld(const EndingSignalsHeld&) = delete;
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-#ifndef _WIN32
-  sigset_t previous_;
-#endif
-};
-
-// While it lives, threads started by this one leave the ending signals to the others: the main
-// thread's handler removes every temporary file, and no writer thread is ever between making
-// one and noting it. On Windows the console's events come on a thread of their own and the
-// writers' threads need nothing.
-class EndingSignalsKeptFromNewThreads {
- public:
-  EndingSignalsKeptFromNewThreads();
-  ~EndingSignalsKeptFromNewThreads();
-  EndingSignalsKeptFromNewThreads(const EndingSignalsKeptFromNewThreads&) = delete;
-  EndingSignalsKeptFromNewThreads& operator=(const EndingSignalsKeptFromNewThreads&) = delete;
 
  private:
 #ifndef _WIN32

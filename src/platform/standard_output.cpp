@@ -102,6 +102,10 @@ void WriteDiagnostic(Severity severity, std::string_view text) {
   std::fputs(lines.c_str(), stderr);
 }
 
+void Warning(std::string_view text) {
+  WriteDiagnostic(Severity::Warning, "kol-vane: warning: " + std::string(text));
+}
+
 void FlushStream(Stream stream) {
   std::fflush(stream == Stream::Output ? stdout : stderr);
 }

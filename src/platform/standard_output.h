@@ -21,6 +21,11 @@ void WriteLine(Stream stream, std::string_view line);
 // otherwise the text is written as it is.
 void WriteDiagnostic(Severity severity, std::string_view text);
 
+// A warning on standard error, "kol-vane: warning: " and `text`: something the run will not
+// do, or will do other than the sysop may think; the run goes on. Every warning goes through
+// here (and on to WriteDiagnostic).
+void Warning(std::string_view text);
+
 // Whether `journalStream`, JOURNAL_STREAM as systemd sets it ("device:inode", in decimal),
 // names the file open as `fd`. A stream handed on to another file (a redirection in a script
 // the unit runs) keeps the variable but is no longer the journal.

@@ -1,5 +1,6 @@
 #include "screen/keys.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/grid.h"
@@ -8,18 +9,10 @@
 namespace kv::screen {
 namespace {
 
-constexpr char kEnter = 13, kEsc = 27, kTab = 9, kBackspace = 8;
-
-bool IsExtended(const std::string& key, char scanCode) {
-  return key.size() == 2 && key[0] == '\0' && key[1] == scanCode;
-}
-
-bool IsPlain(const std::string& key, char ch) {
-  return key.size() == 1 && key[0] == ch;
-}
-
 // The field's cells: the text, then blanks up to the width, in the field's colours. Only the
 // first `width` characters of a text that is too long are shown.
+// Swappable by type only: row, column, width of the field, as EditField takes them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void ShowField(platform::Grid& grid, int row, int column, std::size_t width,
                const std::string& text) {
   std::string cells = text.substr(0, width);
@@ -30,15 +23,24 @@ void ShowField(platform::Grid& grid, int row, int column, std::size_t width,
 
 }  // namespace
 
-std::string GetKey(Screen& screen, std::string_view accepted) {
+Key GetKey(Screen& screen) {
   for (;;) {
     PresentScreen(screen);
-    const std::string key = ReadKey(screen);
-    if (key.empty()) continue;
-    if (accepted.empty() || accepted.find(key) != std::string_view::npos) return key;
+    // A key the keyboard has no text for (no DOS counterpart) never reaches a screen.
+    const std::string text = ReadKey(screen);
+    if (!text.empty()) return KeyOfText(text);
   }
 }
 
+Key GetKey(Screen& screen, std::span<const Key> accepted) {
+  for (;;) {
+    const Key key = GetKey(screen);
+    if (accepted.empty() || std::ranges::find(accepted, key) != accepted.end()) return key;
+  }
+}
+
+// Swappable by type only: the field editor's arguments, in their documented order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string EditField(Screen& screen, int row, int column, int width, int foreground,
                       int background, std::string& text, bool& insertMode) {
   platform::Grid& grid = screen.grid;
@@ -63,39 +65,38 @@ std::string EditField(Screen& screen, int row, int column, int width, int foregr
     platform::ConsoleCursor(
         grid, true, insertMode ? platform::CursorShape::Block : platform::CursorShape::LowBar);
 
-    const std::string key = GetKey(screen, "");
+    const Key key = GetKey(screen);
     ++keysRead;
 
-    if (IsExtended(key, platform::kScanLeft)) {
+    if (key == keys::kLeft) {
       if (cursor > 0) --cursor;
-    } else if (IsExtended(key, platform::kScanRight)) {
+    } else if (key == keys::kRight) {
       if (cursor < edited.size()) ++cursor;
-    } else if (IsExtended(key, platform::kScanHome)) {
+    } else if (key == keys::kHome) {
       cursor = 0;
-    } else if (IsExtended(key, platform::kScanEnd)) {
+    } else if (key == keys::kEnd) {
       cursor = edited.size();
-    } else if (IsExtended(key, platform::kScanInsert)) {
+    } else if (key == keys::kInsert) {
       insertMode = !insertMode;
-    } else if (IsExtended(key, platform::kScanDelete)) {
+    } else if (key == keys::kDelete) {
       if (cursor < edited.size()) {
         edited.erase(cursor, 1);
         changed = true;
       }
-    } else if (IsPlain(key, kBackspace)) {
+    } else if (key == keys::kBackspace) {
       if (cursor > 0) {
         edited.erase(cursor - 1, 1);
         --cursor;
         changed = true;
       }
-    } else if (IsPlain(key, kEnter)) {
+    } else if (key == keys::kEnter) {
       if (!changed) edited = saved;
       done = true;
-    } else if (IsPlain(key, kEsc) || IsPlain(key, kTab) || IsExtended(key, platform::kScanUp) ||
-               IsExtended(key, platform::kScanDown)) {
+    } else if (key == keys::kEsc || key == keys::kTab || key == keys::kUp || key == keys::kDown) {
       edited = saved;
       done = true;
-    } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32) {
-      const char c = key[0];
+    } else if (key.Printable()) {
+      const char c = static_cast<char>(key.code);
       if (keysRead == 1) {
         // Typing at once replaces the old value.
         edited.clear();

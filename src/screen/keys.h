@@ -1,16 +1,18 @@
 // Waiting for keys, and the single-line field editor.
 #pragma once
 
+#include <span>
 #include <string>
-#include <string_view>
 
+#include "screen/key.h"
 #include "screen/screen.h"
 
 namespace kv::screen {
 
-// Waits for a key whose key text occurs in `accepted` as a contiguous piece; other keys are
-// read and dropped. An empty set accepts any key.
-std::string GetKey(Screen& screen, std::string_view accepted);
+// Waits for the next key, whatever it is.
+Key GetKey(Screen& screen);
+// Waits for a key that is one of `accepted`; other keys are read and dropped.
+Key GetKey(Screen& screen, std::span<const Key> accepted);
 
 // Edits `text` in place in a field of `width` cells from (row, column), in foreground on
 // background. Returns the edited text (also left in `text`); `insertMode` is in and out.

@@ -1,5 +1,7 @@
 #include "screen/primitives.h"
 
+#include <cstddef>
+
 #include "platform/grid.h"
 
 namespace kv::screen {
@@ -8,18 +10,16 @@ namespace {
 using platform::kScreenColumns;
 using platform::kScreenRows;
 
-// Callers keep their rectangles inside the screen; a cell outside it (or outside the save
-// store) is skipped rather than written somewhere it does not belong.
+// Callers keep their rectangles inside the screen; a cell outside it (or outside the buffer)
+// is skipped rather than written somewhere it does not belong.
 bool OnScreen(int row, int column) {
   return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
 }
 
-bool InStore(int index) {
-  return index >= 0 && index < kSaveStoreCells;
-}
-
 }  // namespace
 
+// Swappable by type only: a rectangle as every primitive takes it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void QFILL(Screen& screen, int row, int column, int height, int width, unsigned char ch,
            unsigned char attr) {
   for (int r = row; r < row + height; ++r) {
@@ -29,25 +29,28 @@ void QFILL(Screen& screen, int row, int column, int height, int width, unsigned 
   }
 }
 
-void QSAVE(Screen& screen, int row, int column, int height, int width, int storeIndex) {
-  int index = storeIndex;
+// Swappable by type only: a rectangle as every primitive takes it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void QSAVE(const Screen& screen, int row, int column, int height, int width,
+           std::span<platform::Cell> saved) {
+  std::size_t index = 0;
   for (int r = row; r < row + height; ++r) {
     for (int c = column; c < column + width; ++c, ++index) {
-      if (!OnScreen(r, c) || !InStore(index)) continue;
-      const platform::Cell& cell = platform::CellAt(screen.grid, r, c);
-      screen.saveStore[index] = static_cast<std::uint16_t>(cell.ch | (cell.attr << 8));
+      if (OnScreen(r, c) && index < saved.size())
+        saved[index] = platform::CellAt(screen.grid, r, c);
     }
   }
 }
 
-void QREST(Screen& screen, int row, int column, int height, int width, int storeIndex) {
-  int index = storeIndex;
+// Swappable by type only: a rectangle as every primitive takes it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void QREST(Screen& screen, int row, int column, int height, int width,
+           std::span<const platform::Cell> saved) {
+  std::size_t index = 0;
   for (int r = row; r < row + height; ++r) {
     for (int c = column; c < column + width; ++c, ++index) {
-      if (!OnScreen(r, c) || !InStore(index)) continue;
-      std::uint16_t saved = screen.saveStore[index];
-      platform::CellAt(screen.grid, r, c) = platform::Cell{static_cast<unsigned char>(saved & 0xFF),
-                                                           static_cast<unsigned char>(saved >> 8)};
+      if (OnScreen(r, c) && index < saved.size())
+        platform::CellAt(screen.grid, r, c) = saved[index];
     }
   }
 }
@@ -63,6 +66,8 @@ void QTEXT(Screen& screen, int row, int column, std::string_view text, unsigned 
   }
 }
 
+// Swappable by type only: the centring primitive's arguments, in the toolkit's order.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void QCENTRE(Screen& screen, int row, int leftColumn, int rightColumn, std::string_view text,
              unsigned char attr) {
   // Floor division, so a text wider than the span starts left of the left column.

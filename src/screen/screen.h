@@ -1,10 +1,10 @@
-// The screen of a run: the grid and its console, the window stack and the store the windows
-// save what they cover in. Everything above draws, presents and reads keys through one.
+// The screen of a run: the grid and its console, and the window stack with the cells each
+// window covers. Everything above draws, presents and reads keys through one.
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/grid.h"
 #include "platform/keyboard.h"
@@ -12,15 +12,33 @@
 
 namespace kv::screen {
 
+// The frame of a window or box, by its look; None is a borderless filled box.
+enum class Border {
+  None = 0,
+  Single = 1,
+  Double = 2,
+  DoubleSides = 3,         // single top and bottom
+  DoubleTopAndBottom = 4,  // single sides
+  DoubleWithPointer = 5,   // a left-pointing triangle in the top-left corner
+};
+// Which side of a window throws a shadow.
+enum class Shadow { None = 0, Left = 1, Right = 2 };
+// Whether a window grows from its centre as it opens.
+enum class Grow { No, Yes };
+
 struct WindowRecord {
   int topRow = 0;
   int leftColumn = 0;
   int height = 0;
   int width = 0;
   int attribute = 0;
-  int borderStyle = 0;
-  int shadowMode = 0;
+  Border borderStyle = Border::None;
+  Shadow shadowMode = Shadow::None;
+  // Where the window's cells would start in a DOS save store of kSaveStoreCells; kept as the
+  // bound on how much the stack may save.
   int storeIndex = 0;
+  // The cells under the window and its shadow when it opened, row by row.
+  std::vector<platform::Cell> saved;
 };
 
 constexpr int kWindowRecords = 30;  // records 1-30 (record 0 exists and is never written)
@@ -31,7 +49,7 @@ struct WindowStack {
   std::array<WindowRecord, kWindowRecords + 1> records{};
 };
 
-// A new screen is blank, with no window open and an empty store. The terminal it is given
+// A new screen is blank, with no window open. The terminal it is given
 // shows it (or nothing does, when that is headless), and its keys come from the keyboard.
 struct Screen {
   Screen(platform::Terminal& terminal, platform::Keyboard& keyboard)
@@ -39,8 +57,6 @@ struct Screen {
 
   platform::Grid grid;
   WindowStack windows;
-  // Low byte the character, high byte the attribute.
-  std::array<std::uint16_t, kSaveStoreCells> saveStore{};
   platform::Terminal& terminal;
   platform::Keyboard& keyboard;
 };

@@ -1,5 +1,9 @@
 #include "screen/windows.h"
 
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
 #include "platform/grid.h"
 #include "platform/standard_output.h"
 #include "screen/primitives.h"
@@ -14,13 +18,14 @@ struct Area {
 // The cells a window saves: its own, and those its shadow covers.
 Area SavedArea(const WindowRecord& w) {
   switch (w.shadowMode) {
-    case 1:
+    case Shadow::Left:
       return {w.topRow, w.leftColumn - 2, w.height + 1, w.width + 2};
-    case 2:
+    case Shadow::Right:
       return {w.topRow, w.leftColumn, w.height + 1, w.width + 2};
-    default:
-      return {w.topRow, w.leftColumn, w.height, w.width};
+    case Shadow::None:
+      break;
   }
+  return {w.topRow, w.leftColumn, w.height, w.width};
 }
 
 struct BorderStyle {
@@ -51,6 +56,8 @@ int TextAttr(int foreground, int background) {
   return attr;
 }
 
+// Swappable by type only: a rectangle as every primitive takes it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 GrowingAnimation GrowingFrames(int topRow, int leftColumn, int height, int width) {
   GrowingAnimation animation;
   if (height <= 0 || width <= 0) return animation;
@@ -80,42 +87,51 @@ GrowingAnimation GrowingFrames(int topRow, int leftColumn, int height, int width
 }
 
 void OpenWindow(Screen& screen, int topRow, int leftColumn, int height, int width, int attribute,
-                int borderStyle, int shadowMode, int grow) {
+                Border border, Shadow shadow, Grow grow) {
   WindowStack& stack = screen.windows;
-  if (stack.count >= kWindowRecords) return;  // callers stay below 30; never write past
-  ++stack.count;
-  WindowRecord& w = stack.records[stack.count];
+  if (stack.count >= kWindowRecords) {
+    throw std::length_error("no room for window " + std::to_string(stack.count + 1));
+  }
+  WindowRecord& w = stack.records[stack.count + 1];
   w.topRow = topRow;
   w.leftColumn = leftColumn;
   w.height = height;
   w.width = width;
   w.attribute = attribute;
-  w.borderStyle = borderStyle;
-  w.shadowMode = shadowMode;
+  w.borderStyle = border;
+  w.shadowMode = shadow;
   const Area area = SavedArea(w);
-  if (stack.count < kWindowRecords) {
-    stack.records[stack.count + 1].storeIndex = w.storeIndex + 2 * (area.width * area.height) + 1;
+  const int cells = area.width * area.height;
+  // The DOS store's arithmetic: each window takes twice its cells and one more.
+  if (w.storeIndex + cells > kSaveStoreCells) {
+    throw std::length_error("no room to save the " + std::to_string(cells) +
+                            " cells under window " + std::to_string(stack.count + 1));
   }
-  QSAVE(screen, area.row, area.column, area.height, area.width, w.storeIndex);
+  ++stack.count;
+  if (stack.count < kWindowRecords) {
+    stack.records[stack.count + 1].storeIndex = w.storeIndex + 2 * cells + 1;
+  }
+  w.saved.resize(static_cast<std::size_t>(cells));
+  QSAVE(screen, area.row, area.column, area.height, area.width, w.saved);
 
-  if (grow == 1) {
+  if (grow == Grow::Yes) {
     const GrowingAnimation animation = GrowingFrames(topRow, leftColumn, height, width);
     for (int i = 0; i < animation.count; ++i) {
       const BoxFrame& f = animation.frames[i];
       if (f.height < 3 || f.width < 3) continue;  // too small to draw, nothing to show
-      DrawBox(screen, f.topRow, f.leftColumn, f.height, f.width, attribute, borderStyle);
+      DrawBox(screen, f.topRow, f.leftColumn, f.height, f.width, attribute, border);
       // Each frame is shown for a moment, or the window would simply appear.
       PresentScreen(screen);
       screen.terminal.AnimationPause();
     }
   } else {
-    DrawBox(screen, topRow, leftColumn, height, width, attribute, borderStyle);
+    DrawBox(screen, topRow, leftColumn, height, width, attribute, border);
   }
 
-  if (shadowMode == 1) {
+  if (shadow == Shadow::Left) {
     QFILL(screen, topRow + 1, leftColumn - 2, height - 1, 2, ' ', 0);
     QFILL(screen, topRow + height, leftColumn - 2, 1, width, ' ', 0);
-  } else if (shadowMode == 2) {
+  } else if (shadow == Shadow::Right) {
     QFILL(screen, topRow + 1, leftColumn + width, height - 1, 2, ' ', 0);
     QFILL(screen, topRow + height, leftColumn + 2, 1, width, ' ', 0);
   }
@@ -133,20 +149,23 @@ void RemoveWindow(Screen& screen) {
   }
   const WindowRecord& w = TopWindow(screen);
   const Area area = SavedArea(w);
-  QREST(screen, area.row, area.column, area.height, area.width, w.storeIndex);
+  QREST(screen, area.row, area.column, area.height, area.width, w.saved);
   --screen.windows.count;
   PresentScreen(screen);
 }
 
+// Swappable by type only: a rectangle, then its colour, as OpenWindow takes them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void DrawBox(Screen& screen, int topRow, int leftColumn, int height, int width, int attribute,
-             int borderStyle) {
+             Border border) {
   if (height < 3 || width < 3) return;
   const unsigned char attr = static_cast<unsigned char>(attribute);
-  if (borderStyle < 1 || borderStyle > 5) {
+  const int style = static_cast<int>(border);
+  if (style < 1 || style > 5) {
     QFILL(screen, topRow, leftColumn, height, width, ' ', attr);
     return;
   }
-  const BorderStyle& s = kBorderStyles[borderStyle];
+  const BorderStyle& s = kBorderStyles[style];
   const int bottom = topRow + height - 1;
   const int right = leftColumn + width - 1;
   PutChar(screen, topRow, leftColumn, s.topLeft, attr);
@@ -160,25 +179,27 @@ void DrawBox(Screen& screen, int topRow, int leftColumn, int height, int width, 
   QFILL(screen, topRow + 1, leftColumn + 1, height - 2, width - 2, ' ', attr);
 }
 
-void WindowTitle(Screen& screen, int position, std::string_view text) {
+void WindowTitle(Screen& screen, TitlePosition position, std::string_view text) {
   const WindowRecord& w = TopWindow(screen);
   const unsigned char attr = static_cast<unsigned char>(w.attribute);
-  const int row = position <= 3 ? w.topRow : w.topRow + w.height - 1;
+  const int top = w.topRow;
+  const int bottom = w.topRow + w.height - 1;
   const int length = static_cast<int>(text.size());
   switch (position) {
-    case 1:
-    case 4:
-      QTEXT(screen, row, w.leftColumn + 2, text, attr);
+    case TitlePosition::TopLeft:
+    case TitlePosition::BottomLeft:
+      QTEXT(screen, position == TitlePosition::TopLeft ? top : bottom, w.leftColumn + 2, text,
+            attr);
       break;
-    case 2:
-    case 5:
-      QCENTRE(screen, row, w.leftColumn, w.leftColumn + w.width - 1, text, attr);
+    case TitlePosition::TopCentre:
+    case TitlePosition::BottomCentre:
+      QCENTRE(screen, position == TitlePosition::TopCentre ? top : bottom, w.leftColumn,
+              w.leftColumn + w.width - 1, text, attr);
       break;
-    case 3:
-    case 6:
-      QTEXT(screen, row, w.leftColumn + w.width - length - 2, text, attr);
-      break;
-    default:
+    case TitlePosition::TopRight:
+    case TitlePosition::BottomRight:
+      QTEXT(screen, position == TitlePosition::TopRight ? top : bottom,
+            w.leftColumn + w.width - length - 2, text, attr);
       break;
   }
 }

@@ -25,12 +25,25 @@ struct GrowingAnimation {
 };
 GrowingAnimation GrowingFrames(int topRow, int leftColumn, int height, int width);
 
+// Where a title goes on the top window's border.
+enum class TitlePosition {
+  TopLeft = 1,
+  TopCentre = 2,
+  TopRight = 3,
+  BottomLeft = 4,
+  BottomCentre = 5,
+  BottomRight = 6,
+};
+
+// Saves what the window and its shadow cover, then draws them. A window the stack has no room
+// for (a 31st, or more cells than a DOS save store holds) is a fault of the caller: it throws
+// std::length_error and changes nothing.
 void OpenWindow(Screen& screen, int topRow, int leftColumn, int height, int width, int attribute,
-                int borderStyle, int shadowMode, int grow);
+                Border border, Shadow shadow, Grow grow);
 void RemoveWindow(Screen& screen);
 void DrawBox(Screen& screen, int topRow, int leftColumn, int height, int width, int attribute,
-             int borderStyle);
-void WindowTitle(Screen& screen, int position, std::string_view text);
+             Border border);
+void WindowTitle(Screen& screen, TitlePosition position, std::string_view text);
 void WindowPrint(Screen& screen, int row, int column, std::string_view text, int attribute);
 void WindowPrintCentred(Screen& screen, int row, std::string_view text, int attribute);
 

@@ -21,7 +21,21 @@ std::string SwitchLine(std::string_view tail);
 // True when `name` ("-C", "-23", ...) occurs anywhere in the switch line.
 bool HasSwitch(std::string_view switchLine, std::string_view name);
 
-// The file name after the first "-" + letter: up to the next blank; empty when none.
-std::string SwitchFileName(std::string_view switchLine, char letter);
+// The file name after the first "-" + letter (at or after `from`): up to the next blank; empty
+// when none.
+std::string SwitchFileName(std::string_view switchLine, char letter, std::size_t from = 0);
+
+// The words of the tail: the runs of characters between blanks, as the DOS line parts them.
+std::vector<std::string> CommandWords(std::string_view tail);
+
+// Whether any switch takes the word: it holds "-" or "/" and a switch's letter (C, R, I, A, N,
+// K, S, Z, L), "23" or "?". A word that holds none ("-X", "R", "rank.txt" after "-A ") does
+// nothing at all.
+bool WordHoldsSwitch(std::string_view word);
+
+// A word that carries a file switch and holds "/" after its first character: the DOS line reads
+// more switches out of it than the sysop may think. What it is read as and the long option
+// that takes a Linux path, for a warning (UTF-8); empty for any other word.
+std::string SlashWordWarning(std::string_view word);
 
 }  // namespace kv::shell

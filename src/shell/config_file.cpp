@@ -77,6 +77,9 @@ std::string ConfigFileBytes(const Settings& settings, const ColourTable& colours
 
 void WriteConfigFile(const platform::Drives& drives, const Settings& settings,
                      const ColourTable& colours) {
+  // A file the sysop made read-only is one not to change; the rename would replace it all the
+  // same, as the directory may be written.
+  platform::RequireNotReadOnly(drives, ConfigFileName);
   // Written beside the old file and renamed over it: an interrupted save leaves the old file.
   platform::OutputFile file(drives, ConfigFileName);
   std::string bytes = ConfigFileBytes(settings, colours);
@@ -91,9 +94,9 @@ bool NamesAFile(const std::string& name) {
 
 std::string NoBulletinWarning(const platform::Drives& drives, std::string_view bulletin,
                               std::string_view nameLines) {
-  return "kol-vane: warning: " + Printable(platform::HostPath(drives, ConfigFileName)) + ": no " +
-         std::string(bulletin) + " bulletin written: no flavour is switched on (line 5) with " +
-         "a file name (lines " + std::string(nameLines) + ")";
+  return Printable(platform::HostPath(drives, ConfigFileName)) + ": no " + std::string(bulletin) +
+         " bulletin written: no flavour is switched on (line 5) with " + "a file name (lines " +
+         std::string(nameLines) + ")";
 }
 
 }  // namespace kv::shell

@@ -64,7 +64,8 @@ ColourTable ReadColourTable(platform::InputFile& file);
 // does not (the default settings hold a single blank), and that bulletin is not written.
 bool NamesAFile(const std::string& name);
 
-// The warning of a job that has no flavour switched on with a file name, so writes nothing:
+// The warning (for platform::Warning) of a job that has no flavour switched on with a file
+// name, so writes nothing:
 // `bulletin` is "ranking" or "active-games", `nameLines` its file-name lines ("7, 9, 11").
 std::string NoBulletinWarning(const platform::Drives& drives, std::string_view bulletin,
                               std::string_view nameLines);

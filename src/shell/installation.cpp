@@ -106,7 +106,13 @@ void ShowGameConfigMissing(screen::Screen& screen, const std::string& cause) {
 
 void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives) {
   if (ConfigFileExists(drives)) return;
-  ShowConfigFileMissing(screen, LookupCause(drives, ConfigFileName));
+  std::string cause = LookupCause(drives, ConfigFileName);
+  // Most often the run started elsewhere than the board: where it looked, and how to say where.
+  if (std::string_view(cause).ends_with(": not found")) {
+    cause += " in " + Printable(platform::ShownPath(".")) +
+             " (run in the board's directory, or give it with --directory=DIR)";
+  }
+  ShowConfigFileMissing(screen, cause);
   throw ProgramEnd{kExitConfig};
 }
 
@@ -116,7 +122,9 @@ void RequireGameConfig(screen::Screen& screen, const platform::Drives& drives,
   const std::string path = GamePath(gameDirectory, GameConfigFileName);
   // A drive the emulator has but this host does not know is no missing file either.
   platform::RequireMappedDrive(drives, path);
-  ShowGameConfigMissing(screen, LookupCause(drives, path));
+  // The game directory is the sysop's line 4: a typo there is the usual cause.
+  ShowGameConfigMissing(screen, LookupCause(drives, path) + " (in the game directory of " +
+                                    std::string(ConfigFileName) + " line 4)");
   throw ProgramEnd{kExitNoInput};
 }
 

@@ -25,9 +25,10 @@ long long MonotonicMilliseconds() {
 
 void DrawMessageScreen(screen::Screen& screen, const MessageScreenLayout& layout,
                        const std::vector<MessageLine>& body) {
-  screen::OpenWindow(screen, 1, 1, 25, 80, TextAttr(15, 7), 0, 0, 0);
-  screen::OpenWindow(screen, layout.topRow, 5, layout.height, layout.width, TextAttr(15, 1), 2, 2,
-                     1);
+  screen::OpenWindow(screen, 1, 1, 25, 80, TextAttr(15, 7), screen::Border::None,
+                     screen::Shadow::None, screen::Grow::No);
+  screen::OpenWindow(screen, layout.topRow, 5, layout.height, layout.width, TextAttr(15, 1),
+                     screen::Border::Double, screen::Shadow::Right, screen::Grow::Yes);
 
   const int lightRed = TextAttr(12, 1);
   const int yellow = TextAttr(14, 1);
@@ -92,7 +93,7 @@ void CountdownWait(screen::Screen& screen, int seconds) {
     const long long elapsed = elapsedMs / 1000;
     const std::string prompt =
         "[Press a Key or Wait " + RightAligned(seconds - elapsed, 2) + " Seconds]";
-    screen::WindowTitle(screen, 5, prompt);
+    screen::WindowTitle(screen, screen::TitlePosition::BottomCentre, prompt);
     if (elapsed > seconds) return;
     // Nobody is there to see a countdown without a terminal.
     if (!screen::ScreenIsShown(screen)) return;

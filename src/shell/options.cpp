@@ -10,9 +10,24 @@
 namespace kv::shell {
 namespace {
 
+// A bulletin file's option: a Linux path, taken as given.
+constexpr LongOption BulletinFileOption(std::string_view name, std::string_view help, int file) {
+  return LongOption{name, "FILE", help, nullptr, nullptr, nullptr, file, false};
+}
+
 constexpr std::array kLongOptions = {
+    BulletinFileOption("ansi-info", "write the ANSI active-games bulletin to FILE", kInfoAnsiFile),
+    BulletinFileOption("ansi-ranking", "write the ANSI ranking bulletin to FILE", kRankAnsiFile),
+    BulletinFileOption("ascii-info", "write the ASCII active-games bulletin to FILE",
+                       kInfoAsciiFile),
+    BulletinFileOption("ascii-ranking", "write the ASCII ranking bulletin to FILE", kRankAsciiFile),
+    LongOption{"check", "", "report what -R and -I would meet, writing nothing", &Options::check,
+               nullptr, nullptr},
     LongOption{"code-set", "NAME", "the CODED bulletins' code set this run (see below)", nullptr,
-               &Options::codeSet, nullptr},
+               &Options::codeSet, nullptr, -1, true},
+    BulletinFileOption("coded-info", "write the CODED active-games bulletin to FILE",
+                       kInfoCodedFile),
+    BulletinFileOption("coded-ranking", "write the CODED ranking bulletin to FILE", kRankCodedFile),
     LongOption{"directory", "DIR", "work in DIR instead of the current directory", nullptr,
                &Options::directory, nullptr},
     LongOption{"drive", "X=DIR", "DOS drive X: is the directory DIR (repeatable)", nullptr, nullptr,
@@ -48,9 +63,20 @@ std::string Quoted(std::string_view argument) {
 }
 
 void Store(Options& options, const LongOption& option, std::string value) {
+  if (option.choice) {
+    for (char& c : value) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
   if (option.flag != nullptr) options.*option.flag = true;
-  if (option.text != nullptr) options.*option.text = std::move(value);
-  if (option.list != nullptr) (options.*option.list).push_back(std::move(value));
+  // An option takes its value as a bulletin's file, one text or into a list, never two of them.
+  if (option.bulletinFile >= 0) {
+    options.bulletinFiles[option.bulletinFile] = std::move(value);
+  } else if (option.text != nullptr) {
+    options.*option.text = std::move(value);
+  } else if (option.list != nullptr) {
+    (options.*option.list).push_back(std::move(value));
+  }
 }
 
 std::string OptionColumn(const LongOption& option) {

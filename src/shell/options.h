@@ -6,6 +6,7 @@
 // the table. A job reads the value from its Installation (shell/program.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,14 +21,18 @@ struct Options {
   bool version = false;             // --version
   std::string directory;            // --directory=DIR; empty: the current directory
   std::vector<std::string> drives;  // --drive=X=DIR, each one as given, in order
-  std::string htmlRanking;          // --html-ranking=FILE: the ranking job's web page too
-  std::string htmlInfo;             // --html-info=FILE: the active-games job's web page too
-  std::string jsonRanking;          // --json-ranking=FILE: the ranking job's JSON document too
-  std::string jsonInfo;             // --json-info=FILE: the active-games job's JSON document too
-  std::string top;                  // --top=N: the ranking lists its first N players only
-  std::string codeSet;              // --code-set=NAME: the CODED flavour's code set this run
-  std::string view;                 // --view=FILE: show a bulletin, nothing else
-  bool plain = false;               // --plain: the viewer writes the text without colours
+  // --ascii-ranking=FILE ... --coded-info=FILE: a bulletin file as a Linux path, as the DOS
+  // switches A, N, K, S, Z, L name it, by CommandLineFile (shell/program.h)
+  std::array<std::string, 6> bulletinFiles;
+  bool check = false;       // --check: read what the jobs would read, write nothing
+  std::string htmlRanking;  // --html-ranking=FILE: the ranking job's web page too
+  std::string htmlInfo;     // --html-info=FILE: the active-games job's web page too
+  std::string jsonRanking;  // --json-ranking=FILE: the ranking job's JSON document too
+  std::string jsonInfo;     // --json-info=FILE: the active-games job's JSON document too
+  std::string top;          // --top=N: the ranking lists its first N players only
+  std::string codeSet;      // --code-set=NAME: the CODED flavour's code set this run
+  std::string view;         // --view=FILE: show a bulletin, nothing else
+  bool plain = false;       // --plain: the viewer writes the text without colours
 };
 
 // One long option. Exactly one of flag, text and list says where its value lands.
@@ -38,6 +43,8 @@ struct LongOption {
   bool Options::*flag = nullptr;                      // no value: set to true
   std::string Options::*text = nullptr;               // one value; a later one replaces it
   std::vector<std::string> Options::*list = nullptr;  // repeatable: every value, in order
+  int bulletinFile = -1;  // one of Options::bulletinFiles, by CommandLineFile
+  bool choice = false;    // the value names one of a few choices: taken in lower case
 };
 
 std::span<const LongOption> LongOptionTable();

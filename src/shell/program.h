@@ -30,6 +30,10 @@ enum CommandLineFile : int {
   kInfoCodedFile,      // -L
 };
 inline constexpr std::array<char, 6> CommandLineFileSwitches = {'A', 'N', 'K', 'S', 'Z', 'L'};
+// The long options that name the same files as Linux paths, in the same order.
+inline constexpr std::array<std::string_view, 6> CommandLineFileOptions = {
+    "--ascii-ranking", "--ansi-ranking", "--coded-ranking",
+    "--ascii-info",    "--ansi-info",    "--coded-info"};
 
 // What the entry learns from the command line and the installation's files before a job
 // starts; it hands it to the job.
@@ -48,8 +52,9 @@ struct Installation {
   // short file is reported where it always was; for -C, by the configuration program before
   // the settings, and edited there.
   ColourTable colourTable;
-  // Read by the entry before a job, after the VRN.CFG check: the file's lines from 1 to the
-  // last the run's jobs use; GameConfigValue names them.
+  // VRN.CFG's lines from 1 to the last the run's jobs use; GameConfigValue names them. Read by
+  // the entry before the ranking job, after the VRN.CFG check; without the ranking job, by the
+  // active-games job once its progress display is up.
   std::vector<std::string> gameConfig;
 };
 

@@ -11,7 +11,8 @@
 namespace kv::viewer {
 
 struct ViewRequest {
-  std::string file;                          // a DOS name (CP437), as bulletin names are
+  std::string file;   // a DOS name (CP437), as bulletin names are, or a verbatim host path
+  std::string title;  // the name the pager's status row shows (CP437); empty: `file`
   const colour::CodeSet* codeSet = nullptr;  // --code-set; otherwise KOL-VANE.CFG line 6
   bool plain = false;                        // --plain: the text without colours
   platform::Drives drives;  // the run's: the file's name and KOL-VANE.CFG are looked up with them

@@ -13,7 +13,8 @@
 namespace kv::bulletin {
 namespace {
 
-// The format, byte by byte over a text in memory: the reference for the buffered reader.
+// The format, byte by byte over a text in memory: the reference for the buffered reader. A lone
+// LF ends a value as CR LF does.
 std::vector<std::string> ReferenceValues(const std::string& bytes) {
   const std::size_t ctrlZ = bytes.find('\x1a');
   const std::string data = bytes.substr(0, ctrlZ);
@@ -32,7 +33,7 @@ std::vector<std::string> ReferenceValues(const std::string& bytes) {
       if (i < data.size()) ++i;
       while (i < data.size()) {
         const char c = data[i++];
-        if (c == ',') break;
+        if (c == ',' || c == '\n') break;
         if (c == '\r') {
           lineEnd();
           break;
@@ -41,12 +42,12 @@ std::vector<std::string> ReferenceValues(const std::string& bytes) {
     } else {
       while (i < data.size()) {
         const char c = data[i++];
-        if (c == ',') break;
+        if (c == ',' || c == '\n') break;
         if (c == '\r') {
           lineEnd();
           break;
         }
-        if (c == '\n' || c == '\t') continue;
+        if (c == '\t') continue;
         value += c;
       }
     }

@@ -28,11 +28,18 @@ TEST(ReadValue, DelimitersQuotesAndLineEnds) {
       {"  500,  Alice  ,x\r\n", "[500][Alice  ][x]"},   // blanks before a comma belong
       {"\"Smith, John\",7\r\n", "[Smith, John][7]"},    // comma inside quotes
       {"\"two\r\nlines\",8\r\n", "[two\r\nlines][8]"},  // line end inside quotes
-      {"\"q\"  \t\n ,next\r\n", "[q][next]"},           // passing over after the quote
+      {"\"q\"  \t ,next\r\n", "[q][next]"},             // passing over after the quote
+      {"\"q\"  \t\n ,next\r\n", "[q][][next]"},         // a lone LF after it ends the value
       {"\"q\" junk,next\r\n", "[q][next]"},
       {"\"q\"\r\nnext\r\n", "[q][next]"},
-      {"\"open", "[open]"},           // a quote that never closes
-      {"a\tb\nc,d\r\n", "[abc][d]"},  // tabs and LFs inside are dropped
+      {"\"open", "[open]"},             // a quote that never closes
+      {"a\tb\nc,d\r\n", "[ab][c][d]"},  // tabs inside are dropped, a lone LF ends it
+      // A file edited on this host: lone LFs where the game writes CR LF.
+      {"500,Alice\n300,Bob\n", "[500][Alice][300][Bob]"},
+      {"500,Alice\n300,Bob\r\n7,Cy", "[500][Alice][300][Bob][7][Cy]"},
+      {"\"two\nlines\",8\n", "[two\nlines][8]"},  // inside quotes it belongs
+      {"\"q\"\nnext\n", "[q][next]"},
+      {"a\r\n\nb\n", "[a][][b]"},  // CR LF is one line end, the LF after it another
       {"a,,b\r\n", "[a][][b]"},
       {"a\r\n\r\n", "[a][]"},  // an empty line is a value
       {"a\rb\r", "[a][b]"},

@@ -37,13 +37,11 @@ class ColourScreenTest : public testing::ScreenTest {
   // Also run again within a test, for a fresh start of the screen.
   void SetUp() override {
     ScreenTest::SetUp();
-    screen_.grid = platform::Grid{};
-    screen_.windows = screen::WindowStack{};
-    screen_.saveStore = {};
-    keys_.keys.clear();
+    ResetScreen();
     colours_ = testing::DefaultColourTable();
     // What the menu opens before it runs the colour screen: the whole screen, white on black.
-    screen::OpenWindow(screen_, 1, 1, 25, 80, screen::TextAttr(15, 0), 0, 0, 0);
+    screen::OpenWindow(screen_, 1, 1, 25, 80, screen::TextAttr(15, 0), screen::Border::None,
+                       screen::Shadow::None, screen::Grow::No);
   }
   // The colour screen's element and values, kept across the runs of one test.
   ColourScreenState state_;

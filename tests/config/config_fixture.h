@@ -49,12 +49,7 @@ class ConfigTest : public testing::ScreenTest {
     std::filesystem::current_path(dir_.Path());
   }
   // A fresh screen and no keys queued; the scratch directory stays as it is.
-  void ResetState() {
-    screen_.grid = platform::Grid{};
-    screen_.windows = screen::WindowStack{};
-    screen_.saveStore = {};
-    keys_.keys.clear();
-  }
+  void ResetState() { ResetScreen(); }
   void TearDown() override {
     std::filesystem::current_path(previous_);
     ScreenTest::TearDown();

@@ -285,8 +285,8 @@ TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved)
   EXPECT_EQ(backdrop.height, 25);
   EXPECT_EQ(backdrop.width, 80);
   EXPECT_EQ(backdrop.attribute, 0x0F);
-  EXPECT_EQ(backdrop.borderStyle, 0);
-  EXPECT_EQ(backdrop.shadowMode, 0);
+  EXPECT_EQ(backdrop.borderStyle, screen::Border::None);
+  EXPECT_EQ(backdrop.shadowMode, screen::Shadow::None);
 
   // Back from it, the main screen is as it was; a colour changed there is saved with the rest.
   ResetState();

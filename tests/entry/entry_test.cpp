@@ -58,9 +58,23 @@ TEST(Entry, NoJobSwitchShowsTheHelp) {
   ScratchDir dir;
   for (const char* version : {" 22", "22"}) {
     WriteBytes(dir.File("KOL-VANE.CFG"), CrLfLines(ConfigLines(version)));
-    for (std::vector<std::string> args : {std::vector<std::string>{}, {"-Arank.txt"}, {"hello"}}) {
-      RunResult run = RunKolVane(dir.Path(), args);
-      EXPECT_EQ(run.status, 0);
+    // A word no switch takes makes the help a failed run: the dashes were forgotten.
+    const struct {
+      std::vector<std::string> args;
+      int status;
+      std::string err;
+    } cases[] = {
+        {{}, 0, ""},
+        {{"-Arank.txt"}, 0, ""},
+        {{"hello"},
+         64,
+         "kol-vane: 'hello' is no switch, so no job ran; the switches are -C, -R and -I "
+         "(kol-vane -? lists them all)\n"},
+    };
+    for (const auto& c : cases) {
+      RunResult run = RunKolVane(dir.Path(), c.args);
+      EXPECT_EQ(run.status, c.status);
+      EXPECT_EQ(run.err, c.err);
       EXPECT_NE(run.out.find("PLEASE CONSULT THE DOCUMENTATION FOR FURTHER INFORMATION!"),
                 std::string::npos);
     }
@@ -83,7 +97,13 @@ TEST(Entry, GameConfigIsReadAsFarAsTheRunsJobsUseIt) {
       {34, {"-R"}, 65, "kol-vane: game/VRN.CFG: fewer than 35 lines\n"},
       {34, {"-R", "-I"}, 65, "kol-vane: game/VRN.CFG: fewer than 35 lines\n"},
       {29, {"-I", "-R", "-23"}, 65, "kol-vane: game/VRN.CFG: fewer than 30 lines\n"},
-      {30, {"-I", "-R", "-23"}, 0, ""},
+      // This game has no winners file yet.
+      {30,
+       {"-I", "-R", "-23"},
+       0,
+       "kol-vane: warning: @/game/WINNERS.VRN: not found (in the "
+       "game directory of KOL-VANE.CFG line 4): no ranking bulletin "
+       "written, the old ones are left as they are\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -99,7 +119,9 @@ TEST(Entry, GameConfigIsReadAsFarAsTheRunsJobsUseIt) {
     const RunResult run = RunKolVane(dir.Path(), c.args);
     const std::string label = std::to_string(c.lines) + " lines, " + c.args[0];
     EXPECT_EQ(run.status, c.status) << label;
-    EXPECT_EQ(run.err, HostSeparators(c.err)) << label;
+    std::string err = HostSeparators(c.err);
+    if (err.find('@') != std::string::npos) err.replace(err.find('@'), 1, dir.Path());
+    EXPECT_EQ(run.err, err) << label;
     // The active games write their bulletin exactly when the run gets to them.
     if (c.args[0] == "-I") {
       EXPECT_EQ(c.status == 0, PathExists(dir.File("I.TXT"))) << label;

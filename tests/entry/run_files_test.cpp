@@ -85,7 +85,7 @@ TEST(RunFiles, ABulletinNamingAFileTheRunReadsEndsTheRunBeforeAnyIsWritten) {
        "kol-vane: LINK.TXT: a bulletin may not replace a file the program reads (-L; it is "
        "./GAME/VRN01.DAT)"},
       {"the winners file by --html-ranking",
-       {"-R", "--html-ranking=game/winners.vrn"},
+       {"-R", "--html-ranking=GAME/WINNERS.VRN"},
        0,
        "",
        "kol-vane: GAME/WINNERS.VRN: a bulletin may not replace a file the program reads "

@@ -37,6 +37,7 @@ struct FaultPlan {
   std::string file;          // only the operations on a file whose name holds this count
   std::string fakeTime;      // "2026-06-21 13:45:00": a fixed clock, or empty
   std::string standardInput = "/dev/null";
+  bool noThreads = false;  // every new thread refused, as under a process limit
 };
 
 // Every signal that ends the program from outside, by the injector's name for it.
@@ -125,6 +126,7 @@ inline std::vector<std::string> FaultEnvironment(const FaultPlan& plan) {
   if (!plan.errorName.empty()) env.push_back("KV_FAULT_ERRNO=" + plan.errorName);
   if (!plan.log.empty()) env.push_back("KV_FAULT_LOG=" + plan.log);
   if (!plan.file.empty()) env.push_back("KV_FAULT_FILE=" + plan.file);
+  if (plan.noThreads) env.push_back("KV_FAULT_NO_THREADS=1");
   return env;
 }
 

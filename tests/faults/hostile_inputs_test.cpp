@@ -329,14 +329,15 @@ TEST(HostileInputs, NulBytesInTheInstallationFiles) {
        66,
        "",
        kNoBulletin},
-      // A line feed or an escape sequence in a name stays on the one line, visibly.
-      {"a line feed and an escape sequence in a bulletin's file name",
+      // A control byte or an escape sequence in a name stays on the one line, visibly. (A line
+      // feed ends the line, as in a file edited on this host.)
+      {"a vertical tab and an escape sequence in a bulletin's file name",
        [](const ScratchDir& dir) {
-         SetLine(dir.File("KOL-VANE.CFG"), 8, "NOWHERE\\INFO\nTXT\x1b[2J.TXT");
+         SetLine(dir.File("KOL-VANE.CFG"), 8, "NOWHERE\\INFO\vTXT\x1b[2J.TXT");
        },
        {"-I"},
        74,
-       "kol-vane: NOWHERE/INFO^JTXT^[[2J.TXT: No such file or directory\n",
+       "kol-vane: NOWHERE/INFO^KTXT^[[2J.TXT: No such file or directory\n",
        kNoBulletin},
   };
   for (const Case& c : cases) {

@@ -95,9 +95,7 @@ TEST_F(ProgressTest, SixtySlotsShowNothingAtFirst) {
 TEST_F(ProgressTest, ChangeSlotsShowWhatEverySlotShows) {
   for (int slots : {1, 2, 3, 6, 7, 24, 25, 26, 60, 99, 100, 101, 1000, 4567}) {
     // Every slot in turn, keeping what the screen showed after each.
-    screen_.grid = platform::Grid{};
-    screen_.windows = screen::WindowStack{};
-    screen_.saveStore = {};
+    ResetScreen();
     info::ProgressBar bar = info::OpenProgressDisplay(screen_);
     std::vector<std::vector<platform::Cell>> after(slots + 1);
     for (int g = 1; g <= slots; ++g) {
@@ -105,9 +103,7 @@ TEST_F(ProgressTest, ChangeSlotsShowWhatEverySlotShows) {
       after[g] = Snapshot(screen_.grid);
     }
 
-    screen_.grid = platform::Grid{};
-    screen_.windows = screen::WindowStack{};
-    screen_.saveStore = {};
+    ResetScreen();
     bar = info::OpenProgressDisplay(screen_);
     const std::vector<platform::Cell> start = Snapshot(screen_.grid);
     const std::vector<int> changes = info::ProgressChangeSlots(slots);

@@ -512,6 +512,7 @@ TEST(RankingBulletin, ThreeEqualNamesLeaveTheAsciiBulletin) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"KOL-VANE.CFG", "SAME.TXT", "game"}));
 }
 
+// The job skips its passes and keeps its status; the warning says nothing was written.
 TEST(RankingBulletin, MissingWinnersFileWritesNothing) {
   ScratchDir dir;
   GameSetup setup;
@@ -520,7 +521,9 @@ TEST(RankingBulletin, MissingWinnersFileWritesNothing) {
   WriteBytes(dir.File("RANK.TXT"), "old bulletin\r\n");
   RunResult run = RunRanking(dir);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "kol-vane: warning: " + HostSeparators(dir.File("game/WINNERS.VRN")) +
+                         ": not found (in the game directory of KOL-VANE.CFG line 4): no ranking "
+                         "bulletin written, the old ones are left as they are\n");
   EXPECT_EQ(ReadBytes(dir.File("RANK.TXT")), "old bulletin\r\n");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"KOL-VANE.CFG", "RANK.TXT", "game"}));
 }

@@ -1,12 +1,15 @@
 // GetKey and the single-line field editor, driven by scripted keys on the in-memory grid.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/grid.h"
 #include "platform/keyboard.h"
+#include "screen/key.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
 #include "shell/program.h"
@@ -169,7 +172,7 @@ TEST_F(FieldEditor, LeavesTheKeysAfterTheEndingKeyUnread) {
   std::string text = "OLD";
   bool insert = true;
   screen::EditField(screen_, kRow, kColumn, 10, kForeground, kBackground, text, insert);
-  EXPECT_EQ(screen::GetKey(screen_, ""), "z");
+  EXPECT_EQ(screen::GetKey(screen_), screen::Key::Character('z'));
 }
 
 struct CursorCase {
@@ -228,31 +231,59 @@ TEST_F(FieldEditor, AFieldEndingAtTheLastColumnWritesNothingElse) {
 
 class KeyWaiting : public FieldEditor {};
 
+using screen::Key;
+namespace keys = screen::keys;
+
 TEST_F(KeyWaiting, DropsKeysOutsideTheSet) {
   testing::QueueKeys(keys_, "aQ" + kUp + kEnter + "n" + "x");
-  EXPECT_EQ(screen::GetKey(screen_, "YyNn"), "n");
+  const std::array<Key, 4> yesNo = {Key::Character('Y'), Key::Character('y'), Key::Character('N'),
+                                    Key::Character('n')};
+  EXPECT_EQ(screen::GetKey(screen_, yesNo), Key::Character('n'));
   // The keys before "n" were consumed, the one after not.
-  EXPECT_EQ(screen::GetKey(screen_, ""), "x");
+  EXPECT_EQ(screen::GetKey(screen_), Key::Character('x'));
 }
 
-TEST_F(KeyWaiting, AnEmptySetTakesAnyKey) {
+TEST_F(KeyWaiting, AnyKeyComesBackWithItsText) {
   for (const std::string& key : {kUp, kEsc, std::string("\x01"), std::string("\xE1"), kF1}) {
     keys_.keys.clear();
     testing::QueueKeys(keys_, key);
-    EXPECT_EQ(screen::GetKey(screen_, ""), key);
+    const Key read = screen::GetKey(screen_);
+    EXPECT_EQ(read.Text(), key);
+    EXPECT_EQ(read, screen::KeyOfText(key));
   }
+  // An empty set takes any key as well.
+  testing::QueueKeys(keys_, kF1);
+  EXPECT_EQ(screen::GetKey(screen_, std::span<const Key>{}), Key::Extended(59));
 }
 
 TEST_F(KeyWaiting, AcceptsExtendedKeysOfTheSet) {
-  const std::string set = kUp + kDown + kEnter + kEsc;
+  const std::array<Key, 4> set = {keys::kUp, keys::kDown, keys::kEnter, keys::kEsc};
   testing::QueueKeys(keys_, "y" + kLeft + kDown);
-  EXPECT_EQ(screen::GetKey(screen_, set), kDown);
+  EXPECT_EQ(screen::GetKey(screen_, set), keys::kDown);
 }
 
-TEST_F(KeyWaiting, APlainKeyInsideAnExtendedKeyTextIsAccepted) {
-  // The set is searched for the key text as a piece: H (72) occurs in NUL+72, Up.
-  testing::QueueKeys(keys_, "xH");
-  EXPECT_EQ(screen::GetKey(screen_, kUp + kDown), "H");
+TEST_F(KeyWaiting, APlainKeyIsNotTheExtendedKeyOfItsScanCode) {
+  // H is 72, Up is NUL and 72: only Up is Up. Likewise P and Down, a lone NUL and either.
+  const std::array<Key, 2> arrows = {keys::kUp, keys::kDown};
+  testing::QueueKeys(keys_, "HP");
+  keys_.keys.emplace_back(1, '\0');
+  testing::QueueKeys(keys_, kDown + "z");
+  EXPECT_EQ(screen::GetKey(screen_, arrows), keys::kDown);
+  EXPECT_EQ(screen::GetKey(screen_), Key::Character('z'));
+}
+
+TEST(Keys, TextsAsDosGivesThem) {
+  EXPECT_EQ(keys::kUp.Text(), std::string("\0H", 2));
+  EXPECT_EQ(keys::kShiftTab.Text(), std::string("\0\x0F", 2));
+  EXPECT_EQ(keys::kEnter.Text(), "\r");
+  EXPECT_EQ(Key{}.Text(), "");
+  EXPECT_EQ(screen::KeyOfText(std::string("\0M", 2)), keys::kRight);
+  EXPECT_EQ(screen::KeyOfText("\x1b"), keys::kEsc);
+  // Neither one character nor NUL and a scan code: a key that is none of the named ones.
+  EXPECT_EQ(screen::KeyOfText("ab"), Key{});
+  EXPECT_FALSE(screen::KeyOfText(std::string("\0a", 2)).Printable());
+  EXPECT_TRUE(screen::KeyOfText(" ").Printable());
+  EXPECT_FALSE(keys::kBackspace.Printable());
 }
 
 }  // namespace

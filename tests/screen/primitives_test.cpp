@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
+
 #include "screen/windows.h"
 #include "support/grid_fixture.h"
 
@@ -42,17 +45,19 @@ TEST_F(PrimitivesTest, OneByOneFillWritesOneCell) {
 TEST_F(PrimitivesTest, SaveStoresRowByRowAndRestorePutsBack) {
   FillWithPattern(screen_.grid);
   auto before = screen_.grid.cells;
-  QSAVE(screen_, 2, 3, 2, 3, 100);
-  // Row 2 columns 3-5, then row 3 columns 3-5, character low, attribute high.
+  // Two cells on either side stay as they were: a save writes exactly its six.
+  std::array<platform::Cell, 10> buffer{};
+  buffer.fill(platform::Cell{'#', 0x4F});
+  QSAVE(screen_, 2, 3, 2, 3, std::span(buffer).subspan(2, 6));
+  // Row 2 columns 3-5, then row 3 columns 3-5.
   for (int i = 0; i < 6; ++i) {
     const platform::Cell& cell = platform::CellAt(screen_.grid, 2 + i / 3, 3 + i % 3);
-    EXPECT_EQ(screen_.saveStore[100 + i], cell.ch | (cell.attr << 8)) << i;
+    EXPECT_TRUE(SameCell(buffer[2 + i], cell)) << i;
   }
-  EXPECT_EQ(screen_.saveStore[99], 0);
-  EXPECT_EQ(screen_.saveStore[106], 0);
+  for (std::size_t i : {0u, 1u, 8u, 9u}) EXPECT_TRUE(SameCell(buffer[i], {'#', 0x4F})) << i;
 
   QFILL(screen_, 1, 1, 25, 80, ' ', 0);
-  QREST(screen_, 2, 3, 2, 3, 100);
+  QREST(screen_, 2, 3, 2, 3, std::span(buffer).subspan(2, 6));
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       bool inside = row >= 2 && row <= 3 && column >= 3 && column <= 5;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 #include "platform/grid.h"
 #include "screen/primitives.h"
 #include "support/grid_fixture.h"
@@ -39,7 +42,8 @@ TEST(TextAttr, CombinesColoursAndBlink) {
 
 TEST_F(WindowsTest, StyleZeroIsAFilledRectangle) {
   FillWithPattern(screen_.grid);
-  OpenWindow(screen_, 5, 10, 4, 6, 0x5E, 0, 0, 0);
+  OpenWindow(screen_, 5, 10, 4, 6, 0x5E, screen::Border::None, screen::Shadow::None,
+             screen::Grow::No);
   for (int row = 5; row <= 8; ++row) {
     EXPECT_EQ(GridText(screen_.grid, row, 10, 6), "      ") << row;
     for (int column = 10; column <= 15; ++column)
@@ -60,7 +64,7 @@ TEST_F(WindowsTest, BorderStylesUseTheirCharacters) {
   for (const Case& c : cases) {
     FillWithPattern(screen_.grid);
     GridCopy outside = GridSnapshot(screen_.grid);
-    DrawBox(screen_, 2, 3, 4, 5, 0x1F, c.style);
+    DrawBox(screen_, 2, 3, 4, 5, 0x1F, static_cast<Border>(c.style));
     auto ch = [this](int r, int col) { return platform::CellAt(screen_.grid, r, col).ch; };
     EXPECT_EQ(ch(2, 3), c.topLeft) << c.style;
     EXPECT_EQ(ch(2, 4), c.horizontal) << c.style;
@@ -89,24 +93,28 @@ TEST_F(WindowsTest, BorderStylesUseTheirCharacters) {
 TEST_F(WindowsTest, BoxSmallerThanThreeByThreeDrawsNothing) {
   FillWithPattern(screen_.grid);
   auto before = screen_.grid.cells;
-  DrawBox(screen_, 5, 5, 2, 10, 0x1F, 2);
-  DrawBox(screen_, 5, 5, 10, 2, 0x1F, 0);
+  DrawBox(screen_, 5, 5, 2, 10, 0x1F, screen::Border::Double);
+  DrawBox(screen_, 5, 5, 10, 2, 0x1F, screen::Border::None);
   EXPECT_TRUE(GridEquals(screen_.grid, before));
 }
 
 TEST_F(WindowsTest, RightShadowSavesAndBlackensTheListedCells) {
   FillWithPattern(screen_.grid);
   auto before = screen_.grid.cells;
-  OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
+  OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), screen::Border::Double, screen::Shadow::Right,
+             screen::Grow::No);
   ASSERT_EQ(screen_.windows.count, 1);
   EXPECT_EQ(screen_.windows.records[1].storeIndex, 0);
-  // 73 columns x 22 rows saved; the next window's area starts 2 x that + 1 further on.
+  // 73 columns x 22 rows saved, by the window itself; in a DOS store the next window's area
+  // would start 2 x that + 1 further on.
   EXPECT_EQ(screen_.windows.records[2].storeIndex, 2 * 73 * 22 + 1);
+  const std::vector<platform::Cell>& saved = screen_.windows.records[1].saved;
+  ASSERT_EQ(saved.size(), 73u * 22u);
   for (int row = 3; row <= 24; ++row) {
     for (int column = 5; column <= 77; ++column) {
       const platform::Cell& old = before[(row - 1) * 80 + column - 1];
-      const int index = (row - 3) * 73 + (column - 5);
-      EXPECT_EQ(screen_.saveStore[index], old.ch | (old.attr << 8)) << row << "," << column;
+      const std::size_t index = static_cast<std::size_t>((row - 3) * 73 + (column - 5));
+      EXPECT_TRUE(SameCell(saved[index], old)) << row << "," << column;
     }
   }
   for (int row = 1; row <= 25; ++row) {
@@ -132,7 +140,8 @@ TEST_F(WindowsTest, RightShadowSavesAndBlackensTheListedCells) {
 TEST_F(WindowsTest, LeftShadowBlackensTwoColumnsLeftAndTheRowBelow) {
   FillWithPattern(screen_.grid);
   auto before = screen_.grid.cells;
-  OpenWindow(screen_, 5, 10, 6, 20, 0x2F, 1, 1, 0);
+  OpenWindow(screen_, 5, 10, 6, 20, 0x2F, screen::Border::Single, screen::Shadow::Left,
+             screen::Grow::No);
   EXPECT_EQ(screen_.windows.records[2].storeIndex, 2 * 22 * 7 + 1);
   for (int row = 4; row <= 12; ++row) {
     for (int column = 7; column <= 30; ++column) {
@@ -154,9 +163,11 @@ TEST_F(WindowsTest, LeftShadowBlackensTwoColumnsLeftAndTheRowBelow) {
 TEST_F(WindowsTest, TwoWindowsRemovedInReverseOrderGiveBackTheScreen) {
   FillWithPattern(screen_.grid);
   auto before = screen_.grid.cells;
-  OpenWindow(screen_, 1, 1, 25, 80, TextAttr(15, 7), 0, 0, 0);
+  OpenWindow(screen_, 1, 1, 25, 80, TextAttr(15, 7), screen::Border::None, screen::Shadow::None,
+             screen::Grow::No);
   auto backdrop = screen_.grid.cells;
-  OpenWindow(screen_, 4, 5, 19, 69, TextAttr(15, 1), 2, 2, 1);
+  OpenWindow(screen_, 4, 5, 19, 69, TextAttr(15, 1), screen::Border::Double, screen::Shadow::Right,
+             screen::Grow::Yes);
   EXPECT_EQ(screen_.windows.records[2].storeIndex, 2 * 2000 + 1);
   WindowPrint(screen_, 3, 2, "inside", 0x1E);
   RemoveWindow(screen_);
@@ -167,7 +178,8 @@ TEST_F(WindowsTest, TwoWindowsRemovedInReverseOrderGiveBackTheScreen) {
 }
 
 TEST_F(WindowsTest, DrawingOutsideTheSavedAreaStaysAfterRemoval) {
-  OpenWindow(screen_, 5, 5, 5, 10, 0x1F, 1, 0, 0);
+  OpenWindow(screen_, 5, 5, 5, 10, 0x1F, screen::Border::Single, screen::Shadow::None,
+             screen::Grow::No);
   QTEXT(screen_, 20, 1, "kept", 0x07);
   WindowPrint(screen_, 1, 1, "lost", 0x1F);
   RemoveWindow(screen_);
@@ -240,21 +252,25 @@ TEST_F(WindowsTest, GrowingAnimationStepAndEnd) {
 
 TEST_F(WindowsTest, GrownWindowLooksLikeOneOpenedAtOnce) {
   FillWithPattern(screen_.grid);
-  OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
+  OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), screen::Border::Double, screen::Shadow::Right,
+             screen::Grow::No);
   auto direct = screen_.grid.cells;
   RemoveWindow(screen_);
-  OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), 2, 2, 1);
+  OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), screen::Border::Double, screen::Shadow::Right,
+             screen::Grow::Yes);
   EXPECT_TRUE(GridEquals(screen_.grid, direct));
 }
 
 TEST_F(WindowsTest, PrintAndTitlePlacements) {
-  OpenWindow(screen_, 3, 5, 20, 69, TextAttr(15, 1), 2, 2, 0);
+  OpenWindow(screen_, 3, 5, 20, 69, TextAttr(15, 1), screen::Border::Double, screen::Shadow::Right,
+             screen::Grow::No);
   WindowPrint(screen_, 3, 2, "abc", TextAttr(14, 1));
   EXPECT_EQ(GridText(screen_.grid, 6, 7, 3), "abc");
   EXPECT_EQ(GridAttr(screen_.grid, 6, 7), TextAttr(14, 1));
 
   const std::string prompt = "[Press a Key or Wait 60 Seconds]";
-  WindowTitle(screen_, 5, prompt);  // centred between columns 5 and 73 on the bottom border
+  WindowTitle(screen_, TitlePosition::BottomCentre,
+              prompt);  // centred between columns 5 and 73 on the bottom border
   EXPECT_EQ(GridText(screen_.grid, 22, 23, 32), prompt);
   EXPECT_EQ(GridAttr(screen_.grid, 22, 23), TextAttr(15, 1));
   EXPECT_EQ(platform::CellAt(screen_.grid, 22, 22).ch, 205);
@@ -272,32 +288,63 @@ TEST_F(WindowsTest, TitlePositions) {
       {1, 5, 7}, {2, 5, 14}, {3, 5, 23}, {4, 14, 7}, {5, 14, 14}, {6, 14, 23},
   };
   for (const Case& c : cases) {
-    screen_.grid = platform::Grid{};
-    screen_.windows = screen::WindowStack{};
-    screen_.saveStore = {};
-    OpenWindow(screen_, 5, 5, 10, 30, 0x3F, 1, 0, 0);
-    WindowTitle(screen_, c.position, "0123456789");  // 10 characters
+    ResetScreen();
+    OpenWindow(screen_, 5, 5, 10, 30, 0x3F, screen::Border::Single, screen::Shadow::None,
+               screen::Grow::No);
+    WindowTitle(screen_, static_cast<TitlePosition>(c.position), "0123456789");  // 10 characters
     EXPECT_EQ(GridText(screen_.grid, c.row, c.firstColumn, 10), "0123456789") << c.position;
     EXPECT_EQ(GridAttr(screen_.grid, c.row, c.firstColumn), 0x3F);
     EXPECT_EQ(platform::CellAt(screen_.grid, c.row, c.firstColumn - 1).ch, 196) << c.position;
     EXPECT_EQ(platform::CellAt(screen_.grid, c.row, c.firstColumn + 10).ch, 196) << c.position;
   }
   // Any other position writes nothing.
-  screen_.grid = platform::Grid{};
-  screen_.windows = screen::WindowStack{};
-  screen_.saveStore = {};
-  OpenWindow(screen_, 5, 5, 10, 30, 0x3F, 1, 0, 0);
+  ResetScreen();
+  OpenWindow(screen_, 5, 5, 10, 30, 0x3F, screen::Border::Single, screen::Shadow::None,
+             screen::Grow::No);
   auto before = screen_.grid.cells;
-  WindowTitle(screen_, 7, "0123456789");
-  WindowTitle(screen_, 0, "0123456789");
+  WindowTitle(screen_, static_cast<TitlePosition>(7), "0123456789");
+  WindowTitle(screen_, static_cast<TitlePosition>(0), "0123456789");
   EXPECT_TRUE(GridEquals(screen_.grid, before));
 }
 
+TEST_F(WindowsTest, AWindowTheStackHasNoRoomForIsRefusedAndChangesNothing) {
+  // A full screen from 0 and 20 rows from 4001 fit the DOS store; the next window starts at
+  // 7202, so a third full screen would end past 8000.
+  FillWithPattern(screen_.grid);
+  OpenWindow(screen_, 1, 1, 25, 80, 0x07, Border::None, Shadow::None, Grow::No);
+  OpenWindow(screen_, 1, 1, 20, 80, 0x1F, Border::Double, Shadow::None, Grow::No);
+  EXPECT_EQ(screen_.windows.records[3].storeIndex, 7202);
+  const GridCopy second = GridSnapshot(screen_.grid);
+  EXPECT_THROW(OpenWindow(screen_, 1, 1, 25, 80, 0x2F, Border::None, Shadow::None, Grow::No),
+               std::length_error);
+  EXPECT_EQ(screen_.windows.count, 2);
+  EXPECT_EQ(GridChanges(screen_.grid, second), "");
+  // What fits after them still opens, and everything comes back in order.
+  OpenWindow(screen_, 2, 2, 3, 3, 0x3F, Border::Single, Shadow::None, Grow::No);
+  EXPECT_EQ(screen_.windows.count, 3);
+  RemoveWindow(screen_);
+  EXPECT_EQ(GridChanges(screen_.grid, second), "");
+
+  // Thirty small windows fit the records; the thirty-first does not.
+  ResetScreen();
+  for (int k = 1; k <= kWindowRecords; ++k) {
+    OpenWindow(screen_, 1 + k % 20, 1 + k, 3, 3, k, Border::Single, Shadow::None, Grow::No);
+  }
+  const GridCopy full = GridSnapshot(screen_.grid);
+  EXPECT_THROW(OpenWindow(screen_, 5, 5, 3, 3, 0x4F, Border::Single, Shadow::None, Grow::No),
+               std::length_error);
+  EXPECT_EQ(screen_.windows.count, kWindowRecords);
+  EXPECT_EQ(GridChanges(screen_.grid, full), "");
+  for (int k = 1; k <= kWindowRecords; ++k) RemoveWindow(screen_);
+  EXPECT_EQ(GridChanges(screen_.grid, GridSnapshot(platform::Grid{})), "");
+}
+
 TEST_F(WindowsTest, HelpWindowCentresOnColumnForty) {
-  OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), 2, 2, 0);
+  OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), screen::Border::Double, screen::Shadow::Right,
+             screen::Grow::No);
   WindowPrintCentred(screen_, 2, "ab", 0x1E);  // (5 + 76) div 2 = 40, minus 1
   EXPECT_EQ(GridText(screen_.grid, 5, 39, 2), "ab");
-  WindowTitle(screen_, 5, "[Press a Key or Wait 60 Seconds]");
+  WindowTitle(screen_, TitlePosition::BottomCentre, "[Press a Key or Wait 60 Seconds]");
   EXPECT_EQ(GridText(screen_.grid, 23, 24, 32), "[Press a Key or Wait 60 Seconds]");
 }
 

@@ -51,5 +51,37 @@ TEST(CommandLine, HelpRequestAnywhereAsReceived) {
   EXPECT_FALSE(IsHelpRequest(""));
 }
 
+TEST(CommandWords, WordsNoSwitchTakes) {
+  EXPECT_EQ(CommandWords("  -R  -Arank.txt x "),
+            (std::vector<std::string>{"-R", "-Arank.txt", "x"}));
+  EXPECT_TRUE(CommandWords("").empty());
+  const struct {
+    const char* word;
+    bool holds;
+  } cases[] = {
+      {"-R", true},     {"/i", true},        {"-c", true},   {"-23", true}, {"/?", true},
+      {"-Arank", true}, {"/lx.bbs", true},   {"x-Ry", true}, {"-X", false}, {"R", false},
+      {"-V", false},    {"rank.txt", false}, {"-2", false},  {"--", false}, {"-", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WordHoldsSwitch(c.word), c.holds) << c.word;
+}
+
+TEST(CommandWords, SlashInAFileSwitchsWordIsExplained) {
+  EXPECT_EQ(SlashWordWarning("-A/srv/bbs/rank.txt"),
+            "-A/srv/bbs/rank.txt is read as the switches -A (file -SRV-BBS-RANK.TXT), -S (file "
+            "RV-BBS-RANK.TXT), -R; for a Linux path use --ascii-ranking=/srv/bbs/rank.txt");
+  EXPECT_EQ(SlashWordWarning("/Lc:/x.bbs"),
+            "/Lc:/x.bbs is read as the switches -L (file C:-X.BBS); for a Linux path use "
+            "--coded-info=c:/x.bbs");
+  // The path is the sysop's, case and all, after the switch the word starts with.
+  EXPECT_EQ(SlashWordWarning("-ZInfo/a.ans"),
+            "-ZInfo/a.ans is read as the switches -Z (file INFO-A.ANS), -A (file .ANS); for a "
+            "Linux path use --ansi-info=Info/a.ans");
+  EXPECT_EQ(SlashWordWarning("/Arank.txt"), "");  // the slash only starts the switch
+  EXPECT_EQ(SlashWordWarning("-Arank.txt"), "");
+  EXPECT_EQ(SlashWordWarning("-R/I"), "");  // no file switch: the switches are what was meant
+  EXPECT_EQ(SlashWordWarning("a/b"), "");
+}
+
 }  // namespace
 }  // namespace kv::shell

@@ -81,6 +81,10 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   GTEST_SKIP() << "a directory's write permission and an unprivileged child are POSIX's";
 #else
   ASSERT_EQ(0, chmod(dir_.Path().c_str(), 0555));
+  // The file is the unprivileged user's own: only the directory stands in the way.
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, chown("KOL-VANE.CFG", 65534, 65534));
+  }
   pid_t child = fork();
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
@@ -90,7 +94,9 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
     try {
       WriteConfigFile(platform::Drives{}, settings, table);
     } catch (const FileError& error) {
-      _exit(error.file == "KOL-VANE.CFG" && error.message == "Permission denied" ? 0 : 2);
+      // The directory refused, and the message says so.
+      const std::string named = "Permission denied (the directory " + dir_.Path() + " may not";
+      _exit(error.file == "KOL-VANE.CFG" && error.message.rfind(named, 0) == 0 ? 0 : 2);
     }
     _exit(1);
   }

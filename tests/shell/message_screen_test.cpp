@@ -43,9 +43,7 @@ std::vector<Screen> AllScreens() {
 
 TEST_F(MessageScreenTest, FrameTitleLineAndCountdownPlacement) {
   for (const Screen& s : AllScreens()) {
-    screen_.grid = platform::Grid{};
-    screen_.windows = screen::WindowStack{};
-    screen_.saveStore = {};
+    ResetScreen();
     DrawMessageScreen(screen_, s.layout, s.body);
     CountdownWait(screen_, 60);  // without a terminal: one pass, the prompt written once
     const int top = s.layout.topRow;
@@ -127,7 +125,8 @@ TEST_F(MessageScreenTest, AKeyEndsTheScreenAndStaysUnread) {
 }
 
 TEST_F(MessageScreenTest, CountdownWithAKeyWaitingWritesNothing) {
-  screen::OpenWindow(screen_, 3, 5, 20, 69, 0x1F, 2, 0, 0);
+  screen::OpenWindow(screen_, 3, 5, 20, 69, 0x1F, screen::Border::Double, screen::Shadow::None,
+                     screen::Grow::No);
   auto before = screen_.grid.cells;
   testing::QueueKeys(keys_, "\r");
   CountdownWait(screen_, 60);
@@ -138,7 +137,8 @@ TEST_F(MessageScreenTest, CountdownWithAKeyWaitingWritesNothing) {
 }
 
 TEST_F(MessageScreenTest, CountdownFieldIsTwoCharactersWide) {
-  screen::OpenWindow(screen_, 3, 5, 20, 69, 0x1F, 2, 0, 0);
+  screen::OpenWindow(screen_, 3, 5, 20, 69, 0x1F, screen::Border::Double, screen::Shadow::None,
+                     screen::Grow::No);
   CountdownWait(screen_, 9);
   EXPECT_EQ(GridText(screen_.grid, 22, 23, 32), "[Press a Key or Wait  9 Seconds]");
 }

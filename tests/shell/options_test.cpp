@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "shell/program.h"
+
 namespace kv::shell {
 namespace {
 
@@ -64,6 +66,20 @@ TEST(Options, LongOptionsArePartedFromTheDosArguments) {
     EXPECT_EQ(parsed.options.help, c.help) << shown;
     EXPECT_EQ(parsed.options.version, c.version) << shown;
   }
+}
+
+TEST(Options, BulletinFilesAreLinuxPathsAndChoicesIgnoreCase) {
+  const Arguments parsed = Parse({"--ascii-ranking=/srv/Rank.txt", "--coded-info", "a\\B.bbs",
+                                  "--code-set=PIPE", "--html-info=Page.HTML", "-R"});
+  EXPECT_EQ(parsed.options.bulletinFiles[kRankAsciiFile], "/srv/Rank.txt");
+  EXPECT_EQ(parsed.options.bulletinFiles[kInfoCodedFile], "a\\B.bbs");
+  EXPECT_EQ(parsed.options.bulletinFiles[kRankAnsiFile], "");
+  // A choice in any case; a file name exactly as given.
+  EXPECT_EQ(parsed.options.codeSet, "pipe");
+  EXPECT_EQ(parsed.options.htmlInfo, "Page.HTML");
+  EXPECT_EQ(parsed.dosArguments, std::vector<std::string>{"-R"});
+  EXPECT_TRUE(Parse({"--check"}).options.check);
+  EXPECT_EQ(RefusalOf({"--ansi-info="}), "option '--ansi-info' needs a value: --ansi-info=FILE");
 }
 
 TEST(Options, RefusalsNameTheOption) {

@@ -51,7 +51,7 @@ TEST(StandardOutput, AFailedWriteEndsWith74AndOneLine) {
        ">/dev/full",
        "No space left on device"},
       {"a bulletin viewed, standard output closed",
-       {"--view=kol-vane.cfg", "--plain"},
+       {"--view=KOL-VANE.CFG", "--plain"},
        " 22",
        ">&-",
        "Bad file descriptor"},

@@ -20,6 +20,13 @@ class ScreenTest : public ::testing::Test {
   platform::Terminal terminal_{platform::TerminalUse::Headless};
   platform::Keyboard keyboard_{keys_};
   screen::Screen screen_{terminal_, keyboard_};
+
+  // A blank screen with no window open and no key queued, as a new run starts.
+  void ResetScreen() {
+    screen_.grid = platform::Grid{};
+    screen_.windows = screen::WindowStack{};
+    keys_.keys.clear();
+  }
 };
 
 }  // namespace kv::testing

@@ -129,6 +129,31 @@ std::string Join(const std::string& directory, const std::string& name) {
   return directory + "\\" + name;
 }
 
+// The length of the line that starts `bytes`: up to its CR, or (lfEnds) a lone LF.
+std::size_t LineRun(std::string_view bytes, bool lfEnds) {
+  std::size_t run = bytes.size();
+  for (char end : {'\r', '\n'}) {
+    if (end == '\n' && !lfEnds) break;
+    const void* at = std::memchr(bytes.data(), end, run);
+    if (at != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data());
+  }
+  return run;
+}
+
+// A mapped drive's root is its root: ".." goes no higher, as on DOS.
+std::vector<std::string> WithinDrive(const std::vector<std::string>& components) {
+  std::vector<std::string> kept;
+  for (const std::string& component : components) {
+    if (component == ".") continue;
+    if (component == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(component);
+  }
+  return kept;
+}
+
 // DOS wildcard match, ignoring case: "*" any run of characters, "?" any one character.
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
@@ -393,20 +418,31 @@ void ChangeDirectory(const std::string& hostDirectory) {
   }
 }
 
+std::string VerbatimName(std::string_view hostPath) {
+  return kVerbatimMark + std::string(hostPath);
+}
+
+bool IsVerbatim(std::string_view name) {
+  return !name.empty() && name.front() == kVerbatimMark;
+}
+
 std::string HostPath(const Drives& drives, std::string_view dosName) {
+  if (IsVerbatim(dosName)) return std::string(dosName.substr(1));
   std::string path;
   const int drive = DriveIndex(dosName);
+  const bool onMappedDrive = drive >= 0 && !drives.directories[drive].empty();
   if (drive >= 0) {
     // A drive's root, whether the name goes on with a backslash or not: a mapped drive's
     // directory, or the drive itself.
-    path = drives.directories[drive].empty() ? std::string{dosName[0], ':', '\\'}
-                                             : drives.directories[drive];
+    path = onMappedDrive ? drives.directories[drive] : std::string{dosName[0], ':', '\\'};
     dosName.remove_prefix(2);
   } else if (!dosName.empty() && IsSeparator(dosName.front())) {
     path = "\\";
   }
+  std::vector<std::string> components = Components(dosName);
+  if (onMappedDrive) components = WithinDrive(components);
   bool lookingUp = true;
-  for (const std::string& component : Components(dosName)) {
+  for (const std::string& component : components) {
     std::string name;
     if (lookingUp && component != "." && component != ".." &&
         component.find_first_of("?*") == std::string::npos) {
@@ -420,8 +456,24 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
   return path;
 }
 
+std::string ShownPath(const std::string& hostPath) {
+  const std::wstring wide = WideOfUtf8(hostPath);
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return hostPath;
+    if (length < full.size()) {
+      full.resize(length);
+      return Utf8OfWide(full);
+    }
+    full.resize(length);
+  }
+}
+
 bool FileExists(const Drives& drives, std::string_view dosName) {
   if (HoldsNul(dosName)) return false;
+  if (IsVerbatim(dosName)) return IsRegularFile(HostPath(drives, dosName));
   const std::vector<std::string> parts = Components(dosName);
   if (parts.empty()) return false;
   const std::string& last = parts.back();
@@ -436,6 +488,25 @@ bool FileExists(const Drives& drives, std::string_view dosName) {
   return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
     return WildcardMatch(last, Utf8ToCp437(name, '\x7F')) && IsRegularFile(Join(directory, name));
   });
+}
+
+bool RegularFileOrNothing(const Drives& drives, std::string_view dosName) {
+  if (FileExists(drives, dosName)) return true;
+  if (HoldsNul(dosName)) return false;
+  const std::string path = HostPath(drives, dosName);
+  const windows::Probe probe = ProbePath(WideOfUtf8(path));
+  if (probe.error == ERROR_FILE_NOT_FOUND || probe.error == ERROR_PATH_NOT_FOUND) {
+    const DWORD attributes = GetFileAttributesW(WideOfUtf8(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      throw FileError{path, "is a symbolic link that leads to no file (" +
+                                ErrorText(probe.error) + ")"};
+    }
+    return false;
+  }
+  if (probe.error != ERROR_SUCCESS) throw FileError{path, ErrorText(probe.error)};
+  const std::string kind = NotReplaceable(path);
+  throw FileError{path, "is " + (kind.empty() ? std::string("no regular file") : kind) +
+                            ", not a regular file"};
 }
 
 LookupFailure WhyNotFound(const Drives& drives, std::string_view dosName) {
@@ -537,25 +608,22 @@ int InputFile::Get() {
   return c;
 }
 
-bool InputFile::ReadLine(std::string& line) {
+bool InputFile::ReadLine(std::string& line, LineEnds ends) {
   line.clear();
   if (AtEnd()) return false;
   for (std::string_view ahead = Buffered(); !ahead.empty(); ahead = Buffered()) {
-    const void* cr = std::memchr(ahead.data(), '\r', ahead.size());
-    const std::size_t run =
-        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - ahead.data())
-                      : ahead.size();
+    const std::size_t run = LineRun(ahead, ends == LineEnds::CrOrLf);
     if (line.size() + run > kMaxLineLength) {
       throw DataError{state_->name,
                       "a line longer than " + std::to_string(kMaxLineLength) + " bytes"};
     }
     line.append(ahead.data(), run);
-    if (cr == nullptr) {
+    if (run == ahead.size()) {
       Skip(run);
       continue;
     }
     Skip(run + 1);
-    if (Peek() == '\n') Get();
+    if (ahead[run] == '\r' && Peek() == '\n') Get();
     break;
   }
   return true;
@@ -687,6 +755,20 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   InputFile file;
   file.state_ = std::move(state);
   return file;
+}
+
+// A read of a pipe waits inside ReadFile here: there is no descriptor to wait on first, so no
+// ReadWait is called.
+void InputFile::WaitWith(ReadWait wait) {
+  static_cast<void>(wait);
+}
+
+bool InputFile::DataArrives(int /*fd*/, int /*milliseconds*/) {
+  return true;
+}
+
+InputFile OpenWaiting(const Drives& drives, std::string_view dosName) {
+  return OpenForReading(drives, dosName, false);
 }
 
 InputFile ReadingBytes(std::string bytes, std::string name) {
@@ -837,8 +919,6 @@ struct OutputFile::State {
 
   void CloseHandleOnce() {
     if (handle == INVALID_HANDLE_VALUE) return;
-    // The console's event handler does not use the handle while it is closed.
-    const EndingSignalsHeld held;
     PendingClosed(slot);
     CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
@@ -982,6 +1062,15 @@ void OutputFile::Abandon() {
 
 const std::string& OutputFile::Name() const {
   return state_->target;
+}
+
+void RequireNotReadOnly(const Drives& drives, std::string_view dosName) {
+  const std::string path = HostPath(drives, dosName);
+  const windows::Probe probe = ProbePath(WideOfUtf8(path));
+  if (probe.error != ERROR_SUCCESS || probe.directory || !probe.disk) return;
+  if ((probe.attributes & FILE_ATTRIBUTE_READONLY) == 0) return;
+  throw FileError{ShownPath(path),
+                  "read-only, so left as it is (attrib -r, or the file's properties, allow the save)"};
 }
 
 void RemovePendingTempFiles() {

@@ -30,7 +30,4 @@ EndingSignalsHeld::~EndingSignalsHeld() {
   ReleaseSRWLockShared(&windows::endingLock);
 }
 
-EndingSignalsKeptFromNewThreads::EndingSignalsKeptFromNewThreads() = default;
-EndingSignalsKeptFromNewThreads::~EndingSignalsKeptFromNewThreads() = default;
-
 }  // namespace kv::platform

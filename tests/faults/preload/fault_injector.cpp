@@ -20,11 +20,13 @@
 //   KV_FAULT_FILE=text   only the operations on a file whose name holds the text count (and
 //                        are logged): one file's operations, in whatever order other threads
 //                        work on theirs
+//   KV_FAULT_NO_THREADS=1 every pthread_create fails with EAGAIN, as under a process limit
 // It is built without sanitizers and allocates nothing, so it fits under any process.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -358,6 +360,15 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
   const auto result = real(fromDir, from, toDir, to, flags);
   Done();
   return result;
+}
+
+int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                   void* argument) {
+  const char* refused = getenv("KV_FAULT_NO_THREADS");
+  if (refused != nullptr && strcmp(refused, "1") == 0) return EAGAIN;
+  static auto real =
+      Real<int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+  return real(thread, attributes, start, argument);
 }
 
 }  // extern "C"
