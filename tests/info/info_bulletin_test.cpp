@@ -280,7 +280,7 @@ TEST(InfoBulletin, DamagedGameFileIsLeftOutWithAWarning) {
   const RunResult run = RunInfo(dir);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, HostSeparators("kol-vane: warning: game/vrn02.dat: holds only 81 of the 123 "
-                                     "values a game in progress needs; game 02 left out\n"));
+                                    "values a game in progress needs; game 02 left out\n"));
   for (const char* file : {"INFO.TXT", "INFO.ANS", "INFO.BBS"}) {
     const std::string extension = std::string(file).substr(5);
     EXPECT_EQ(ReadBytes(dir.File(file)),

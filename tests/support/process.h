@@ -61,27 +61,34 @@ inline std::vector<std::string> SplitCrLfLines(const std::string& bytes) {
   return lines;
 }
 
+// The host's separator in a path: the names the program reports are compared with ScratchDir's.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// A new directory of its own under the system's temporary directory.
+inline std::string MakeScratchDirectory() {
+#ifdef _WIN32
+  // No mkdtemp: a name of this process's own, made exclusively.
+  static unsigned made = 0;
+  for (;;) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("kv-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(made++));
+    if (std::filesystem::create_directory(path)) return path.string();
+  }
+#else
+  std::string pattern = (std::filesystem::temp_directory_path() / "kv-test-XXXXXX").string();
+  return mkdtemp(pattern.data());
+#endif
+}
+
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class ScratchDir {
  public:
-  ScratchDir() {
-#ifdef _WIN32
-    // No mkdtemp: a name of this process's own, made exclusively.
-    static unsigned made = 0;
-    for (;;) {
-      const std::filesystem::path path =
-          std::filesystem::temp_directory_path() /
-          ("kv-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(made++));
-      if (std::filesystem::create_directory(path)) {
-        path_ = path.string();
-        break;
-      }
-    }
-#else
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-#endif
-  }
+  ScratchDir() : path_(MakeScratchDirectory()) {}
   ~ScratchDir() {
     std::error_code ignored;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
@@ -92,11 +99,7 @@ class ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
 
   const std::string& Path() const { return path_; }
-#ifdef _WIN32
-  std::string File(const std::string& name) const { return path_ + "\\" + name; }
-#else
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-#endif
+  std::string File(const std::string& name) const { return path_ + kPathSeparator + name; }
   // Names of everything in the directory, sorted.
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
@@ -188,8 +191,9 @@ inline std::wstring WideText(const std::string& utf8) {
 
 inline std::string Utf8Text(const std::wstring& wide) {
   std::string utf8(wide.size() * 3, '\0');
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                          static_cast<int>(utf8.size()), nullptr, nullptr);
   utf8.resize(static_cast<std::size_t>(length > 0 ? length : 0));
   return utf8;
 }

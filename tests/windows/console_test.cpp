@@ -183,16 +183,16 @@ TEST_F(WindowsConsole, KeysFromInputRecordsWithTheirScanCodes) {
   ASSERT_TRUE(terminal.Start(grid_));
   Keyboard keyboard;
   console_.input = {
-      Key(0, 72, ENHANCED_KEY, VK_UP),       // the Up arrow
-      Key(0, 42, SHIFT_PRESSED, VK_SHIFT),   // a lone shift: no key
-      Key(L'a', 30, 0, 'A', 1, FALSE),       // a key let go: no key
-      Key(L'\u00E9', 18),                    // e-acute, typed
-      Key(L'\t', 15, SHIFT_PRESSED, VK_TAB), // Shift-Tab
+      Key(0, 72, ENHANCED_KEY, VK_UP),        // the Up arrow
+      Key(0, 42, SHIFT_PRESSED, VK_SHIFT),    // a lone shift: no key
+      Key(L'a', 30, 0, 'A', 1, FALSE),        // a key let go: no key
+      Key(L'\u00E9', 18),                     // e-acute, typed
+      Key(L'\t', 15, SHIFT_PRESSED, VK_TAB),  // Shift-Tab
       Resize(100, 40),
-      Key(0, 59, 0, VK_F1),                  // F1
+      Key(0, 59, 0, VK_F1),  // F1
       Key(L'\r', 28, 0, VK_RETURN),
-      Key(L'\u20AC', 18),                    // the euro sign: not in code page 437
-      Key(L'x', 45, 0, 'X', 3),              // held down: three of it
+      Key(L'\u20AC', 18),        // the euro sign: not in code page 437
+      Key(L'x', 45, 0, 'X', 3),  // held down: three of it
   };
   EXPECT_TRUE(keyboard.KeyWaiting(terminal));
   EXPECT_EQ(keyboard.ReadKey(terminal, grid_), ExtendedKey(kScanUp));
@@ -221,9 +221,9 @@ TEST_F(WindowsConsole, KeyTextsOfKeyEvents) {
       {Key(L'\b', 14, 0, VK_BACK), "\b"},
       {Key(L'\x1B', 1, 0, VK_ESCAPE), "\x1B"},
       {Key(L'\t', 15, 0, VK_TAB), "\t"},
-      {Key(L'x', 45, LEFT_ALT_PRESSED, 'X'), ExtendedKey(45)},  // Alt-X, as DOS has it
+      {Key(L'x', 45, LEFT_ALT_PRESSED, 'X'), ExtendedKey(45)},           // Alt-X, as DOS has it
       {Key(L'@', 16, RIGHT_ALT_PRESSED | LEFT_CTRL_PRESSED, 'Q'), "@"},  // AltGr types
-      {Key(L'\u00DC', 22), "\x9A"},  // U-umlaut
+      {Key(L'\u00DC', 22), "\x9A"},                                      // U-umlaut
       {Key(0, 1, 0, VK_ESCAPE), "\x1B"},  // the keys a console may give without their character
       {Key(0, 28, 0, VK_RETURN), "\r"},
       {Key(0, 14, 0, VK_BACK), "\b"},

@@ -71,7 +71,8 @@ TEST_F(WindowsFiles, DosNamesAreTheHostsOwnWithRealDrivesAndTheDisksCase) {
   EXPECT_TRUE(FileExists(none, Name("VRN04.DAT")));
   EXPECT_TRUE(FileExists(none, Name("vrn0?.dat")));
   EXPECT_FALSE(FileExists(none, Name("VRN05.DAT")));
-  EXPECT_EQ(HostPath(none, Name("VRN04.DAT")), Name("Vrn04.Dat")) << "messages name the disk's file";
+  EXPECT_EQ(HostPath(none, Name("VRN04.DAT")), Name("Vrn04.Dat"))
+      << "messages name the disk's file";
 
   // --drive is still taken: the drive's directory stands for its root.
   Drives mapped;
@@ -84,7 +85,9 @@ TEST_F(WindowsFiles, DosNamesAreTheHostsOwnWithRealDrivesAndTheDisksCase) {
 }
 
 TEST_F(WindowsFiles, ReadingTakesLinesTheDosWayUpToACtrlZ) {
-  Write(Name("VRN.CFG"), "one\r\ntwo\rthree\r\n\x1A" "after");
+  Write(Name("VRN.CFG"),
+        "one\r\ntwo\rthree\r\n\x1A"
+        "after");
   InputFile file = OpenForReading(Drives{}, Name("vrn.cfg"), false);
   std::string line;
   std::vector<std::string> lines;
@@ -142,9 +145,9 @@ TEST_F(WindowsFiles, AReadOnlyBulletinIsReplacedAndStaysReadOnly) {
     output.Commit();
   }
   EXPECT_EQ(Read(Name("RANK.TXT")), "today\r\n");
-  EXPECT_NE(GetFileAttributesW(windows::WideOfUtf8(Name("RANK.TXT")).c_str()) &
-                FILE_ATTRIBUTE_READONLY,
-            0u);
+  EXPECT_NE(
+      GetFileAttributesW(windows::WideOfUtf8(Name("RANK.TXT")).c_str()) & FILE_ATTRIBUTE_READONLY,
+      0u);
   EXPECT_EQ(Entries(), std::vector<std::string>{"RANK.TXT"});
 
   // Abandoned, the old file stays and no temporary is left.
@@ -181,8 +184,8 @@ TEST_F(WindowsFiles, StaleTemporariesGoAndALivingWritersStays) {
     output.Commit();
   }
   CloseHandle(living);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{".OTHER.TXT.kv-Ab12Cd", ".RANK.TXT.kv-Zz99Yy",
-                                                 "RANK.TXT"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{".OTHER.TXT.kv-Ab12Cd", ".RANK.TXT.kv-Zz99Yy", "RANK.TXT"}));
   EXPECT_EQ(Read(Name("RANK.TXT")), "today\r\n");
 }
 

@@ -76,9 +76,9 @@ std::string ErrorText(DWORD error) {
 Probe ProbePath(const std::wstring& path) {
   Probe probe;
   // No access asked for: what the name is, whoever holds the file open.
-  const HANDLE file = CreateFileW(path.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     probe.error = GetLastError();
     return probe;
@@ -318,7 +318,8 @@ auto WithListing(const Drives& drives, const std::string& directory, const Use& 
   }
   const std::wstring key = DirectoryKey(directory);
   auto found = run->listings.find(key);
-  if (found == run->listings.end()) found = run->listings.emplace(key, ListDirectory(directory)).first;
+  if (found == run->listings.end())
+    found = run->listings.emplace(key, ListDirectory(directory)).first;
   return use(found->second);
 }
 
@@ -353,11 +354,10 @@ std::string FindEntry(const Drives& drives, const std::string& directory,
 
 void NoteWriting(const Drives& drives, const std::string& directory, const std::string& name) {
   WithListing(drives, directory, [&](DirectoryListing& listing) {
-    const bool known = std::any_of(listing.names.begin(), listing.names.end(),
-                                   [&](const std::string& listed) {
-                                     return EqualIgnoringCase(Utf8ToCp437(listed, '\x7F'),
-                                                              Utf8ToCp437(name, '\x7F'));
-                                   });
+    const bool known =
+        std::any_of(listing.names.begin(), listing.names.end(), [&](const std::string& listed) {
+          return EqualIgnoringCase(Utf8ToCp437(listed, '\x7F'), Utf8ToCp437(name, '\x7F'));
+        });
     if (!known) listing.names.push_back(name);
     return 0;
   });
@@ -477,7 +477,8 @@ bool FileExists(const Drives& drives, std::string_view dosName) {
   const std::vector<std::string> parts = Components(dosName);
   if (parts.empty()) return false;
   const std::string& last = parts.back();
-  if (last.find_first_of("?*") == std::string::npos) return IsRegularFile(HostPath(drives, dosName));
+  if (last.find_first_of("?*") == std::string::npos)
+    return IsRegularFile(HostPath(drives, dosName));
 
   std::size_t cut = dosName.size();
   const std::size_t root = DriveIndex(dosName) >= 0 ? 2 : 0;
@@ -498,8 +499,8 @@ bool RegularFileOrNothing(const Drives& drives, std::string_view dosName) {
   if (probe.error == ERROR_FILE_NOT_FOUND || probe.error == ERROR_PATH_NOT_FOUND) {
     const DWORD attributes = GetFileAttributesW(WideOfUtf8(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-      throw FileError{path, "is a symbolic link that leads to no file (" +
-                                ErrorText(probe.error) + ")"};
+      throw FileError{path,
+                      "is a symbolic link that leads to no file (" + ErrorText(probe.error) + ")"};
     }
     return false;
   }
@@ -795,9 +796,9 @@ std::string LinkTarget(const std::string& hostPath) {
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     return hostPath;
   }
-  const HANDLE file = CreateFileW(wide.c_str(), 0,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file =
+      CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return hostPath;  // a link to nothing yet: replaced as named
   std::wstring final(MAX_PATH, L'\0');
   DWORD length = 0;
@@ -848,14 +849,14 @@ std::string TempPrefix(const std::string& base) {
 }
 
 bool IsTempName(const std::string& name, const std::string& prefix) {
-  if (name.size() != prefix.size() + 6 || !EqualIgnoringCase(name.substr(0, prefix.size()), prefix)) {
+  if (name.size() != prefix.size() + 6 ||
+      !EqualIgnoringCase(name.substr(0, prefix.size()), prefix)) {
     return false;
   }
-  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                     [](char c) {
-                       return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                              (c >= 'a' && c <= 'z');
-                     });
+  return std::all_of(
+      name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      });
 }
 
 // A writer holds its temporary file open sharing nothing, so the delete of a living run's file
@@ -1038,7 +1039,8 @@ void OutputFile::Commit() {
   const std::wstring replaced = WideOfUtf8(s.replaced);
   // A read-only file cannot be moved over: it is writable for the moment of the move only.
   const bool readOnly = s.exists && (s.attributes & FILE_ATTRIBUTE_READONLY) != 0;
-  if (readOnly && SetFileAttributesW(replaced.c_str(), s.attributes & ~FILE_ATTRIBUTE_READONLY) == 0) {
+  if (readOnly &&
+      SetFileAttributesW(replaced.c_str(), s.attributes & ~FILE_ATTRIBUTE_READONLY) == 0) {
     s.Fail(GetLastError());
   }
   if (MoveFileExW(s.temp.c_str(), replaced.c_str(),
@@ -1069,8 +1071,9 @@ void RequireNotReadOnly(const Drives& drives, std::string_view dosName) {
   const windows::Probe probe = ProbePath(WideOfUtf8(path));
   if (probe.error != ERROR_SUCCESS || probe.directory || !probe.disk) return;
   if ((probe.attributes & FILE_ATTRIBUTE_READONLY) == 0) return;
-  throw FileError{ShownPath(path),
-                  "read-only, so left as it is (attrib -r, or the file's properties, allow the save)"};
+  throw FileError{
+      ShownPath(path),
+      "read-only, so left as it is (attrib -r, or the file's properties, allow the save)"};
 }
 
 void RemovePendingTempFiles() {
@@ -1079,7 +1082,8 @@ void RemovePendingTempFiles() {
     // A file still open is marked to go when the process's handles close; a closed one goes.
     FILE_DISPOSITION_INFO dispose{TRUE};
     if (slot.handle == INVALID_HANDLE_VALUE ||
-        SetFileInformationByHandle(slot.handle, FileDispositionInfo, &dispose, sizeof dispose) == 0) {
+        SetFileInformationByHandle(slot.handle, FileDispositionInfo, &dispose, sizeof dispose) ==
+            0) {
       DeleteFileW(slot.path);
     }
     slot.used.store(0);

@@ -65,7 +65,8 @@ namespace {
 // repaint), so that what is left in front, if anything, is a key.
 void PassOverNonKeys(windows::ConsoleCalls& console) {
   for (const INPUT_RECORD& record : console.PeekInput()) {
-    if (record.EventType == KEY_EVENT && !windows::KeyTextOfKeyEvent(record.Event.KeyEvent).empty()) {
+    if (record.EventType == KEY_EVENT &&
+        !windows::KeyTextOfKeyEvent(record.Event.KeyEvent).empty()) {
       return;
     }
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) windows::NoteResize();
@@ -131,7 +132,8 @@ std::string Keyboard::ReadKey(Terminal& terminal, const Grid& grid) {
     if (record.EventType != KEY_EVENT) continue;
     const std::string text = windows::KeyTextOfKeyEvent(record.Event.KeyEvent);
     if (text.empty()) continue;
-    for (WORD repeat = 1; repeat < record.Event.KeyEvent.wRepeatCount; ++repeat) typedBytes_ += text;
+    for (WORD repeat = 1; repeat < record.Event.KeyEvent.wRepeatCount; ++repeat)
+      typedBytes_ += text;
     terminal.EndWaiting();
     return text;
   }
