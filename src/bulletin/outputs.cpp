@@ -24,7 +24,7 @@ Output::Output(const platform::Drives& drives, const FlavourFile& file,
                const colour::CodeSet* codeSet, const colour::EncodedColours& colours)
     : flavour_(file.flavour),
       encoder_(EncoderFor(file.flavour, codeSet, colours, file.pageTitle)),
-      file_(drives, file.fileName) {
+      file_(drives, file.fileName, file.source) {
   encoder_->Begin(pending_);
 }
 

@@ -19,6 +19,7 @@
 #include "ranking/ranking_json.h"
 #include "ranking/winners.h"
 #include "screen/windows.h"
+#include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
 #include "shell/program.h"
@@ -150,14 +151,17 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   put();
 
   PlayerLines players(job.rankStep);
-  platform::InputFile winners = openWinners();
-  ReadWinners(
-      winners, job.pointsThreshold,
-      [&](const WinnerRecord& record) {
-        players.Build(line, record);
-        sink(line);
-      },
-      job.top);
+  // A bulletin's own errors name their source already.
+  NamedBy(shell::GameDirectorySource, [&] {
+    platform::InputFile winners = openWinners();
+    ReadWinners(
+        winners, job.pointsThreshold,
+        [&](const WinnerRecord& record) {
+          players.Build(line, record);
+          sink(line);
+        },
+        job.top);
+  });
   line.Clear();
 
   Rule(line, box::kDoubleThinUp);
@@ -244,9 +248,11 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
       });
   // After the bulletins, and like them only when there are winners to list.
   if (job.json.Writes() && platform::FileExists(job.drives, winners)) {
-    platform::OutputFile document(job.drives, job.json.fileName);
-    BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, job,
-                     [&] { return OpenWinners(job); });
+    platform::OutputFile document(job.drives, job.json.fileName, job.json.source);
+    NamedBy(shell::GameDirectorySource, [&] {
+      BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, job,
+                       [&] { return OpenWinners(job); });
+    });
     document.Commit();
   }
 

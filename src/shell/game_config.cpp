@@ -3,6 +3,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "shell/config_file.h"
 #include "shell/program.h"
 
 namespace kv::shell {
@@ -27,8 +28,10 @@ platform::InputFile OpenGameConfig(const platform::Drives& drives, std::string_v
 std::vector<std::string> ReadGameConfig(const platform::Drives& drives,
                                         std::string_view gameDirectory, int count,
                                         bool sharedOpen) {
-  platform::InputFile file = OpenGameConfig(drives, gameDirectory, sharedOpen);
-  return ReadGameConfig(file, count);
+  return NamedBy(GameDirectorySource, [&] {
+    platform::InputFile file = OpenGameConfig(drives, gameDirectory, sharedOpen);
+    return ReadGameConfig(file, count);
+  });
 }
 
 std::vector<std::string> ReadGameConfig(platform::InputFile& file, int count) {
@@ -44,8 +47,10 @@ std::vector<std::string> ReadGameConfig(platform::InputFile& file, int count) {
 
 bool ReadSharedOpenFlag(const platform::Drives& drives, std::string_view gameDirectory) {
   if (!GameConfigExists(drives, gameDirectory)) return false;
-  platform::InputFile file = OpenGameConfig(drives, gameDirectory, false);
-  return ReadSharedOpenFlag(file);
+  return NamedBy(GameDirectorySource, [&] {
+    platform::InputFile file = OpenGameConfig(drives, gameDirectory, false);
+    return ReadSharedOpenFlag(file);
+  });
 }
 
 bool ReadSharedOpenFlag(platform::InputFile& file) {

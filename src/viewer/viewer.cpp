@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "bulletin/job.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
 #include "shell/config_file.h"
@@ -34,17 +35,20 @@ const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
 void RunViewer(screen::Screen& screen, const ViewRequest& request,
                platform::StandardOutput& output) {
   const colour::CodeSet* codeSet = ViewerCodeSet(request);
-  ViewSource source(platform::OpenForReading(request.drives, request.file, false), codeSet);
-  if (!request.plain && screen::StartScreen(screen)) {
-    RunPager(screen, source, request.title.empty() ? request.file : request.title);
-    screen::StopScreen(screen);
-    return;
-  }
-  Row row;
-  while (source.Next(row)) {
-    if (!WriteOut(request.plain ? PlainRowText(row) : TerminalRowText(row), output)) return;
-  }
-  platform::FlushStandardOutput(output);
+  // Only --view names the file shown.
+  NamedBy("--view", [&] {
+    ViewSource source(platform::OpenForReading(request.drives, request.file, false), codeSet);
+    if (!request.plain && screen::StartScreen(screen)) {
+      RunPager(screen, source, request.title.empty() ? request.file : request.title);
+      screen::StopScreen(screen);
+      return;
+    }
+    Row row;
+    while (source.Next(row)) {
+      if (!WriteOut(request.plain ? PlainRowText(row) : TerminalRowText(row), output)) return;
+    }
+    platform::FlushStandardOutput(output);
+  });
 }
 
 }  // namespace kv::viewer
