@@ -62,7 +62,7 @@ void CheckRunFiles(const platform::Drives& drives, const RunFiles& files) {
   std::vector<std::optional<platform::FileIdentity>> read;
   for (const std::string& name : files.read) read.push_back(platform::IdentityOf(drives, name));
   for (const BulletinFile& bulletin : files.bulletins) {
-    platform::RequireReplaceable(drives, bulletin.name);
+    NamedBy(bulletin.source, [&] { platform::RequireReplaceable(drives, bulletin.name); });
     const std::optional<platform::FileIdentity> written =
         platform::IdentityOf(drives, bulletin.name);
     if (!written) continue;
@@ -73,7 +73,7 @@ void CheckRunFiles(const platform::Drives& drives, const RunFiles& files) {
       // The same name needs saying once; a link or another spelling needs the file it is.
       const bool sameName = std::filesystem::path(path).lexically_normal() ==
                             std::filesystem::path(readPath).lexically_normal();
-      const std::string what = sameName ? bulletin.source : bulletin.source + "; it is " + readPath;
+      const std::string what = sameName ? bulletin.source : bulletin.source + "; it is " + platform::ShownPath(readPath);
       throw FileError{path, "a bulletin may not replace a file the program reads (" + what + ")"};
     }
   }

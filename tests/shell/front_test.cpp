@@ -220,14 +220,15 @@ std::vector<FrontCase> FrontCases() {
        74,
        "",
        "kol-vane: E:\\TVRN\\VRN.CFG: drive E: is not mapped to a directory (--drive=E=DIR maps "
-       "it)\n",
+       "it) (from KOL-VANE.CFG line 4)\n",
        kSample},
       {"a bulletin on an unmapped drive",
        {},
        {"-R", "-Aq:RANK.TXT"},
        74,
        "",
-       "kol-vane: Q:RANK.TXT: drive Q: is not mapped to a directory (--drive=Q=DIR maps it)\n",
+       "kol-vane: Q:RANK.TXT: drive Q: is not mapped to a directory (--drive=Q=DIR maps it) "
+       "(from -A)\n",
        With(kSample, {"RANKING.ANS", "RANKING.BBS"})},
       {"the emulator's drive C",
        [](const ScratchDir& dir) {
@@ -265,7 +266,7 @@ std::vector<FrontCase> FrontCases() {
        74,
        "",
        "kol-vane: C:\\BBS\\TVRN\\VRN.CFG: drive C: is not mapped to a directory (--drive=C=DIR "
-       "maps it)\n",
+       "maps it) (from KOL-VANE.CFG line 4)\n",
        kSample,
        "board",
        {"HOME=@/home"}},
@@ -298,7 +299,7 @@ std::vector<FrontCase> FrontCases() {
        {"-R", "-I"},
        66,
        "",
-       "last: kol-vane: ./NOGAME/VRN.CFG: not found (in the game directory of "
+       "last: kol-vane: @/board/NOGAME/VRN.CFG: not found (in the game directory of "
        "KOL-VANE.CFG line 4)\n",
        kSample},
       {"no VRN.CFG in the game directory",
@@ -306,7 +307,7 @@ std::vector<FrontCase> FrontCases() {
        {"-I"},
        66,
        "",
-       "last: kol-vane: ./GAME/VRN.CFG: not found (in the game directory of "
+       "last: kol-vane: @/board/GAME/VRN.CFG: not found (in the game directory of "
        "KOL-VANE.CFG line 4)\n",
        kSample},
       {"a directory where VRN.CFG should be",
@@ -317,7 +318,7 @@ std::vector<FrontCase> FrontCases() {
        {"-R"},
        66,
        "",
-       "last: kol-vane: ./GAME/vrn.cfg: Is a directory (in the game directory of "
+       "last: kol-vane: @/board/GAME/vrn.cfg: Is a directory (in the game directory of "
        "KOL-VANE.CFG line 4)\n",
        kSample},
       {"the wrong version",
@@ -438,7 +439,8 @@ TEST(Front, GameDirectoryThatMayNotBeSearchedIsAPermissionError) {
   const RunResult run = RunKolVane(dir.Path(), {"-R", "-I"}, options);
   fs::permissions(dir.File("GAME"), fs::perms::owner_all);
   EXPECT_EQ(run.status, 74);
-  EXPECT_EQ(run.err, "kol-vane: ./GAME: Permission denied (looking for ./GAME/VRN.CFG)\n");
+  EXPECT_EQ(run.err, "kol-vane: " + dir.Path() + "/GAME: Permission denied (looking for " +
+                         dir.Path() + "/GAME/VRN.CFG) (from KOL-VANE.CFG line 4)\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dir.Entries(), kSample);
 }
