@@ -39,7 +39,10 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
                 shell::GamePath(gameDirectory, ranking::WinnersFileName)};
   if (info) {
     // Every game file of the directory, the slots past VRN.CFG's count too: they are the game's.
-    for (int slot : info::GameSlotsPresent(installation.drives, gameDirectory, INT_MAX)) {
+    const std::vector<int> slots = NamedBy(shell::GameDirectorySource, [&] {
+      return info::GameSlotsPresent(installation.drives, gameDirectory, INT_MAX);
+    });
+    for (int slot : slots) {
       files.read.push_back(shell::GamePath(gameDirectory, info::GameFileName(slot)));
     }
   }

@@ -15,8 +15,11 @@ std::string GamePath(std::string_view gameDirectory, std::string_view fileName) 
 }
 
 bool GameConfigExists(const platform::Drives& drives, std::string_view gameDirectory) {
-  return platform::HeldFileExists(drives, GamePath(gameDirectory, GameConfigFileName),
-                                  kPointsResetLine);
+  // Its first look reads it, so a failing read is met here.
+  return NamedBy(GameDirectorySource, [&] {
+    return platform::HeldFileExists(drives, GamePath(gameDirectory, GameConfigFileName),
+                                    kPointsResetLine);
+  });
 }
 
 platform::InputFile OpenGameConfig(const platform::Drives& drives, std::string_view gameDirectory,

@@ -399,7 +399,7 @@ TEST(SysopDay, CheckNamesEachProblemWithItsFileAndLine) {
        [](const ScratchDir& dir) { WriteBytes(dir.File("KOL-VANE.CFG"), " 22\r\nSysop\r\n"); },
        {"--check"},
        65,
-       "kol-vane: KOL-VANE.CFG: fewer than 4 lines\n"},
+       "kol-vane: @/KOL-VANE.CFG: fewer than 4 lines\n"},
       {"a VRN.CFG too short",
        [](const ScratchDir& dir) { WriteBytes(dir.File("GAME/VRN.CFG"), "x\r\n"); },
        {"--check", "-R"},
@@ -473,8 +473,10 @@ TEST(SysopDay, AnUnwritableBulletinDirectoryIsNamed) {
   const RunResult run = RunKolVane(board, {"-R"}, options);
   chmod(board.c_str(), 0755);
   EXPECT_EQ(run.status, 74);
-  EXPECT_EQ(run.err, "kol-vane: RANKING.ANS: Permission denied (the directory " + board +
-                         " may not be written, and the file is replaced from there)\n");
+  EXPECT_EQ(run.err, "kol-vane: " + board + "/RANKING.ANS: Permission denied (the directory " +
+                         board +
+                         " may not be written, and the file is replaced from there) (from "
+                         "KOL-VANE.CFG line 9)\n");
   for (const std::string& name : kRankings) EXPECT_EQ(ReadBytes(board + "/" + name), "yesterday");
 }
 

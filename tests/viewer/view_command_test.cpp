@@ -206,8 +206,10 @@ TEST(ViewCommand, RefusalsAndFilesThatCannotBeRead) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {{"--view", "NOPE.ANS"}, 74, "kol-vane: NOPE.ANS: No such file or directory\n"},
-      {{"--view", "GAME"}, 74, "kol-vane: GAME: Is a directory\n"},
+      {{"--view", "NOPE.ANS"},
+       74,
+       "kol-vane: " + dir.Path() + "/NOPE.ANS: No such file or directory (from --view)\n"},
+      {{"--view", "GAME"}, 74, "kol-vane: " + dir.Path() + "/GAME: Is a directory (from --view)\n"},
       {{"--view", "KOL-VANE.CFG", "-R"},
        64,
        "kol-vane: --view shows a bulletin and runs no switch; give the switches a run of their "
