@@ -222,6 +222,185 @@ BENCHMARK(RankingProcess)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
 
+// CPU seconds (user and system) of this process so far.
+double OwnCpuSeconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timed {
+  double seconds = 0;
+  double cpuSeconds = 0;
+};
+
+// The durable floor of the ranking job: what it cannot do without. For each bulletin, the winners
+// file read once, as many bytes as the bulletin holds written to a temporary file a megabyte at
+// a time (the bulletin's first megabyte over and over: the disk does the same work, and the
+// benchmark holds no copy of the bulletins, which a started program would count as its own),
+// the file synced to the disk, renamed into place and the directory synced.
+Timed DurableFloor(const std::string& dir, const std::vector<std::uintmax_t>& sizes,
+                   const std::string& bytes) {
+  const double cpu = OwnCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<char> buffer(1 << 20);
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const int in = open((dir + "/game/WINNERS.VRN").c_str(), O_RDONLY);
+    while (read(in, buffer.data(), buffer.size()) > 0) {
+    }
+    close(in);
+    const std::string temp = dir + "/.floor.tmp", target = dir + "/floor-" + std::to_string(i);
+    const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (std::uintmax_t at = 0; at < sizes[i]; at += bytes.size()) {
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<std::uintmax_t>(bytes.size(), sizes[i] - at));
+      if (write(out, bytes.data(), n) != static_cast<ssize_t>(n)) break;
+    }
+    fsync(out);
+    close(out);
+    rename(temp.c_str(), target.c_str());
+    const int directory = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    fsync(directory);
+    close(directory);
+  }
+  Timed timed;
+  timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  timed.cpuSeconds = OwnCpuSeconds() - cpu;
+  return timed;
+}
+
+// The first `count` bytes of a file (fewer when it is shorter).
+std::string FileStart(const std::string& path, std::size_t count) {
+  std::string bytes(count, '\0');
+  std::ifstream in(path, std::ios::binary);
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+// The spread of a set of ratios: its smallest and largest.
+void Spread(benchmark::State& state, const std::string& name, std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  state.counters[name] = Median(values);
+  state.counters[name + "_min"] = values.front();
+  state.counters[name + "_max"] = values.back();
+}
+
+// kol-vane -R against its durable floor, run by run in turn (which goes first alternates), as
+// other work on the machine makes single runs vary: the medians of the ratios of wall time and
+// of CPU time (user and system), their spread, and the peak memory. The goal: wall at most
+// 1.15 times the floor with every core, 1.25 on one (taskset -c 0), CPU at most 1.6 times,
+// peak memory at most 16 MB.
+void RankingDurable(benchmark::State& state) {
+  const Installation inst = MakeInstallation(state.range(0));
+  const std::string& dir = inst.directory;
+  if (Run(dir, {KV_BINARY, "-R"}).status != 0) {
+    state.SkipWithError("kol-vane -R failed");
+    return;
+  }
+  const std::vector<std::uintmax_t> sizes = {
+      fs::file_size(dir + "/R.ANS"), fs::file_size(dir + "/R.BBS"), fs::file_size(dir + "/R.TXT")};
+  const std::string bytes = FileStart(dir + "/R.ANS", 1 << 20);
+  std::vector<double> wall, cpu;
+  long peak = 0;
+  bool floorFirst = false;
+  for (auto _ : state) {
+    Timed floor;
+    ProcessRun run;
+    double runCpu = 0;
+    for (int half = 0; half < 2; ++half) {
+      if ((half == 0) == floorFirst) {
+        floor = DurableFloor(dir, sizes, bytes);
+      } else {
+        struct rusage before {
+        }, after{};
+        getrusage(RUSAGE_CHILDREN, &before);
+        run = Run(dir, {KV_BINARY, "-R"});
+        getrusage(RUSAGE_CHILDREN, &after);
+        const auto seconds = [](const struct rusage& u) {
+          return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                 static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        };
+        runCpu = seconds(after) - seconds(before);
+      }
+    }
+    floorFirst = !floorFirst;
+    if (run.status != 0) {
+      state.SkipWithError("kol-vane -R failed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    wall.push_back(run.seconds / floor.seconds);
+    cpu.push_back(runCpu / floor.cpuSeconds);
+    peak = std::max(peak, run.peakKilobytes);
+  }
+  for (int i = 0; i < 3; ++i) fs::remove(dir + "/floor-" + std::to_string(i));
+  state.counters["records"] = static_cast<double>(state.range(0));
+  Spread(state, "ratio_wall", wall);
+  Spread(state, "ratio_cpu", cpu);
+  state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["cores"] = UsableCores();
+}
+BENCHMARK(RankingDurable)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
+
+// Two programs run by run in turn (which goes first alternates): the median of the ratios of
+// the first's wall time to the second's and their spread, and the first's peak memory.
+void Paired(benchmark::State& state, const std::string& dir, const std::vector<std::string>& first,
+            const std::vector<std::string>& second) {
+  std::vector<double> ratio;
+  long peak = 0;
+  bool secondFirst = false;
+  for (auto _ : state) {
+    ProcessRun a, b;
+    if (secondFirst) b = Run(dir, second);
+    a = Run(dir, first);
+    if (!secondFirst) b = Run(dir, second);
+    secondFirst = !secondFirst;
+    if (a.status != 0 || b.status != 0) {
+      state.SkipWithError("a run failed");
+      return;
+    }
+    state.SetIterationTime(a.seconds);
+    ratio.push_back(a.seconds / b.seconds);
+    peak = std::max(peak, a.peakKilobytes);
+  }
+  Spread(state, "ratio", ratio);
+  state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["cores"] = UsableCores();
+}
+
+// The ranking with its web page against the ranking alone: the goal is at most 1.3.
+void RankingWebPage(benchmark::State& state) {
+  const Installation inst = MakeInstallation(state.range(0));
+  Paired(state, inst.directory, {KV_BINARY, "-R", "--html-ranking=R.HTM"}, {KV_BINARY, "-R"});
+  fs::remove(inst.directory + "/R.HTM");
+}
+BENCHMARK(RankingWebPage)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+
+// --view of the ANSI ranking bulletin into a pipe's place against iconv turning the same file
+// from code page 437 into UTF-8: the goal is at most 1.2.
+void ViewPiped(benchmark::State& state) {
+  const Installation inst = MakeInstallation(state.range(0));
+  if (Run(inst.directory, {KV_BINARY, "-R"}).status != 0) {
+    state.SkipWithError("kol-vane -R failed");
+    return;
+  }
+  Paired(state, inst.directory, {KV_BINARY, "--view", "R.ANS"},
+         {"iconv", "-f", "CP437", "-t", "UTF-8", "R.ANS"});
+  state.counters["input_MB"] = static_cast<double>(fs::file_size(inst.directory + "/R.ANS")) / 1e6;
+}
+BENCHMARK(ViewPiped)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
 // The winners reader on its own, in this process: records per second.
 void ReadWinnersStream(benchmark::State& state) {
   const Installation inst = MakeInstallation(state.range(0));

@@ -49,7 +49,7 @@ double AnsiSeconds() {
   std::size_t bytes = 0;
   const auto start = std::chrono::steady_clock::now();
   kv::ranking::BuildRankingBulletin(
-      [&](kv::bulletin::Line& line) {
+      [&](const kv::bulletin::Line& line) {
         ansi->Put(line, out);
         if (out.size() > (256 << 10)) {
           bytes += out.size();

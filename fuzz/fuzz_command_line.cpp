@@ -1,10 +1,12 @@
 // The command line: any arguments (split at NUL bytes, any bytes, malformed UTF-8 included)
 // must give a switch line and file names without undefined behaviour, and the switch line must
 // keep its shape.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "check.h"
+#include "platform/cp437.h"
 #include "shell/commandline.h"
 #include "shell/options.h"
 #include "shell/program.h"
@@ -53,7 +55,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(!error.message.empty() && error.message.find('\n') == std::string::npos,
                 "a refusal that is not one line");
   }
-  const std::string tail = shell::CommandTail(static_cast<int>(argv.size()), argv.data());
+  // A word the code page cannot hold is refused whole; otherwise no character became "?".
+  std::string tail;
+  try {
+    tail = shell::CommandTail(static_cast<int>(argv.size()), argv.data());
+  } catch (const shell::UsageError& error) {
+    bool lacking = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+      if (!platform::FirstCharacterCp437Lacks(arguments[i]).bytes.empty()) lacking = true;
+    }
+    fuzz::Check(lacking, "a word refused that the code page holds");
+    fuzz::Check(!error.message.empty() && error.message.find('\n') == std::string::npos,
+                "a refusal that is not one line");
+    return 0;
+  }
+  std::size_t marks = 0;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    for (char c : arguments[i]) marks += c == '?' ? 1 : 0;
+  }
+  fuzz::Check(static_cast<std::size_t>(std::count(tail.begin(), tail.end(), '?')) == marks,
+              "a character that became a question mark");
   const bool help = shell::IsHelpRequest(tail);
   fuzz::Check(
       help == (tail.find("/?") != std::string::npos || tail.find("-?") != std::string::npos),

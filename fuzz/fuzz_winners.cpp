@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const platform::DateTime start = platform::Now();
   try {
     ranking::BuildRankingBulletin(
-        [&](bulletin::Line& line) {
+        [&](const bulletin::Line& line) {
           for (Flavoured& f : flavours) f.encoder->Put(line, f.text);
         },
         bulletin::UpdateTimeText(start.hour, start.minute), job,

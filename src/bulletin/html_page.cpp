@@ -1,6 +1,8 @@
 #include "bulletin/html_page.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -55,6 +57,43 @@ void AppendSpanStart(std::string& out, unsigned char attr) {
   out += "\">";
 }
 
+// What a byte or an attribute is written as, made once: a page holds millions of cells. A
+// piece is copied whole and the bytes past its length written over by the next.
+template <std::size_t kBytes>
+struct Piece {
+  std::uint8_t length = 0;
+  std::array<char, kBytes> bytes{};
+};
+using Character = Piece<8>;  // "&amp;" at most
+using SpanStart = Piece<32>;
+
+template <typename PieceType, typename Append>
+std::array<PieceType, 256> PiecesOf(Append append) {
+  std::array<PieceType, 256> pieces;
+  for (int i = 0; i < 256; ++i) {
+    std::string text;
+    append(text, static_cast<unsigned char>(i));
+    pieces[i].length = static_cast<std::uint8_t>(text.size());
+    text.copy(pieces[i].bytes.data(), text.size());
+  }
+  return pieces;
+}
+
+const std::array<Character, 256>& Characters() {
+  static const auto pieces = PiecesOf<Character>(AppendCellCharacter);
+  return pieces;
+}
+const std::array<SpanStart, 256>& SpanStarts() {
+  static const auto pieces = PiecesOf<SpanStart>(AppendSpanStart);
+  return pieces;
+}
+
+template <std::size_t kBytes>
+inline char* Write(char* to, const Piece<kBytes>& piece) {
+  std::memcpy(to, piece.bytes.data(), kBytes);
+  return to + piece.length;
+}
+
 }  // namespace
 
 std::string PageTitle(std::string_view boardName, std::string_view subject) {
@@ -107,14 +146,31 @@ std::string HtmlPageStart(std::string_view title) {
 }
 
 void AppendHtmlLine(std::string& out, const colour::ShownLine& line) {
-  const std::vector<colour::ShownCell>& cells = line.cells;
+  AppendHtmlLine(out, line.cells);
+}
+
+void AppendHtmlLine(std::string& out, const std::vector<colour::ShownCell>& cells) {
+  static constexpr std::string_view kSpanEnd = "</span>";
+  const auto& characters = Characters();
+  const auto& spanStarts = SpanStarts();
+  std::size_t spans = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    spans += i == 0 || cells[i].attr != cells[i - 1].attr ? 1 : 0;
+  }
+  // Room for the most the cells can take, with a whole piece to spare at the end.
+  const std::size_t used = out.size();
+  out.resize(used + cells.size() * sizeof(Character::bytes) +
+             spans * (sizeof(SpanStart::bytes) + kSpanEnd.size()) + sizeof(SpanStart::bytes) + 1);
+  char* to = out.data() + used;
   for (std::size_t i = 0; i < cells.size();) {
     const unsigned char attr = cells[i].attr;
-    AppendSpanStart(out, attr);
-    for (; i < cells.size() && cells[i].attr == attr; ++i) AppendCellCharacter(out, cells[i].ch);
-    out += "</span>";
+    to = Write(to, spanStarts[attr]);
+    for (; i < cells.size() && cells[i].attr == attr; ++i) to = Write(to, characters[cells[i].ch]);
+    std::memcpy(to, kSpanEnd.data(), kSpanEnd.size());
+    to += kSpanEnd.size();
   }
-  out += '\n';
+  *to++ = '\n';
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string HtmlPageEnd(std::string_view data) {

@@ -26,6 +26,7 @@ std::string HtmlPageStart(std::string_view title);
 // One line of cells, ended by a line feed: runs of equal colours as spans of the classes f0-f15
 // (foreground), b0-b7 (background) and k (blinking).
 void AppendHtmlLine(std::string& out, const colour::ShownLine& line);
+void AppendHtmlLine(std::string& out, const std::vector<colour::ShownCell>& cells);
 // The rest of the document after the last line: the end of the painted bulletin, then
 // `data` (HtmlDataSection).
 std::string HtmlPageEnd(std::string_view data = {});

@@ -2,6 +2,7 @@
 // the encoder of every flavour (bulletin/encoder.h), which turns it into that flavour's bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -81,17 +82,28 @@ enum class Data : std::uint8_t {
 // A line without its line end. Build it with the functions below, which append to the last
 // run; a line is reused from record to record, so building it allocates nothing once warm.
 struct Line {
+  static constexpr std::size_t kMaxVarying = 2;
+
   std::string text;       // the text of every run, in order
   std::vector<Run> runs;  // never empty: the first run begins at 0
   Data data = Data::kNone;
   std::vector<std::string> cells;  // the data's texts (CP437), blanks around them left out
+  // A line written again and again in one shape (a player line of the same points) says so:
+  // the lines of one `shape` (0: none) differ only in the text of the runs `varying`, each as
+  // long as before, and in their cells. An encoder may keep what it wrote for the shape and
+  // write only those anew.
+  std::uint32_t shape = 0;
+  std::array<std::uint32_t, kMaxVarying> varying{};  // run indices, in order
+  std::size_t varyingCount = 0;
 
   Line() { Clear(); }
 
-  // Back to one empty run in the colour in force.
+  // Back to one empty run in the colour in force, of no shape.
   void Clear() {
     text.clear();
     runs.assign(1, Run{});
+    shape = 0;
+    varyingCount = 0;
     data = Data::kNone;
     cells.clear();
   }
@@ -112,6 +124,9 @@ struct Line {
     }
     return *this;
   }
+
+  // Run `run` is one whose text varies within the shape (runs marked in order).
+  void Varies(std::size_t run) { varying[varyingCount++] = static_cast<std::uint32_t>(run); }
 
   // Starts a run in `colour`. Every switch is kept, even with no text before the next one.
   Line& In(Colour colour, Shown shown = Shown::kAlways) {
@@ -161,8 +176,8 @@ struct Line {
   }
 };
 
-// Receives each line of a bulletin as soon as it is built. It may take the line's text and runs
-// for its own (swapping them with others): a builder clears the line before it builds the next.
-using LineSink = std::function<void(Line&)>;
+// Receives each line of a bulletin as soon as it is built; the builder may change the line
+// once the sink returns.
+using LineSink = std::function<void(const Line&)>;
 
 }  // namespace kv::bulletin

@@ -90,44 +90,123 @@ char* LineWriter::Room(const Line& line, std::size_t perRun, std::string& out) c
   return out.data() + used;
 }
 
+// A line of the shape written last differs from it only in its varying runs: the bytes around
+// them are copied, and only their text is written anew.
+bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
+  if (line.shape == 0 || line.shape != written_.shape || plain != written_.plain) return false;
+  // Only the varying runs' text is needed, each with sixteen bytes to spare.
+  std::size_t room = written_.size + kStep, varyingText = 0;
+  std::array<std::size_t, Line::kMaxVarying> at{};
+  for (std::size_t k = 0; k < line.varyingCount; ++k) {
+    const std::string_view runText = line.TextOf(line.varying[k]);
+    room += runText.size() * names_.longest;
+    at[k] = varyingText;
+    varyingText += runText.size() + kStep;
+  }
+  if (text_.size() < varyingText) text_.resize(varyingText);
+  for (std::size_t k = 0; k < line.varyingCount; ++k) {
+    const std::string_view runText = line.TextOf(line.varying[k]);
+    std::memcpy(text_.data() + at[k], runText.data(), runText.size());
+  }
+  const std::size_t used = out.size();
+  out.resize(used + room);
+  char* to = out.data() + used;
+  const char* const kept = written_.bytes.data();
+  std::size_t copied = 0;
+  for (std::size_t k = 0; k < line.varyingCount; ++k) {
+    to = CopySteps(to, kept + copied, written_.from[k] - copied);
+    const std::size_t i = line.varying[k];
+    copied = written_.to[k];
+    if (line.runs[i].shown == (plain ? Shown::kInColour : Shown::kInPlain)) continue;
+    const std::size_t length = line.TextOf(i).size();
+    const char* const from = text_.data() + at[k];
+    if (line.runs[i].source == Source::kName) {
+      to = CopyName(to, std::string_view(from, length), names_);
+    } else {
+      to = CopySteps(to, from, length);
+    }
+  }
+  to = CopySteps(to, kept + copied, written_.size - copied);
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  return true;
+}
+
+void LineWriter::Keep(const Line& line, bool plain, const std::string& out, std::size_t used,
+                      const std::array<std::size_t, Line::kMaxVarying>& from,
+                      const std::array<std::size_t, Line::kMaxVarying>& to) {
+  written_.shape = line.shape;
+  written_.plain = plain;
+  written_.size = out.size() - used;
+  if (written_.bytes.size() < written_.size + kStep) written_.bytes.resize(written_.size + kStep);
+  std::memcpy(written_.bytes.data(), out.data() + used, written_.size);
+  written_.from = from;
+  written_.to = to;
+}
+
 void LineWriter::PutSwitched(const Line& line, std::string& out) {
+  if (PutAgain(line, false, out)) return;
   const char* const text = Text(line);
+  const std::size_t used = out.size();
   char* to = Room(line, longest_, out);
+  char* const start = to;
+  std::array<std::size_t, Line::kMaxVarying> from{}, upTo{};
+  std::size_t varying = 0;
   const std::size_t count = line.runs.size();
   for (std::size_t i = 0; i < count; ++i) {
     const Run& run = line.runs[i];
-    if (run.shown == Shown::kInPlain) continue;
+    const bool varies = varying < line.varyingCount && line.varying[varying] == i;
+    if (run.shown == Shown::kInPlain) {
+      if (varies) {
+        from[varying] = upTo[varying] = static_cast<std::size_t>(to - start);
+        ++varying;
+      }
+      continue;
+    }
     const std::size_t end = i + 1 < count ? line.runs[i + 1].begin : line.text.size();
     const std::size_t code = IndexOf(run.colour);
     to = CopySteps(to, slots_.data() + code * slot_, length_[code]);
+    if (varies) from[varying] = static_cast<std::size_t>(to - start);
     if (run.source == Source::kName) {
       to = CopyName(to, std::string_view(text + run.begin, end - run.begin), names_);
     } else {
       to = CopySteps(to, text + run.begin, end - run.begin);
     }
+    if (varies) upTo[varying++] = static_cast<std::size_t>(to - start);
   }
   End(to, out);
+  if (line.shape != 0) Keep(line, false, out, used, from, upTo);
 }
 
 void LineWriter::PutPlain(const Line& line, std::string& out) {
+  if (PutAgain(line, true, out)) return;
   const char* const text = Text(line);
+  const std::size_t used = out.size();
   char* to = Room(line, 0, out);
+  char* const start = to;
+  std::array<std::size_t, Line::kMaxVarying> from{}, upTo{};
+  std::size_t varying = 0;
   const std::size_t count = line.runs.size();
-  // The text is copied in the longest pieces that need nothing done: up to a name or a run
-  // left out.
+  // The text is copied in the longest pieces that need nothing done: up to a name, a run left
+  // out or a run that varies within the line's shape.
   std::size_t piece = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const Run& run = line.runs[i];
-    if (run.source == Source::kOwn && run.shown != Shown::kInColour) continue;
+    const bool varies = varying < line.varyingCount && line.varying[varying] == i;
+    if (run.source == Source::kOwn && run.shown != Shown::kInColour && !varies) continue;
     const std::size_t end = i + 1 < count ? line.runs[i + 1].begin : line.text.size();
     to = CopySteps(to, text + piece, run.begin - piece);
+    if (varies) from[varying] = static_cast<std::size_t>(to - start);
     if (run.shown != Shown::kInColour) {
-      to = CopyName(to, std::string_view(text + run.begin, end - run.begin), names_);
+      const std::string_view runText(text + run.begin, end - run.begin);
+      to = run.source == Source::kName ? CopyName(to, runText, names_)
+                                       : CopySteps(to, runText.data(), runText.size());
     }
+    if (varies) upTo[varying++] = static_cast<std::size_t>(to - start);
     piece = end;
   }
   to = CopySteps(to, text + piece, line.text.size() - piece);
   End(to, out);
+  if (line.shape != 0) Keep(line, true, out, used, from, upTo);
 }
 
 }  // namespace kv::bulletin

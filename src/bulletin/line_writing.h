@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,12 +41,29 @@ class LineWriter {
   const char* Text(const Line& line);
   char* Room(const Line& line, std::size_t perRun, std::string& out) const;
 
+  // What was written for the last line of a shape: its bytes (CR LF included, sixteen to
+  // spare), and where each varying run's text lies in them.
+  struct Written {
+    std::uint32_t shape = 0;
+    bool plain = false;
+    std::string bytes;
+    std::size_t size = 0;
+    std::array<std::size_t, Line::kMaxVarying> from{}, to{};
+  };
+  // Writes a line of the shape written last, from those bytes; false when it is not.
+  bool PutAgain(const Line& line, bool plain, std::string& out);
+  // Keeps the line just written at `used` in `out` for the next of its shape.
+  void Keep(const Line& line, bool plain, const std::string& out, std::size_t used,
+            const std::array<std::size_t, Line::kMaxVarying>& from,
+            const std::array<std::size_t, Line::kMaxVarying>& to);
+
   NameText names_;
   std::size_t slot_ = kStep;  // the bytes of a switch's slot
   std::vector<char> slots_;   // switch i at i * slot_
   std::array<std::size_t, kKeepIndex + 1> length_{};
   std::size_t longest_ = 0;
   std::string text_;
+  Written written_;
 };
 
 }  // namespace kv::bulletin

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "bulletin/name_text.h"
 #include "platform/cp437.h"
@@ -21,13 +23,29 @@ struct CaseTables {
   }
 };
 
+// ASCII letters in lower case, eight bytes at a time; false when a byte is beyond ASCII (the
+// code page's letters there go through the tables).
+bool LowerAscii(std::uint64_t& block) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  if (block & kHighs) return false;
+  // Bit 7 of a byte set where it is from 'A' on, and where it is past 'Z'.
+  const std::uint64_t fromA = block + kOnes * (0x80 - 'A');
+  const std::uint64_t pastZ = block + kOnes * (0x80 - 'Z' - 1);
+  block |= ((fromA & ~pastZ) & kHighs) >> 2;  // 0x20 in each upper-case letter
+  return true;
+}
+
 void CapitalisePart(std::string& text, std::size_t begin, std::size_t end) {
   static const CaseTables tables;
   if (begin >= end) return;
   text[begin] = tables.upper[static_cast<unsigned char>(text[begin])];
-  for (std::size_t i = begin + 1; i < end; ++i) {
-    text[i] = tables.lower[static_cast<unsigned char>(text[i])];
+  std::size_t i = begin + 1;
+  for (std::uint64_t block; end - i >= 8; i += 8) {
+    std::memcpy(&block, text.data() + i, 8);
+    if (!LowerAscii(block)) break;
+    std::memcpy(text.data() + i, &block, 8);
   }
+  for (; i < end; ++i) text[i] = tables.lower[static_cast<unsigned char>(text[i])];
 }
 
 }  // namespace

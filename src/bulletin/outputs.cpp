@@ -1,14 +1,14 @@
 #include "bulletin/outputs.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
+
+#include "platform/signals.h"
 
 namespace kv::bulletin {
 namespace {
@@ -87,6 +87,9 @@ OutputSet OpenOutputs(const platform::Drives& drives,
 
 namespace {
 
+// One whole file per pass: each output is complete and committed before the next is made, so
+// a failure leaves the earlier flavours in place and the later ones as they were, and only one
+// output's bytes are ever held.
 void PassesOneAfterAnother(const platform::Drives& drives,
                            std::initializer_list<const FlavourFile*> order,
                            const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
@@ -119,22 +122,18 @@ class Broadcast {
 
   explicit Broadcast(std::size_t readers) : taken_(readers, 0) {}
 
-  // The builder: one more line. False when no reader is left to take it.
-  // The line is taken, not copied: the builder gets an older one back to build the next in.
-  bool Put(Line& line) {
+  // The builder: one more line, copied into a slot whose room is kept from its last use. False
+  // when no reader is left to take it.
+  bool Put(const Line& line) {
     if (pending_ == 0 && !WaitForRoom()) return false;
-    Line& slot = ring_[filled_ % kBatches].lines[pending_++];
-    slot.text.swap(line.text);
-    slot.runs.swap(line.runs);
-    slot.cells.swap(line.cells);
-    slot.data = line.data;
+    ring_[filled_ % kBatches].lines[pending_++] = line;
     if (pending_ == kBatchLines) Publish();
     return true;
   }
   // The builder: no more lines; `complete` when the bulletin was built to its end.
   void Close(bool complete) {
     if (complete && pending_ > 0) Publish();
-    std::lock_guard<std::mutex> lock(mutex_);
+    const std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
     complete_ = complete;
     ready_.notify_all();
@@ -157,18 +156,18 @@ class Broadcast {
     return &ring_[taken_[i] % kBatches];
   }
   void Release(std::size_t i) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const std::lock_guard<std::mutex> lock(mutex_);
     ++taken_[i];
     if (builderWaiting_ && Roomy()) room_.notify_all();
   }
   bool Complete() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const std::lock_guard<std::mutex> lock(mutex_);
     return closed_ && complete_;
   }
   // Reader i stops reading; with `failed`, the readers after it stop too: their outputs would
   // not be committed.
   void Leave(std::size_t i, bool failed) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const std::lock_guard<std::mutex> lock(mutex_);
     taken_[i] = kGone;
     if (failed) StopAfterLocked(i);
     room_.notify_all();
@@ -176,7 +175,7 @@ class Broadcast {
   }
   // The readers after reader i stop.
   void StopAfter(std::size_t i) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const std::lock_guard<std::mutex> lock(mutex_);
     StopAfterLocked(i);
     room_.notify_all();
     ready_.notify_all();
@@ -194,7 +193,7 @@ class Broadcast {
     return !NoReader();
   }
   void Publish() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const std::lock_guard<std::mutex> lock(mutex_);
     ring_[filled_ % kBatches].count = pending_;
     ++filled_;
     pending_ = 0;
@@ -244,19 +243,6 @@ struct SideOutput {
   std::thread thread;
 };
 
-// The ending signals go to the main thread only: its handler removes every temporary file,
-// and no writer thread is ever between making one and noting it.
-struct EndingSignalsBlocked {
-  EndingSignalsBlocked() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
-    pthread_sigmask(SIG_BLOCK, &ending, &previous);
-  }
-  ~EndingSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
-  sigset_t previous;
-};
-
 void WriteSideOutput(SideOutput& side, std::size_t i, Broadcast& lines) {
   try {
     while (const Broadcast::Batch* batch = lines.Take(i)) {
@@ -271,7 +257,29 @@ void WriteSideOutput(SideOutput& side, std::size_t i, Broadcast& lines) {
   }
 }
 
-void PassesSideBySide(const platform::Drives& drives,
+// The threads that write the outputs, started with every ending signal held back: the main
+// thread's handler removes every temporary file, and no writer thread is ever between making
+// one and noting it. False when the host gives no more threads; those started have ended then.
+bool StartWriters(std::vector<std::unique_ptr<SideOutput>>& outputs, Broadcast& lines) {
+  const platform::EndingSignalsHeld held;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    SideOutput& side = *outputs[i];
+    try {
+      side.thread = std::thread([&side, i, &lines] { WriteSideOutput(side, i, lines); });
+    } catch (const std::system_error&) {
+      lines.Close(false);
+      for (std::size_t j = 0; j < i; ++j) outputs[j]->thread.join();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The bulletin built once and every line to every output, each encoded and written on a thread
+// of its own; a failure leaves the same files as one after another: the outputs before the
+// failing one are completed and committed, none after it is. False, with nothing written, when
+// no threads could be had.
+bool PassesSideBySide(const platform::Drives& drives,
                       std::initializer_list<const FlavourFile*> order,
                       const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
                       const std::function<bool()>& ready, const PassBody& body) {
@@ -293,29 +301,20 @@ void PassesSideBySide(const platform::Drives& drives,
   }
   if (outputs.empty()) {
     if (notMade) std::rethrow_exception(notMade);
-    return;
+    return true;
   }
 
   Broadcast lines(outputs.size());
+  // The temporaries made go with `outputs` as it ends.
+  if (!StartWriters(outputs, lines)) return false;
   std::exception_ptr failure;
   try {
-    EndingSignalsBlocked blocked;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-      SideOutput& side = *outputs[i];
-      side.thread = std::thread([&side, i, &lines] { WriteSideOutput(side, i, lines); });
-    }
+    body([&lines](const Line& line) {
+      if (!lines.Put(line)) throw NoOutputLeft{};
+    });
+  } catch (const NoOutputLeft&) {
   } catch (...) {
     failure = std::current_exception();
-  }
-  if (!failure) {
-    try {
-      body([&lines](Line& line) {
-        if (!lines.Put(line)) throw NoOutputLeft{};
-      });
-    } catch (const NoOutputLeft&) {
-    } catch (...) {
-      failure = std::current_exception();
-    }
   }
   lines.Close(!failure);
 
@@ -339,6 +338,7 @@ void PassesSideBySide(const platform::Drives& drives,
   outputs.clear();
   if (failure) std::rethrow_exception(failure);
   if (notMade) std::rethrow_exception(notMade);
+  return true;
 }
 
 }  // namespace
@@ -346,11 +346,9 @@ void PassesSideBySide(const platform::Drives& drives,
 void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
                const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
                bool sideBySide, const std::function<bool()>& ready, const PassBody& body) {
-  if (sideBySide) {
-    PassesSideBySide(drives, order, codeSet, colours, ready, body);
-  } else {
-    PassesOneAfterAnother(drives, order, codeSet, colours, ready, body);
-  }
+  // Where the host gives no threads, the same files are written one after another.
+  if (sideBySide && PassesSideBySide(drives, order, codeSet, colours, ready, body)) return;
+  PassesOneAfterAnother(drives, order, codeSet, colours, ready, body);
 }
 
 }  // namespace kv::bulletin

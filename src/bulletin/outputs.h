@@ -71,11 +71,11 @@ using PassBody = std::function<void(const LineSink& put)>;
 
 // Writes the bulletin in every flavour of `order` that writes, when `ready` is true as its pass
 // comes (the passes' input is there). Each output is committed when it is complete and every
-// earlier one succeeded; the first failing output's error ends the passes. One after another,
+// earlier one succeeded; the first failing output's error ends the passes: the flavours before
+// it are in place, the failing one and those after it are as they were. One after another,
 // `body` runs once per flavour. Side by side, `body` runs once and every line goes to every
-// output, each encoded and written on a thread of its own; a failure leaves the same files as
-// one after another: the outputs before the failing one are completed and committed, none after
-// it is.
+// output, each encoded and written on a thread of its own, leaving the same files; where the
+// host gives no threads, the passes are run one after another instead.
 void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
                const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
                bool sideBySide, const std::function<bool()>& ready, const PassBody& body);

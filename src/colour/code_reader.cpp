@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace kv::colour {
@@ -209,15 +210,62 @@ std::size_t ReadPipeCode(std::string_view line, std::size_t at, unsigned char& a
   return line[at] == '|' ? PipeCodeAt(line, at, attr) : 0;
 }
 
+namespace {
+
+// The bytes a code can start with: ESC, and the first byte of the code set's own codes where
+// its reading is one of those here (any other reading may start anywhere).
+const std::array<bool, 256>& CodeStarts(const CodeSet* set) {
+  static const auto startingWith = [](std::initializer_list<unsigned char> bytes) {
+    std::array<bool, 256> starts{};
+    for (unsigned char byte : bytes) starts[byte] = true;
+    return starts;
+  };
+  static const std::array<bool, 256> ansi = startingWith({kEsc});
+  static const std::array<bool, 256> at = startingWith({kEsc, '@'});
+  static const std::array<bool, 256> ack = startingWith({kEsc, '\x06'});
+  static const std::array<bool, 256> bracket = startingWith({kEsc, '['});
+  static const std::array<bool, 256> soh = startingWith({kEsc, '\x01'});
+  static const std::array<bool, 256> bar = startingWith({kEsc, '|'});
+  static const std::array<bool, 256> any = [] {
+    std::array<bool, 256> starts{};
+    starts.fill(true);
+    return starts;
+  }();
+  if (set == nullptr) return ansi;
+  const CodeReading reading = set->readCode;
+  if (reading == ReadWildcatCode || reading == ReadPcBoardCode) return at;
+  if (reading == ReadRemoteAccessCode) return ack;
+  if (reading == ReadMaximusCode) return bracket;
+  if (reading == ReadSynchronetCode) return soh;
+  if (reading == ReadPipeCode) return bar;
+  return any;
+}
+
+}  // namespace
+
 ShownLine ReadShownLine(CodeReader& reader, std::string_view line) {
   ShownLine shown;
+  ReadShownLine(reader, line, shown);
+  return shown;
+}
+
+void ReadShownLine(CodeReader& reader, std::string_view line, ShownLine& shown) {
+  shown.cells.clear();
+  shown.pause = false;
   if (reader.codeSet != nullptr && !reader.codeSet->pauseLine.empty() &&
       line == reader.codeSet->pauseLine) {
     shown.pause = true;
-    return shown;
+    return;
   }
   shown.cells.reserve(line.size());
+  const std::array<bool, 256>& starts = CodeStarts(reader.codeSet);
   for (std::size_t i = 0; i < line.size();) {
+    // The bytes that cannot start a code are cells as they are, a run at a time.
+    while (i < line.size() && !starts[static_cast<unsigned char>(line[i])]) {
+      shown.cells.push_back({static_cast<unsigned char>(line[i]), reader.attr});
+      ++i;
+    }
+    if (i == line.size()) break;
     int literal = -1;
     const std::size_t length = CodeAt(reader.codeSet, line, i, reader.attr, literal);
     if (length == 0) {
@@ -228,7 +276,6 @@ ShownLine ReadShownLine(CodeReader& reader, std::string_view line) {
     if (literal >= 0) shown.cells.push_back({static_cast<unsigned char>(literal), reader.attr});
     i += length;
   }
-  return shown;
 }
 
 std::vector<ShownLine> ReadShownText(std::string_view bytes, const CodeSet* codeSet) {

@@ -41,6 +41,8 @@ struct CodeReader {
 
 // Reads one line (its bytes without the line end).
 ShownLine ReadShownLine(CodeReader& reader, std::string_view line);
+// The same into `shown`, whose room is used again.
+void ReadShownLine(CodeReader& reader, std::string_view line, ShownLine& shown);
 
 // Reads a whole file's bytes: a line ends at CR (an LF right after it is passed over) and a
 // Ctrl-Z ends the text, as the program reads every text file.

@@ -68,8 +68,15 @@ bool TestConfigFile(const platform::Drives& drives, platform::StandardOutput& ou
 // not from --directory.
 platform::Drives ApplyPlaceOptions(const shell::Options& options) {
   std::vector<shell::DriveMapping> mappings;
-  for (const std::string& value : options.drives) {
-    mappings.push_back(shell::ParseDriveMapping(value));
+  for (std::size_t i = 0; i < options.drives.size(); ++i) {
+    mappings.push_back(shell::ParseDriveMapping(options.drives[i]));
+    // Which of two mappings of one letter the sysop meant cannot be told.
+    for (std::size_t earlier = 0; earlier < i; ++earlier) {
+      if (mappings[earlier].letter != mappings[i].letter) continue;
+      throw shell::UsageError{"--drive=" + Printable(options.drives[i]) + ": drive " +
+                              std::string{mappings[i].letter} + ": is mapped already (--drive=" +
+                              Printable(options.drives[earlier]) + "); map each drive once"};
+    }
   }
   platform::Drives drives;
   // A board that runs the game under the emulator keeps its drive C there.
@@ -234,8 +241,9 @@ void WarnCodeSetLine(const shell::Installation& installation, bool ranking, bool
 
 // The generators' start, once for the run: the KOL-VANE.CFG check and its settings; before
 // either job writes, the check that no bulletin of the run replaces a file the run reads; then
-// the VRN.CFG check and its lines up to the last the run's jobs use (game version 2.3x has no
-// reset line, and its VRN.CFG may end at line 30).
+// the VRN.CFG check and, for the ranking job, its lines up to the last the run's jobs use (game
+// version 2.3x has no reset line, and its VRN.CFG may end at line 30). The active-games job
+// alone reads its lines once its progress display is up.
 void ReadInstallationFiles(screen::Screen& screen, shell::Installation& installation, bool ranking,
                            bool info) {
   const platform::Drives& drives = installation.drives;
@@ -244,10 +252,9 @@ void ReadInstallationFiles(screen::Screen& screen, shell::Installation& installa
   CheckRunFiles(drives, GatherRunFiles(ranking, info, installation));
   const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
   shell::RequireGameConfig(screen, drives, gameDirectory);
-  int lines = shell::kGameSlotsLine;
-  if (ranking) {
-    lines = installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
-  }
+  if (!ranking) return;
+  const int lines =
+      installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
   installation.gameConfig =
       shell::ReadGameConfig(drives, gameDirectory, lines, installation.sharedOpen);
 }

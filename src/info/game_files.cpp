@@ -121,7 +121,7 @@ std::string GameFileName(int slot) {
 WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gameDirectory,
                             bool sharedOpen, const WinnerNames* wanted) {
   const std::string path = shell::GamePath(gameDirectory, ranking::WinnersFileName);
-  if (!platform::FileExists(drives, path)) return {};
+  if (!platform::RegularFileOrNothing(drives, path)) return {};
   platform::InputFile file = platform::OpenForReading(drives, path, sharedOpen);
   return LoadWinnerNames(file, wanted);
 }

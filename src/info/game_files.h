@@ -75,8 +75,9 @@ std::string GameFileName(int slot);
 std::string SlotNumberText(int slot);
 
 // The names of WINNERS.VRN in the game directory, read as (points, name) pairs to the end of
-// the file; empty when the file does not exist. A file without any value, or one that ends
-// between the points and the name of a record, throws DataError, as it does for the ranking.
+// the file; empty when the file does not exist. Anything else at that name that is no regular
+// file throws FileError naming it (RegularFileOrNothing). A file without any value, or one that
+// ends between the points and the name of a record, throws DataError, as it does for the ranking.
 // With `wanted`, only the names it holds are kept (every record still counts for the places),
 // so that memory follows the players of the games, not the length of the winners file.
 WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gameDirectory,

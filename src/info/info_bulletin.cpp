@@ -61,10 +61,19 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
       bulletin::JobSettingsOf(installation.settings, bulletin::kInfoFiles, installation);
   const std::string& sysopName = settings.sysopName;
   const std::string& gameDirectory = settings.gameDirectory;
+  const platform::Drives& drives = installation.drives;
 
+  // The display is up before the game's files are read: on a large board that takes a while.
+  screen::StartScreen(screen);
+  ProgressBar bar = OpenProgressDisplay(screen);
+  screen::PresentScreen(screen);
+  // The ranking job of the same run has read VRN.CFG far enough already.
+  if (installation.gameConfig.size() < static_cast<std::size_t>(shell::kGameSlotsLine)) {
+    installation.gameConfig = shell::ReadGameConfig(drives, gameDirectory, shell::kGameSlotsLine,
+                                                    installation.sharedOpen);
+  }
   const int slots =
       SlotCount(shell::GameConfigValue(installation.gameConfig, shell::kGameSlotsLine));
-  const platform::Drives& drives = installation.drives;
   const std::string_view named = shell::GameDirectorySource;
   const std::vector<int> present =
       NamedBy(named, [&] { return GameSlotsPresent(drives, gameDirectory, slots); });
@@ -76,8 +85,6 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
     return LoadWinnerNames(drives, gameDirectory, installation.sharedOpen, &players);
   });
 
-  screen::StartScreen(screen);
-  ProgressBar bar = OpenProgressDisplay(screen);
   installation.colourTable = shell::ReadColourTable(drives, installation.sharedOpen);
   const colour::EncodedColours colours =
       colour::EncodeColours(installation.colourTable, settings.codeSet, colour::Bulletin::kInfo);

@@ -110,46 +110,60 @@ std::string Cp437ToUtf8(std::string_view text, bool keepControls) {
   return out;
 }
 
+namespace {
+
+// One character of UTF-8 text at `i`: its length in bytes and its code, or a length of 1 and
+// the code -1 for a byte that starts no well-formed character.
+struct Decoded {
+  std::size_t length;
+  long code;
+};
+
+Decoded DecodeAt(std::string_view text, std::size_t i) {
+  auto lead = static_cast<unsigned char>(text[i]);
+  const std::size_t length = lead < 0x80         ? 1
+                             : (lead >> 5) == 6  ? 2
+                             : (lead >> 4) == 14 ? 3
+                             : (lead >> 3) == 30 ? 4
+                                                 : 0;
+  if (length == 0 || i + length > text.size()) return {1, -1};
+  char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return {1, -1};
+    ch = (ch << 6) | (next & 0x3F);
+  }
+  // Overlong forms and surrogates are malformed too.
+  if ((length == 2 && ch < 0x80) || (length == 3 && ch < 0x800) ||
+      (length == 4 && (ch < 0x10000 || ch > 0x10FFFF)) || (ch >= 0xD800 && ch <= 0xDFFF)) {
+    return {1, -1};
+  }
+  return {length, static_cast<long>(ch)};
+}
+
+}  // namespace
+
 std::string Utf8ToCp437(std::string_view text, char replacement) {
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80         ? 1
-                 : (lead >> 5) == 6  ? 2
-                 : (lead >> 4) == 14 ? 3
-                 : (lead >> 3) == 30 ? 4
-                                     : 0;
-    char32_t ch = 0;
-    bool valid = length > 0 && i + length <= text.size();
-    if (valid) {
-      ch = length == 1 ? lead : lead & (0x7F >> length);
-      for (int k = 1; k < length; ++k) {
-        auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-          valid = false;
-          break;
-        }
-        ch = (ch << 6) | (next & 0x3F);
-      }
-    }
-    // Overlong forms and surrogates are malformed too.
-    if (valid &&
-        ((length == 2 && ch < 0x80) || (length == 3 && ch < 0x800) ||
-         (length == 4 && (ch < 0x10000 || ch > 0x10FFFF)) || (ch >= 0xD800 && ch <= 0xDFFF))) {
-      valid = false;
-    }
-    if (!valid) {
-      out += replacement;
-      ++i;
-      continue;
-    }
-    int code = UnicodeToCp437(ch);
+  for (std::size_t i = 0; i < text.size();) {
+    const Decoded decoded = DecodeAt(text, i);
+    const int code = decoded.code < 0 ? -1 : UnicodeToCp437(static_cast<char32_t>(decoded.code));
     out += code < 0 ? replacement : static_cast<char>(code);
-    i += length;
+    i += decoded.length;
   }
   return out;
+}
+
+LackedCharacter FirstCharacterCp437Lacks(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const Decoded decoded = DecodeAt(text, i);
+    if (decoded.code < 0 || UnicodeToCp437(static_cast<char32_t>(decoded.code)) < 0) {
+      return {std::string(text.substr(i, decoded.length)), decoded.code};
+    }
+    i += decoded.length;
+  }
+  return {};
 }
 
 unsigned char UpperCase(unsigned char code) {

@@ -23,6 +23,13 @@ std::string Cp437ToUtf8(std::string_view text, bool keepControls = false);
 void AppendUtf8(std::string& out, char32_t ch);
 // UTF-8 to CP437; characters CP437 cannot hold, and malformed bytes, become `replacement`.
 std::string Utf8ToCp437(std::string_view text, char replacement = '?');
+// The first character of UTF-8 `text` that code page 437 cannot hold: its UTF-8 bytes and its
+// Unicode code, or a malformed byte alone and the code -1. No bytes when it holds them all.
+struct LackedCharacter {
+  std::string bytes;
+  long code = -1;
+};
+LackedCharacter FirstCharacterCp437Lacks(std::string_view text);
 
 // Case pairs: a-z / A-Z and the CP437 letters a-umlaut, o-umlaut, u-umlaut, e-acute, n-tilde,
 // a-ring, c-cedilla with their capitals. Everything else is returned unchanged.

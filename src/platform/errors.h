@@ -63,18 +63,47 @@ decltype(auto) NamedBy(std::string_view source, Body&& body) {
 // `text` for a one-line report on a terminal or in a log: control bytes (below 32, and 127)
 // shown as ^@ ... ^_ and ^?, the way a terminal shows them typed. A file name taken from a
 // configuration file may hold any byte; a line feed or an escape sequence in it must not break
-// the line or rewrite the sysop's screen.
+// the line or rewrite the sysop's screen. The C1 controls (U+0080 to U+009F, such as CSI) are
+// escape sequences too: in UTF-8 shown as <U+009B>, and a lone byte 0x80 to 0x9F that is no part
+// of a UTF-8 character (an 8-bit terminal takes it for one) as <0x9B>.
 inline std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown;
   shown.reserve(text.size());
-  for (char c : text) {
-    const auto code = static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<unsigned char>(text[i]);
     if (code < 32 || code == 127) {
       shown += '^';
       shown += static_cast<char>(code ^ 0x40);
-    } else {
-      shown += c;
+      continue;
     }
+    if (code == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) {
+        shown += std::string("<U+00") + kHex[next >> 4] + kHex[next & 15] + ">";
+        ++i;
+        continue;
+      }
+    }
+    if (code >= 0xC2 && code <= 0xF4) {
+      // A well-formed character is kept whole, its continuation bytes with it.
+      std::size_t length = code < 0xE0 ? 2 : code < 0xF0 ? 3 : 4;
+      std::size_t k = 1;
+      while (k < length && i + k < text.size() &&
+             (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80) {
+        ++k;
+      }
+      if (k == length) {
+        shown.append(text.substr(i, length));
+        i += length - 1;
+        continue;
+      }
+    }
+    if (code >= 0x80 && code <= 0x9F) {
+      shown += std::string("<0x") + kHex[code >> 4] + kHex[code & 15] + ">";
+      continue;
+    }
+    shown += static_cast<char>(code);
   }
   return shown;
 }

@@ -1,5 +1,6 @@
 #include "platform/file_identity.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,30 @@ const char* KindOf(mode_t mode) {
   return "an unknown kind of file";
 }
 
+std::string UserName(uid_t user) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    return std::string(found->pw_name) + " (uid " + std::to_string(user) + ")";
+  }
+  return "uid " + std::to_string(user);
+}
+
+// The rule the kernel's protected_symlinks applies: in a sticky directory that everyone may
+// write, a link is followed only when it belongs to the one following it or to the directory's
+// owner. The writer replaces the link's target by rename, which that sysctl never sees, so the
+// rule is kept here whatever the sysctl says.
+void RequireFollowableLink(const std::string& link, const struct stat& linkInfo) {
+  const std::string directory = DirectoryPart(link);
+  struct stat holder {};
+  if (stat(directory.empty() ? "." : directory.c_str(), &holder) != 0) return;
+  const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
+  if (!shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == holder.st_uid) return;
+  throw FileError{link, "is a symbolic link owned by " + UserName(linkInfo.st_uid) +
+                            " in a sticky directory that anyone may write: not followed"};
+}
+
 }  // namespace
 
 std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view dosName) {
@@ -45,6 +70,7 @@ std::string LinkTarget(const std::string& hostPath) {
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    RequireFollowableLink(path, info);
     std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) +
                            1);
     const ssize_t length = readlink(path.c_str(), link.data(), link.size());

@@ -26,7 +26,9 @@ std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view do
 // The path a writer replaces for `hostPath`: when its last component is a symbolic link, the
 // file the link leads to (through further links), so that the link stays a link; the path
 // itself otherwise. A link whose target does not exist leads to where the target would be.
-// Throws FileError naming `hostPath` for a loop of links.
+// Throws FileError naming `hostPath` for a loop of links, and naming a link and its owner when
+// the link is in a sticky directory that anyone may write and belongs neither to this process's
+// user nor to the directory's owner.
 std::string LinkTarget(const std::string& hostPath);
 
 // Empty when the safe writer may replace what is at `hostPath` (a regular file, or nothing);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,6 +144,21 @@ int DriveIndex(std::string_view dosName) {
   if (letter >= 'A' && letter <= 'Z') return letter - 'A';
   if (letter >= 'a' && letter <= 'z') return letter - 'a';
   return -1;
+}
+
+// The components of a name on a drive with "." and ".." resolved as DOS resolves them: ".."
+// of the drive's root is the root, so no name leads above the drive's directory.
+std::vector<std::string> WithinDrive(const std::vector<std::string>& components) {
+  std::vector<std::string> kept;
+  for (const std::string& component : components) {
+    if (component == ".") continue;
+    if (component == "..") {
+      if (!kept.empty()) kept.pop_back();
+      continue;
+    }
+    kept.push_back(component);
+  }
+  return kept;
 }
 
 mode_t NewFileMode() {
@@ -347,15 +363,18 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
   if (IsVerbatim(dosName)) return std::string(dosName.substr(1));
   std::string path;
   const int drive = DriveIndex(dosName);
-  if (drive >= 0 && !drives.directories[drive].empty()) {
+  const bool onDrive = drive >= 0 && !drives.directories[drive].empty();
+  if (onDrive) {
     // The drive's directory is its root, whether the name goes on with a backslash or not.
     path = drives.directories[drive];
     dosName.remove_prefix(2);
   } else if (!dosName.empty() && IsSeparator(dosName.front())) {
     path = "/";
   }
+  std::vector<std::string> components = Components(dosName);
+  if (onDrive) components = WithinDrive(components);
   bool lookingUp = true;
-  for (const std::string& component : Components(dosName)) {
+  for (const std::string& component : components) {
     std::string name;
     if (lookingUp && component != "." && component != "..") {
       name = FindEntry(drives, path, component);
@@ -425,6 +444,23 @@ bool FileExists(const Drives& drives, std::string_view dosName) {
   return false;
 }
 
+bool RegularFileOrNothing(const Drives& drives, std::string_view dosName) {
+  if (FileExists(drives, dosName)) return true;
+  if (HoldsNul(dosName) || UnmappedDrive(drives, dosName) != 0) return false;
+  const std::string path = HostPath(drives, dosName);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw FileError{path, SystemError(errno)};
+  }
+  if (S_ISLNK(info.st_mode) && stat(path.c_str(), &info) != 0) {
+    throw FileError{path, "is a symbolic link that leads to no file (" + SystemError(errno) + ")"};
+  }
+  const std::string kind = NotReplaceable(path);
+  throw FileError{path, "is " + (kind.empty() ? std::string("no regular file") : kind) +
+                            ", not a regular file"};
+}
+
 LookupFailure WhyNotFound(const Drives& drives, std::string_view dosName) {
   const std::string path = HostPath(drives, dosName);
   if (HoldsNul(dosName)) return {path, SystemError(EINVAL), false};
@@ -473,9 +509,25 @@ struct InputFile::State {
   std::size_t length = 0;
   std::size_t limit = 0;  // the first Ctrl-Z in the buffer, or its length
   bool ended = false;     // end of file or Ctrl-Z seen
+  // Opened by OpenWaiting: each read waits for data first, in `wait` when one is given.
+  bool waiting = false;
+  InputFile::ReadWait wait;
 
   ~State() {
     if (fd >= 0) close(fd);
+  }
+
+  // A FIFO that no writer has opened yet reads as its end: its data, or its writer's end, is
+  // waited for first.
+  void WaitForData() {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 0) > 0) return;
+    if (wait) {
+      wait(fd);
+      return;
+    }
+    while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
   }
 
   bool Fill() {
@@ -494,9 +546,11 @@ struct InputFile::State {
       bytesTaken += step;
       got = static_cast<ssize_t>(step);
     } else {
-      do {
+      for (;;) {
+        if (waiting) WaitForData();
         got = read(fd, buffer.data(), buffer.size());
-      } while (got < 0 && errno == EINTR);
+        if (got >= 0 || (errno != EINTR && errno != EAGAIN)) break;
+      }
     }
     if (got < 0) throw FileError{name, SystemError(errno)};
     position = 0;
@@ -678,6 +732,24 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   state->fd = open(state->name.c_str(), O_RDONLY | O_CLOEXEC);
   if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
   if (shared) TakeReadingLock(state->fd, state->name);
+  InputFile file;
+  file.state_ = std::move(state);
+  return file;
+}
+
+void InputFile::WaitWith(ReadWait wait) {
+  if (state_) state_->wait = std::move(wait);
+}
+
+InputFile OpenWaiting(const Drives& drives, std::string_view dosName) {
+  RequireMappedDrive(drives, dosName);
+  auto state = std::make_unique<InputFile::State>();
+  state->name = HostPath(drives, dosName);
+  if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
+  state->fd = open(state->name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
+  struct stat info {};
+  state->waiting = fstat(state->fd, &info) == 0 && !S_ISREG(info.st_mode);
   InputFile file;
   file.state_ = std::move(state);
   return file;

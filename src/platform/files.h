@@ -81,6 +81,12 @@ std::string FileReport(const DataError& error);
 // the last component match as on DOS.
 bool FileExists(const Drives& drives, std::string_view dosName);
 
+// True when a regular file of that name exists, false when nothing at all is there (no entry,
+// or a directory on the way missing). Anything else at that name (a directory, FIFO, device,
+// socket, or a symbolic link leading to no file) throws FileError naming it: a file the run
+// must read is not taken for missing when something stands in its place.
+bool RegularFileOrNothing(const Drives& drives, std::string_view dosName);
+
 // Why FileExists found no file of that name, for a message naming the cause.
 struct LookupFailure {
   std::string path;         // host path of what is at fault: the file, or a directory on the way
@@ -129,12 +135,18 @@ class InputFile {
   const std::string& Name() const;
   void Close();
 
+  // For a file opened by OpenWaiting: called with its descriptor whenever the next read would
+  // wait for data; it returns when the file is worth reading again, or throws to give up.
+  using ReadWait = std::function<void(int fd)>;
+  void WaitWith(ReadWait wait);
+
   struct State;
 
  private:
   std::unique_ptr<State> state_;
   friend InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared);
   friend InputFile ReadingBytes(std::string bytes, std::string name);
+  friend InputFile OpenWaiting(const Drives& drives, std::string_view dosName);
   friend InputFile OpenHeld(const Drives& drives, std::string_view dosName, bool shared,
                             int lineCount);
 };
@@ -152,6 +164,11 @@ using FileOpener = std::function<InputFile()>;
 // another process holds a conflicting lock it retries for a short, bounded time and then
 // throws FileError. Any failure to open throws FileError naming the file and the system error.
 InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared);
+
+// Opens a file that may be a FIFO for reading, without a lock: the open does not wait for a
+// writer, and every read that would wait for data waits in the file's ReadWait (without one,
+// until data or the writer's end comes), so a reader can do something else meanwhile.
+InputFile OpenWaiting(const Drives& drives, std::string_view dosName);
 
 // A configuration file, read once per run. The first of these calls for a name takes the file
 // into the run's memory, if it exists as FileExists has it: its first `lineCount` lines, and the

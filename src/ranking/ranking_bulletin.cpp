@@ -78,12 +78,13 @@ void ResetLine(Line& line, const std::string& resetPointsText) {
 struct PlayerLines {
   explicit PlayerLines(float rankStep) : rankStep(rankStep) {}
 
-  void Build(Line& line, const WinnerRecord& record) {
+  const Line& Build(const WinnerRecord& record) {
     number.clear();
     shell::AppendRightAligned(number, record.rankingNumber, 3);
-    name.assign(record.name);
+    // Cut to the cell first: the capitalisation of the bytes kept is the same either way.
+    name.assign(record.name.substr(0, kNameWidth));
     bulletin::CapitaliseNameInPlace(name);
-    name.resize(kNameWidth, ' ');  // cut or padded to the cell
+    name.resize(kNameWidth, ' ');  // padded to the cell
 
     if (built && record.points == shapePoints && number.size() == numberWidth) {
       std::memcpy(shape.text.data() + kNumberAt, number.data(), number.size());
@@ -91,9 +92,8 @@ struct PlayerLines {
     } else {
       BuildShape(record.points);
     }
-    line.text = shape.text;
-    line.runs = shape.runs;
-    line.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
+    shape.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
+    return shape;
   }
 
   void BuildShape(float points) {
@@ -104,12 +104,16 @@ struct PlayerLines {
 
     shape.Clear();
     shape.Put(kBox.margin).Put(box::kVertical).In(kRanking).Put(number).Put("  ");
+    shape.Varies(shape.runs.size() - 1);
     shape.In(kOutline).Put(box::kThinVertical).In(kPlayerName).Put(' ');
     nameAt = shape.text.size();
-    shape.Name(name).In(kOutline).Put(box::kThinVertical);
+    shape.Name(name);
+    shape.Varies(shape.runs.size() - 2);  // the run after the name's follows it
+    shape.In(kOutline).Put(box::kThinVertical);
     shape.In(kPoints).Put(pointsCell).In(kOutline).Put(box::kThinVertical);
     shape.In(kMilitaryRank).Put("  ").Put(shell::FitText(title, kTitleWidth));
     shape.In(kOutline).Put(box::kVertical);
+    shape.shape = ++shapes;
     built = true;
     shapePoints = points;
     numberWidth = number.size();
@@ -122,6 +126,7 @@ struct PlayerLines {
   std::string number, name, pointsCell, title;
   Line shape;
   std::size_t nameAt = 0, numberWidth = 0;
+  std::uint32_t shapes = 0;
   bool built = false;
   float shapePoints = 0;
 };
@@ -156,13 +161,8 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
     platform::InputFile winners = openWinners();
     ReadWinners(
         winners, job.pointsThreshold,
-        [&](const WinnerRecord& record) {
-          players.Build(line, record);
-          sink(line);
-        },
-        job.top);
+        [&](const WinnerRecord& record) { sink(players.Build(record)); }, job.top);
   });
-  line.Clear();
 
   Rule(line, box::kDoubleThinUp);
   put();
@@ -183,22 +183,6 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   }
 }
 
-namespace {
-
-// From this size of the winners file on, the bulletin is built once and its flavours are
-// written side by side on threads of their own: each has megabytes to write, and a small file
-// is done before a thread would start.
-constexpr std::uintmax_t kSideBySideBytes = 64 << 10;
-
-bool Large(const platform::Drives& drives, const std::string& winners) {
-  std::error_code error;
-  const std::uintmax_t size =
-      std::filesystem::file_size(platform::HostPath(drives, winners), error);
-  return !error && size >= kSideBySideBytes;
-}
-
-}  // namespace
-
 void OpenRankingProgressDisplay(screen::Screen& screen) {
   // Headless (cron, a maintenance event) it draws into the grid only.
   screen::StartScreen(screen);
@@ -217,13 +201,39 @@ void CloseRankingProgressDisplay(screen::Screen& screen) {
   screen::RemoveWindow(screen);
 }
 
+namespace {
+
+// From this size on the bulletin is built once and its flavours written side by side: three
+// readings and buildings of a large file cost more than the threads, while for a small one the
+// reading is done before a thread would start.
+constexpr std::uintmax_t kSideBySideBytes = 64 << 10;
+
+bool Large(const platform::Drives& drives, const std::string& winners) {
+  std::error_code error;
+  const std::uintmax_t size =
+      std::filesystem::file_size(platform::HostPath(drives, winners), error);
+  return !error && size >= kSideBySideBytes;
+}
+
+// Nothing at all at the name: a directory, a FIFO or a dangling link there is no missing file but
+// an error, told when the passes would read it.
+bool NothingAt(const platform::Drives& drives, const std::string& name) {
+  try {
+    return !platform::RegularFileOrNothing(drives, name);
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installation) {
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
     platform::Warning(shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
   } else if (const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
-             !platform::FileExists(job.drives, winners)) {
+             NothingAt(job.drives, winners)) {
     // The job skips its passes without one; the sysop still learns that nothing was written.
     platform::Warning(Printable(platform::ShownPath(platform::HostPath(job.drives, winners))) +
                       ": not found (in the game directory of KOL-VANE.CFG line 4): no ranking "
@@ -242,7 +252,11 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   // WINNERS.VRN is read anew for each.
   bulletin::RunPasses(
       job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, colours,
-      Large(job.drives, winners), [&] { return platform::FileExists(job.drives, winners); },
+      Large(job.drives, winners),
+      [&] {
+        return NamedBy(shell::GameDirectorySource,
+                       [&] { return platform::RegularFileOrNothing(job.drives, winners); });
+      },
       [&](const bulletin::LineSink& put) {
         BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
       });

@@ -1,10 +1,32 @@
 #include "shell/commandline.h"
 
+#include <cstdio>
+
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "shell/options.h"
 #include "shell/program.h"
 
 namespace kv::shell {
+namespace {
+
+// A character the code page lacks would become "?" in the DOS line, and "-?" is the console
+// help: a word that cannot be held as it was typed is refused before the line is built.
+void RequireCp437Word(const std::string& word) {
+  const platform::LackedCharacter lacked = platform::FirstCharacterCp437Lacks(word);
+  if (lacked.bytes.empty()) return;
+  char code[16];
+  if (lacked.code < 0) {
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(lacked.bytes[0]));
+    throw UsageError{"'" + Printable(word) + "': the byte " + code +
+                     " is no UTF-8 character; the switches and their file names are DOS text"};
+  }
+  std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(lacked.code));
+  throw UsageError{"'" + Printable(word) + "': code page 437 has no '" + Printable(lacked.bytes) +
+                   "' (" + code + "); the switches and their file names are DOS text"};
+}
+
+}  // namespace
 
 std::string CommandTail(int argc, const char* const* argv) {
   std::vector<std::string> arguments;
@@ -15,6 +37,7 @@ std::string CommandTail(int argc, const char* const* argv) {
 std::string CommandTail(const std::vector<std::string>& arguments) {
   std::string tail;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
+    RequireCp437Word(arguments[i]);
     if (i > 0) tail += ' ';
     tail += arguments[i];
   }

@@ -52,8 +52,9 @@ struct Installation {
   // short file is reported where it always was; for -C, by the configuration program before
   // the settings, and edited there.
   ColourTable colourTable;
-  // Read by the entry before a job, after the VRN.CFG check: the file's lines from 1 to the
-  // last the run's jobs use; GameConfigValue names them.
+  // VRN.CFG's lines from 1 to the last the run's jobs use; GameConfigValue names them. Read by
+  // the entry before the ranking job, after the VRN.CFG check; without the ranking job, by the
+  // active-games job once its progress display is up.
   std::vector<std::string> gameConfig;
 };
 

@@ -1,5 +1,7 @@
 #include "viewer/pager.h"
 
+#include <algorithm>
+
 #include "platform/grid.h"
 
 namespace kv::viewer {
@@ -21,20 +23,26 @@ void Scroll(Pager& pager, ViewSource& source, int rows) {
 }
 
 std::string StatusText(const Pager& pager) {
-  // A long name keeps its end, where the file's own name is.
-  constexpr std::size_t kTitleRoom = 30;
-  std::string title = pager.title;
-  if (title.size() > kTitleRoom) title = "..." + title.substr(title.size() - (kTitleRoom - 3));
-  std::string text = " " + title + "  ";
   const long long last = pager.firstRow + static_cast<long long>(pager.shown.size()) - 1;
+  std::string rest = "  ";
   if (pager.shown.empty()) {
-    text += "(empty)";
+    rest += "(empty)";
   } else {
-    text += "rows " + std::to_string(pager.firstRow) + "-" + std::to_string(last);
+    rest += "rows " + std::to_string(pager.firstRow) + "-" + std::to_string(last);
   }
-  text += pager.more ? "  Space: next page  Enter: next row  q: quit"
+  rest += pager.more ? "  Space: next page  Enter: next row  q: quit"
                      : "  (end)  Space, Enter or q: quit";
-  return text;
+  // The keys always fit the row; a long name gives way, keeping its end, where the file's own
+  // name is.
+  constexpr std::size_t kTitleRoom = 30;
+  const std::size_t columns = platform::kScreenColumns;
+  const std::size_t room =
+      std::min(kTitleRoom, columns > rest.size() + 1 ? columns - rest.size() - 1 : 0);
+  std::string title = pager.title;
+  if (title.size() > room) {
+    title = room > 3 ? "..." + title.substr(title.size() - (room - 3)) : title.substr(0, 0);
+  }
+  return " " + title + rest;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -14,17 +16,29 @@ constexpr unsigned char kRule = 0xC4;        // ─
 // PC colour numbers to the ANSI colour digit.
 constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
+// What a glyph or a colour change is written as, made once: every cell of the file passes
+// here. A piece is copied whole, the bytes past its length written over by the next.
+template <std::size_t kBytes>
+struct Piece {
+  std::uint8_t length = 0;
+  std::array<char, kBytes> bytes{};
+};
+
+template <std::size_t kBytes, typename Append>
+std::array<Piece<kBytes>, 256> PiecesOf(Append append) {
+  std::array<Piece<kBytes>, 256> pieces;
+  for (int i = 0; i < 256; ++i) {
+    std::string text;
+    append(text, static_cast<unsigned char>(i));
+    pieces[i].length = static_cast<std::uint8_t>(text.size());
+    text.copy(pieces[i].bytes.data(), text.size());
+  }
+  return pieces;
+}
+
 void AppendGlyph(std::string& out, unsigned char ch) {
-  // Made once: every cell of the file passes here.
-  static const std::array<std::string, 256> kGlyphs = [] {
-    std::array<std::string, 256> glyphs;
-    for (int code = 0; code < 256; ++code) {
-      const char byte = static_cast<char>(code);
-      glyphs[code] = platform::Cp437ToUtf8(std::string_view(&byte, 1));
-    }
-    return glyphs;
-  }();
-  out += kGlyphs[ch];
+  const char byte = static_cast<char>(ch);
+  out += platform::Cp437ToUtf8(std::string_view(&byte, 1));
 }
 
 void AppendSgr(std::string& out, unsigned char attr) {
@@ -36,6 +50,24 @@ void AppendSgr(std::string& out, unsigned char attr) {
   out += ";4";
   out += kAnsiDigit[(attr >> 4) & 0x07];
   out += 'm';
+}
+
+using Glyph = Piece<4>;  // UTF-8 of the BMP: three bytes at most
+using Sgr = Piece<16>;   // ESC "[0;1;5;37;47m"
+
+const std::array<Glyph, 256>& Glyphs() {
+  static const auto pieces = PiecesOf<4>(AppendGlyph);
+  return pieces;
+}
+const std::array<Sgr, 256>& Sgrs() {
+  static const auto pieces = PiecesOf<16>(AppendSgr);
+  return pieces;
+}
+
+template <std::size_t kBytes>
+inline char* Write(char* to, const Piece<kBytes>& piece) {
+  std::memcpy(to, piece.bytes.data(), kBytes);
+  return to + piece.length;
 }
 
 }  // namespace
@@ -67,25 +99,48 @@ void AppendRows(std::vector<Row>& rows, const colour::ShownLine& line) {
   } while (start < cells.size());
 }
 
-std::string TerminalRowText(const Row& row) {
-  std::string out;
+void AppendTerminalRowText(std::string& out, const Row& row) {
+  static constexpr std::string_view kReset = "\x1b[0m";
+  const auto& glyphs = Glyphs();
+  const auto& sgrs = Sgrs();
+  const std::size_t used = out.size();
+  out.resize(used + row.size() * (sizeof(Glyph::bytes) + sizeof(Sgr::bytes)) + kReset.size() + 1);
+  char* to = out.data() + used;
   int shownAttr = -1;
   for (const colour::ShownCell& cell : row) {
     if (cell.attr != shownAttr) {
-      AppendSgr(out, cell.attr);
+      to = Write(to, sgrs[cell.attr]);
       shownAttr = cell.attr;
     }
-    AppendGlyph(out, cell.ch);
+    to = Write(to, glyphs[cell.ch]);
   }
-  if (shownAttr >= 0) out += "\x1b[0m";
-  out += '\n';
+  if (shownAttr >= 0) {
+    std::memcpy(to, kReset.data(), kReset.size());
+    to += kReset.size();
+  }
+  *to++ = '\n';
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+void AppendPlainRowText(std::string& out, const Row& row) {
+  const auto& glyphs = Glyphs();
+  const std::size_t used = out.size();
+  out.resize(used + row.size() * sizeof(Glyph::bytes) + 1);
+  char* to = out.data() + used;
+  for (const colour::ShownCell& cell : row) to = Write(to, glyphs[cell.ch]);
+  *to++ = '\n';
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+std::string TerminalRowText(const Row& row) {
+  std::string out;
+  AppendTerminalRowText(out, row);
   return out;
 }
 
 std::string PlainRowText(const Row& row) {
   std::string out;
-  for (const colour::ShownCell& cell : row) AppendGlyph(out, cell.ch);
-  out += '\n';
+  AppendPlainRowText(out, row);
   return out;
 }
 
@@ -93,13 +148,22 @@ ViewSource::ViewSource(platform::InputFile file, const colour::CodeSet* codeSet)
     : file_(std::move(file)), reader_{codeSet} {}
 
 bool ViewSource::Next(Row& row) {
-  if (next_ == pending_.size()) {
-    pending_.clear();
+  if (!rowsLeft_) {
+    if (!file_.ReadLine(text_, platform::InputFile::LineEnds::Cr)) return false;
+    colour::ReadShownLine(reader_, text_, line_);
     next_ = 0;
-    if (!file_.ReadLine(line_, platform::InputFile::LineEnds::Cr)) return false;
-    AppendRows(pending_, colour::ReadShownLine(reader_, line_));
   }
-  row = std::move(pending_[next_++]);
+  if (line_.pause) {
+    row = PauseMarkerRow();
+    rowsLeft_ = false;
+    return true;
+  }
+  // The cells 80 at a time; an empty line is one empty row.
+  const std::size_t end = std::min(line_.cells.size(), next_ + kViewColumns);
+  row.assign(line_.cells.begin() + static_cast<std::ptrdiff_t>(next_),
+             line_.cells.begin() + static_cast<std::ptrdiff_t>(end));
+  next_ = end;
+  rowsLeft_ = next_ < line_.cells.size();
   return true;
 }
 

@@ -29,6 +29,9 @@ void AppendRows(std::vector<Row>& rows, const colour::ShownLine& line);
 std::string TerminalRowText(const Row& row);
 // The glyphs alone in UTF-8 and a line feed.
 std::string PlainRowText(const Row& row);
+// The same, appended to `out`.
+void AppendTerminalRowText(std::string& out, const Row& row);
+void AppendPlainRowText(std::string& out, const Row& row);
 
 // The rows of a bulletin file, read as they are needed: a file of any length is shown in
 // bounded memory.
@@ -37,13 +40,16 @@ class ViewSource {
   ViewSource(platform::InputFile file, const colour::CodeSet* codeSet);
   // The next row; false after the last.
   bool Next(Row& row);
+  // What a read does while the file has no data yet (InputFile::WaitWith).
+  void WaitWith(platform::InputFile::ReadWait wait) { file_.WaitWith(std::move(wait)); }
 
  private:
   platform::InputFile file_;
   colour::CodeReader reader_;
-  std::vector<Row> pending_;
+  std::string text_;
+  colour::ShownLine line_;  // the line read last, its rows handed out from cell next_ on
   std::size_t next_ = 0;
-  std::string line_;
+  bool rowsLeft_ = false;
 };
 
 }  // namespace kv::viewer

@@ -1,5 +1,7 @@
 #include "viewer/viewer.h"
 
+#include <poll.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -23,13 +25,39 @@ bool WriteOut(const std::string& text, platform::StandardOutput& output) {
   return false;
 }
 
+// The sysop left the viewer while it waited for the file's data.
+struct LeftWhileWaiting {};
+
+// While a FIFO has nothing to read, the keys that end the viewer still end it.
+void WaitForDataOrQuit(screen::Screen& screen, int fd) {
+  constexpr int kDataPollMilliseconds = 20;
+  constexpr int kKeyPollMilliseconds = 30;
+  screen::PresentScreen(screen);
+  for (;;) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, kDataPollMilliseconds) > 0) return;
+    if (!screen::WaitForKey(screen, kKeyPollMilliseconds)) continue;
+    const std::string key = screen::ReadKey(screen);
+    if (key == "q" || key == "Q" || key == "\x1b") throw LeftWhileWaiting{};
+  }
+}
+
 }  // namespace
 
 const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
   if (request.codeSet != nullptr) return request.codeSet;
   if (!shell::ConfigFileExists(request.drives)) return nullptr;
-  const shell::Settings settings = shell::ReadSettings(request.drives, false);
-  return colour::CodeSetOfNumber(bulletin::CodeSetNumber(settings.entry[shell::kCodeSet]));
+  // Line 6 is all the viewer needs: a file cut short after it still names the code set.
+  constexpr int kCodeSetLine = shell::kCodeSet + 1;
+  platform::InputFile file = shell::OpenConfigFile(request.drives, false);
+  std::string line;
+  for (int read = 0; read < kCodeSetLine; ++read) {
+    if (!file.ReadLine(line)) {
+      throw DataError{file.Name(), "fewer than " + std::to_string(kCodeSetLine) + " lines"};
+    }
+  }
+  file.Close();
+  return colour::CodeSetOfNumber(bulletin::CodeSetNumber(line));
 }
 
 void RunViewer(screen::Screen& screen, const ViewRequest& request,
@@ -37,16 +65,34 @@ void RunViewer(screen::Screen& screen, const ViewRequest& request,
   const colour::CodeSet* codeSet = ViewerCodeSet(request);
   // Only --view names the file shown.
   NamedBy("--view", [&] {
-    ViewSource source(platform::OpenForReading(request.drives, request.file, false), codeSet);
+    ViewSource source(platform::OpenWaiting(request.drives, request.file), codeSet);
     if (!request.plain && screen::StartScreen(screen)) {
-      RunPager(screen, source, request.title.empty() ? request.file : request.title);
+      source.WaitWith([&screen](int fd) { WaitForDataOrQuit(screen, fd); });
+      try {
+        RunPager(screen, source, request.title.empty() ? request.file : request.title);
+      } catch (const LeftWhileWaiting&) {
+        // Nothing more to show: the file's end was not waited for.
+      }
       screen::StopScreen(screen);
       return;
     }
+    // The rows go out a block at a time, as a pipe takes them best.
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::string block;
+    block.reserve(kBlock * 2);
     Row row;
     while (source.Next(row)) {
-      if (!WriteOut(request.plain ? PlainRowText(row) : TerminalRowText(row), output)) return;
+      if (request.plain) {
+        AppendPlainRowText(block, row);
+      } else {
+        AppendTerminalRowText(block, row);
+      }
+      if (block.size() >= kBlock) {
+        if (!WriteOut(block, output)) return;
+        block.clear();
+      }
     }
+    if (!block.empty() && !WriteOut(block, output)) return;
     platform::FlushStandardOutput(output);
   });
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "colour/ansi.h"
@@ -139,6 +141,65 @@ TEST_F(EncoderTest, SwitchesOfTheEncodedColoursAndOfAnotherCodeSet) {
   const Switches none = CodedSwitches(nullptr, colours);
   for (const std::string& code : none.element) EXPECT_EQ(code, "");
   for (const std::string& code : none.highlight) EXPECT_EQ(code, "");
+}
+
+// A line of one shape is written from what was written for the one before; every flavour
+// writes it as it writes the same line without a shape. The varying runs' new texts may be
+// longer once written (a Maximus "[" is "[["), be shown in one flavour only, and the shape may
+// change and come back.
+TEST_F(EncoderTest, LinesOfOneShapeAreWrittenAsWithout) {
+  struct Varying {
+    std::string number, name;
+  };
+  const Varying texts[] = {{"  1", "PAT MORGAN  "},
+                           {"  2", "[[x@\x1b[5m[ "},
+                           {"  3", "            "},
+                           {"%12", "\x8E[\x99[@@\x01\x7F[[["}};
+  // The shape of a player line: own text, a varying number (in shape 2 shown in colour only),
+  // a name, a run shown in plain only that tells the shape.
+  const auto build = [](Line& line, const Varying& v, std::uint32_t shape) {
+    line.Clear();
+    line.Put(" |").In(Element(6), shape == 2 ? Shown::kInColour : Shown::kAlways).Put(v.number);
+    line.Varies(line.runs.size() - 1);
+    line.In(Element(0)).Put("|").In(Element(7)).Put(' ').Name(v.name);
+    line.Varies(line.runs.size() - 2);
+    line.In(Element(0)).Put("|").In(Fixed(Highlight::kGreen)).Put(" 2650 ");
+    line.In(Keep(), Shown::kInPlain).Put("p" + std::to_string(shape));
+    line.In(Element(9), Shown::kInColour).Put("rank");
+    line.shape = shape;
+  };
+  const colour::EncodedColours colours = Markers(colour::kMaximus);
+  const colour::CodeSet* maximus = colour::CodeSetOfNumber(colour::kMaximus);
+  const colour::CodeSet* wildcat = colour::CodeSetOfNumber(colour::kWildcat);
+  struct Flavoured {
+    const char* name;
+    std::function<std::unique_ptr<Encoder>()> make;
+  };
+  const Flavoured encoders[] = {
+      {"ascii", [] { return AsciiEncoder(); }},
+      {"ansi", [&] { return AnsiEncoder(AnsiSwitches(colours)); }},
+      {"maximus", [&] { return CodedEncoder(maximus, CodedSwitches(maximus, colours)); }},
+      {"wildcat", [&] { return CodedEncoder(wildcat, CodedSwitches(wildcat, colours)); }},
+  };
+  // Shapes in turn: 1 1 1 1 2 2 1 1 ..., each line with other texts.
+  const std::uint32_t shapes[] = {1, 1, 1, 1, 2, 2, 1, 1, 3, 1};
+  for (const Flavoured& flavour : encoders) {
+    SCOPED_TRACE(flavour.name);
+    const std::unique_ptr<Encoder> shaped = flavour.make();
+    const std::unique_ptr<Encoder> plain = flavour.make();
+    Line line;
+    std::string withShapes, without;
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+      build(line, texts[(i * 3) % std::size(texts)], shapes[i]);
+      shaped->Put(line, withShapes);
+      line.shape = 0;
+      plain->Put(line, without);
+    }
+    EXPECT_EQ(withShapes, without);
+    // The name's brackets are written the code set's way.
+    const bool doubled = without.find("[[[[x") != std::string::npos;
+    EXPECT_EQ(doubled, flavour.name == std::string("maximus"));
+  }
 }
 
 TEST(CodeSets, TableByNumberAndByKey) {

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "bulletin/encoder.h"
 #include "colour/ansi.h"
 #include "colour/colour_loading.h"
+#include "shell/config_file.h"
 #include "shell/program.h"
 
 namespace kv::bulletin {
@@ -147,6 +153,62 @@ TEST_F(HtmlEncoderTest, TheAnsiLinesAsCellsOfThePage) {
   out.clear();
   html->End(out);
   EXPECT_EQ(out, HtmlPageEnd());
+}
+
+// The page is written from the line's runs; it shows what reading the ANSI bulletin's own
+// bytes back shows, line after line, in random colour tables, in hand-edited values that
+// select nothing or more than a colour, and where the text itself holds an escape.
+TEST(HtmlEncoderRuns, SameCellsAsTheAnsiBytesReadBack) {
+  const auto lines = [] {
+    std::vector<Line> made;
+    for (int pair = 0; pair < kColourPairs; ++pair) {
+      Line line;
+      line.Put("-").In(Element(pair)).Put("A<&").In(Fixed(static_cast<Highlight>(pair % 4)));
+      line.Put("r").In(Element((pair * 7) % kColourPairs)).Name("N\x1b[5m@\x01\xFE");
+      line.In(Keep(), Shown::kInPlain).Put("plain").In(Element(pair), Shown::kInColour).Put("c");
+      line.In(Element((pair + 3) % kColourPairs));
+      made.push_back(line);
+    }
+    Line escaped;
+    escaped.Put("own \x1b[1;31mtext").In(Element(2)).Put("x\x1b[");
+    made.push_back(escaped);
+    made.emplace_back();  // an empty line
+    return made;
+  }();
+  // Random colours, blinking ones among them (a fixed seed: the same tables everywhere).
+  std::mt19937 random(26);
+  const auto randomTable = [&random] {
+    std::vector<std::string> table;
+    for (int value = 0; value < 50; ++value) {
+      table.push_back(" " + std::to_string(random() % (value % 2 == 0 ? 32 : 8)));
+    }
+    return table;
+  };
+  std::vector<std::vector<std::string>> tables;
+  for (int t = 0; t < 6; ++t) tables.push_back(randomTable());
+  std::vector<std::string> edited = randomTable();
+  for (std::size_t i = 0; i < edited.size(); i += 3) {
+    edited[i] = std::vector<std::string>{"", "x", " 99", "-1", "17", "7.5"}[i % 6];
+  }
+  tables.push_back(edited);
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    SCOPED_TRACE("table " + std::to_string(t));
+    shell::ColourTable table;
+    std::copy(tables[t].begin(), tables[t].end(), table.begin());
+    const colour::EncodedColours colours = colour::EncodeColours(
+        table, 0, t % 2 == 0 ? colour::Bulletin::kRanking : colour::Bulletin::kInfo);
+    const std::unique_ptr<Encoder> html = HtmlEncoder("T", colours);
+    const std::unique_ptr<Encoder> ansi = AnsiEncoder(AnsiSwitches(colours));
+    colour::CodeReader screen;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string page, bytes, expected;
+      html->Put(lines[i], page);
+      ansi->Put(lines[i], bytes);
+      bytes.resize(bytes.size() - 2);
+      AppendHtmlLine(expected, colour::ReadShownLine(screen, bytes));
+      EXPECT_EQ(page, expected) << "line " << i;
+    }
+  }
 }
 
 TEST_F(HtmlEncoderTest, EncoderForTheWebPage) {

@@ -295,7 +295,9 @@ TEST(JsonDocuments, ActiveGamesAsTheBulletinShowsThem) {
   dir.InstallSample();
   const RunResult run = RunBoard(dir, {"-I", "--json-info=info.json"});
   ASSERT_EQ(run.status, 0) << run.err;
-  if (HaveValidator()) EXPECT_EQ(Invalid("info", dir.File("info.json")), "");
+  if (HaveValidator()) {
+    EXPECT_EQ(Invalid("info", dir.File("info.json")), "");
+  }
   const std::string document = dir.File("info.json");
   const std::vector<std::string> types = Field(document, "['games']", "type");
   ASSERT_GE(types.size(), 2u);

@@ -8,6 +8,7 @@
 
 #include "bulletin/encoder.h"
 #include "colour/colour_loading.h"
+#include "platform/cp437.h"
 #include "shell/program.h"
 
 namespace kv::bulletin {
@@ -49,6 +50,26 @@ TEST(CapitaliseName, EmptyPartsStayEmpty) {
   };
   for (const CapitaliseCase& c : cases) {
     EXPECT_EQ(CapitaliseName(c.name), c.expected) << "[" << c.name << "]";
+  }
+}
+
+// Long parts are lowered several bytes at a time where they are plain ASCII: every byte at
+// every place of a long part comes out as the code page's case tables say.
+TEST(CapitaliseName, EveryByteAtEveryPlaceOfALongPart) {
+  for (int code = 0; code < 256; ++code) {
+    const char byte = static_cast<char>(code);
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string name = "AB CDEFGHIJKLMNOPQRSTUVWXYZ";
+      name[3 + at] = byte;
+      std::string expected = name;
+      const std::size_t blank = expected.find(' ');
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto c = static_cast<unsigned char>(expected[i]);
+        const bool first = i == 0 || i == blank + 1;
+        expected[i] = static_cast<char>(first ? platform::UpperCase(c) : platform::LowerCase(c));
+      }
+      EXPECT_EQ(CapitaliseName(name), expected) << code << " at " << at;
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // The ranking job on a winners file of a megabyte and more, whose flavours are written side by
-// side: the same bytes as one after another, and on every failure the same files left behind:
-// the flavours before the failing one complete, the failing one and those after it as they
-// were.
+// side: the same bytes as on a small file, and on every failure the same files left
+// behind: the flavours before the failing one complete, the failing one and those after it as
+// they were.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,7 +71,7 @@ std::vector<std::string> Bytes(const ScratchDir& dir) {
 }
 
 // Players below the sample's threshold of 50 points are read and left out: with a megabyte of
-// them after the sample's winners, the bulletins are the sample's, written side by side.
+// them after the sample's winners, the bulletins are the sample's.
 TEST(RankingSideBySide, SameBytesAsOneAfterAnother) {
   ScratchDir small;
   Install(small, ReadBytes(std::string(KV_SOURCE_DIR) + "/samples/GAME/WINNERS.VRN"));

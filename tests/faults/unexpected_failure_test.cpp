@@ -1,5 +1,6 @@
-// A failure main has no status of its own for: a thread the system will not start, as under a
-// process limit, on a winners file large enough that the flavours are written side by side.
+// Under a process limit that refuses every new thread, on a winners file of a megabyte, whose
+// flavours are written side by side on threads of their own: the job writes them one after
+// another instead, and the run writes every bulletin as it always does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,25 +20,24 @@ std::string ManyRecords() {
   return text;
 }
 
-TEST(UnexpectedFailure, OneLineStatusSeventyAndNothingHalfWritten) {
+TEST(UnexpectedFailure, NoNewThreadMeansOneAfterAnother) {
   ScratchDir dir;
   dir.InstallSample();
   WriteBytes(dir.File("GAME/WINNERS.VRN"), ManyRecords());
   const std::vector<std::string> bulletins = {"RANKING.ANS", "RANKING.BBS", "RANKING.TXT"};
-  for (const std::string& name : bulletins) WriteBytes(dir.File(name), "yesterday\r\n");
-
   FaultPlan plan;
-  plan.noThreads = true;
   plan.fakeTime = "2026-06-21 13:45:00";
+  ASSERT_EQ(RunWithFaults(KV_BINARY, dir.Path(), {"-R"}, plan).status, 0);
+  std::vector<std::string> complete;
+  for (const std::string& name : bulletins) complete.push_back(ReadBytes(dir.File(name)));
+
+  for (const std::string& name : bulletins) WriteBytes(dir.File(name), "yesterday\r\n");
+  plan.noThreads = true;
   const RunResult run = RunWithFaults(KV_BINARY, dir.Path(), {"-R"}, plan);
-  EXPECT_EQ(run.status, 70);
-  // One line, the program's name first, and no word of std::terminate.
-  ASSERT_FALSE(run.err.empty());
-  EXPECT_EQ(run.err.rfind("kol-vane: ", 0), 0u) << run.err;
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-  EXPECT_EQ(run.err.find("terminate"), std::string::npos) << run.err;
-  for (const std::string& name : bulletins) {
-    EXPECT_EQ(ReadBytes(dir.File(name)), "yesterday\r\n") << name;
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (std::size_t i = 0; i < bulletins.size(); ++i) {
+    EXPECT_TRUE(ReadBytes(dir.File(bulletins[i])) == complete[i]) << bulletins[i];
   }
   EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
 }

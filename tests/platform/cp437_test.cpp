@@ -47,6 +47,28 @@ TEST(Cp437, Utf8Conversions) {
   EXPECT_EQ(Cp437ToUtf8("\x11"), "\xE2\x97\x84");
 }
 
+TEST(Cp437, FirstCharacterTheCodePageLacks) {
+  struct Case {
+    const char* text;
+    const char* bytes;
+    long code;
+  } cases[] = {
+      {"-Ar\xC3\xA4nk.txt", "", -1},  // all in the code page
+      {"", "", -1},
+      {"new-\xE2\x82\xAC.txt \xF0\x9F\x98\x80", "\xE2\x82\xAC", 0x20AC},  // the first one
+      {"x\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", 0x1F600},
+      {"a\xC2\x85", "\xC2\x85", 0x85},    // a C1 control
+      {"a\xFF\xE2\x82\xAC", "\xFF", -1},  // a malformed byte comes first
+      {"\xE2\x82", "\xE2", -1},           // cut short
+      {"\xC0\x80", "\xC0", -1},           // overlong
+  };
+  for (const Case& c : cases) {
+    const LackedCharacter lacked = FirstCharacterCp437Lacks(c.text);
+    EXPECT_EQ(lacked.bytes, c.bytes) << c.text;
+    EXPECT_EQ(lacked.code, c.code) << c.text;
+  }
+}
+
 TEST(Cp437, CasePairs) {
   EXPECT_EQ(UpperCaseText("abc xyz \x84\x94\x81\x82\xA4\x86\x87 \xA0"),
             "ABC XYZ \x8E\x99\x9A\x90\xA5\x8F\x80 \xA0");  // a-acute has no pair here

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -110,6 +111,29 @@ TEST_F(DriveTest, MappedDriveIsItsDirectoryWithNamesLookedUpIgnoringCase) {
   EXPECT_EQ(ReadAllLines("C:\\bbs\\VRN.CFG", drives_), "[x]");
 }
 
+// On DOS nothing is above a drive's root: ".." there is the root itself. A name without a drive
+// is left to the host, from the current directory.
+TEST_F(DriveTest, DotsStopAtTheDrivesTopDirectory) {
+  mkdir(dir_.File("c").c_str(), 0755);
+  mkdir(dir_.File("c/Bbs").c_str(), 0755);
+  MapDrive(drives_, 'C', dir_.File("c"));
+  const std::string c = dir_.File("c");
+  struct Case {
+    const char* name;
+    std::string host;
+  } cases[] = {
+      {"C:\\..\\..\\ESCAPED.TXT", c + "/ESCAPED.TXT"},
+      {"C:..\\OUT2.TXT", c + "/OUT2.TXT"},
+      {"C:\\..", c},
+      {"C:\\bbs\\..\\..\\bbs\\.\\X", c + "/Bbs/X"},
+      {"C:\\BBS\\NEW\\..\\RANK.TXT", c + "/Bbs/RANK.TXT"},
+      {"C:\\.\\BBS", c + "/Bbs"},
+      {"..\\..\\X", "../../X"},
+      {"GAME\\..\\X", "GAME/../X"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(HostPath(drives_, k.name), k.host) << k.name;
+}
+
 TEST_F(DriveTest, NameOnAnUnmappedDriveNamesNoFile) {
   MapDrive(drives_, 'C', dir_.Path());
   // Made where the relative form of the name would land, so nothing can find it by accident.
@@ -162,6 +186,77 @@ TEST(WhyNotFound, NamesTheFileOrTheDirectoryInTheWay) {
     EXPECT_EQ(failure.reason, c.reason) << c.name;
     EXPECT_FALSE(failure.permission) << c.name;
   }
+}
+
+// A file a job must read is either there as a regular file or not there at all; whatever else
+// stands at its name is an error naming it, not a missing file.
+TEST(RegularFileOrNothing, AnythingElseAtTheNameIsAFileError) {
+  ScratchDir dir;
+  mkdir(dir.File("game").c_str(), 0755);
+  WriteBytes(dir.File("game/Winners.Vrn"), "10,A\r\n");
+  mkdir(dir.File("game/dir.vrn").c_str(), 0755);
+  mkfifo(dir.File("game/fifo.vrn").c_str(), 0644);
+  symlink("nowhere", dir.File("game/dangling.vrn").c_str());
+  symlink("Winners.Vrn", dir.File("game/link.vrn").c_str());
+  const std::string d = dir.Path();
+  struct Case {
+    std::string name;
+    bool regular;
+    std::string error;  // empty: no error
+  } cases[] = {
+      {d + "\\GAME\\WINNERS.VRN", true, ""},
+      {d + "\\game\\LINK.VRN", true, ""},
+      {d + "\\game\\NONE.VRN", false, ""},
+      {d + "\\NOGAME\\WINNERS.VRN", false, ""},
+      {d + "\\game\\Winners.Vrn\\X", false, ""},
+      {d + "\\game\\DIR.VRN", false, d + "/game/dir.vrn: is a directory, not a regular file"},
+      {d + "\\game\\FIFO.VRN", false, d + "/game/fifo.vrn: is a FIFO, not a regular file"},
+      {d + "\\game\\DANGLING.VRN", false,
+       d + "/game/dangling.vrn: is a symbolic link that leads to no file (No such file or "
+           "directory)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      EXPECT_EQ(RegularFileOrNothing(Drives{}, c.name), c.regular) << c.name;
+      EXPECT_EQ(c.error, "") << c.name;
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.file + ": " + error.message, c.error) << c.name;
+    }
+  }
+}
+
+// A FIFO is opened without waiting for its writer, and each read that would wait goes through
+// the file's ReadWait, which may give up.
+TEST(OpenWaiting, AFifoWaitsInItsReadWait) {
+  ScratchDir dir;
+  const std::string fifo = dir.File("view.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  InputFile file = OpenWaiting(Drives{}, fifo);
+  int waits = 0;
+  file.WaitWith([&](int) {
+    // The writer comes while the reader waits, writes a line and goes.
+    if (++waits > 1) return;
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "row 1\r\n", 7), 7);
+    close(writer);
+  });
+  std::string line;
+  EXPECT_TRUE(file.ReadLine(line));
+  EXPECT_EQ(line, "row 1");
+  EXPECT_FALSE(file.ReadLine(line));
+  EXPECT_EQ(waits, 1);
+
+  struct GaveUp {};
+  InputFile waiting = OpenWaiting(Drives{}, fifo);
+  waiting.WaitWith([](int) { throw GaveUp{}; });
+  EXPECT_THROW(waiting.ReadLine(line), GaveUp);
+
+  // A regular file reads as OpenForReading's would, never waiting.
+  WriteBytes(dir.File("plain.txt"), "a\r\nb");
+  InputFile plain = OpenWaiting(Drives{}, dir.File("plain.txt"));
+  plain.WaitWith([](int) { throw GaveUp{}; });
+  EXPECT_EQ(LinesOf(std::move(plain)), "[a][b]");
 }
 
 TEST(InputFile, LinesEndAtCrAndCtrlZEndsTheFile) {

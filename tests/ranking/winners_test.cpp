@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/values.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "shell/conventions.h"
 #include "support/process.h"
 
 namespace kv::ranking {
@@ -71,6 +73,80 @@ TEST(ReadWinners, BrokenFilesAreDataErrors) {
 }
 
 // By name: WINNERS.VRN in the game directory, found in any case, and named as found.
+// The records of a winners file read value by value, the way every form of it is read.
+std::vector<std::string> ListedByValues(const std::string& winners, float threshold) {
+  platform::InputFile file = platform::ReadingBytes(winners, "WINNERS.VRN");
+  std::vector<std::string> listed;
+  std::string points, name;
+  long long number = 0;
+  do {
+    ++number;
+    if (!bulletin::ReadValue(file, points) || !bulletin::ReadValue(file, name)) {
+      listed.emplace_back("broken");
+      break;
+    }
+    const auto value = static_cast<float>(shell::LenientNumber(points));
+    if (value >= threshold) listed.push_back(Record(WinnerRecord{number, name, value}));
+  } while (!file.AtEnd());
+  return listed;
+}
+
+// The same through ReadWinners, a broken file's end as the reference notes it.
+std::vector<std::string> ListedOrBroken(const std::string& winners, float threshold) {
+  platform::InputFile file = platform::ReadingBytes(winners, "WINNERS.VRN");
+  std::vector<std::string> listed;
+  try {
+    ReadWinners(file, threshold, [&](const WinnerRecord& r) { listed.push_back(Record(r)); });
+  } catch (const DataError&) {
+    listed.emplace_back("broken");
+  }
+  return listed;
+}
+
+// Records as the game writes them are read in place; every other form goes through the value
+// reader. Either way each record is the same, also where a record crosses the end of what is
+// read ahead.
+TEST(ReadWinners, RecordsOfEveryFormReadAsValueByValue) {
+  const std::vector<std::string> records = {
+      "500,PAT MORGAN\r\n",
+      "500,\"MORGAN, PAT\"\r\n",
+      "+12,A\r\n",
+      "-3,B\r\n",
+      "2.5,C\r\n",
+      "1234567890123456,D\r\n",
+      "7 points,E\r\n",
+      " 40,F\r\n",
+      "\"60\",G\r\n",
+      "70, H\r\n",
+      "80,\"I\" x\r\n",
+      "90,J\r\n\n",
+      "91,K\r",
+      "92,L\n",
+      "93,M\tN\r\n",
+      "94,\"O\r\nP\"\r\n",
+      "95,Q,96,R\r\n",
+      ",S\r\n",
+      "97,\r\n",
+      "98,\"\"\r\n",
+      "abc,T\r\n",
+      "99,\x8E\x99\x9A\r\n",
+      "100,\"U\",\r\n",
+      "101,V W X Y Z\r\n",
+  };
+  for (const std::string& record : records) {
+    SCOPED_TRACE(record);
+    const std::string file = "1,FIRST\r\n" + record + "1,LAST\r\n";
+    EXPECT_EQ(ListedOrBroken(file, -100), ListedByValues(file, -100));
+  }
+  // All of them again and again, so that each meets the end of the read-ahead somewhere.
+  std::string many;
+  for (int i = 0; i < 24000; ++i) many += records[static_cast<std::size_t>(i * 7) % records.size()];
+  ASSERT_GT(many.size(), 3u * 64 * 1024);
+  const std::vector<std::string> listed = ListedOrBroken(many, -100);
+  EXPECT_GT(listed.size(), 24000u);
+  EXPECT_TRUE(listed == ListedByValues(many, -100));
+}
+
 TEST(ReadWinners, OpensTheWinnersFileOfTheGameDirectory) {
   testing::ScratchDir dir;
   testing::WriteBytes(dir.File("Winners.Vrn"), "500,A\r\n50,B\r\n");

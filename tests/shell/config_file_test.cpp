@@ -77,7 +77,9 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   const std::string before = ReadBytes("KOL-VANE.CFG");
   ASSERT_EQ(0, chmod(dir_.Path().c_str(), 0555));
   // The file is the unprivileged user's own: only the directory stands in the way.
-  if (geteuid() == 0) ASSERT_EQ(0, chown("KOL-VANE.CFG", 65534, 65534));
+  if (geteuid() == 0) {
+    ASSERT_EQ(0, chown("KOL-VANE.CFG", 65534, 65534));
+  }
   pid_t child = fork();
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);

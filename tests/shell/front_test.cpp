@@ -1,6 +1,7 @@
 // The Linux front through the real binary: the long options beside the DOS switches, the DOS
 // drives, and the messages that name what went wrong when the sysop runs it headless.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -285,6 +286,123 @@ std::vector<FrontCase> FrontCases() {
        "",
        "kol-vane: @/nowhere: No such file or directory (given with --drive=C=@/nowhere)\n",
        kSample},
+      // ---- a drive's top directory is as far up as a name on it goes ----
+      {"a bulletin named above its drive's top directory",
+       [](const ScratchDir& dir) { std::filesystem::create_directories(dir.File("dos/c")); },
+       {"--drive=C=@/dos/c", "-R", "-AC:\\..\\..\\ESCAPED.TXT"},
+       0,
+       "",
+       "",
+       With(kSample, {"RANKING.ANS", "RANKING.BBS"}),
+       "board",
+       {},
+       false,
+       "dos/c/ESCAPED.TXT"},
+      {"a bulletin named above the drive's top directory without a backslash",
+       [](const ScratchDir& dir) { std::filesystem::create_directories(dir.File("dos/c/x")); },
+       {"--drive=C=@/dos/c", "-R", "-AC:X\\..\\..\\OUT2.TXT"},
+       0,
+       "",
+       "",
+       With(kSample, {"RANKING.ANS", "RANKING.BBS"}),
+       "board",
+       {},
+       false,
+       "dos/c/OUT2.TXT"},
+      {"a game directory named through the drive's top directory",
+       [](const ScratchDir& dir) {
+         CopyGame(dir.File("dos/c/bbs/Tvrn"));
+         SetBoardLine(dir, 4, "C:\\..\\..\\BBS\\.\\TVRN");
+       },
+       {"--drive=C=@/dos/c", "-R", "-I"},
+       0,
+       "",
+       "",
+       With(kSample, kBulletins),
+       "board",
+       {},
+       true},
+      // ---- words the code page cannot hold ----
+      {"a file name with a character code page 437 lacks",
+       nullptr,
+       {"-R", "-Anew-\u20AC.txt"},
+       64,
+       "",
+       "kol-vane: '-Anew-\u20AC.txt': code page 437 has no '\u20AC' (U+20AC); the switches and "
+       "their file names are DOS text\n",
+       kSample},
+      {"such a character in a later word",
+       nullptr,
+       {"-R", "-Ar\u20AC.txt", "-I"},
+       64,
+       "",
+       "kol-vane: '-Ar\u20AC.txt': code page 437 has no '\u20AC' (U+20AC); the switches and "
+       "their file names are DOS text\n",
+       kSample},
+      {"a byte that is no UTF-8 character",
+       nullptr,
+       {"-R", "-Ar\xFF.txt"},
+       64,
+       "",
+       "kol-vane: '-Ar\xFF.txt': the byte 0xFF is no UTF-8 character; the switches and their "
+       "file names are DOS text\n",
+       kSample},
+      {"a C1 control in a word is shown escaped",
+       nullptr,
+       {"-R",
+        "-Ar\xC2\x9B"
+        "2J.txt"},
+       64,
+       "",
+       "kol-vane: '-Ar<U+009B>2J.txt': code page 437 has no '<U+009B>' (U+009B); the switches "
+       "and their file names are DOS text\n",
+       kSample},
+      // ---- one mapping per drive ----
+      {"one drive mapped twice",
+       [](const ScratchDir& dir) {
+         std::filesystem::create_directories(dir.File("dos/c"));
+         std::filesystem::create_directories(dir.File("dos/d"));
+       },
+       {"--drive=C=@/dos/c", "--drive", "c=@/dos/d", "-R"},
+       64,
+       "",
+       "kol-vane: --drive=c=@/dos/d: drive C: is mapped already (--drive=C=@/dos/c); map each "
+       "drive once\n",
+       kSample},
+      // ---- what stands where WINNERS.VRN should be ----
+      {"a directory named WINNERS.VRN",
+       [](const ScratchDir& dir) {
+         std::filesystem::remove(dir.File("board/GAME/WINNERS.VRN"));
+         std::filesystem::create_directory(dir.File("board/GAME/winners.vrn"));
+       },
+       {"-R", "-I"},
+       74,
+       "",
+       "kol-vane: @/board/GAME/winners.vrn: is a directory, not a regular file (from KOL-VANE.CFG "
+       "line 4)\n",
+       kSample},
+      {"a FIFO named WINNERS.VRN, for the active-games job",
+       [](const ScratchDir& dir) {
+         std::filesystem::remove(dir.File("board/GAME/WINNERS.VRN"));
+         mkfifo(dir.File("board/GAME/WINNERS.VRN").c_str(), 0644);
+       },
+       {"-I"},
+       74,
+       "",
+       "kol-vane: @/board/GAME/WINNERS.VRN: is a FIFO, not a regular file (from KOL-VANE.CFG line "
+       "4)\n",
+       kSample},
+      {"a link named WINNERS.VRN that leads nowhere",
+       [](const ScratchDir& dir) {
+         std::filesystem::remove(dir.File("board/GAME/WINNERS.VRN"));
+         std::filesystem::create_symlink("OLD/WINNERS.VRN", dir.File("board/GAME/WINNERS.VRN"));
+       },
+       {"-R"},
+       74,
+       "",
+       "kol-vane: @/board/GAME/WINNERS.VRN: is a symbolic link that leads to no file (No such file "
+       "or directory) (from KOL-VANE.CFG line 4)\n",
+       kSample},
       // ---- messages that name the cause ----
       {"no KOL-VANE.CFG",
        [](const ScratchDir& dir) { std::filesystem::remove(dir.File("board/KOL-VANE.CFG")); },
@@ -443,6 +561,71 @@ TEST(Front, GameDirectoryThatMayNotBeSearchedIsAPermissionError) {
                          dir.Path() + "/GAME/VRN.CFG) (from KOL-VANE.CFG line 4)\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dir.Entries(), kSample);
+}
+
+// A link in a sticky directory that anyone may write (a shared PUB of mode 1777) is followed
+// only when it belongs to the run's user or to the directory's owner, as the kernel's
+// protected_symlinks rule has it: a link another user planted there does not lead root's
+// bulletin over a file of root's. Every other link is followed as before.
+TEST(Front, LinkPlantedInASharedStickyDirectoryIsNotFollowed) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "runs as root: only root may make a link another user's, and root is the "
+                    "one such a link endangers";
+  }
+  const std::vector<std::string> reference = ReferenceBulletins();
+  constexpr uid_t kNobody = 65534;
+  std::string nobodyName = "uid 65534";
+  if (const passwd* entry = getpwuid(kNobody)) {
+    nobodyName = std::string(entry->pw_name) + " (uid 65534)";
+  }
+  struct Case {
+    const char* name;
+    mode_t directoryMode;
+    uid_t directoryOwner;
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a sticky directory anyone may write", 01777, 0, kNobody, false},
+      {"the run's own link there", 01777, 0, 0, true},
+      {"a link of the directory's owner", 01777, kNobody, kNobody, true},
+      {"another user's link where the directory is not sticky", 0777, 0, kNobody, true},
+      {"another user's link in a sticky directory only its owner may write", 01755, 0, kNobody,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.InstallSample();
+    ASSERT_EQ(mkdir(dir.File("vault").c_str(), 0700), 0);
+    WriteBytes(dir.File("vault/s"), "secret\n");
+    chmod(dir.File("vault/s").c_str(), 0600);
+    ASSERT_EQ(mkdir(dir.File("PUB").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(dir.File("PUB").c_str(), c.directoryMode), 0);
+    ASSERT_EQ(chown(dir.File("PUB").c_str(), c.directoryOwner, c.directoryOwner), 0);
+    const std::string link = dir.File("PUB/RANKING.TXT");
+    ASSERT_EQ(symlink(dir.File("vault/s").c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    RunOptions options;
+    options.fakeTime = kTime;
+    const RunResult run = RunKolVane(dir.Path(), {"-R", "-APUB\\RANKING.TXT"}, options);
+
+    struct stat info {};
+    EXPECT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    if (c.followed) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(ReadBytes(dir.File("vault/s")), reference[5]);
+    } else {
+      EXPECT_EQ(run.status, 74);
+      EXPECT_EQ(run.err, "kol-vane: " + dir.File("PUB/RANKING.TXT") +
+                             ": is a symbolic link owned by " + nobodyName +
+                             " in a sticky directory that anyone may write: not followed (from "
+                             "-A)\n");
+      EXPECT_EQ(ReadBytes(dir.File("vault/s")), "secret\n");
+      EXPECT_EQ(EntriesOf(dir.File("PUB")), Names{"RANKING.TXT"});
+      EXPECT_EQ(EntriesOf(dir.File("vault")), Names{"s"});
+    }
+  }
 }
 
 }  // namespace

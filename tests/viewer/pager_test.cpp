@@ -103,6 +103,33 @@ TEST_F(PagerTest, LongNamesKeepTheirEnd) {
   EXPECT_EQ(Status().rfind(" ..." + name.substr(name.size() - 27) + "  rows 1-1", 0), 0u);
 }
 
+// The keys always fit the status row: the name gives way, down to its end only.
+TEST_F(PagerTest, LongNamesNeverPushTheKeysOffTheRow) {
+  const std::string more = "  rows 1-24  Space: next page  Enter: next row  q: quit";
+  const std::string end = "  rows 1-3  (end)  Space, Enter or q: quit";
+  struct Case {
+    std::size_t length;
+    int rows;
+    std::size_t kept;  // characters of the name's end shown after "..."; 0: the whole name
+    std::string keys;
+  } cases[] = {
+      {24, 60, 0, more},                    // exactly the room left by the keys
+      {25, 60, 21, more},                   // one more, and "..." takes the place of four
+      {60, 60, 21, more}, {30, 3, 0, end},  // fewer keys: the 30 characters a name is given at most
+      {60, 3, 27, end},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.length - 12, 'd') + "\\RANKING.ANS";
+    ViewSource source = Source(c.rows);
+    Pager pager = StartPager(source, name);
+    DrawPager(screen_, pager);
+    const std::string shown = c.kept == 0 ? name : "..." + name.substr(name.size() - c.kept);
+    const std::string expected = " " + shown + c.keys;
+    ASSERT_LE(expected.size(), 80u);
+    EXPECT_EQ(Status(), expected + std::string(80 - expected.size(), ' ')) << c.length;
+  }
+}
+
 TEST_F(PagerTest, RunPagerReadsKeysUntilTheEnd) {
   ViewSource source = Source(30);
   testing::QueueKeys(keys_, " q");

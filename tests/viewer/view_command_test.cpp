@@ -1,11 +1,16 @@
 // kol-vane --view through the real binary: on a terminal (tmux at 80 x 25), through a pipe, as
 // plain text, and as a second check of the writers: every flavour and code set of the sample's
 // bulletins shows cell for cell what the ANSI bulletin shows.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/bulletin_runs.h"
@@ -173,6 +178,18 @@ TEST(ViewCommand, CodeSetOfTheConfigurationFile) {
   EXPECT_EQ(asPipe[0].substr(0, 8), " @08@\xe2\x95\x94") << asPipe[0];
   EXPECT_EQ(asPipe.back(), "@PAUSE@");
 
+  // Line 6 is all the viewer reads: a file that ends after it still names the code set.
+  const std::vector<std::string> lines = SplitCrLfLines(ReadBytes(dir.File("KOL-VANE.CFG")));
+  WriteBytes(dir.File("KOL-VANE.CFG"), CrLfLines({lines.begin(), lines.begin() + 6}));
+  ShownRows fromSixLines = Viewed(dir, {"--view", "RANKING.BBS"});
+  fromSixLines.pop_back();
+  EXPECT_EQ(FirstDifference(fromSixLines, ansi), "");
+  WriteBytes(dir.File("KOL-VANE.CFG"), CrLfLines({lines.begin(), lines.begin() + 5}));
+  const RunResult cut = RunBoard(dir, {"--view", "RANKING.BBS"});
+  EXPECT_EQ(cut.status, 65);
+  EXPECT_EQ(cut.err, "kol-vane: " + dir.Path() + "/KOL-VANE.CFG: fewer than 6 lines\n");
+  EXPECT_EQ(cut.out, "");
+
   std::filesystem::remove(dir.File("KOL-VANE.CFG"));
   const std::vector<std::string> none = RowTexts(Viewed(dir, {"--view", "RANKING.BBS"}));
   EXPECT_EQ(none.back(), "@PAUSE@");
@@ -296,6 +313,32 @@ TEST(ViewCommand, EnterAndSpaceEndAtTheLastPage) {
     tmux.SendKeys({key});
     ASSERT_TRUE(tmux.WaitForExit()) << key;
     EXPECT_EQ(tmux.ExitStatus(), 0);
+  }
+}
+
+// A FIFO may keep the viewer waiting for its data; the keys that end the viewer still end it,
+// whether a writer holds the FIFO open or none has come yet.
+TEST(ViewCommand, QuitsWhileAFifoHasNoData) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  for (const bool writer : {false, true}) {
+    SCOPED_TRACE(writer ? "a writer that writes nothing" : "no writer");
+    ScratchDir dir;
+    dir.InstallSample();
+    const std::string fifo = dir.File("LIVE.ANS");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // Open for reading and writing, the test holds a writer's end without waiting for a reader.
+    const int held = writer ? open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    TmuxSession tmux(dir.Path(), {"--view", "LIVE.ANS"});
+    // The pager has the screen (the alternate screen is on) while the file gives nothing.
+    for (int tries = 0; tries < 100 && tmux.PaneFormat("#{alternate_on}") != "1"; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "1");
+    tmux.SendKeys({"q"});
+    EXPECT_TRUE(tmux.WaitForExit(std::chrono::seconds(5)));
+    EXPECT_EQ(tmux.ExitStatus(), 0);
+    EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
+    if (held >= 0) close(held);
   }
 }
 

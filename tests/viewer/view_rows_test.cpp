@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "colour/bbs_codes.h"
+#include "platform/files.h"
 #include "support/process.h"
 #include "support/tmux.h"
 
@@ -42,6 +44,34 @@ TEST(ViewRows, LinesWiderThanTheScreenCarryOn) {
     EXPECT_EQ(widths, c.rows) << c.length;
     EXPECT_EQ(joined, line.cells) << c.length;
   }
+}
+
+// A file's rows as ViewSource hands them out, one row at a time into the same row, are the
+// rows of its lines one after another: long lines carried on, empty lines and pause lines.
+TEST(ViewRows, SourceHandsOutTheRowsOfEveryLine) {
+  const colour::CodeSet* wildcat = colour::CodeSetOfNumber(colour::kWildcat);
+  std::string bytes;
+  std::vector<std::string> lines;
+  for (std::size_t length : {0, 1, 79, 80, 81, 0, 160, 161, 3}) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    if (length == 3) text = "@1E@" + text;
+    lines.push_back(text);
+  }
+  lines.insert(lines.begin() + 4, std::string(wildcat->pauseLine));
+  lines.emplace_back(wildcat->pauseLine);
+  for (const std::string& line : lines) bytes += line + "\r\n";
+
+  std::vector<Row> expected;
+  colour::CodeReader reader{wildcat};
+  for (const std::string& line : lines) AppendRows(expected, colour::ReadShownLine(reader, line));
+  ViewSource source(platform::ReadingBytes(bytes, "X.BBS"), wildcat);
+  std::vector<Row> rows;
+  Row row = {{'z', 0x07}};  // what the row held is replaced
+  while (source.Next(row)) rows.push_back(row);
+  EXPECT_EQ(rows.size(), 15u);
+  EXPECT_TRUE(rows == expected);
+  EXPECT_FALSE(source.Next(row));
 }
 
 TEST(ViewRows, PauseLineIsADimMarker) {
