@@ -910,7 +910,7 @@ struct OutputFile::State {
     }
   }
 
-  void Usable() {
+  void Usable() const {
     if (fd < 0 || finished) throw Error("the file is no longer open for writing");
   }
 
