@@ -47,7 +47,9 @@ void Output::Flush() {
 }
 
 void Output::Finish() {
-  encoder_->End(pending_);
+  encoder_->EndInPieces(pending_, [this] {
+    if (pending_.size() >= kChunk) Flush();
+  });
   Flush();
   file_.Finish();
 }
