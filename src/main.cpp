@@ -12,17 +12,6 @@
 #include "shell/commandline.h"
 #include "shell/options.h"
 
-namespace {
-
-void Report(const std::string& file, const std::string& message) {
-  // The file layer reports host paths (UTF-8) and the system's error texts; one line, whatever
-  // bytes the name holds.
-  kv::platform::WriteDiagnostic(kv::platform::Severity::Error,
-                                "kol-vane: " + kv::Printable(file) + ": " + kv::Printable(message));
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   kv::platform::InstallSignalHandlers();
   int status = kv::kExitOk;
@@ -41,10 +30,12 @@ int main(int argc, char** argv) {
   } catch (const kv::ProgramEnd& end) {
     status = end.status;
   } catch (const kv::FileError& error) {
-    Report(error.file, error.message);
+    // The file layer reports host paths (UTF-8) and the system's error texts; one line, whatever
+    // bytes the name holds.
+    kv::platform::WriteDiagnostic(kv::platform::Severity::Error, kv::platform::FileReport(error));
     status = kv::kExitIo;
   } catch (const kv::DataError& error) {
-    Report(error.file, error.message);
+    kv::platform::WriteDiagnostic(kv::platform::Severity::Error, kv::platform::FileReport(error));
     status = kv::kExitData;
   } catch (const std::bad_alloc&) {
     kv::platform::WriteDiagnostic(kv::platform::Severity::Error, "kol-vane: out of memory");

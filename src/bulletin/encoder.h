@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,12 @@ class Encoder {
   virtual void Put(const Line& line, std::string& out) = 0;
   // What the output holds after its last line: the pause line of a code set.
   virtual void End(std::string& out) { (void)out; }
+  // The same for an end that may be long (a web page's tables): `flush` hands what `out` holds
+  // to the file, so the end need not be held whole.
+  virtual void EndInPieces(std::string& out, const std::function<void()>& flush) {
+    (void)flush;
+    End(out);
+  }
 };
 
 // The text only: runs shown in colour only are left out, names made safe.

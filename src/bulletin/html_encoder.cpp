@@ -25,7 +25,17 @@ class HtmlOutput final : public Encoder {
     GatherHtmlData(data_, line);
     if (!PutFromRuns(line, out)) PutFromAnsi(line, out);
   }
-  void End(std::string& out) override { out += HtmlPageEnd(HtmlDataSection(data_, title_)); }
+  void End(std::string& out) override {
+    EndInPieces(out, [] {});
+  }
+  void EndInPieces(std::string& out, const std::function<void()>& flush) override {
+    out += kHtmlPaintedEnd;
+    HtmlDataSection(data_, title_, [&out, &flush](std::string_view piece) {
+      out += piece;
+      flush();
+    });
+    out += kHtmlDocumentEnd;
+  }
 
  private:
   static constexpr std::size_t kSwitches = LineWriter::kKeepIndex + 1;

@@ -174,9 +174,9 @@ void AppendHtmlLine(std::string& out, const std::vector<colour::ShownCell>& cell
 }
 
 std::string HtmlPageEnd(std::string_view data) {
-  std::string end = "</pre>\n";
+  std::string end(kHtmlPaintedEnd);
   end += data;
-  end += "</body>\n</html>\n";
+  end += kHtmlDocumentEnd;
   return end;
 }
 
@@ -199,8 +199,7 @@ void AppendCells(std::string& out, const std::vector<std::string>& cells, std::s
 
 void CloseTable(HtmlData& data) {
   if (!data.open) return;
-  std::string& out = data.tables;
-  out += "<table>\n<caption>";
+  std::string out = "<table>\n<caption>";
   AppendEscapedCp437(out, data.caption);
   for (const std::string& note : data.notes) {
     out += ". ";
@@ -208,11 +207,13 @@ void CloseTable(HtmlData& data) {
   }
   out += "</caption>\n";
   if (!data.header.empty()) out += "<thead>" + data.header + "</thead>\n";
-  out += "<tbody>\n" + data.rows + "</tbody>\n</table>\n";
+  out += "<tbody>\n";
+  data.tables.Append(out);
+  data.rows.Drain([&data](std::string_view piece) { data.tables.Append(piece); });
+  data.tables.Append("</tbody>\n</table>\n");
   data.open = false;
   data.group = false;
   data.caption.clear();
-  data.rows.clear();
   data.notes.clear();
 }
 
@@ -237,13 +238,15 @@ void GatherHtmlData(HtmlData& data, const Line& line) {
       return;
     case Data::kRow:
       if (!data.open) OpenTable(data, {});
-      if (data.group) data.rows += "</tbody>\n<tbody>\n";
+      data.row.clear();
+      if (data.group) data.row += "</tbody>\n<tbody>\n";
       data.group = false;
-      AppendCells(data.rows, line.cells, "<td>", "</td>");
+      AppendCells(data.row, line.cells, "<td>", "</td>");
+      data.rows.Append(data.row);
       return;
     case Data::kGroup:
       // A group begins with its first row: a rule after the last row starts none.
-      data.group = data.open && !data.rows.empty();
+      data.group = data.open && !data.rows.Empty();
       return;
     case Data::kNote:
       for (const std::string& cell : line.cells) data.notes.push_back(cell);
@@ -259,16 +262,18 @@ void GatherHtmlData(HtmlData& data, const Line& line) {
   }
 }
 
-std::string HtmlDataSection(HtmlData& data, std::string_view subject) {
+void HtmlDataSection(HtmlData& data, std::string_view subject,
+                     const std::function<void(std::string_view)>& put) {
   CloseTable(data);
-  if (data.tables.empty() && data.updated.empty()) return {};
+  if (data.tables.Empty() && data.updated.empty()) return;
   std::string out = "<div class=\"kv-data\">\n<h1>";
   AppendEscapedHtml(out, subject);
   out += "</h1>\n";
   if (!data.updated.empty()) out += "<p>Bulletin last updated on " + data.updated + "</p>\n";
-  out += data.tables.empty() ? "<p>No games in progress.</p>\n" : data.tables;
-  out += "</div>\n";
-  return out;
+  if (data.tables.Empty()) out += "<p>No games in progress.</p>\n";
+  put(out);
+  data.tables.Drain(put);
+  put("</div>\n");
 }
 
 }  // namespace kv::bulletin

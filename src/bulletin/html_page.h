@@ -7,12 +7,14 @@
 // Content-Security-Policy forbids scripts and every outside resource.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bulletin/line.h"
 #include "colour/code_reader.h"
+#include "platform/scratch.h"
 
 namespace kv::bulletin {
 
@@ -27,25 +29,35 @@ std::string HtmlPageStart(std::string_view title);
 // (foreground), b0-b7 (background) and k (blinking).
 void AppendHtmlLine(std::string& out, const colour::ShownLine& line);
 void AppendHtmlLine(std::string& out, const std::vector<colour::ShownCell>& cells);
+// The end of the painted bulletin, after its last line.
+inline constexpr std::string_view kHtmlPaintedEnd = "</pre>\n";
+// The end of the document, after the data's section (HtmlDataSection).
+inline constexpr std::string_view kHtmlDocumentEnd = "</body>\n</html>\n";
 // The rest of the document after the last line: the end of the painted bulletin, then
-// `data` (HtmlDataSection).
+// `data`.
 std::string HtmlPageEnd(std::string_view data = {});
 
 // The bulletin's data as the page's tables, gathered from the lines' data (Line::data) as they
 // come. The painted bulletin is hidden from screen readers; they, and search engines, read
 // the tables, which are hidden from sight.
+// A board of a million winners has a table as long as its bulletin: the rows are kept on the
+// disk past a megabyte, not in memory.
 struct HtmlData {
-  std::string updated;        // the <time> element, when an update line came
-  std::string header;         // the column titles' row
-  std::string tables;         // the finished tables
-  bool open = false;          // a table is being gathered
-  bool group = false;         // the next row starts a group of its own
-  std::string caption, rows;  // the table being gathered
+  std::string updated;            // the <time> element, when an update line came
+  std::string header;             // the column titles' row
+  platform::ScratchBytes tables;  // the finished tables
+  bool open = false;              // a table is being gathered
+  bool group = false;             // the next row starts a group of its own
+  std::string caption;            // the table being gathered: its caption, rows and notes
+  platform::ScratchBytes rows;
   std::vector<std::string> notes;
+  std::string row;  // the row being written
 };
 void GatherHtmlData(HtmlData& data, const Line& line);
-// The data's section of the page (empty when no line had data); `subject` names the whole.
-std::string HtmlDataSection(HtmlData& data, std::string_view subject);
+// The data's section of the page, handed to `put` in pieces (nothing when no line had data);
+// `subject` names the whole. The data holds nothing afterwards.
+void HtmlDataSection(HtmlData& data, std::string_view subject,
+                     const std::function<void(std::string_view)>& put);
 
 // Text for HTML: &, <, > and the quotes as character references.
 void AppendEscapedHtml(std::string& out, std::string_view utf8);

@@ -24,7 +24,7 @@ Output::Output(const platform::Drives& drives, const FlavourFile& file,
                const colour::CodeSet* codeSet, const colour::EncodedColours& colours)
     : flavour_(file.flavour),
       encoder_(EncoderFor(file.flavour, codeSet, colours, file.pageTitle)),
-      file_(drives, file.fileName) {
+      file_(drives, file.fileName, file.source) {
   encoder_->Begin(pending_);
 }
 
@@ -47,7 +47,9 @@ void Output::Flush() {
 }
 
 void Output::Finish() {
-  encoder_->End(pending_);
+  encoder_->EndInPieces(pending_, [this] {
+    if (pending_.size() >= kChunk) Flush();
+  });
   Flush();
   file_.Finish();
 }

@@ -39,7 +39,10 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
                 shell::GamePath(gameDirectory, ranking::WinnersFileName)};
   if (info) {
     // Every game file of the directory, the slots past VRN.CFG's count too: they are the game's.
-    for (int slot : info::GameSlotsPresent(installation.drives, gameDirectory, INT_MAX)) {
+    const std::vector<int> slots = NamedBy(shell::GameDirectorySource, [&] {
+      return info::GameSlotsPresent(installation.drives, gameDirectory, INT_MAX);
+    });
+    for (int slot : slots) {
       files.read.push_back(shell::GamePath(gameDirectory, info::GameFileName(slot)));
     }
   }
@@ -62,7 +65,7 @@ void CheckRunFiles(const platform::Drives& drives, const RunFiles& files) {
   std::vector<std::optional<platform::FileIdentity>> read;
   for (const std::string& name : files.read) read.push_back(platform::IdentityOf(drives, name));
   for (const BulletinFile& bulletin : files.bulletins) {
-    platform::RequireReplaceable(drives, bulletin.name);
+    NamedBy(bulletin.source, [&] { platform::RequireReplaceable(drives, bulletin.name); });
     const std::optional<platform::FileIdentity> written =
         platform::IdentityOf(drives, bulletin.name);
     if (!written) continue;
@@ -73,7 +76,7 @@ void CheckRunFiles(const platform::Drives& drives, const RunFiles& files) {
       // The same name needs saying once; a link or another spelling needs the file it is.
       const bool sameName = std::filesystem::path(path).lexically_normal() ==
                             std::filesystem::path(readPath).lexically_normal();
-      const std::string what = sameName ? bulletin.source : bulletin.source + "; it is " + readPath;
+      const std::string what = sameName ? bulletin.source : bulletin.source + "; it is " + platform::ShownPath(readPath);
       throw FileError{path, "a bulletin may not replace a file the program reads (" + what + ")"};
     }
   }

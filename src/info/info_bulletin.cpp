@@ -74,12 +74,16 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   }
   const int slots =
       SlotCount(shell::GameConfigValue(installation.gameConfig, shell::kGameSlotsLine));
-  const std::vector<int> present = GameSlotsPresent(drives, gameDirectory, slots);
+  const std::string_view named = shell::GameDirectorySource;
+  const std::vector<int> present =
+      NamedBy(named, [&] { return GameSlotsPresent(drives, gameDirectory, slots); });
   // Only the names of players in the games are looked up, so only those are kept of the
   // winners file, however long it is.
-  const WinnerNames players = PlayerNamesOfGames(installation, gameDirectory, present);
-  const WinnerNames winners =
-      LoadWinnerNames(drives, gameDirectory, installation.sharedOpen, &players);
+  const WinnerNames players =
+      NamedBy(named, [&] { return PlayerNamesOfGames(installation, gameDirectory, present); });
+  const WinnerNames winners = NamedBy(named, [&] {
+    return LoadWinnerNames(drives, gameDirectory, installation.sharedOpen, &players);
+  });
 
   installation.colourTable = shell::ReadColourTable(drives, installation.sharedOpen);
   const colour::EncodedColours colours =
@@ -112,8 +116,10 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
     if (!std::binary_search(present.begin(), present.end(), slot)) continue;
     std::optional<ActiveGame> game;
     try {
-      game = ReadGame(drives, gameDirectory, slot, installation.gameVersion, winners,
-                      installation.sharedOpen);
+      game = NamedBy(named, [&] {
+        return ReadGame(drives, gameDirectory, slot, installation.gameVersion, winners,
+                        installation.sharedOpen);
+      });
     } catch (const DataError& error) {
       // One damaged game file should not keep the other games off the bulletin.
       warnings.push_back(Printable(error.file) + ": " + Printable(error.message) + "; game " +
@@ -132,7 +138,7 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   // No bulletin replaces its old file before all of them are complete.
   outputs.Commit();
   if (settings.json.Writes()) {
-    platform::OutputFile document(drives, settings.json.fileName);
+    platform::OutputFile document(drives, settings.json.fileName, settings.json.source);
     document.Write(InfoJsonDocument(json, sysopName, now, installation.gameVersion));
     document.Commit();
   }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kv {
 
@@ -23,10 +24,17 @@ struct ProgramEnd {
 };
 
 // A file could not be opened, read, written or replaced. `file` is the host path (UTF-8),
-// `message` the system's error text; main prints "kol-vane: FILE: MESSAGE" and ends with 74.
+// `message` the system's error text; main prints "kol-vane: FILE: MESSAGE (from SOURCE)", the
+// path made absolute, and ends with 74.
 struct FileError {
   std::string file;
   std::string message;
+  // What gave the run the file's name: "KOL-VANE.CFG line 9", "-A", "--view". Empty where
+  // nothing the sysop set did, or the message says it already.
+  std::string source = {};
+  // `file` is a DOS name as the sysop gave it, not a host path: a drive no directory stands
+  // for has none to show.
+  bool dosName = false;
 };
 
 // A file was read but is shorter than its format or otherwise not usable as data. Reported
@@ -34,7 +42,23 @@ struct FileError {
 struct DataError {
   std::string file;
   std::string message;
+  std::string source = {};
 };
+
+// Runs `body`; a file error escaping it that has no source yet gets `source`. Where a name is
+// made is where its source is known, and the layers below only know the name.
+template <typename Body>
+decltype(auto) NamedBy(std::string_view source, Body&& body) {
+  try {
+    return std::forward<Body>(body)();
+  } catch (FileError& error) {
+    if (error.source.empty()) error.source = source;
+    throw;
+  } catch (DataError& error) {
+    if (error.source.empty()) error.source = source;
+    throw;
+  }
+}
 
 // `text` for a one-line report on a terminal or in a log: control bytes (below 32, and 127)
 // shown as ^@ ... ^_ and ^?, the way a terminal shows them typed. A file name taken from a

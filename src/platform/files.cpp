@@ -327,9 +327,11 @@ void RequireMappedDrive(const Drives& drives, std::string_view dosName) {
   const char letter = UnmappedDrive(drives, dosName);
   if (letter == 0) return;
   const std::string drive{letter, ':'};
-  throw FileError{Cp437ToUtf8(dosName, true), "drive " + drive +
-                                                  " is not mapped to a directory (--drive=" +
-                                                  std::string{letter} + "=DIR maps it)"};
+  throw FileError{Cp437ToUtf8(dosName, true),
+                  "drive " + drive + " is not mapped to a directory (--drive=" +
+                      std::string{letter} + "=DIR maps it)",
+                  {},
+                  true};
 }
 
 std::string EmulatorDriveC() {
@@ -396,6 +398,25 @@ std::string ShownPath(const std::string& hostPath) {
   std::free(current);
   if (!relative.empty()) shown = Join(shown, relative);
   return shown;
+}
+
+namespace {
+
+std::string Report(const std::string& shown, const std::string& message,
+                   const std::string& source) {
+  std::string line = "kol-vane: " + Printable(shown) + ": " + Printable(message);
+  if (!source.empty()) line += " (from " + Printable(source) + ")";
+  return line;
+}
+
+}  // namespace
+
+std::string FileReport(const FileError& error) {
+  return Report(error.dosName ? error.file : ShownPath(error.file), error.message, error.source);
+}
+
+std::string FileReport(const DataError& error) {
+  return Report(ShownPath(error.file), error.message, error.source);
 }
 
 bool FileExists(const Drives& drives, std::string_view dosName) {
@@ -839,6 +860,7 @@ struct Replaced {
 
 struct OutputFile::State {
   std::string target;    // the name as given, looked up: for messages
+  std::string source;    // what gave the name, for messages
   std::string replaced;  // what the rename replaces: the target, or the file a link there leads to
   std::string temp;
   int fd = -1;      // the temporary file, open for writing until Finish()
@@ -862,9 +884,11 @@ struct OutputFile::State {
     temp.clear();
   }
 
+  FileError Error(std::string message) const { return {target, std::move(message), source}; }
+
   [[noreturn]] void Fail(int error) {
     Discard();
-    throw FileError{target, SystemError(error)};
+    throw Error(SystemError(error));
   }
 
   void Flush() {
@@ -891,8 +915,8 @@ struct OutputFile::State {
     }
   }
 
-  void Usable() {
-    if (fd < 0 || finished) throw FileError{target, "the file is no longer open for writing"};
+  void Usable() const {
+    if (fd < 0 || finished) throw Error("the file is no longer open for writing");
   }
 
   // Makes the temporary file, locked and noted for the signal handlers. A run cleaning up at
@@ -912,10 +936,10 @@ struct OutputFile::State {
         if (directory.empty()) directory = ".";
         // The file itself may well be writable: the directory is what refuses, so say so.
         if ((error == EACCES || error == EPERM) && access(directory.c_str(), W_OK) != 0) {
-          throw FileError{target, SystemError(error) + " (the directory " + ShownPath(directory) +
-                                      " may not be written, and the file is replaced from there)"};
+          throw Error(SystemError(error) + " (the directory " + ShownPath(directory) +
+                      " may not be written, and the file is replaced from there)");
         }
-        throw FileError{target, SystemError(error)};
+        throw Error(SystemError(error));
       }
       // Where the system keeps no locks, none is taken; nor can another run then take this
       // file for a stale one.
@@ -932,7 +956,7 @@ struct OutputFile::State {
         return;
       }
       close(made);
-      if (attempt >= 3) throw FileError{target, "its temporary file was removed while it was made"};
+      if (attempt >= 3) throw Error("its temporary file was removed while it was made");
     }
   }
 
@@ -953,8 +977,13 @@ struct OutputFile::State {
   }
 };
 
-OutputFile::OutputFile(const Drives& drives, std::string_view dosName)
+OutputFile::OutputFile(const Drives& drives, std::string_view dosName, std::string source)
     : state_(std::make_unique<State>()) {
+  state_->source = std::move(source);
+  NamedBy(state_->source, [&] { Make(drives, dosName); });
+}
+
+void OutputFile::Make(const Drives& drives, std::string_view dosName) {
   State& s = *state_;
   RequireMappedDrive(drives, dosName);
   s.target = HostPath(drives, dosName);
@@ -1031,7 +1060,7 @@ void OutputFile::Commit() {
     int result = fsync(dirFd);
     int error = errno;
     close(dirFd);
-    if (result != 0 && error != EINVAL) throw FileError{s.target, SystemError(error)};
+    if (result != 0 && error != EINVAL) throw s.Error(SystemError(error));
   }
 }
 

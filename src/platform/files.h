@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/errors.h"
+
 namespace kv::platform {
 
 // DOS drives. A name that starts with a letter and ":" ("C:\BBS\TVRN", "C:RANK.TXT") is on
@@ -68,6 +70,11 @@ std::string HostPath(const Drives& drives, std::string_view dosName);
 // A host path as a message shows it: absolute, so a log's reader knows where it was, whatever
 // the directory the run was started in.
 std::string ShownPath(const std::string& hostPath);
+
+// The one line a run ends with when a file failed: "kol-vane: PATH: MESSAGE (from SOURCE)",
+// the path as ShownPath has it, every byte printable, the source only where one is known.
+std::string FileReport(const FileError& error);
+std::string FileReport(const DataError& error);
 
 // True when a regular file of that name exists (a symbolic link is followed). Directories,
 // FIFOs, devices and sockets do not count, nor does any name on an unmapped drive. "?" and "*" in
@@ -195,7 +202,9 @@ void ReplaceHeld(const Drives& drives, std::string_view dosName, std::string byt
 // that was killed) are removed.
 class OutputFile {
  public:
-  OutputFile(const Drives& drives, std::string_view dosName);
+  // `source` is what gave the name ("-A", "KOL-VANE.CFG line 9"): every FileError of the
+  // file carries it.
+  OutputFile(const Drives& drives, std::string_view dosName, std::string source = {});
   OutputFile(OutputFile&&) noexcept;
   OutputFile& operator=(OutputFile&&) noexcept;
   ~OutputFile();
@@ -212,6 +221,8 @@ class OutputFile {
   struct State;
 
  private:
+  void Make(const Drives& drives, std::string_view dosName);
+
   std::unique_ptr<State> state_;
 };
 

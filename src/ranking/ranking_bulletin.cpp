@@ -19,6 +19,7 @@
 #include "ranking/ranking_json.h"
 #include "ranking/winners.h"
 #include "screen/windows.h"
+#include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
 #include "shell/program.h"
@@ -155,10 +156,13 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   put();
 
   PlayerLines players(job.rankStep);
-  platform::InputFile winners = openWinners();
-  ReadWinners(
-      winners, job.pointsThreshold,
-      [&](const WinnerRecord& record) { sink(players.Build(record)); }, job.top);
+  // A bulletin's own errors name their source already.
+  NamedBy(shell::GameDirectorySource, [&] {
+    platform::InputFile winners = openWinners();
+    ReadWinners(
+        winners, job.pointsThreshold,
+        [&](const WinnerRecord& record) { sink(players.Build(record)); }, job.top);
+  });
 
   Rule(line, box::kDoubleThinUp);
   put();
@@ -249,15 +253,20 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   bulletin::RunPasses(
       job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, colours,
       Large(job.drives, winners),
-      [&] { return platform::RegularFileOrNothing(job.drives, winners); },
+      [&] {
+        return NamedBy(shell::GameDirectorySource,
+                       [&] { return platform::RegularFileOrNothing(job.drives, winners); });
+      },
       [&](const bulletin::LineSink& put) {
         BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
       });
   // After the bulletins, and like them only when there are winners to list.
   if (job.json.Writes() && platform::FileExists(job.drives, winners)) {
-    platform::OutputFile document(job.drives, job.json.fileName);
-    BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, job,
-                     [&] { return OpenWinners(job); });
+    platform::OutputFile document(job.drives, job.json.fileName, job.json.source);
+    NamedBy(shell::GameDirectorySource, [&] {
+      BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, job,
+                       [&] { return OpenWinners(job); });
+    });
     document.Commit();
   }
 

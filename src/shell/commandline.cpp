@@ -15,7 +15,7 @@ namespace {
 void RequireCp437Word(const std::string& word) {
   const platform::LackedCharacter lacked = platform::FirstCharacterCp437Lacks(word);
   if (lacked.bytes.empty()) return;
-  char code[16];
+  char code[24];
   if (lacked.code < 0) {
     std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(lacked.bytes[0]));
     throw UsageError{"'" + Printable(word) + "': the byte " + code +

@@ -27,6 +27,9 @@ enum SettingsEntry : int {
   kInfoCodedName = 11,
 };
 
+// What a file of the game directory owes its place to, in messages.
+inline constexpr const char* GameDirectorySource = "KOL-VANE.CFG line 4";
+
 struct Settings {
   std::array<std::string, 12> entry;  // [1..11]
 };

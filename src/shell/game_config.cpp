@@ -3,6 +3,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "shell/config_file.h"
 #include "shell/program.h"
 
 namespace kv::shell {
@@ -14,8 +15,11 @@ std::string GamePath(std::string_view gameDirectory, std::string_view fileName) 
 }
 
 bool GameConfigExists(const platform::Drives& drives, std::string_view gameDirectory) {
-  return platform::HeldFileExists(drives, GamePath(gameDirectory, GameConfigFileName),
-                                  kPointsResetLine);
+  // Its first look reads it, so a failing read is met here.
+  return NamedBy(GameDirectorySource, [&] {
+    return platform::HeldFileExists(drives, GamePath(gameDirectory, GameConfigFileName),
+                                    kPointsResetLine);
+  });
 }
 
 platform::InputFile OpenGameConfig(const platform::Drives& drives, std::string_view gameDirectory,
@@ -27,8 +31,10 @@ platform::InputFile OpenGameConfig(const platform::Drives& drives, std::string_v
 std::vector<std::string> ReadGameConfig(const platform::Drives& drives,
                                         std::string_view gameDirectory, int count,
                                         bool sharedOpen) {
-  platform::InputFile file = OpenGameConfig(drives, gameDirectory, sharedOpen);
-  return ReadGameConfig(file, count);
+  return NamedBy(GameDirectorySource, [&] {
+    platform::InputFile file = OpenGameConfig(drives, gameDirectory, sharedOpen);
+    return ReadGameConfig(file, count);
+  });
 }
 
 std::vector<std::string> ReadGameConfig(platform::InputFile& file, int count) {
@@ -44,8 +50,10 @@ std::vector<std::string> ReadGameConfig(platform::InputFile& file, int count) {
 
 bool ReadSharedOpenFlag(const platform::Drives& drives, std::string_view gameDirectory) {
   if (!GameConfigExists(drives, gameDirectory)) return false;
-  platform::InputFile file = OpenGameConfig(drives, gameDirectory, false);
-  return ReadSharedOpenFlag(file);
+  return NamedBy(GameDirectorySource, [&] {
+    platform::InputFile file = OpenGameConfig(drives, gameDirectory, false);
+    return ReadSharedOpenFlag(file);
+  });
 }
 
 bool ReadSharedOpenFlag(platform::InputFile& file) {

@@ -32,15 +32,16 @@ void ShowErrorScreen(screen::Screen& screen, const MessageScreenLayout& layout,
 }
 
 // The file was not found. A directory on the way that may not be searched is no missing
-// file: that ends the run as the file error it is, without the screen. Otherwise the line for
-// the screen, naming the file and why.
-std::string LookupCause(const platform::Drives& drives, std::string_view dosName) {
-  const platform::LookupFailure failure = platform::WhyNotFound(drives, dosName);
+// file: that ends the run as the file error it is, without the screen. Otherwise why the file
+// is not there, for the screen's line.
+platform::LookupFailure WhyMissing(const platform::Drives& drives, std::string_view dosName) {
+  platform::LookupFailure failure = platform::WhyNotFound(drives, dosName);
   if (failure.permission) {
-    throw FileError{failure.path,
-                    failure.reason + " (looking for " + platform::HostPath(drives, dosName) + ")"};
+    throw FileError{failure.path, failure.reason + " (looking for " +
+                                      platform::ShownPath(platform::HostPath(drives, dosName)) +
+                                      ")"};
   }
-  return "kol-vane: " + Printable(failure.path) + ": " + failure.reason;
+  return failure;
 }
 
 }  // namespace
@@ -106,7 +107,8 @@ void ShowGameConfigMissing(screen::Screen& screen, const std::string& cause) {
 
 void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives) {
   if (ConfigFileExists(drives)) return;
-  std::string cause = LookupCause(drives, ConfigFileName);
+  const platform::LookupFailure failure = WhyMissing(drives, ConfigFileName);
+  std::string cause = "kol-vane: " + Printable(failure.path) + ": " + failure.reason;
   // Most often the run started elsewhere than the board: where it looked, and how to say where.
   if (std::string_view(cause).ends_with(": not found")) {
     cause += " in " + Printable(platform::ShownPath(".")) +
@@ -120,11 +122,15 @@ void RequireGameConfig(screen::Screen& screen, const platform::Drives& drives,
                        std::string_view gameDirectory) {
   if (GameConfigExists(drives, gameDirectory)) return;
   const std::string path = GamePath(gameDirectory, GameConfigFileName);
-  // A drive the emulator has but this host does not know is no missing file either.
-  platform::RequireMappedDrive(drives, path);
+  const platform::LookupFailure failure = NamedBy(GameDirectorySource, [&] {
+    // A drive the emulator has but this host does not know is no missing file either.
+    platform::RequireMappedDrive(drives, path);
+    return WhyMissing(drives, path);
+  });
   // The game directory is the sysop's line 4: a typo there is the usual cause.
-  ShowGameConfigMissing(screen, LookupCause(drives, path) + " (in the game directory of " +
-                                    std::string(ConfigFileName) + " line 4)");
+  ShowGameConfigMissing(screen, "kol-vane: " + Printable(platform::ShownPath(failure.path)) + ": " +
+                                    failure.reason + " (in the game directory of " +
+                                    GameDirectorySource + ")");
   throw ProgramEnd{kExitNoInput};
 }
 

@@ -60,35 +60,38 @@ const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
 void RunViewer(screen::Screen& screen, const ViewRequest& request,
                platform::StandardOutput& output) {
   const colour::CodeSet* codeSet = ViewerCodeSet(request);
-  ViewSource source(platform::OpenWaiting(request.drives, request.file), codeSet);
-  if (!request.plain && screen::StartScreen(screen)) {
-    source.WaitWith([&screen](int fd) { WaitForDataOrQuit(screen, fd); });
-    try {
-      RunPager(screen, source, request.title.empty() ? request.file : request.title);
-    } catch (const LeftWhileWaiting&) {
-      // Nothing more to show: the file's end was not waited for.
+  // Only --view names the file shown.
+  NamedBy("--view", [&] {
+    ViewSource source(platform::OpenWaiting(request.drives, request.file), codeSet);
+    if (!request.plain && screen::StartScreen(screen)) {
+      source.WaitWith([&screen](int fd) { WaitForDataOrQuit(screen, fd); });
+      try {
+        RunPager(screen, source, request.title.empty() ? request.file : request.title);
+      } catch (const LeftWhileWaiting&) {
+        // Nothing more to show: the file's end was not waited for.
+      }
+      screen::StopScreen(screen);
+      return;
     }
-    screen::StopScreen(screen);
-    return;
-  }
-  // The rows go out a block at a time, as a pipe takes them best.
-  constexpr std::size_t kBlock = 64 * 1024;
-  std::string block;
-  block.reserve(kBlock * 2);
-  Row row;
-  while (source.Next(row)) {
-    if (request.plain) {
-      AppendPlainRowText(block, row);
-    } else {
-      AppendTerminalRowText(block, row);
+    // The rows go out a block at a time, as a pipe takes them best.
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::string block;
+    block.reserve(kBlock * 2);
+    Row row;
+    while (source.Next(row)) {
+      if (request.plain) {
+        AppendPlainRowText(block, row);
+      } else {
+        AppendTerminalRowText(block, row);
+      }
+      if (block.size() >= kBlock) {
+        if (!WriteOut(block, output)) return;
+        block.clear();
+      }
     }
-    if (block.size() >= kBlock) {
-      if (!WriteOut(block, output)) return;
-      block.clear();
-    }
-  }
-  if (!block.empty() && !WriteOut(block, output)) return;
-  platform::FlushStandardOutput(output);
+    if (!block.empty() && !WriteOut(block, output)) return;
+    platform::FlushStandardOutput(output);
+  });
 }
 
 }  // namespace kv::viewer

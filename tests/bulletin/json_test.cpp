@@ -67,6 +67,12 @@ TEST(TopCount, WholeNumbersOfOneOrMore) {
   }
 }
 
+std::string SectionOf(HtmlData& data, std::string_view subject) {
+  std::string section;
+  HtmlDataSection(data, subject, [&section](std::string_view piece) { section += piece; });
+  return section;
+}
+
 // The page's tables from lines' data.
 TEST(HtmlData, TablesFromTheLinesData) {
   HtmlData data;
@@ -78,7 +84,7 @@ TEST(HtmlData, TablesFromTheLinesData) {
   };
   line.Clear();
   GatherHtmlData(data, line);  // a line of no data adds nothing
-  EXPECT_EQ(HtmlDataSection(data, "S"), "");
+  EXPECT_EQ(SectionOf(data, "S"), "");
 
   put(Data::kHeader, {" Rank ", "Name"});
   put(Data::kTable, {"  Team Game 02"});
@@ -88,7 +94,7 @@ TEST(HtmlData, TablesFromTheLinesData) {
   put(Data::kGroup, {});  // a rule after the last row starts no group
   put(Data::kNote, {"Sequential 3 Fortifications    "});
   put(Data::kUpdated, {"2026-06-21T13:45:00+00:00", "06-21-2026 at 1:45 PM "});
-  EXPECT_EQ(HtmlDataSection(data, "Board & co"),
+  EXPECT_EQ(SectionOf(data, "Board & co"),
             "<div class=\"kv-data\">\n<h1>Board &amp; co</h1>\n"
             "<p>Bulletin last updated on <time datetime=\"2026-06-21T13:45:00+00:00\">06-21-2026 "
             "at 1:45 PM</time></p>\n"

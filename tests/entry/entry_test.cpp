@@ -51,7 +51,8 @@ TEST(Entry, ShortConfigurationIsAReadError) {
   WriteBytes(dir.File("KOL-VANE.CFG"), " 22\r\nSysop\r\n");
   RunResult run = RunKolVane(dir.Path(), {});
   EXPECT_EQ(run.status, 65);
-  EXPECT_EQ(run.err, "kol-vane: KOL-VANE.CFG: fewer than 4 lines\n");
+  EXPECT_EQ(run.err,
+            MessageOnHost("kol-vane: " + dir.Path() + "/KOL-VANE.CFG: fewer than 4 lines\n"));
 }
 
 TEST(Entry, NoJobSwitchShowsTheHelp) {
@@ -94,9 +95,18 @@ TEST(Entry, GameConfigIsReadAsFarAsTheRunsJobsUseIt) {
   const std::vector<Case> cases = {
       {16, {"-I"}, 0, ""},
       {34, {"-I"}, 0, ""},
-      {34, {"-R"}, 65, "kol-vane: game/VRN.CFG: fewer than 35 lines\n"},
-      {34, {"-R", "-I"}, 65, "kol-vane: game/VRN.CFG: fewer than 35 lines\n"},
-      {29, {"-I", "-R", "-23"}, 65, "kol-vane: game/VRN.CFG: fewer than 30 lines\n"},
+      {34,
+       {"-R"},
+       65,
+       "kol-vane: @/game/VRN.CFG: fewer than 35 lines (from KOL-VANE.CFG line 4)\n"},
+      {34,
+       {"-R", "-I"},
+       65,
+       "kol-vane: @/game/VRN.CFG: fewer than 35 lines (from KOL-VANE.CFG line 4)\n"},
+      {29,
+       {"-I", "-R", "-23"},
+       65,
+       "kol-vane: @/game/VRN.CFG: fewer than 30 lines (from KOL-VANE.CFG line 4)\n"},
       // This game has no winners file yet.
       {30,
        {"-I", "-R", "-23"},
@@ -119,9 +129,9 @@ TEST(Entry, GameConfigIsReadAsFarAsTheRunsJobsUseIt) {
     const RunResult run = RunKolVane(dir.Path(), c.args);
     const std::string label = std::to_string(c.lines) + " lines, " + c.args[0];
     EXPECT_EQ(run.status, c.status) << label;
-    std::string err = HostSeparators(c.err);
+    std::string err = c.err;
     if (err.find('@') != std::string::npos) err.replace(err.find('@'), 1, dir.Path());
-    EXPECT_EQ(run.err, err) << label;
+    EXPECT_EQ(MessageOnHost(run.err), MessageOnHost(err)) << label;
     // The active games write their bulletin exactly when the run gets to them.
     if (c.args[0] == "-I") {
       EXPECT_EQ(c.status == 0, PathExists(dir.File("I.TXT"))) << label;
@@ -133,7 +143,7 @@ TEST(Entry, GameConfigIsReadAsFarAsTheRunsJobsUseIt) {
 // check the run makes before: a file that ends inside the table is reported only once those
 // have passed, after the ranking job's warning, after the active games' winners file.
 TEST(Entry, ColourTableIsReadWhenEachJobStartsItsBulletins) {
-  const std::string shortTable = "kol-vane: KOL-VANE.CFG: fewer than 62 lines\n";
+  const std::string shortTable = "kol-vane: @/KOL-VANE.CFG: fewer than 62 lines\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -163,7 +173,7 @@ TEST(Entry, ColourTableIsReadWhenEachJobStartsItsBulletins) {
        true,
        "",
        65,
-       "kol-vane: game/WINNERS.VRN: holds no record\n"},
+       "kol-vane: @/game/WINNERS.VRN: holds no record (from KOL-VANE.CFG line 4)\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -183,7 +193,9 @@ TEST(Entry, ColourTableIsReadWhenEachJobStartsItsBulletins) {
     if (c.status == 66) {
       EXPECT_NE(run.err.find("Your VRN.CFG File could not be found."), std::string::npos) << c.what;
     } else {
-      EXPECT_EQ(run.err, HostSeparators(c.err)) << c.what;
+      std::string err = c.err;
+      if (err.find('@') != std::string::npos) err.replace(err.find('@'), 1, dir.Path());
+      EXPECT_EQ(MessageOnHost(run.err), MessageOnHost(err)) << c.what;
     }
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"KOL-VANE.CFG", "game"})) << c.what;
   }

@@ -40,68 +40,68 @@ TEST(RunFiles, ABulletinNamingAFileTheRunReadsEndsTheRunBeforeAnyIsWritten) {
        {"-R", "-A.\\GAME\\WINNERS.VRN"},
        0,
        "",
-       "kol-vane: ./GAME/WINNERS.VRN: a bulletin may not replace a file the program reads (-A)"},
+       "kol-vane: @/GAME/WINNERS.VRN: a bulletin may not replace a file the program reads (-A)"},
       {"the winners file in lower case",
        {"-R", "-a.\\game\\winners.vrn"},
        0,
        "",
-       "kol-vane: ./GAME/WINNERS.VRN: a bulletin may not replace a file the program reads (-A)"},
+       "kol-vane: @/GAME/WINNERS.VRN: a bulletin may not replace a file the program reads (-A)"},
       {"VRN.CFG by -N",
        {"-R", "-N.\\game\\vrn.cfg"},
        0,
        "",
-       "kol-vane: ./GAME/VRN.CFG: a bulletin may not replace a file the program reads (-N)"},
+       "kol-vane: @/GAME/VRN.CFG: a bulletin may not replace a file the program reads (-N)"},
       {"KOL-VANE.CFG by -K",
        {"-R", "-Kkol-vane.cfg"},
        0,
        "",
-       "kol-vane: KOL-VANE.CFG: a bulletin may not replace a file the program reads (-K)"},
+       "kol-vane: @/KOL-VANE.CFG: a bulletin may not replace a file the program reads (-K)"},
       {"KOL-VANE.CFG by -S",
        {"-I", "-SKOL-VANE.CFG"},
        0,
        "",
-       "kol-vane: KOL-VANE.CFG: a bulletin may not replace a file the program reads (-S)"},
+       "kol-vane: @/KOL-VANE.CFG: a bulletin may not replace a file the program reads (-S)"},
       {"a game file by -Z",
        {"-I", "-Z.\\GAME\\VRN02.DAT"},
        0,
        "",
-       "kol-vane: ./GAME/vrn02.dat: a bulletin may not replace a file the program reads (-Z)"},
+       "kol-vane: @/GAME/vrn02.dat: a bulletin may not replace a file the program reads (-Z)"},
       {"a game file in KOL-VANE.CFG, the ranking first",
        {"-R", "-I"},
        12,
        ".\\GAME\\VRN04.DAT",
-       "kol-vane: ./GAME/Vrn04.Dat: a bulletin may not replace a file the program reads "
+       "kol-vane: @/GAME/Vrn04.Dat: a bulletin may not replace a file the program reads "
        "(KOL-VANE.CFG line 12)"},
       {"the winners file in KOL-VANE.CFG for the active games",
        {"-R", "-I"},
        8,
        "GAME\\WINNERS.VRN",
-       "kol-vane: GAME/WINNERS.VRN: a bulletin may not replace a file the program reads "
+       "kol-vane: @/GAME/WINNERS.VRN: a bulletin may not replace a file the program reads "
        "(KOL-VANE.CFG line 8)"},
       {"a symbolic link to a game file",
        {"-R", "-I", "-LLINK.TXT"},
        0,
        "",
-       "kol-vane: LINK.TXT: a bulletin may not replace a file the program reads (-L; it is "
-       "./GAME/VRN01.DAT)"},
+       "kol-vane: @/LINK.TXT: a bulletin may not replace a file the program reads (-L; it is "
+       "@/GAME/VRN01.DAT)"},
       {"the winners file by --html-ranking",
        {"-R", "--html-ranking=GAME/WINNERS.VRN"},
        0,
        "",
-       "kol-vane: GAME/WINNERS.VRN: a bulletin may not replace a file the program reads "
+       "kol-vane: @/GAME/WINNERS.VRN: a bulletin may not replace a file the program reads "
        "(--html-ranking)"},
       {"a game file by --html-info",
        {"-R", "-I", "--html-info=./GAME/VRN05.DAT"},
        0,
        "",
-       "kol-vane: ./GAME/VRN05.DAT: a bulletin may not replace a file the program reads "
+       "kol-vane: @/GAME/VRN05.DAT: a bulletin may not replace a file the program reads "
        "(--html-info)"},
       {"a hard link to the winners file",
        {"-R"},
        7,
        "HARD.TXT",
-       "kol-vane: HARD.TXT: a bulletin may not replace a file the program reads (KOL-VANE.CFG "
-       "line 7; it is ./GAME/WINNERS.VRN)"},
+       "kol-vane: @/HARD.TXT: a bulletin may not replace a file the program reads (KOL-VANE.CFG "
+       "line 7; it is @/GAME/WINNERS.VRN)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,7 +115,11 @@ TEST(RunFiles, ABulletinNamingAFileTheRunReadsEndsTheRunBeforeAnyIsWritten) {
 
     const RunResult run = RunKolVane(dir.Path(), c.arguments);
     EXPECT_EQ(run.status, 74);
-    EXPECT_EQ(run.err, std::string(c.expected) + "\n");
+    // "@" stands for the board's directory: every path is shown absolute.
+    std::string expected = std::string(c.expected) + "\n";
+    for (std::size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@'))
+      expected.replace(at, 1, dir.Path());
+    EXPECT_EQ(run.err, expected);
     EXPECT_TRUE(Contents(dir) == before) << "a file changed";
     EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
   }

@@ -62,7 +62,7 @@ TEST(ConfigSaveFaults, EveryFailingOperationLeavesTheOldFile) {
         RunResult run =
             RunWithFaults(KV_SAVE_CONFIG, dir.Path(), {"New Sysop"}, FailAt(op.n, error));
         EXPECT_EQ(run.status, 74);
-        EXPECT_EQ(run.err, FileErrorLine("KOL-VANE.CFG", error));
+        EXPECT_EQ(run.err, FileErrorLine(dir.Path(), "KOL-VANE.CFG", error, ""));
         EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
         if (renamed) {
           EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")), saved);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -178,9 +179,37 @@ inline std::vector<std::string> TemporaryFilesBelow(const std::string& directory
   return found;
 }
 
-// The one line main prints for a file error.
-inline std::string FileErrorLine(const std::string& file, const std::string& errorName) {
-  return "kol-vane: " + file + ": " + std::strerror(ErrnoValue(errorName)) + "\n";
+// A name as the run gave it (relative to the board's directory `board`) as the messages show it:
+// absolute.
+inline std::string ShownIn(const std::string& board, std::string name) {
+  while (name.rfind("./", 0) == 0) name.erase(0, 2);
+  if (name == ".") name.clear();
+  if (name.rfind('/', 0) == 0) return name;
+  return name.empty() ? board : board + "/" + name;
+}
+
+// What gave the sample board's run the name of `file` (relative to the board), as the line
+// names it: its settings line for a bulletin, line 4 for the game's files, nothing for
+// KOL-VANE.CFG itself.
+inline std::string SampleSource(const std::string& file) {
+  const std::vector<std::pair<std::string, int>> settings = {
+      {"RANKING.TXT", 7}, {"INFO.TXT", 8},     {"RANKING.ANS", 9},
+      {"INFO.ANS", 10},   {"RANKING.BBS", 11}, {"INFO.BBS", 12}};
+  for (const auto& [name, line] : settings) {
+    if (file == name) return "KOL-VANE.CFG line " + std::to_string(line);
+  }
+  std::string name = file;
+  while (name.rfind("./", 0) == 0) name.erase(0, 2);
+  if (name == "GAME" || name.rfind("GAME/", 0) == 0) return "KOL-VANE.CFG line 4";
+  return "";
+}
+
+// The one line main prints for a file error: the file as ShownIn has it, the error's text, and
+// what gave the name when something did.
+inline std::string FileErrorLine(const std::string& board, const std::string& file,
+                                 const std::string& errorName, const std::string& source) {
+  return "kol-vane: " + ShownIn(board, file) + ": " + std::strerror(ErrnoValue(errorName)) +
+         (source.empty() ? "" : " (from " + source + ")") + "\n";
 }
 
 }  // namespace kv::testing

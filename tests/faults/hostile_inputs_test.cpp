@@ -192,22 +192,22 @@ TEST(HostileInputs, EndlessLineEndsWithADataErrorInBoundedMemory) {
     const char* prefix;
     char fill;
     const char* job;
-    const char* message;  // "FILE: TEXT"
+    const char* message;  // "FILE: TEXT", the board's directory as "@"
   };
   const Case cases[] = {
-      {"KOL-VANE.CFG", "", 'A', "-R", "KOL-VANE.CFG: a line longer than 1048576 bytes"},
+      {"KOL-VANE.CFG", "", 'A', "-R", "@/KOL-VANE.CFG: a line longer than 1048576 bytes"},
       {"KOL-VANE.CFG", " 22\r\nKestrel Ridge BBS\r\n\r\n.\\GAME\r\n", 'A', "-I",
-       "KOL-VANE.CFG: a line longer than 1048576 bytes"},
-      {"GAME/VRN.CFG", "", ' ', "-R", "./GAME/VRN.CFG: a line longer than 1048576 bytes"},
+       "@/KOL-VANE.CFG: a line longer than 1048576 bytes"},
+      {"GAME/VRN.CFG", "", ' ', "-R", "@/GAME/VRN.CFG: a line longer than 1048576 bytes (from KOL-VANE.CFG line 4)"},
       {"GAME/VRN.CFG", "Kestrel Ridge BBS\r\nVekan Thornby\r\n", '6', "-I",
-       "./GAME/VRN.CFG: a line longer than 1048576 bytes"},
-      {"GAME/WINNERS.VRN", "", '9', "-R", "./GAME/WINNERS.VRN: a value longer than 1048576 bytes"},
+       "@/GAME/VRN.CFG: a line longer than 1048576 bytes (from KOL-VANE.CFG line 4)"},
+      {"GAME/WINNERS.VRN", "", '9', "-R", "@/GAME/WINNERS.VRN: a value longer than 1048576 bytes (from KOL-VANE.CFG line 4)"},
       {"GAME/WINNERS.VRN", "900,", 'A', "-R",
-       "./GAME/WINNERS.VRN: a value longer than 1048576 bytes"},
+       "@/GAME/WINNERS.VRN: a value longer than 1048576 bytes (from KOL-VANE.CFG line 4)"},
       {"GAME/WINNERS.VRN", "900,\"Vorn\"\r\n800,\"", 'A', "-R -I",
-       "./GAME/WINNERS.VRN: a value longer than 1048576 bytes"},
+       "@/GAME/WINNERS.VRN: a value longer than 1048576 bytes (from KOL-VANE.CFG line 4)"},
       {"GAME/WINNERS.VRN", "900,\"", '\n', "-I",
-       "./GAME/WINNERS.VRN: a value longer than 1048576 bytes"},
+       "@/GAME/WINNERS.VRN: a value longer than 1048576 bytes (from KOL-VANE.CFG line 4)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.job + " after \"" + c.prefix + "\"");
@@ -219,7 +219,9 @@ TEST(HostileInputs, EndlessLineEndsWithADataErrorInBoundedMemory) {
     for (std::string word; words >> word;) arguments.push_back(word);
     const MeasuredRun measured = RunMeasured(dir, arguments);
     EXPECT_EQ(measured.run.status, 65);
-    EXPECT_EQ(measured.run.err, std::string("kol-vane: ") + c.message + "\n");
+    std::string message = c.message;
+    message.replace(message.find('@'), 1, dir.Path());
+    EXPECT_EQ(measured.run.err, "kol-vane: " + message + "\n");
     EXPECT_GT(measured.peakKb, 0);
     EXPECT_LT(measured.peakKb, kBoundedKb / 2);
     EXPECT_EQ(dir.Entries(), (Names{"GAME", "KOL-VANE.CFG"}));
@@ -273,25 +275,28 @@ TEST(HostileInputs, NulBytesInTheInstallationFiles) {
        [&](const ScratchDir& dir) { AppendBytes(dir.File("GAME/WINNERS.VRN"), nuls); },
        {"-R"},
        65,
-       "kol-vane: ./GAME/WINNERS.VRN: the file ends inside record 25 (no name)\n",
+       "kol-vane: @/GAME/WINNERS.VRN: the file ends inside record 25 (no name) "
+       "(from KOL-VANE.CFG line 4)\n",
        kNoBulletin},
       {"a zero-filled tail in the winners file (-I)",
        [&](const ScratchDir& dir) { AppendBytes(dir.File("GAME/WINNERS.VRN"), nuls); },
        {"-I"},
        65,
-       "kol-vane: ./GAME/WINNERS.VRN: ends after the points of a record, before its name\n",
+       "kol-vane: @/GAME/WINNERS.VRN: ends after the points of a record, before its name "
+       "(from KOL-VANE.CFG line 4)\n",
        kNoBulletin},
       {"a zero-filled winners file",
        [&](const ScratchDir& dir) { WriteBytes(dir.File("GAME/WINNERS.VRN"), nuls); },
        {"-R", "-I"},
        65,
-       "kol-vane: ./GAME/WINNERS.VRN: the file ends inside record 1 (no name)\n",
+       "kol-vane: @/GAME/WINNERS.VRN: the file ends inside record 1 (no name) "
+       "(from KOL-VANE.CFG line 4)\n",
        kNoBulletin},
       {"a zero-filled VRN.CFG",
        [&](const ScratchDir& dir) { WriteBytes(dir.File("GAME/VRN.CFG"), nuls); },
        {"-R", "-I"},
        65,
-       "kol-vane: ./GAME/VRN.CFG: fewer than 16 lines\n",
+       "kol-vane: @/GAME/VRN.CFG: fewer than 16 lines (from KOL-VANE.CFG line 4)\n",
        kNoBulletin},
       {"a NUL before the number of game slots",
        [](const ScratchDir& dir) {
@@ -307,7 +312,7 @@ TEST(HostileInputs, NulBytesInTheInstallationFiles) {
        [&](const ScratchDir& dir) { WriteBytes(dir.File("KOL-VANE.CFG"), nuls); },
        {"-R", "-I"},
        65,
-       "kol-vane: KOL-VANE.CFG: fewer than 4 lines\n",
+       "kol-vane: @/KOL-VANE.CFG: fewer than 4 lines\n",
        kNoBulletin},
       {"a NUL in the sysop name",
        [](const ScratchDir& dir) { SetLine(dir.File("KOL-VANE.CFG"), 2, "Kestrel\0Ridge"s); },
@@ -320,7 +325,7 @@ TEST(HostileInputs, NulBytesInTheInstallationFiles) {
        [](const ScratchDir& dir) { SetLine(dir.File("KOL-VANE.CFG"), 7, "RANK\0ING.TXT"s); },
        {"-R", "-I"},
        74,
-       "kol-vane: RANK^@ING.TXT: Invalid argument\n",
+       "kol-vane: @/RANK^@ING.TXT: Invalid argument (from KOL-VANE.CFG line 7)\n",
        {"GAME", "KOL-VANE.CFG", "RANKING.ANS", "RANKING.BBS"}},
       // Nor does the game directory's name end at a NUL: VRN.CFG is not found there.
       {"a NUL in the game directory",
@@ -337,7 +342,8 @@ TEST(HostileInputs, NulBytesInTheInstallationFiles) {
        },
        {"-I"},
        74,
-       "kol-vane: NOWHERE/INFO^KTXT^[[2J.TXT: No such file or directory\n",
+       "kol-vane: @/NOWHERE/INFO^KTXT^[[2J.TXT: No such file or directory "
+       "(from KOL-VANE.CFG line 8)\n",
        kNoBulletin},
   };
   for (const Case& c : cases) {
@@ -351,7 +357,10 @@ TEST(HostileInputs, NulBytesInTheInstallationFiles) {
       EXPECT_NE(run.err.find("Your VRN.CFG File could not be found."), std::string::npos)
           << run.err;
     } else {
-      EXPECT_EQ(run.err, c.err);
+      // "@": the board's directory, which every name is shown in.
+      std::string err = c.err;
+      if (err.find('@') != std::string::npos) err.replace(err.find('@'), 1, dir.Path());
+      EXPECT_EQ(run.err, err);
     }
     EXPECT_EQ(dir.Entries(), c.entries);
   }

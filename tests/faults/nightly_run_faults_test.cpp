@@ -133,7 +133,7 @@ void Sweep(bool hadBulletins, bool everyRealisticError) {
       SetOldBulletins(dir, hadBulletins);
       RunResult run = RunNightly(dir, FailAt(op.n, error));
       EXPECT_EQ(run.status, 74);
-      EXPECT_EQ(run.err, FileErrorLine(bulletins[i], error));
+      EXPECT_EQ(run.err, FileErrorLine(dir.Path(), bulletins[i], error, SampleSource(bulletins[i])));
       EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
       for (const std::string& name : kBulletins) {
         if (renamed.count(name) != 0) {
@@ -217,7 +217,7 @@ TEST(NightlyRunFaults, EveryFailingReadLeavesOldOrCompleteBulletins) {
         continue;
       }
       EXPECT_EQ(run.status, 74);
-      EXPECT_EQ(run.err, FileErrorLine(op.file, error));
+      EXPECT_EQ(run.err, FileErrorLine(dir.Path(), op.file, error, SampleSource(op.file)));
       for (const std::string& name : kBulletins) {
         const bool replaced = renamed.count(name) != 0;
         EXPECT_TRUE(ReadBytes(dir.File(name)) == (replaced ? complete[name] : OldBulletin(name)))
@@ -249,7 +249,7 @@ TEST(NightlyRunFaults, UnlistableGameDirectoryWithABillionSlotsEndsAtOnce) {
   std::filesystem::remove(dir.File("INFO.TXT"));
   RunResult run = RunWithFaults(KV_BINARY, dir.Path(), {"-I"}, FailReadAt(listing, "EACCES"));
   EXPECT_EQ(run.status, 74);
-  EXPECT_EQ(run.err, FileErrorLine("./GAME", "EACCES"));
+  EXPECT_EQ(run.err, FileErrorLine(dir.Path(), "./GAME", "EACCES", "KOL-VANE.CFG line 4"));
   EXPECT_FALSE(PathExists(dir.File("INFO.TXT")));
   EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
 }

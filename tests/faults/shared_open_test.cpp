@@ -62,10 +62,12 @@ TEST_P(SharedOpen, LockedFileIsWaitedForThenGivenUp) {
     const RunResult run = RunKolVane(dir.Path(), c.job);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(run.status, 74);
-    const std::string name = std::string(c.file).rfind("GAME/", 0) == 0 ? "./" + std::string(c.file)
-                                                                        : std::string(c.file);
-    EXPECT_EQ(run.err,
-              "kol-vane: " + name + ": in use by another process (still locked after 3 seconds)\n");
+    // The game's files owe their directory to line 4 of KOL-VANE.CFG.
+    const std::string from =
+        std::string(c.file).rfind("GAME/", 0) == 0 ? " (from KOL-VANE.CFG line 4)" : "";
+    EXPECT_EQ(run.err, "kol-vane: " + file +
+                           ": in use by another process (still locked after 3 seconds)" + from +
+                           "\n");
     EXPECT_GE(waited, 2s);  // it did wait, not give up at once
     EXPECT_EQ(dir.Entries(), c.entriesWhenLocked);
   }

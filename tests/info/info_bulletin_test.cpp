@@ -300,7 +300,9 @@ TEST(InfoBulletin, DamagedWinnersFileEndsTheRunAndKeepsTheOldBulletins) {
     WriteBytes(dir.File("INFO.TXT"), "old bulletin");
     const RunResult run = RunInfo(dir);
     EXPECT_EQ(run.status, 65);
-    EXPECT_EQ(run.err.substr(0, 28), HostSeparators("kol-vane: game/WINNERS.VRN: ")) << run.err;
+    const std::string named = "kol-vane: " + HostSeparators(dir.Path() + "/game/WINNERS.VRN: ");
+    EXPECT_EQ(run.err.substr(0, named.size()), named) << run.err;
+    EXPECT_TRUE(run.err.ends_with(" (from KOL-VANE.CFG line 4)\n")) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), "old bulletin");
     EXPECT_EQ(dir.Entries(), (Names{"INFO.TXT", "KOL-VANE.CFG", "game"}));

@@ -223,14 +223,15 @@ std::vector<FrontCase> FrontCases() {
        74,
        "",
        "kol-vane: E:\\TVRN\\VRN.CFG: drive E: is not mapped to a directory (--drive=E=DIR maps "
-       "it)\n",
+       "it) (from KOL-VANE.CFG line 4)\n",
        kSample},
       {"a bulletin on an unmapped drive",
        {},
        {"-R", "-Aq:RANK.TXT"},
        74,
        "",
-       "kol-vane: Q:RANK.TXT: drive Q: is not mapped to a directory (--drive=Q=DIR maps it)\n",
+       "kol-vane: Q:RANK.TXT: drive Q: is not mapped to a directory (--drive=Q=DIR maps it) "
+       "(from -A)\n",
        With(kSample, {"RANKING.ANS", "RANKING.BBS"})},
       {"the emulator's drive C",
        [](const ScratchDir& dir) {
@@ -268,7 +269,7 @@ std::vector<FrontCase> FrontCases() {
        74,
        "",
        "kol-vane: C:\\BBS\\TVRN\\VRN.CFG: drive C: is not mapped to a directory (--drive=C=DIR "
-       "maps it)\n",
+       "maps it) (from KOL-VANE.CFG line 4)\n",
        kSample,
        "board",
        {"HOME=@/home"}},
@@ -379,7 +380,8 @@ std::vector<FrontCase> FrontCases() {
        {"-R", "-I"},
        74,
        "",
-       "kol-vane: ./GAME/winners.vrn: is a directory, not a regular file\n",
+       "kol-vane: @/board/GAME/winners.vrn: is a directory, not a regular file (from KOL-VANE.CFG "
+       "line 4)\n",
        kSample},
 #ifndef _WIN32  // no FIFOs
       {"a FIFO named WINNERS.VRN, for the active-games job",
@@ -390,7 +392,8 @@ std::vector<FrontCase> FrontCases() {
        {"-I"},
        74,
        "",
-       "kol-vane: ./GAME/WINNERS.VRN: is a FIFO, not a regular file\n",
+       "kol-vane: @/board/GAME/WINNERS.VRN: is a FIFO, not a regular file (from KOL-VANE.CFG line "
+       "4)\n",
        kSample},
 #endif
       {"a link named WINNERS.VRN that leads nowhere",
@@ -401,8 +404,8 @@ std::vector<FrontCase> FrontCases() {
        {"-R"},
        74,
        "",
-       "kol-vane: ./GAME/WINNERS.VRN: is a symbolic link that leads to no file (No such file or "
-       "directory)\n",
+       "kol-vane: @/board/GAME/WINNERS.VRN: is a symbolic link that leads to no file (No such file "
+       "or directory) (from KOL-VANE.CFG line 4)\n",
        kSample},
       // ---- messages that name the cause ----
       {"no KOL-VANE.CFG",
@@ -418,7 +421,7 @@ std::vector<FrontCase> FrontCases() {
        {"-R", "-I"},
        66,
        "",
-       "last: kol-vane: ./NOGAME/VRN.CFG: not found (in the game directory of "
+       "last: kol-vane: @/board/NOGAME/VRN.CFG: not found (in the game directory of "
        "KOL-VANE.CFG line 4)\n",
        kSample},
       {"no VRN.CFG in the game directory",
@@ -426,7 +429,7 @@ std::vector<FrontCase> FrontCases() {
        {"-I"},
        66,
        "",
-       "last: kol-vane: ./GAME/VRN.CFG: not found (in the game directory of "
+       "last: kol-vane: @/board/GAME/VRN.CFG: not found (in the game directory of "
        "KOL-VANE.CFG line 4)\n",
        kSample},
       {"a directory where VRN.CFG should be",
@@ -437,7 +440,7 @@ std::vector<FrontCase> FrontCases() {
        {"-R"},
        66,
        "",
-       "last: kol-vane: ./GAME/vrn.cfg: Is a directory (in the game directory of "
+       "last: kol-vane: @/board/GAME/vrn.cfg: Is a directory (in the game directory of "
        "KOL-VANE.CFG line 4)\n",
        kSample},
       {"the wrong version",
@@ -522,16 +525,14 @@ TEST(Front, EndToEndThroughTheBinary) {
     } else {
       EXPECT_EQ(run.out, c.out);
     }
-    std::string err = WithScratch(c.err, dir.Path());
-    // A path the program found is named with the host's separators; one the sysop gave, and
-    // the help's examples, as they are.
-    if (run.err != err) err = HostSeparators(err);
+    const std::string err = MessageOnHost(WithScratch(c.err, dir.Path()));
+    const std::string gotErr = MessageOnHost(run.err);
     if (err.rfind("last: ", 0) == 0) {
-      EXPECT_EQ(LastLine(run.err), HostSeparators(err.substr(6))) << run.err;
+      EXPECT_EQ(LastLine(gotErr), err.substr(6)) << run.err;
       // The screen's text comes first, so the log still shows what the sysop would have seen.
       EXPECT_NE(run.err.find("could not be found"), std::string::npos) << run.err;
     } else {
-      EXPECT_EQ(run.err, err);
+      EXPECT_EQ(gotErr, err);
     }
     EXPECT_EQ(EntriesOf(dir.File("board")), c.boardAfter);
     if (c.bulletinsAsReference) {
@@ -574,7 +575,8 @@ TEST(Front, GameDirectoryThatMayNotBeSearchedIsAPermissionError) {
   const RunResult run = RunKolVane(dir.Path(), {"-R", "-I"}, options);
   fs::permissions(dir.File("GAME"), fs::perms::owner_all);
   EXPECT_EQ(run.status, 74);
-  EXPECT_EQ(run.err, "kol-vane: ./GAME: Permission denied (looking for ./GAME/VRN.CFG)\n");
+  EXPECT_EQ(run.err, "kol-vane: " + dir.Path() + "/GAME: Permission denied (looking for " +
+                         dir.Path() + "/GAME/VRN.CFG) (from KOL-VANE.CFG line 4)\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dir.Entries(), kSample);
 #endif
@@ -637,8 +639,10 @@ TEST(Front, LinkPlantedInASharedStickyDirectoryIsNotFollowed) {
       EXPECT_EQ(ReadBytes(dir.File("vault/s")), reference[5]);
     } else {
       EXPECT_EQ(run.status, 74);
-      EXPECT_EQ(run.err, "kol-vane: PUB/RANKING.TXT: is a symbolic link owned by " + nobodyName +
-                             " in a sticky directory that anyone may write: not followed\n");
+      EXPECT_EQ(run.err, "kol-vane: " + dir.File("PUB/RANKING.TXT") +
+                             ": is a symbolic link owned by " + nobodyName +
+                             " in a sticky directory that anyone may write: not followed (from "
+                             "-A)\n");
       EXPECT_EQ(ReadBytes(dir.File("vault/s")), "secret\n");
       EXPECT_EQ(EntriesOf(dir.File("PUB")), Names{"RANKING.TXT"});
       EXPECT_EQ(EntriesOf(dir.File("vault")), Names{"s"});

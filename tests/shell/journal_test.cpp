@@ -63,6 +63,14 @@ const Board kBoards[] = {
     {"an unknown option", "111", "GAME", false, {"--no-such-option"}, "<3>", "--no-such-option"},
 };
 
+// Standard error with the board's directory as "@": the lines name files by absolute paths, and
+// each run has a board of its own.
+std::string InBoard(std::string text, const ScratchDir& dir) {
+  for (std::size_t at = text.find(dir.Path()); at != std::string::npos; at = text.find(dir.Path()))
+    text.replace(at, dir.Path().size(), "@");
+  return text;
+}
+
 void InstallBoard(const ScratchDir& dir, const Board& board) {
   dir.InstallSample();
   SetLine(dir.File("KOL-VANE.CFG"), 4, board.gameDirectory);
@@ -83,8 +91,8 @@ TEST(Journal, EveryLineOnStandardErrorCarriesItsPriority) {
     EXPECT_EQ(journal.status, plain.status);
     EXPECT_EQ(journal.out, plain.out);
     EXPECT_NE(plain.err.find(board.says), std::string::npos) << plain.err;
-    const std::vector<std::string> plainLines = Lines(plain.err);
-    const std::vector<std::string> journalLines = Lines(journal.err);
+    const std::vector<std::string> plainLines = Lines(InBoard(plain.err, plainDir));
+    const std::vector<std::string> journalLines = Lines(InBoard(journal.err, journalDir));
     ASSERT_FALSE(journalLines.empty());
     ASSERT_EQ(journalLines.size(), plainLines.size()) << journal.err;
     for (std::size_t i = 0; i < journalLines.size(); ++i) {
@@ -101,12 +109,14 @@ TEST(Journal, NoPrefixWhenStandardErrorIsNotTheJournal) {
   InstallBoard(plainDir, board);
   const RunResult plain = RunWithoutJournal(plainDir, board.arguments);
   ASSERT_FALSE(plain.err.empty());
+  const std::string plainErr = InBoard(plain.err, plainDir);
 
   // The variable left over while standard error went elsewhere: a redirection in a script the
   // unit runs.
   ScratchDir elsewhere;
   InstallBoard(elsewhere, board);
-  EXPECT_EQ(RunUnderJournal(elsewhere, board.arguments, "/dev/stdout").err, plain.err);
+  EXPECT_EQ(InBoard(RunUnderJournal(elsewhere, board.arguments, "/dev/stdout").err, elsewhere),
+            plainErr);
 
   // Unset, and values that name no device and inode.
   for (const char* value : {"", "12", ":", "12:", ":34", "a:b", "1:2:3", "-1:-2", "0x10:0x20",
@@ -114,13 +124,13 @@ TEST(Journal, NoPrefixWhenStandardErrorIsNotTheJournal) {
     SCOPED_TRACE(value);
     ScratchDir dir;
     InstallBoard(dir, board);
-    EXPECT_EQ(RunWithJournalStream(dir, board.arguments, value).err, plain.err);
+    EXPECT_EQ(InBoard(RunWithJournalStream(dir, board.arguments, value).err, dir), plainErr);
   }
   ScratchDir unset;
   InstallBoard(unset, board);
   RunOptions options;
   options.launcher = {"/usr/bin/env", "-u", "JOURNAL_STREAM"};
-  EXPECT_EQ(RunKolVane(unset.Path(), board.arguments, options).err, plain.err);
+  EXPECT_EQ(InBoard(RunKolVane(unset.Path(), board.arguments, options).err, unset), plainErr);
 }
 
 }  // namespace

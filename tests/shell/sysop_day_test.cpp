@@ -45,12 +45,6 @@ std::string At(std::string text, const ScratchDir& dir) {
   return text;
 }
 
-// The message `expected` stands for: paths the program found are named with the host's
-// separators (on Windows), what the sysop typed as it was typed.
-std::string Expected(const std::string& expected, const std::string& got) {
-  return got == expected ? expected : HostSeparators(expected);
-}
-
 struct DayCase {
   std::string what;
   std::function<void(const ScratchDir&)> setup;
@@ -188,7 +182,7 @@ TEST(SysopDay, EachRunSaysWhatItWillNotDo) {
     for (const std::string& argument : c.arguments) arguments.push_back(At(argument, dir));
     const RunResult run = RunAt(dir, arguments);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, Expected(At(c.err, dir), run.err));
+    EXPECT_EQ(MessageOnHost(run.err), MessageOnHost(At(c.err, dir)));
     if (!c.out.empty()) {
       EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
     }
@@ -412,7 +406,7 @@ TEST(SysopDay, CheckNamesEachProblemWithItsFileAndLine) {
        [](const ScratchDir& dir) { WriteBytes(dir.File("KOL-VANE.CFG"), " 22\r\nSysop\r\n"); },
        {"--check"},
        65,
-       "kol-vane: KOL-VANE.CFG: fewer than 4 lines\n"},
+       "kol-vane: @/KOL-VANE.CFG: fewer than 4 lines\n"},
       {"a VRN.CFG too short",
        [](const ScratchDir& dir) { WriteBytes(dir.File("GAME/VRN.CFG"), "x\r\n"); },
        {"--check", "-R"},
@@ -446,7 +440,7 @@ TEST(SysopDay, CheckNamesEachProblemWithItsFileAndLine) {
     const RunResult run = RunAt(dir, arguments);
     EXPECT_EQ(run.status, c.status);
     if (!c.err.empty() || c.status == 0) {
-      EXPECT_EQ(run.err, Expected(At(c.err, dir), run.err));
+      EXPECT_EQ(MessageOnHost(run.err), MessageOnHost(At(c.err, dir)));
     }
     // A file too short for the start-up's own reading ends the run there, as any run ends.
     const bool startUp = c.what == "a short KOL-VANE.CFG" || c.what == "a VRN.CFG too short";
@@ -491,10 +485,82 @@ TEST(SysopDay, AnUnwritableBulletinDirectoryIsNamed) {
   const RunResult run = RunKolVane(board, {"-R"}, options);
   chmod(board.c_str(), 0755);
   EXPECT_EQ(run.status, 74);
-  EXPECT_EQ(run.err, "kol-vane: RANKING.ANS: Permission denied (the directory " + board +
-                         " may not be written, and the file is replaced from there)\n");
+  EXPECT_EQ(run.err, "kol-vane: " + board + "/RANKING.ANS: Permission denied (the directory " +
+                         board +
+                         " may not be written, and the file is replaced from there) (from "
+                         "KOL-VANE.CFG line 9)\n");
   for (const std::string& name : kRankings) EXPECT_EQ(ReadBytes(board + "/" + name), "yesterday");
 #endif
+}
+
+// A relative name that fails, from each place a name comes from: the line on standard error shows
+// the absolute path and what gave the name, and no file is left beside the bulletins.
+TEST(SysopDay, AFailingFileNamesItsAbsolutePathAndWhatGaveTheName) {
+  struct Case {
+    std::string what;
+    std::function<void(const ScratchDir&)> setup;
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;  // "@": the board's directory
+  };
+  const std::vector<Case> cases = {
+      {"a settings line",
+       [](const ScratchDir& dir) { SetLine(dir.File("KOL-VANE.CFG"), 9, "OUT\\RANKING.ANS"); },
+       {"-R"},
+       74,
+       "kol-vane: @/OUT/RANKING.ANS: No such file or directory (from KOL-VANE.CFG line 9)\n"},
+      {"a DOS switch",
+       {},
+       {"-R", "-Kout\\rank.bbs"},
+       74,
+       "kol-vane: @/OUT/RANK.BBS: No such file or directory (from -K)\n"},
+      {"a long option",
+       {},
+       {"-R", "--ascii-ranking=out/rank.txt"},
+       74,
+       "kol-vane: @/out/rank.txt: No such file or directory (from --ascii-ranking)\n"},
+      {"a web page's long option",
+       {},
+       {"-I", "--html-info=out/info.html"},
+       74,
+       "kol-vane: @/out/info.html: No such file or directory (from --html-info)\n"},
+      {"line 4's directory",
+       [](const ScratchDir& dir) { WriteBytes(dir.File("GAME/WINNERS.VRN"), "500,A\r\n300"); },
+       {"-R"},
+       65,
+       "kol-vane: @/GAME/WINNERS.VRN: the file ends inside record 2 (no name) (from "
+       "KOL-VANE.CFG line 4)\n"},
+      {"line 4's directory, given as a lower-case relative DOS path",
+       [](const ScratchDir& dir) {
+         SetLine(dir.File("KOL-VANE.CFG"), 4, "game");
+         WriteBytes(dir.File("GAME/VRN.CFG"), "x\r\n");
+       },
+       {"-I"},
+       65,
+       "kol-vane: @/GAME/VRN.CFG: fewer than 16 lines (from KOL-VANE.CFG line 4)\n"},
+      {"--view",
+       {},
+       {"--view=nope.ans"},
+       74,
+       "kol-vane: @/nope.ans: No such file or directory (from --view)\n"},
+      {"KOL-VANE.CFG itself, which nothing names",
+       [](const ScratchDir& dir) { WriteBytes(dir.File("KOL-VANE.CFG"), " 22\r\n"); },
+       {"-R"},
+       65,
+       "kol-vane: @/KOL-VANE.CFG: fewer than 4 lines\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.InstallSample();
+    if (c.setup) c.setup(dir);
+    const RunResult run = RunAt(dir, c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(MessageOnHost(run.err), MessageOnHost(At(c.err, dir)));
+    EXPECT_EQ(run.out, "");
+    // The flavours written before the failing one stay; no temporary file does.
+    for (const std::string& name : dir.Entries()) EXPECT_NE(name.front(), '.') << name;
+  }
 }
 
 }  // namespace

@@ -127,6 +127,13 @@ inline std::string HostSeparators(std::string text) {
   return text;
 }
 
+// A message for comparing, as the host writes paths: on Windows every "/" is a "\\", for the
+// paths the program shows take the host's separators and those the sysop typed stay as typed.
+// Both sides of a comparison go through it; on a POSIX host it changes nothing.
+inline std::string MessageOnHost(std::string text) {
+  return HostSeparators(std::move(text));
+}
+
 // Replaces line `line` (from 1) of a CR LF file.
 inline void SetLine(const std::string& path, std::size_t line, const std::string& text) {
   std::string bytes = ReadBytes(path);

@@ -187,7 +187,7 @@ TEST(ViewCommand, CodeSetOfTheConfigurationFile) {
   WriteBytes(dir.File("KOL-VANE.CFG"), CrLfLines({lines.begin(), lines.begin() + 5}));
   const RunResult cut = RunBoard(dir, {"--view", "RANKING.BBS"});
   EXPECT_EQ(cut.status, 65);
-  EXPECT_EQ(cut.err, "kol-vane: KOL-VANE.CFG: fewer than 6 lines\n");
+  EXPECT_EQ(cut.err, "kol-vane: " + dir.Path() + "/KOL-VANE.CFG: fewer than 6 lines\n");
   EXPECT_EQ(cut.out, "");
 
   std::filesystem::remove(dir.File("KOL-VANE.CFG"));
@@ -223,8 +223,10 @@ TEST(ViewCommand, RefusalsAndFilesThatCannotBeRead) {
     std::string err;
   };
   const std::vector<Case> cases = {
-      {{"--view", "NOPE.ANS"}, 74, "kol-vane: NOPE.ANS: No such file or directory\n"},
-      {{"--view", "GAME"}, 74, "kol-vane: GAME: Is a directory\n"},
+      {{"--view", "NOPE.ANS"},
+       74,
+       "kol-vane: " + dir.Path() + "/NOPE.ANS: No such file or directory (from --view)\n"},
+      {{"--view", "GAME"}, 74, "kol-vane: " + dir.Path() + "/GAME: Is a directory (from --view)\n"},
       {{"--view", "KOL-VANE.CFG", "-R"},
        64,
        "kol-vane: --view shows a bulletin and runs no switch; give the switches a run of their "

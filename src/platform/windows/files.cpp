@@ -471,6 +471,25 @@ std::string ShownPath(const std::string& hostPath) {
   }
 }
 
+namespace {
+
+std::string Report(const std::string& shown, const std::string& message,
+                   const std::string& source) {
+  std::string line = "kol-vane: " + Printable(shown) + ": " + Printable(message);
+  if (!source.empty()) line += " (from " + Printable(source) + ")";
+  return line;
+}
+
+}  // namespace
+
+std::string FileReport(const FileError& error) {
+  return Report(error.dosName ? error.file : ShownPath(error.file), error.message, error.source);
+}
+
+std::string FileReport(const DataError& error) {
+  return Report(ShownPath(error.file), error.message, error.source);
+}
+
 bool FileExists(const Drives& drives, std::string_view dosName) {
   if (HoldsNul(dosName)) return false;
   if (IsVerbatim(dosName)) return IsRegularFile(HostPath(drives, dosName));
@@ -908,6 +927,7 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDE
 
 struct OutputFile::State {
   std::string target;    // for messages
+  std::string source;    // what gave the name, for messages
   std::string replaced;  // the target, or the file a link there leads to
   std::wstring temp;
   HANDLE handle = INVALID_HANDLE_VALUE;
@@ -933,9 +953,11 @@ struct OutputFile::State {
     temp.clear();
   }
 
+  FileError Error(std::string message) const { return {target, std::move(message), source}; }
+
   [[noreturn]] void Fail(DWORD error) {
     Discard();
-    throw FileError{target, ErrorText(error)};
+    throw Error(ErrorText(error));
   }
 
   void Flush() {
@@ -955,7 +977,7 @@ struct OutputFile::State {
 
   void Usable() const {
     if (handle == INVALID_HANDLE_VALUE || finished) {
-      throw FileError{target, "the file is no longer open for writing"};
+      throw Error("the file is no longer open for writing");
     }
   }
 
@@ -978,8 +1000,13 @@ struct OutputFile::State {
   }
 };
 
-OutputFile::OutputFile(const Drives& drives, std::string_view dosName)
+OutputFile::OutputFile(const Drives& drives, std::string_view dosName, std::string source)
     : state_(std::make_unique<State>()) {
+  state_->source = std::move(source);
+  NamedBy(state_->source, [&] { Make(drives, dosName); });
+}
+
+void OutputFile::Make(const Drives& drives, std::string_view dosName) {
   State& s = *state_;
   s.target = HostPath(drives, dosName);
   if (HoldsNul(s.target)) throw FileError{s.target, "Invalid argument"};
@@ -1054,7 +1081,7 @@ void OutputFile::Commit() {
   s.slot = -1;
   if (s.exists && (s.attributes & kKeptAttributes) != 0 &&
       SetFileAttributesW(replaced.c_str(), s.attributes & kKeptAttributes) == 0) {
-    throw FileError{s.target, ErrorText(GetLastError())};
+    throw s.Error(ErrorText(GetLastError()));
   }
 }
 

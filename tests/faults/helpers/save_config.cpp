@@ -1,6 +1,6 @@
 // Saves KOL-VANE.CFG in the current directory the way the exit dialog does (WriteConfigFile),
 // with the sysop name given as the argument, and ends the way the program ends on a file error:
-// one line "kol-vane: FILE: ERROR" and status 74. The fault tests run it under the injector.
+// the line main writes (platform::FileReport) and status 74. The fault tests run it under the injector.
 #include <cstdio>
 
 #include "platform/errors.h"
@@ -17,13 +17,11 @@ int main(int argc, char** argv) {
     settings.entry[shell::kSysopName] = argc > 1 ? argv[1] : "";
     shell::WriteConfigFile(platform::Drives{}, settings, colours);
   } catch (const FileError& error) {
-    std::fprintf(stderr, "kol-vane: %s: %s\n", Printable(error.file).c_str(),
-                 Printable(error.message).c_str());
+    std::fprintf(stderr, "%s\n", platform::FileReport(error).c_str());
     platform::RemovePendingTempFiles();
     return kExitIo;
   } catch (const DataError& error) {
-    std::fprintf(stderr, "kol-vane: %s: %s\n", Printable(error.file).c_str(),
-                 Printable(error.message).c_str());
+    std::fprintf(stderr, "%s\n", platform::FileReport(error).c_str());
     return kExitData;
   }
   return kExitOk;
