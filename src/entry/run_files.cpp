@@ -76,7 +76,8 @@ void CheckRunFiles(const platform::Drives& drives, const RunFiles& files) {
       // The same name needs saying once; a link or another spelling needs the file it is.
       const bool sameName = std::filesystem::path(path).lexically_normal() ==
                             std::filesystem::path(readPath).lexically_normal();
-      const std::string what = sameName ? bulletin.source : bulletin.source + "; it is " + platform::ShownPath(readPath);
+      const std::string what =
+          sameName ? bulletin.source : bulletin.source + "; it is " + platform::ShownPath(readPath);
       throw FileError{path, "a bulletin may not replace a file the program reads (" + what + ")"};
     }
   }

@@ -80,8 +80,8 @@ TEST(EndingSignals, FileSizeLimitIsAWriteError) {
   options.launcher = {"/bin/sh", "-c", "ulimit -f 2 && exec \"$0\" \"$@\""};
   const RunResult run = RunKolVane(dir.Path(), {"-R", "-I"}, options);
   EXPECT_EQ(run.status, 74);
-  EXPECT_EQ(run.err,
-            "kol-vane: " + dir.Path() + "/RANKING.ANS: File too large (from KOL-VANE.CFG line 9)\n");
+  EXPECT_EQ(run.err, "kol-vane: " + dir.Path() +
+                         "/RANKING.ANS: File too large (from KOL-VANE.CFG line 9)\n");
   EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
   ExpectOldBulletins(dir);
 }

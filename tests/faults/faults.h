@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/process.h"
@@ -192,9 +192,9 @@ inline std::string ShownIn(const std::string& board, std::string name) {
 // names it: its settings line for a bulletin, line 4 for the game's files, nothing for
 // KOL-VANE.CFG itself.
 inline std::string SampleSource(const std::string& file) {
-  const std::vector<std::pair<std::string, int>> settings = {
-      {"RANKING.TXT", 7}, {"INFO.TXT", 8},     {"RANKING.ANS", 9},
-      {"INFO.ANS", 10},   {"RANKING.BBS", 11}, {"INFO.BBS", 12}};
+  const std::vector<std::pair<std::string, int>> settings = {{"RANKING.TXT", 7},  {"INFO.TXT", 8},
+                                                             {"RANKING.ANS", 9},  {"INFO.ANS", 10},
+                                                             {"RANKING.BBS", 11}, {"INFO.BBS", 12}};
   for (const auto& [name, line] : settings) {
     if (file == name) return "KOL-VANE.CFG line " + std::to_string(line);
   }

@@ -133,7 +133,8 @@ void Sweep(bool hadBulletins, bool everyRealisticError) {
       SetOldBulletins(dir, hadBulletins);
       RunResult run = RunNightly(dir, FailAt(op.n, error));
       EXPECT_EQ(run.status, 74);
-      EXPECT_EQ(run.err, FileErrorLine(dir.Path(), bulletins[i], error, SampleSource(bulletins[i])));
+      EXPECT_EQ(run.err,
+                FileErrorLine(dir.Path(), bulletins[i], error, SampleSource(bulletins[i])));
       EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
       for (const std::string& name : kBulletins) {
         if (renamed.count(name) != 0) {

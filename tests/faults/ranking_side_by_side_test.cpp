@@ -127,7 +127,8 @@ TEST(RankingSideBySide, DamagedWinnersFileLeavesEveryBulletinAsItWas) {
   RunResult run = RunRanking(dir);
   EXPECT_EQ(run.status, 65);
   EXPECT_EQ(run.err, "kol-vane: " + dir.Path() + "/GAME/WINNERS.VRN: the file ends inside record " +
-                         std::to_string(kManyRecords + 1) + " (no name) (from KOL-VANE.CFG line 4)\n");
+                         std::to_string(kManyRecords + 1) +
+                         " (no name) (from KOL-VANE.CFG line 4)\n");
   for (const Bulletin& bulletin : kBulletins) {
     EXPECT_EQ(ReadBytes(dir.File(bulletin.name)), OldBulletin(bulletin.name)) << bulletin.name;
   }
@@ -161,10 +162,10 @@ TEST(RankingSideBySide, MissingDirectoryOfOneFlavour) {
     SetUpNight(dir, LongRecords(kManyRecords, 100));
     const std::string missing = "NOWHERE\\" + kBulletins[failing].name;
     RunResult run = RunRanking(dir, {kBulletins[failing].flavourSwitch + missing});
-    ExpectLeftAsOneAfterAnother(
-        dir, run, failing, complete,
-        "kol-vane: " + dir.Path() + "/NOWHERE/" + kBulletins[failing].name +
-            ": No such file or directory (from " + kBulletins[failing].flavourSwitch + ")\n");
+    ExpectLeftAsOneAfterAnother(dir, run, failing, complete,
+                                "kol-vane: " + dir.Path() + "/NOWHERE/" + kBulletins[failing].name +
+                                    ": No such file or directory (from " +
+                                    kBulletins[failing].flavourSwitch + ")\n");
     EXPECT_FALSE(PathExists(dir.File("NOWHERE")));
   }
 }
@@ -205,7 +206,8 @@ TEST(RankingSideBySide, FailingDiskAtEveryStepOfOneFlavour) {
       FaultPlan plan = FailAt(op.n, error);
       plan.file = name;
       RunResult run = RunRanking(dir, {}, plan);
-      ExpectLeftAsOneAfterAnother(dir, run, failing, complete, FileErrorLine(dir.Path(), name, error, SampleSource(name)));
+      ExpectLeftAsOneAfterAnother(dir, run, failing, complete,
+                                  FileErrorLine(dir.Path(), name, error, SampleSource(name)));
     }
   }
 }

@@ -238,8 +238,8 @@ TEST(Replacing, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
     const RunResult run = RunKolVane(dir.Path(), {"-R", "-I"}, options);
     EXPECT_EQ(run.status, 74);
     EXPECT_EQ(run.err, "kol-vane: " + dir.File(c.bulletin) + ": is " + kind +
-                           ", not a regular file: left as it is (from " +
-                           SampleSource(c.bulletin) + ")\n");
+                           ", not a regular file: left as it is (from " + SampleSource(c.bulletin) +
+                           ")\n");
     struct stat after {};
     ASSERT_EQ(lstat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode);

@@ -1,6 +1,7 @@
 // Saves KOL-VANE.CFG in the current directory the way the exit dialog does (WriteConfigFile),
 // with the sysop name given as the argument, and ends the way the program ends on a file error:
-// the line main writes (platform::FileReport) and status 74. The fault tests run it under the injector.
+// the line main writes (platform::FileReport) and status 74. The fault tests run it under the
+// injector.
 #include <cstdio>
 
 #include "platform/errors.h"
