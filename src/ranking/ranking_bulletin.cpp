@@ -232,7 +232,7 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
     platform::Warning(shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
-  } else if (const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
+  } else if (const std::string winners = bulletin::WinnersPath(job.gameDirectory);
              NothingAt(job.drives, winners)) {
     // The job skips its passes without one; the sysop still learns that nothing was written.
     platform::Warning(Printable(platform::ShownPath(platform::HostPath(job.drives, winners))) +
@@ -247,7 +247,10 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   const colour::EncodedColours colours =
       colour::EncodeColours(installation.colourTable, job.codeSet, colour::Bulletin::kRanking);
 
-  const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
+  const std::string winners = bulletin::WinnersPath(job.gameDirectory);
+  const platform::FileOpener openWinners = [&] {
+    return bulletin::OpenWinnersFile(job.drives, job.gameDirectory, job.sharedOpen);
+  };
   // The flavours are committed in this order, the web page after them; one after another,
   // WINNERS.VRN is read anew for each.
   bulletin::RunPasses(
@@ -258,14 +261,14 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
                        [&] { return platform::RegularFileOrNothing(job.drives, winners); });
       },
       [&](const bulletin::LineSink& put) {
-        BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
+        BuildRankingBulletin(put, timeText, job, openWinners);
       });
   // After the bulletins, and like them only when there are winners to list.
   if (job.json.Writes() && platform::FileExists(job.drives, winners)) {
     platform::OutputFile document(job.drives, job.json.fileName, job.json.source);
     NamedBy(shell::GameDirectorySource, [&] {
       BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, job,
-                       [&] { return OpenWinners(job); });
+                       openWinners);
     });
     document.Commit();
   }

@@ -7,11 +7,10 @@
 #include <string_view>
 
 #include "bulletin/job.h"
+#include "bulletin/winners_file.h"
 #include "platform/files.h"
 
 namespace kv::ranking {
-
-inline constexpr const char* WinnersFileName = "WINNERS.VRN";
 
 // The values the ranking generator works with during one run, filled once at its start.
 struct RankingJobValues {
@@ -44,25 +43,17 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation);
 // one leading blank when it is not negative.
 std::string ResetPointsText(std::string_view line);
 
-// One listed winner. `name` is the name exactly as read and lives only during the call.
-struct WinnerRecord {
-  long long rankingNumber;  // the record's position in the file, from 1
-  std::string_view name;
-  float points;
-};
+using bulletin::WinnerRecord;
+
+// The ranking's words for a broken winners file; --check says them too.
+bulletin::WinnersReading RankingWinnersReading();
 using WinnerReceiver = std::function<void(const WinnerRecord&)>;
 
-// Reads WINNERS.VRN in job.gameDirectory as a stream of (points, name) records and hands
-// every record with points of at least job.pointsThreshold to `receiver`, in file order,
-// before it reads the next one; memory does not grow with the file. A file that is empty or
-// ends inside a record throws DataError.
-void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver);
-// The same from a winners file already open, read from its start.
-// With a `limit` above 0, the reading ends once that many records have been handed over.
+// Reads an open winners file from its start and hands every record with points of at least
+// `pointsThreshold` to `receiver`, in file order, before it reads the next one. A file that is
+// empty or ends inside a record throws DataError. With a `limit` above 0, the reading ends once
+// that many records have been handed over.
 void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver,
                  std::int64_t limit = 0);
-
-// Opens WINNERS.VRN in job.gameDirectory, shared when the run opens the game's files shared.
-platform::InputFile OpenWinners(const RankingJobValues& job);
 
 }  // namespace kv::ranking
