@@ -26,19 +26,10 @@ std::string ResetPointsText(std::string_view line) {
 }
 
 RankingJobValues ReadRankingJob(const shell::Installation& installation) {
-  const bulletin::JobSettings settings =
-      bulletin::JobSettingsOf(installation.settings, bulletin::kRankingFiles, installation);
   RankingJobValues job;
-  job.sysopName = settings.sysopName;
-  job.gameDirectory = settings.gameDirectory;
-  job.ascii = settings.ascii;
-  job.ansi = settings.ansi;
-  job.coded = settings.coded;
-  job.html = settings.html;
-  job.json = settings.json;
+  job.settings =
+      bulletin::JobSettingsOf(installation.settings, bulletin::kRankingFiles, installation);
   job.top = shell::TopCount(installation.options);
-  job.codeSet = settings.codeSet;
-  job.codedSet = settings.codedSet;
 
   // Game version 2.3x has no reset line, and its VRN.CFG may end at line 30.
   job.gameVersion = installation.gameVersion;

@@ -14,24 +14,16 @@ namespace kv::ranking {
 
 // The values the ranking generator works with during one run, filled once at its start.
 struct RankingJobValues {
-  std::string sysopName;      // KOL-VANE.CFG line 2, as read
-  std::string gameDirectory;  // line 4, as read
-  // Line 5, characters 1 to 3, and lines 7, 9 and 11, or the command line's names.
-  bulletin::FlavourFile ascii{bulletin::Flavour::Ascii, false, {}, {}, {}};
-  bulletin::FlavourFile ansi{bulletin::Flavour::Ansi, false, {}, {}, {}};
-  bulletin::FlavourFile coded{bulletin::Flavour::Coded, false, {}, {}, {}};
-  bulletin::FlavourFile html{bulletin::Flavour::Html, false, {}, {}, {}};  // --html-ranking
-  bulletin::DocumentFile json;                                             // --json-ranking
-  std::int64_t top = 0;                       // --top: the players listed at most; 0 every one
-  int codeSet = 0;                            // line 6's number: the colours' code set
-  const colour::CodeSet* codedSet = nullptr;  // --code-set's, or line 6's
-  float rankStep = 0;                         // VRN.CFG line 29
-  float pointsThreshold = 0;                  // VRN.CFG line 30
-  std::string resetPointsText;                // VRN.CFG line 35 (game version 2.4x only)
-  float resetPoints = 0;                      // its value
-  int gameVersion = 24;                       // the run's: 24, or 23 with -23
-  bool sharedOpen = false;                    // the run's: VRN.CFG line 16
-  platform::Drives drives;                    // the run's
+  // KOL-VANE.CFG lines 2 to 12 and the command line's names A, N, K: what both jobs read.
+  bulletin::JobSettings settings;
+  std::int64_t top = 0;         // --top: the players listed at most; 0 every one
+  float rankStep = 0;           // VRN.CFG line 29
+  float pointsThreshold = 0;    // VRN.CFG line 30
+  std::string resetPointsText;  // VRN.CFG line 35 (game version 2.4x only)
+  float resetPoints = 0;        // its value
+  int gameVersion = 24;         // the run's: 24, or 23 with -23
+  bool sharedOpen = false;      // the run's: VRN.CFG line 16
+  platform::Drives drives;      // the run's
 };
 
 // The generator's start: installation checks, KOL-VANE.CFG lines 1 to 12, the command-line
