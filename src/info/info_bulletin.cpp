@@ -81,6 +81,9 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   // winners file, however long it is.
   const WinnerNames players =
       NamedBy(named, [&] { return PlayerNamesOfGames(installation, gameDirectory, present); });
+  // The game files are looked at before WINNERS.VRN so that only their players' names are kept
+  // of it; the colours come after both, as they always have, so a broken file of either is
+  // reported before a short KOL-VANE.CFG is.
   const WinnerNames winners = NamedBy(named, [&] {
     return LoadWinnerNames(drives, gameDirectory, installation.sharedOpen, &players);
   });

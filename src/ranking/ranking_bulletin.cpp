@@ -245,6 +245,7 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   OpenRankingProgressDisplay(screen);
+  // The colours once the display is up, before WINNERS.VRN, which each pass reads as it comes.
   installation.colourTable = shell::ReadColourTable(job.drives, installation.sharedOpen);
   const colour::EncodedColours colours = colour::EncodeColours(
       installation.colourTable, job.settings.codeSet, colour::Bulletin::kRanking);
