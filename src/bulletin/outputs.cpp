@@ -63,14 +63,13 @@ namespace {
 // One whole file per pass: each output is complete and committed before the next is made, so
 // a failure leaves the earlier flavours in place and the later ones as they were, and only one
 // output's bytes are ever held.
-void PassesOneAfterAnother(const platform::Drives& drives, const JobSettings& job,
-                           const colour::EncodedColours& colours,
+void PassesOneAfterAnother(const platform::Drives& drives, const Job& job,
                            const std::function<bool()>& ready, const PassBody& body) {
   for (Flavour flavour : job.order.made) {
     const FlavourFile& file = job.File(flavour);
     if (!ready()) continue;
     if (!file.Writes()) continue;
-    Output output(drives, file, job.codedSet, colours);
+    Output output(drives, file, job.codedSet, job.colours);
     output.ReserveChunk();
     // The chunks go to the file as they fill.
     body({[&output](const Line& line) { output.Put(line); }, [] {}});
@@ -253,9 +252,8 @@ bool StartWriters(std::vector<std::unique_ptr<SideOutput>>& outputs, Broadcast& 
 // of its own; a failure leaves the same files as one after another: the outputs before the
 // failing one are completed and committed, none after it is. False, with nothing written, when
 // no threads could be had.
-bool PassesSideBySide(const platform::Drives& drives, const JobSettings& job,
-                      const colour::EncodedColours& colours, const std::function<bool()>& ready,
-                      const PassBody& body) {
+bool PassesSideBySide(const platform::Drives& drives, const Job& job,
+                      const std::function<bool()>& ready, const PassBody& body) {
   // The temporary files are made here, in pass order. A file that cannot be made ends the
   // passes there; the outputs before it are still written and committed.
   std::vector<std::unique_ptr<SideOutput>> outputs;
@@ -266,7 +264,7 @@ bool PassesSideBySide(const platform::Drives& drives, const JobSettings& job,
     if (!file.Writes()) continue;
     try {
       outputs.push_back(std::make_unique<SideOutput>(
-          SideOutput{Output(drives, file, job.codedSet, colours), {}, {}}));
+          SideOutput{Output(drives, file, job.codedSet, job.colours), {}, {}}));
       outputs.back()->output.ReserveChunk();
     } catch (...) {
       notMade = std::current_exception();
@@ -318,12 +316,11 @@ bool PassesSideBySide(const platform::Drives& drives, const JobSettings& job,
 
 // Every output made before the bulletin is built once; every line goes to all of them, and
 // none is committed before all are complete.
-void PassesAllTogether(const platform::Drives& drives, const JobSettings& job,
-                       const colour::EncodedColours& colours, const PassBody& body) {
+void PassesAllTogether(const platform::Drives& drives, const Job& job, const PassBody& body) {
   std::vector<Output> outputs;
   for (Flavour flavour : job.order.made) {
     const FlavourFile& file = job.File(flavour);
-    if (file.Writes()) outputs.emplace_back(drives, file, job.codedSet, colours);
+    if (file.Writes()) outputs.emplace_back(drives, file, job.codedSet, job.colours);
   }
   std::vector<Output*> written;
   for (Flavour flavour : job.order.written) {
@@ -343,16 +340,15 @@ void PassesAllTogether(const platform::Drives& drives, const JobSettings& job,
 
 }  // namespace
 
-void RunOutputs(const platform::Drives& drives, const JobSettings& job,
-                const colour::EncodedColours& colours, bool sideBySide,
+void RunOutputs(const platform::Drives& drives, const Job& job, bool sideBySide,
                 const std::function<bool()>& ready, const PassBody& body) {
   if (job.commit == CommitPolicy::kAllWhenAllComplete) {
-    PassesAllTogether(drives, job, colours, body);
+    PassesAllTogether(drives, job, body);
     return;
   }
   // Where the host gives no threads, the same files are written one after another.
-  if (sideBySide && PassesSideBySide(drives, job, colours, ready, body)) return;
-  PassesOneAfterAnother(drives, job, colours, ready, body);
+  if (sideBySide && PassesSideBySide(drives, job, ready, body)) return;
+  PassesOneAfterAnother(drives, job, ready, body);
 }
 
 }  // namespace kv::bulletin

@@ -57,7 +57,7 @@ struct LineOutlet {
 using PassBody = std::function<void(const LineOutlet& out)>;
 
 // The one way a job's files are written: the job's flavours that write, made in the job's
-// order, every line going to them in its written order, in `colours` (CODED in the job's code
+// order, every line going to them in its written order, in the job's colours (CODED in its code
 // set), replaced as the job's commit policy says.
 //
 // Each when complete: when `ready` is true as its pass comes (the passes' input is there),
@@ -71,8 +71,7 @@ using PassBody = std::function<void(const LineOutlet& out)>;
 // All when all complete: every output is made before `body` runs once (`ready` and
 // `sideBySide` play no part); every output is finished, then every one committed: none replaces
 // its old file before all are complete.
-void RunOutputs(const platform::Drives& drives, const JobSettings& job,
-                const colour::EncodedColours& colours, bool sideBySide,
+void RunOutputs(const platform::Drives& drives, const Job& job, bool sideBySide,
                 const std::function<bool()>& ready, const PassBody& body);
 
 }  // namespace kv::bulletin

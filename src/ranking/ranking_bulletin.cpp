@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "bulletin/common_lines.h"
 #include "bulletin/json.h"
 #include "bulletin/line.h"
 #include "bulletin/names.h"
 #include "bulletin/outputs.h"
-#include "colour/colour_loading.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
@@ -227,8 +227,9 @@ bool NothingAt(const platform::Drives& drives, const std::string& name) {
 
 }  // namespace
 
-void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installation) {
-  const RankingJobValues job = ReadRankingJob(installation);
+void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation,
+                           bulletin::Job settings) {
+  RankingJobValues job = ReadRankingJob(installation, std::move(settings));
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites(
           {&job.settings.ascii, &job.settings.ansi, &job.settings.coded, &job.settings.html}) &&
@@ -245,10 +246,9 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   OpenRankingProgressDisplay(screen);
-  // The colours once the display is up, before WINNERS.VRN, which each pass reads as it comes.
-  installation.colourTable = shell::ReadColourTable(job.drives, installation.sharedOpen);
-  const colour::EncodedColours colours = colour::EncodeColours(
-      installation.colourTable, job.settings.codeSet, colour::Bulletin::kRanking);
+  // The colours once the display is up, before WINNERS.VRN, which the passes read as they come:
+  // a short KOL-VANE.CFG is reported before a broken winners file, as it always was.
+  bulletin::ReadJobColours(job.settings, job.drives, job.sharedOpen);
 
   const std::string winners = bulletin::WinnersPath(job.settings.gameDirectory);
   const platform::FileOpener openWinners = [&] {
@@ -257,7 +257,7 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   // The flavours are committed in the job's order, the web page after them; one after another,
   // WINNERS.VRN is read anew for each, when its pass comes.
   bulletin::RunOutputs(
-      job.drives, job.settings, colours, Large(job.drives, winners),
+      job.drives, job.settings, Large(job.drives, winners),
       [&] {
         return NamedBy(shell::GameDirectorySource,
                        [&] { return platform::RegularFileOrNothing(job.drives, winners); });
