@@ -205,7 +205,9 @@ namespace {
 
 // From this size on the bulletin is built once and its flavours written side by side: three
 // readings and buildings of a large file cost more than the threads, while for a small one the
-// reading is done before a thread would start.
+// reading is done before a thread would start. Measured on 1,000,000 winners (22 MB) on a shared
+// 15-core machine under a load of about 50: one pass per flavour took 1.21 s against 0.82 s side
+// by side (medians of seven runs paired in turn), 1.47 times as long.
 constexpr std::uintmax_t kSideBySideBytes = 64 << 10;
 
 bool Large(const platform::Drives& drives, const std::string& winners) {
@@ -237,7 +239,7 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
     platform::Warning(shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
   } else if (const std::string winners = bulletin::WinnersPath(job.settings.gameDirectory);
              NothingAt(job.drives, winners)) {
-    // The job skips its passes without one; the sysop still learns that nothing was written.
+    // The job skips its bulletins without one; the sysop still learns that nothing was written.
     platform::Warning(Printable(platform::ShownPath(platform::HostPath(job.drives, winners))) +
                       ": not found (in the game directory of KOL-VANE.CFG line 4): no ranking "
                       "bulletin written, the old ones are left as they are");
@@ -254,7 +256,7 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
   const platform::FileOpener openWinners = [&] {
     return bulletin::OpenWinnersFile(job.drives, job.settings.gameDirectory, job.sharedOpen);
   };
-  // The flavours are committed in the job's order, the web page after them; one after another,
+  // The flavours are committed in the job's order, the web page after them; one pass per flavour,
   // WINNERS.VRN is read anew for each, when its pass comes.
   bulletin::RunOutputs(
       job.drives, job.settings, Large(job.drives, winners),
