@@ -12,10 +12,11 @@
 
 namespace kv::ranking {
 
-// Writes the ranking bulletin of `job` in every selected flavour and returns. Reads the colours
+// Writes the ranking bulletin of the entry's job, `settings`, in every selected flavour and
+// returns. Reads the colours
 // once the progress display is up.
 void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation,
-                           bulletin::Job job);
+                           bulletin::Job settings);
 
 // Every line of the ranking bulletin, in order, to `sink`. The player lines are the listed
 // records of the winners file `openWinners` opens once the lines before them are made, read as

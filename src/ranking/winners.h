@@ -27,9 +27,9 @@ struct RankingJobValues {
   platform::Drives drives;      // the run's
 };
 
-// The generator's values: the entry's `job` and VRN.CFG lines 29, 30 and (for game version
-// 2.4x) 35 of the installation's.
-RankingJobValues ReadRankingJob(const shell::Installation& installation, bulletin::Job job);
+// The generator's values: the entry's job, `settings`, and VRN.CFG lines 29, 30 and (for game
+// version 2.4x) 35 of the installation's.
+RankingJobValues ReadRankingJob(const shell::Installation& installation, bulletin::Job settings);
 
 // The text of VRN.CFG line 35 as the reset line shows it: the numeric value in decimal, with
 // one leading blank when it is not negative.
