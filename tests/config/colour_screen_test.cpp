@@ -290,10 +290,17 @@ TEST_F(ColourScreenTest, EachLabelWipesTheOneBefore) {
   }
 }
 
+// Every element's label, as Tab brings it up: some text, within the 25 columns the screen wipes
+// (3 to 27), the corners and column 28 left to the frame.
 TEST_F(ColourScreenTest, LabelsFitTheBottomFrameLine) {
   for (int e = 0; e < kColourElements; ++e) {
-    EXPECT_LE(ElementLabel(e).size(), 25u) << e;
-    EXPECT_FALSE(ElementLabel(e).empty()) << e;
+    SCOPED_TRACE(e);
+    SetUp();
+    RunUntilWaiting(Repeat("\t", e));
+    const std::string line = Text(21, 2, 29);
+    EXPECT_EQ(line.front(), '\xC8');
+    EXPECT_EQ(line.substr(26), "\xCD\xBC");
+    EXPECT_NE(line.substr(1, 25), std::string(25, '\xCD'));
   }
 }
 
