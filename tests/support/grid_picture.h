@@ -32,18 +32,25 @@ inline std::string Attr(int attr) {
   return mark;
 }
 
-// One row of a region as a picture.
-inline std::string GridPictureRow(const platform::Grid& grid, int row, int left, int right) {
+// Cells in a row as a picture row: for a test that works out the cells it expects.
+inline std::string CellsPicture(const std::vector<platform::Cell>& cells) {
   std::string picture;
   int shown = -1;
-  for (int column = left; column <= right; ++column) {
-    const platform::Cell& cell = platform::CellAt(grid, row, column);
+  for (const platform::Cell& cell : cells) {
     if (cell.attr != shown) picture += Attr(cell.attr);
     shown = cell.attr;
     if (cell.ch == '[') picture += '[';
     picture += static_cast<char>(cell.ch);
   }
   return picture;
+}
+
+// One row of a region as a picture.
+inline std::string GridPictureRow(const platform::Grid& grid, int row, int left, int right) {
+  std::vector<platform::Cell> cells;
+  for (int column = left; column <= right; ++column)
+    cells.push_back(platform::CellAt(grid, row, column));
+  return CellsPicture(cells);
 }
 
 inline std::vector<std::string> GridPicture(const platform::Grid& grid, GridRegion region) {
