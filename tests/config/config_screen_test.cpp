@@ -200,24 +200,31 @@ class BulletinScreen : public ConfigTest {
  protected:
   void SetUp() override {
     ConfigTest::SetUp();
-    Fresh(config::DefaultSettings());
+    Fresh(NoFileSettings());
   }
-  // The main screen drawn anew for these settings, as the menu shows it.
+  // A KOL-VANE.CFG of these settings and a run of the program up to the menu item that opens
+  // the screen under test: before_ is the screen then.
   void Fresh(const shell::Settings& settings) {
-    ResetState();
-    settings_ = settings;
-    config::DrawMainScreen(screen_, settings_);
+    WriteConfig(testing::ConfigWith(SettingsLines(settings)).Bytes());
+    RunProgram("");
     before_ = GridSnapshot(screen_.grid);
   }
+  // The program from its start, the menu moved to the item and the keys after it.
+  void RunProgram(const std::string& keys) {
+    ResetState();
+    installation_ = shell::Installation{};
+    std::string toItem;
+    for (int i = 0; i < menuItem_; ++i) toItem += kDown;
+    testing::QueueKeys(keys_, toItem + keys);
+    EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
+  }
+  // The keys in the screen opened from the menu, then Esc back to the menu.
+  void Run(const std::string& keys) { RunProgram(kEnter + keys + kEsc); }
+  // The keys in the screen opened from the menu, which waits for the next one.
+  void RunUntilKeysRunOut(const std::string& keys) { RunProgram(kEnter + keys); }
+  // The settings as the sysop has edited them.
+  const shell::Settings& Edited() const { return installation_.settings; }
 
-  void Run(const std::string& keys) {
-    testing::QueueKeys(keys_, keys + kEsc);
-    config::BulletinSelection(screen_, settings_);
-  }
-  void RunUntilKeysRunOut(const std::string& keys) {
-    testing::QueueKeys(keys_, keys);
-    EXPECT_THROW(config::BulletinSelection(screen_, settings_), ProgramEnd);
-  }
   // The row of the marker, 0 when none shows; the other label rows show a blank there.
   int MarkerRow() {
     int marked = 0;
@@ -233,7 +240,7 @@ class BulletinScreen : public ConfigTest {
     return marked;
   }
 
-  shell::Settings settings_;
+  int menuItem_ = 2;  // Bulletin Selection
   GridCopy before_;
 };
 
@@ -282,7 +289,7 @@ TEST_F(BulletinScreen, MarkerMovesBetweenTheFlavours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    Fresh(config::DefaultSettings());
+    Fresh(NoFileSettings());
     RunUntilKeysRunOut(c.keys);
     EXPECT_EQ(MarkerRow(), c.row);
   }
@@ -305,11 +312,11 @@ TEST_F(BulletinScreen, SpaceTogglesTheFlavour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.switches + " / " + c.after);
-    shell::Settings settings = config::DefaultSettings();
+    shell::Settings settings = NoFileSettings();
     settings.entry[shell::kFlavours] = c.switches;
     Fresh(settings);
     RunUntilKeysRunOut(c.keys);
-    EXPECT_EQ(settings_.entry[shell::kFlavours], c.after);
+    EXPECT_EQ(Edited().entry[shell::kFlavours], c.after);
     for (int flavour = 0; flavour < 3; ++flavour) {
       const bool on = flavour < static_cast<int>(c.after.size()) && c.after[flavour] == '1';
       EXPECT_EQ(GridText(screen_.grid, 5 + 3 * flavour, 22, 8), on ? "Active  " : "Inactive")
@@ -320,14 +327,14 @@ TEST_F(BulletinScreen, SpaceTogglesTheFlavour) {
 
 TEST_F(BulletinScreen, EditsBothFileNamesOfAFlavour) {
   RunUntilKeysRunOut(kDown + kEnter + "ANSIRANK.BBS" + kEnter + "ANSIINFO.BBS" + kEnter);
-  EXPECT_EQ(settings_.entry[shell::kRankAnsiName], "ANSIRANK.BBS");
-  EXPECT_EQ(settings_.entry[shell::kInfoAnsiName], "ANSIINFO.BBS");
+  EXPECT_EQ(Edited().entry[shell::kRankAnsiName], "ANSIRANK.BBS");
+  EXPECT_EQ(Edited().entry[shell::kInfoAnsiName], "ANSIINFO.BBS");
   EXPECT_EQ(GridText(screen_.grid, 9, 14, 60), FitText("ANSIRANK.BBS", 60));
   EXPECT_EQ(GridText(screen_.grid, 10, 14, 60), FitText("ANSIINFO.BBS", 60));
   // Edits on the ANSI rows copy nothing.
   for (int entry : {shell::kRankAsciiName, shell::kInfoAsciiName, shell::kRankCodedName,
                     shell::kInfoCodedName}) {
-    EXPECT_EQ(settings_.entry[entry], " ") << entry;
+    EXPECT_EQ(Edited().entry[entry], " ") << entry;
   }
   EXPECT_EQ(MarkerRow(), 8);  // back after the edits
 }
@@ -363,12 +370,12 @@ TEST_F(BulletinScreen, CopiesTheAsciiNamesIntoBlankNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    shell::Settings settings = config::DefaultSettings();
+    shell::Settings settings = NoFileSettings();
     for (int i = 0; i < 6; ++i) settings.entry[shell::kRankAsciiName + i] = c.before[i];
     Fresh(settings);
     RunUntilKeysRunOut(kEnter + c.keys);
     for (int i = 0; i < 6; ++i) {
-      EXPECT_EQ(settings_.entry[shell::kRankAsciiName + i], c.after[i]) << i;
+      EXPECT_EQ(Edited().entry[shell::kRankAsciiName + i], c.after[i]) << i;
       // Rows 6, 7, 9, 10, 12, 13 show settings 6 to 11.
       const int row = 6 + 3 * (i / 2) + i % 2;
       EXPECT_EQ(GridText(screen_.grid, row, 14, 60), FitText(c.after[i], 60)) << row;
@@ -380,7 +387,7 @@ TEST_F(BulletinScreen, CopiesTheAsciiNamesIntoBlankNames) {
 
 TEST_F(BulletinScreen, EscRemovesTheWindow) {
   Run(kDown + " " + kEnter + "X" + kEnter + kEnter);
-  EXPECT_EQ(settings_.entry[shell::kFlavours], "100");
+  EXPECT_EQ(Edited().entry[shell::kFlavours], "100");
   EXPECT_EQ(GridChanges(screen_.grid, before_), "");
   EXPECT_EQ(screen_.windows.count, 1);
 }
@@ -389,10 +396,7 @@ TEST_F(BulletinScreen, EscRemovesTheWindow) {
 
 class CodeSetBox : public BulletinScreen {
  protected:
-  void RunUntilKeysRunOut(const std::string& keys) {
-    testing::QueueKeys(keys_, keys);
-    EXPECT_THROW(config::CodeSetSelection(screen_, settings_), ProgramEnd);
-  }
+  CodeSetBox() { menuItem_ = 3; }  // BBS Code Set Selection
   int MarkedCodeSet() {
     int marked = 0;
     for (int n = 1; n <= 4; ++n) {
@@ -451,12 +455,11 @@ TEST_F(CodeSetBox, MovesTheMarkerAndKeepsTheMarkedSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.setting + "\" -> " + c.after);
-    shell::Settings settings = config::DefaultSettings();
+    shell::Settings settings = NoFileSettings();
     settings.entry[shell::kCodeSet] = c.setting;
     Fresh(settings);
-    testing::QueueKeys(keys_, c.keys);
-    config::CodeSetSelection(screen_, settings_);
-    EXPECT_EQ(settings_.entry[shell::kCodeSet], c.after);
+    RunProgram(kEnter + c.keys);
+    EXPECT_EQ(Edited().entry[shell::kCodeSet], c.after);
     EXPECT_EQ(GridChanges(screen_.grid, before_), "");
     EXPECT_EQ(screen_.windows.count, 1);
   }
@@ -474,7 +477,7 @@ TEST_F(CodeSetBox, MarkerFollowsTheKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting + " " + std::to_string(c.marked));
-    shell::Settings settings = config::DefaultSettings();
+    shell::Settings settings = NoFileSettings();
     settings.entry[shell::kCodeSet] = c.setting;
     Fresh(settings);
     RunUntilKeysRunOut(c.keys);

@@ -35,24 +35,20 @@ std::vector<std::string> HandMadeLines() {
       .Lines();
 }
 
-// Settings 1 to 11 as the file's lines 2 to 12.
-std::vector<std::string> SettingsLines(const shell::Settings& settings) {
-  std::vector<std::string> lines;
-  for (int k = 1; k <= 11; ++k) lines.push_back(settings.entry[k]);
-  return lines;
-}
-
 class ExitDialog : public ConfigTest {
  protected:
   void SetUp() override {
     ConfigTest::SetUp();
     Fresh();
   }
+  // The program started on the scratch directory and waiting in its menu, where Esc opens the
+  // dialog: its settings and colour table as read, and the screen then.
   void Fresh() {
     ResetState();
-    colours_ = shell::ReadColourTable(platform::Drives{}, false);
-    settings_ = config::StartingSettings(platform::Drives{}, false);
-    config::DrawMainScreen(screen_, settings_);
+    installation_ = shell::Installation{};
+    EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
+    settings_ = installation_.settings;
+    colours_ = installation_.colourTable;
     before_ = GridSnapshot(screen_.grid);
   }
   shell::Settings settings_;
@@ -115,7 +111,7 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
       if (c.saves) {
         std::vector<std::string> lines = fileBefore ? HandMadeLines() : std::vector<std::string>{};
         if (!fileBefore) {
-          lines = testing::ConfigWith(SettingsLines(config::DefaultSettings())).Lines();
+          lines = testing::ConfigWith(SettingsLines(NoFileSettings())).Lines();
         }
         lines[1] = "Changed";
         EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
@@ -299,8 +295,7 @@ TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved)
   ResetState();
   testing::QueueKeys(keys_, toColours + kEnter + kDown + kEsc + kEsc + "Y");
   config::ConfigurationProgram(screen_, installation_);
-  std::vector<std::string> lines =
-      testing::ConfigWith(SettingsLines(config::DefaultSettings())).Lines();
+  std::vector<std::string> lines = testing::ConfigWith(SettingsLines(NoFileSettings())).Lines();
   lines[12] = " 9";  // file line 13: the outline of the ranking bulletin, one colour on from 8
   EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
 }
