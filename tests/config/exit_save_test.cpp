@@ -14,6 +14,7 @@
 #include "screen/windows.h"
 #include "shell/config_file.h"
 #include "support/config_file.h"
+#include "support/grid_picture.h"
 #include "support/key_script.h"
 
 namespace kv {
@@ -21,6 +22,7 @@ namespace {
 
 using namespace kv::config_tests;
 using testing::CrLfLines;
+using testing::GridPictureIs;
 using testing::PathExists;
 
 // A hand-made file with everything the writer must not touch: commas, quotes, blanks at the
@@ -60,20 +62,16 @@ TEST_F(ExitDialog, AsksWhetherToSave) {
   testing::QueueKeys(keys_, "");
   EXPECT_THROW(config::ExitDialog(screen_, platform::Drives{}, settings_, colours_), ProgramEnd);
   // Rows 8 to 12, columns 22 to 51, single line, yellow on cyan, shadow on the right.
-  EXPECT_EQ(GridText(screen_.grid, 8, 22, 1), "\xDA");
-  EXPECT_EQ(GridText(screen_.grid, 8, 51, 1), "\xBF");
-  EXPECT_EQ(GridText(screen_.grid, 10, 22, 1), "\xB3");
-  EXPECT_EQ(GridText(screen_.grid, 12, 22, 30), "\xC0" + std::string(28, '\xC4') + "\xD9");
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 8, 22, 30, kYellowOnCyan));
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 12, 22, 30, kYellowOnCyan));
-  EXPECT_EQ(GridText(screen_.grid, 8, 25, 22), "\xC4[Exit Configuration]\xC4");
-  EXPECT_EQ(GridText(screen_.grid, 10, 23, 28), "  Save Your Changes (Y/n)?  ");
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 10, 25, 24, kYellowOnCyan));
-  EXPECT_EQ(GridText(screen_.grid, 11, 23, 28), "      [ESC] to Continue     ");
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 11, 29, 17, kWhiteOnCyan));
-  EXPECT_EQ(GridAttr(screen_.grid, 11, 28), kYellowOnCyan);
-  for (int row = 9; row <= 12; ++row) EXPECT_TRUE(GridAttrIs(screen_.grid, row, 52, 2, 0)) << row;
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 13, 24, 30, 0));
+  // clang-format off
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {8, 22, 13, 53}, {
+      "[3E]\xDA\xC4\xC4\xC4[[Exit Configuration]" + std::string(5, '\xC4') + "\xBF[1F]  ",
+      "[3E]\xB3                            \xB3[00]  ",
+      "[3E]\xB3  Save Your Changes (Y/n)?  \xB3[00]  ",
+      "[3E]\xB3      [3F][[ESC] to Continue[3E]     \xB3[00]  ",
+      "[3E]\xC0" + std::string(28, '\xC4') + "\xD9[00]  ",
+      "[1F]ti[00]                              ",
+  }));
+  // clang-format on
   EXPECT_EQ(screen_.windows.count, 2);
 }
 
@@ -159,10 +157,8 @@ TEST_F(ConfigRun, ASessionFromTheDefaultsSavesEverySetting) {
             ExpectedFile({"The Outpost BBS", "", "C:\\DOORS\\TVRN\\", "111", "3", "TVRANK.ASC",
                           "TVINFO.ASC", "TVRANK.ASC", "TVINFO.ASC", "TVRANK.ASC", "TVINFO.ASC"}));
   // Leaving clears the screen in white on blue and closes every window.
-  for (const platform::Cell& cell : screen_.grid.cells) {
-    ASSERT_EQ(cell.ch, ' ');
-    ASSERT_EQ(cell.attr, kWhiteOnBlue);
-  }
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {1, 1, 25, 80},
+                            std::vector<std::string>(25, "[1F]" + std::string(80, ' '))));
   EXPECT_EQ(screen_.windows.count, 0);
 }
 
