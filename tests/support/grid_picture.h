@@ -32,6 +32,16 @@ inline std::string Attr(int attr) {
   return mark;
 }
 
+// Text as a picture writes it: each "[" doubled.
+inline std::string PictureText(std::string_view text) {
+  std::string picture;
+  for (char c : text) {
+    if (c == '[') picture += '[';
+    picture += c;
+  }
+  return picture;
+}
+
 // Cells in a row as a picture row: for a test that works out the cells it expects.
 inline std::string CellsPicture(const std::vector<platform::Cell>& cells) {
   std::string picture;
@@ -109,8 +119,8 @@ inline ::testing::AssertionResult GridPictureIs(const platform::Grid& grid, Grid
   const int rows = region.bottom - region.top + 1;
   const int width = region.right - region.left + 1;
   if (static_cast<int>(expected.size()) != rows) {
-    return ::testing::AssertionFailure() << "the picture has " << expected.size()
-                                         << " rows, the region " << rows;
+    return ::testing::AssertionFailure()
+           << "the picture has " << expected.size() << " rows, the region " << rows;
   }
   std::string differences;
   for (int i = 0; i < rows; ++i) {
@@ -118,8 +128,7 @@ inline ::testing::AssertionResult GridPictureIs(const platform::Grid& grid, Grid
     const std::optional<std::vector<platform::Cell>> cells = PictureCells(expected[i]);
     if (!cells || static_cast<int>(cells->size()) != width) {
       differences += "\n  row " + std::to_string(row) + ": the expected picture \"" +
-                     ShownPicture(expected[i]) + "\" is not " + std::to_string(width) +
-                     " cells";
+                     ShownPicture(expected[i]) + "\" is not " + std::to_string(width) + " cells";
       continue;
     }
     for (int c = 0; c < width; ++c) {
