@@ -74,8 +74,6 @@ class ConfigTest : public testing::ScreenTest {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.Path());
   }
-  // A fresh screen and no keys queued; the scratch directory stays as it is.
-  void ResetState() { ResetScreen(); }
   void TearDown() override {
     std::filesystem::current_path(previous_);
     ScreenTest::TearDown();

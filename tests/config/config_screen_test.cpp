@@ -137,7 +137,7 @@ TEST_F(ConfigScreen, MenuMovesAndWrapsAround) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetState();
+    ResetScreen();
     RunUntilKeysRunOut(c.keys);
     const int item = HighlightedItem();
     EXPECT_EQ(item, c.item);
@@ -211,7 +211,7 @@ class BulletinScreen : public ConfigTest {
   }
   // The program from its start, the menu moved to the item and the keys after it.
   void RunProgram(const std::string& keys) {
-    ResetState();
+    ResetScreen();
     installation_ = shell::Installation{};
     std::string toItem;
     for (int i = 0; i < menuItem_; ++i) toItem += kDown;

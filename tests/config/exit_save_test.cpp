@@ -46,7 +46,7 @@ class ExitDialog : public ConfigTest {
   // The program started on the scratch directory and waiting in its menu, where Esc opens the
   // dialog: its settings and colour table as read, and the screen then.
   void Fresh() {
-    ResetState();
+    ResetScreen();
     installation_ = shell::Installation{};
     EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
     settings_ = installation_.settings;
@@ -205,7 +205,7 @@ TEST_F(ConfigRun, TheInstallationHoldsTheSettingsAsReadAndThenAsEdited) {
   EXPECT_EQ(SettingsLines(installation_.settings),
             std::vector<std::string>(lines.begin() + 1, lines.begin() + 12));
 
-  ResetState();
+  ResetScreen();
   testing::QueueKeys(keys_, kEnter + "New Name" + kEnter + kEsc + "N");
   config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(installation_.settings.entry[shell::kSysopName], "New Name");
@@ -220,7 +220,7 @@ TEST_F(ConfigRun, TheInstallationHoldsTheColourTableAsReadAndThenAsEdited) {
   EXPECT_EQ(installation_.colourTable, testing::ColourTableOf({lines.begin() + 12, lines.end()}));
 
   // One step down on the first element ("  0" as written), left without saving: the file stays.
-  ResetState();
+  ResetScreen();
   testing::QueueKeys(keys_, kDown + kDown + kDown + kDown + kEnter + kDown + kEsc + kEsc + "N");
   config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(installation_.colourTable[0], " 1");
@@ -238,13 +238,13 @@ TEST_F(ConfigRun, EscInTheDialogGoesBackToTheSameItem) {
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   const GridCopy menu = GridSnapshot(screen_.grid);
 
-  ResetState();
+  ResetScreen();
   testing::QueueKeys(keys_, kDown + kEsc + kEsc);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   EXPECT_EQ(GridChanges(screen_.grid, menu), "");
   EXPECT_EQ(screen_.windows.count, 1);
 
-  ResetState();  // the same from the menu item
+  ResetScreen();  // the same from the menu item
   testing::QueueKeys(keys_, kDown + kUp + kUp + kEnter + kEsc + kDown + kDown);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   EXPECT_EQ(GridChanges(screen_.grid, menu), "");
@@ -267,7 +267,7 @@ TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved)
 
   // While the colour screen waits for a key: the menu's window, the white-on-black backdrop
   // over the whole screen without frame or shadow, and the colour screen's own window.
-  ResetState();
+  ResetScreen();
   testing::QueueKeys(keys_, toColours + kEnter);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   ASSERT_EQ(screen_.windows.count, 3);
@@ -281,14 +281,14 @@ TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved)
   EXPECT_EQ(backdrop.shadowMode, screen::Shadow::None);
 
   // Back from it, the main screen is as it was; a colour changed there is saved with the rest.
-  ResetState();
+  ResetScreen();
   testing::QueueKeys(keys_, toColours + kEnter + kDown + kEsc);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   EXPECT_EQ(GridChanges(screen_.grid, menu), "");
   EXPECT_EQ(screen_.windows.count, 1);
   EXPECT_FALSE(screen_.grid.console.cursorVisible);
 
-  ResetState();
+  ResetScreen();
   testing::QueueKeys(keys_, toColours + kEnter + kDown + kEsc + kEsc + "Y");
   config::ConfigurationProgram(screen_, installation_);
   std::vector<std::string> lines = testing::ConfigWith(SettingsLines(NoFileSettings())).Lines();

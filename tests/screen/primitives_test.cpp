@@ -100,7 +100,7 @@ TEST_F(PrimitivesTest, CentredTextStartColumns) {
       {10, 12, std::string(20, 'w'), 1},  // wider than the span: starts left of it
   };
   for (const Case& c : cases) {
-    screen_.grid = platform::Grid{};
+    ResetScreen();
     QCENTRE(screen_, 8, c.left, c.right, c.text, 0x1E);
     // The whole row: the text from its start column, blanks elsewhere.
     std::vector<platform::Cell> row(80, platform::Cell{' ', 0x07});
