@@ -61,6 +61,21 @@ std::size_t FindBucket(const WinnerNames& names, const NameKey& name, std::uint6
   }
 }
 
+// The distinct index of the name as read, or none: hashed once, probed once, no key made.
+std::optional<std::size_t> IndexOfName(const WinnerNames& names, std::string_view name) {
+  if (names.buckets.empty()) return std::nullopt;
+  NameProbe probe = ProbeOf(name);
+  const std::size_t mask = names.buckets.size() - 1;
+  const std::uint64_t tag = probe.hash & 0xFFFFFFFF00000000u;
+  for (std::size_t b = probe.hash & mask;; b = (b + 1) & mask) {
+    const std::uint64_t entry = names.buckets[b];
+    if (entry == 0) return std::nullopt;
+    if ((entry & 0xFFFFFFFF00000000u) == tag && IsKeyOf(names.keys[IndexOf(entry)], probe)) {
+      return IndexOf(entry);
+    }
+  }
+}
+
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
   std::int64_t sum = 0;
   if (!__builtin_add_overflow(a, b, &sum)) return sum;
@@ -106,7 +121,9 @@ std::optional<std::int64_t> RankOf(const WinnerNames& names, const NameKey& name
 }
 
 std::optional<std::int64_t> RankOf(const WinnerNames& names, std::string_view name) {
-  return RankOf(names, KeyOfName(name));
+  const std::optional<std::size_t> index = IndexOfName(names, name);
+  if (!index) return std::nullopt;
+  return names.rank[*index];
 }
 
 std::string SlotNumberText(int slot) {
@@ -128,12 +145,8 @@ WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gam
 
 WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted) {
   WinnerNames names;
-  // A name of a length no wanted name has is passed over without working out its key.
-  std::vector<std::uint64_t> wantedLengths;
-  if (wanted != nullptr) {
-    for (const NameKey& key : wanted->keys) wantedLengths.push_back(key.length);
-    std::sort(wantedLengths.begin(), wantedLengths.end());
-  }
+  // The place each wanted name was first found at, 0 while it has not been.
+  std::vector<std::int64_t> firstPlace(wanted != nullptr ? wanted->keys.size() : 0, 0);
   std::string points;
   std::string name;
   while (bulletin::ReadValue(file, points)) {
@@ -144,16 +157,28 @@ WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted
       AddWinnerName(names, name);
       continue;
     }
-    if (std::binary_search(wantedLengths.begin(), wantedLengths.end(), name.size())) {
-      const NameKey key = KeyOfName(name);
-      if (RankOf(*wanted, key)) {
-        AddWinnerName(names, key);
-        continue;
-      }
+    ++names.count;  // every record takes its place, wanted or not
+    if (const std::optional<std::size_t> index = IndexOfName(*wanted, name)) {
+      if (firstPlace[*index] == 0) firstPlace[*index] = names.count;
     }
-    ++names.count;  // not in any game, but it takes its place
   }
   if (names.count == 0) throw DataError{file.Name(), "holds no record"};
+  if (wanted == nullptr) return names;
+
+  // The names found, in the order of their places, as AddWinnerName would have kept them.
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < firstPlace.size(); ++i) {
+    if (firstPlace[i] != 0) found.push_back(i);
+  }
+  std::sort(found.begin(), found.end(),
+            [&firstPlace](std::size_t a, std::size_t b) { return firstPlace[a] < firstPlace[b]; });
+  for (std::size_t i : found) {
+    names.keys.push_back(wanted->keys[i]);
+    names.rank.push_back(firstPlace[i]);
+  }
+  std::size_t buckets = 64;
+  while ((names.keys.size() + 1) * 2 > buckets) buckets *= 2;
+  Rehash(names, buckets);
   return names;
 }
 
