@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -48,7 +50,20 @@ void PassLineEndAt(platform::InputFile& file, std::string_view rest) {
 std::size_t UnquotedRun(std::string_view bytes) {
   constexpr std::size_t kShort = 64;
   const std::size_t first = std::min(kShort, bytes.size());
-  for (std::size_t i = 0; i < first; ++i) {
+  std::size_t i = 0;
+  // Eight bytes at a time where eight are there: bit 7 of each byte of a block that is zero,
+  // the lowest one found always a true zero.
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    for (std::uint64_t block; first - i >= 8; i += 8) {
+      std::memcpy(&block, bytes.data() + i, 8);
+      const std::uint64_t found = zeroIn(block ^ (kOnes * ',')) | zeroIn(block ^ (kOnes * '\r')) |
+                                  zeroIn(block ^ (kOnes * '\n')) | zeroIn(block ^ (kOnes * '\t'));
+      if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+  }
+  for (; i < first; ++i) {
     if (kEndsUnquoted[static_cast<unsigned char>(bytes[i])]) return i;
   }
   std::size_t start = first;

@@ -62,9 +62,8 @@ std::size_t FindBucket(const WinnerNames& names, const NameKey& name, std::uint6
 }
 
 // The distinct index of the name as read, or none: hashed once, probed once, no key made.
-std::optional<std::size_t> IndexOfName(const WinnerNames& names, std::string_view name) {
+std::optional<std::size_t> IndexOfName(const WinnerNames& names, NameProbe& probe) {
   if (names.buckets.empty()) return std::nullopt;
-  NameProbe probe = ProbeOf(name);
   const std::size_t mask = names.buckets.size() - 1;
   const std::uint64_t tag = probe.hash & 0xFFFFFFFF00000000u;
   for (std::size_t b = probe.hash & mask;; b = (b + 1) & mask) {
@@ -75,6 +74,28 @@ std::optional<std::size_t> IndexOfName(const WinnerNames& names, std::string_vie
     }
   }
 }
+
+std::optional<std::size_t> IndexOfName(const WinnerNames& names, std::string_view name) {
+  NameProbe probe = ProbeOf(name);
+  return IndexOfName(names, probe);
+}
+
+// One bit per slice of the hashes, set for those of the wanted names: small enough to stay in
+// the nearest cache, so that the names of a long winners file that no game holds (nearly all of
+// them) are passed over without a look at the table.
+struct HashFilter {
+  static constexpr unsigned kBits = 16;
+  std::vector<std::uint64_t> words = std::vector<std::uint64_t>((1u << kBits) / 64, 0);
+  static std::size_t BitOf(std::uint64_t hash) {
+    return static_cast<std::size_t>(hash >> 20) & ((1u << kBits) - 1);
+  }
+  void Add(std::uint64_t hash) {
+    words[BitOf(hash) / 64] |= std::uint64_t{1} << (BitOf(hash) % 64);
+  }
+  bool MayHold(std::uint64_t hash) const {
+    return (words[BitOf(hash) / 64] >> (BitOf(hash) % 64)) & 1;
+  }
+};
 
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
   std::int64_t sum = 0;
@@ -147,6 +168,10 @@ WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted
   WinnerNames names;
   // The place each wanted name was first found at, 0 while it has not been.
   std::vector<std::int64_t> firstPlace(wanted != nullptr ? wanted->keys.size() : 0, 0);
+  HashFilter filter;
+  if (wanted != nullptr) {
+    for (const NameKey& key : wanted->keys) filter.Add(HashOfKey(key));
+  }
   std::string points;
   std::string name;
   while (bulletin::ReadValue(file, points)) {
@@ -158,7 +183,9 @@ WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted
       continue;
     }
     ++names.count;  // every record takes its place, wanted or not
-    if (const std::optional<std::size_t> index = IndexOfName(*wanted, name)) {
+    NameProbe probe = ProbeOf(name);
+    if (!filter.MayHold(probe.hash)) continue;
+    if (const std::optional<std::size_t> index = IndexOfName(*wanted, probe)) {
       if (firstPlace[*index] == 0) firstPlace[*index] = names.count;
     }
   }
