@@ -9,6 +9,12 @@
 
 namespace kv::platform {
 
+// An entry of a host directory: the directory ("" is the current one) and the name in it.
+struct DirectoryEntry {
+  const std::string& directory;
+  const std::string& name;
+};
+
 // A backslash, or a slash as DOS also takes it.
 bool IsSeparator(char c);
 // The components between separators; repeated separators count as one.

@@ -180,8 +180,9 @@ auto WithListing(const Drives& drives, const std::string& directory, const Use& 
 // The entry of `directory` whose name equals `component` (CP437) ignoring case, as its host
 // name; an exact match wins. Empty when there is none. A name the run writes counts as an
 // entry before it is on the disk.
-std::string FindEntry(const Drives& drives, const std::string& directory,
-                      const std::string& component) {
+std::string FindEntry(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& component = entry.name;
   std::string exact = Cp437ToUtf8(component, true);
   struct stat info {};
   const std::string dirPath = directory.empty() ? "." : directory;
@@ -198,7 +199,9 @@ std::string FindEntry(const Drives& drives, const std::string& directory,
 }
 
 // The run writes `name` in `directory`: from now on the lookups find it there.
-void NoteWriting(const Drives& drives, const std::string& directory, const std::string& name) {
+void NoteWriting(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& name = entry.name;
   WithListing(drives, directory, [&](DirectoryListing& listing) {
     if (std::find(listing.names.begin(), listing.names.end(), name) == listing.names.end()) {
       listing.names.push_back(name);
@@ -208,7 +211,9 @@ void NoteWriting(const Drives& drives, const std::string& directory, const std::
 }
 
 // The run removed `name` from `directory`.
-void NoteRemoved(const Drives& drives, const std::string& directory, const std::string& name) {
+void NoteRemoved(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& name = entry.name;
   WithListing(drives, directory, [&](DirectoryListing& listing) {
     std::erase(listing.names, name);
     return 0;
@@ -284,7 +289,7 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
   for (const std::string& component : components) {
     std::string name;
     if (lookingUp && component != "." && component != "..") {
-      name = FindEntry(drives, path, component);
+      name = FindEntry(drives, {path, component});
       if (name.empty()) lookingUp = false;
     }
     if (name.empty()) name = Cp437ToUtf8(component, true);
@@ -554,6 +559,8 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   return file;
 }
 
+// Swappable by type only: the descriptor, then the wait, as poll() takes them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool InputFile::DataArrives(int fd, int milliseconds) {
   pollfd ready{fd, POLLIN, 0};
   return poll(&ready, 1, milliseconds) > 0;
@@ -612,8 +619,9 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // no living run; a file of a run going on at the same time is locked and stays. Nothing here
 // is an error: what cannot be looked at or removed is left.
 // The run's listing serves: what a killed run left is there from before this run began.
-void RemoveStaleTemporaries(const Drives& drives, const std::string& directory,
-                            const std::string& base) {
+void RemoveStaleTemporaries(const Drives& drives, const DirectoryEntry& target) {
+  const std::string& directory = target.directory;
+  const std::string& base = target.name;
   const std::string prefix = TempPrefix({base, base.size()});
   const std::vector<std::string> stale =
       WithListing(drives, directory, [&](const DirectoryListing& listing) {
@@ -632,7 +640,7 @@ void RemoveStaleTemporaries(const Drives& drives, const std::string& directory,
     // Locked while this run holds it, and removed only while the name is still that file.
     if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         lstat(path.c_str(), &named) == 0 && SameFile(opened, named) && unlink(path.c_str()) == 0) {
-      NoteRemoved(drives, directory, name);
+      NoteRemoved(drives, {directory, name});
     }
     close(fd);
   }
@@ -790,12 +798,12 @@ void OutputFile::Make(const Drives& drives, std::string_view dosName) {
   }
   const std::string directory = DirectoryOf(s.replaced);
   const std::string base = BaseOf(s.replaced);
-  RemoveStaleTemporaries(drives, directory, base);
+  RemoveStaleTemporaries(drives, {directory, base});
   s.CreateTemporary(directory + TempPrefix({base, base.size()}) + "XXXXXX");
   s.TakeOver(old);
   // Another name of the same file written later in the run finds this one, made or not.
   if (lstat(s.target.c_str(), &info) != 0 && errno == ENOENT) {
-    NoteWriting(drives, DirectoryOf(s.target), BaseOf(s.target));
+    NoteWriting(drives, {DirectoryOf(s.target), BaseOf(s.target)});
   }
 }
 

@@ -257,8 +257,9 @@ std::string BaseOf(const std::string& path) {
 // The entry of `directory` whose name equals `component` (CP437) ignoring case, as it is
 // listed: the system would find it in any case, and messages name it as the disk has it.
 // Empty when there is none.
-std::string FindEntry(const Drives& drives, const std::string& directory,
-                      const std::string& component) {
+std::string FindEntry(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& component = entry.name;
   const std::string exact = Cp437ToUtf8(component, true);
   return WithListing(drives, directory.empty() ? "." : directory,
                      [&](const DirectoryListing& listing) {
@@ -272,7 +273,9 @@ std::string FindEntry(const Drives& drives, const std::string& directory,
                      });
 }
 
-void NoteWriting(const Drives& drives, const std::string& directory, const std::string& name) {
+void NoteWriting(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& name = entry.name;
   WithListing(drives, directory, [&](DirectoryListing& listing) {
     const bool known =
         std::any_of(listing.names.begin(), listing.names.end(), [&](const std::string& listed) {
@@ -283,7 +286,9 @@ void NoteWriting(const Drives& drives, const std::string& directory, const std::
   });
 }
 
-void NoteRemoved(const Drives& drives, const std::string& directory, const std::string& name) {
+void NoteRemoved(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& name = entry.name;
   WithListing(drives, directory, [&](DirectoryListing& listing) {
     std::erase(listing.names, name);
     return 0;
@@ -358,7 +363,7 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
     std::string name;
     if (lookingUp && component != "." && component != ".." &&
         component.find_first_of("?*") == std::string::npos) {
-      name = FindEntry(drives, path, component);
+      name = FindEntry(drives, {path, component});
       if (name.empty()) lookingUp = false;
     }
     if (name.empty()) name = Cp437ToUtf8(component, true);
@@ -677,8 +682,9 @@ namespace {
 
 // A writer holds its temporary file open sharing nothing, so the delete of a living run's file
 // fails; one left by a run that was killed goes.
-void RemoveStaleTemporaries(const Drives& drives, const std::string& directory,
-                            const std::string& base) {
+void RemoveStaleTemporaries(const Drives& drives, const DirectoryEntry& target) {
+  const std::string& directory = target.directory;
+  const std::string& base = target.name;
   const std::string prefix = TempPrefix({base, WideOfUtf8(base).size()});
   const std::vector<std::string> stale =
       WithListing(drives, directory, [&](const DirectoryListing& listing) {
@@ -696,7 +702,7 @@ void RemoveStaleTemporaries(const Drives& drives, const std::string& directory,
                        FILE_ATTRIBUTE_READONLY)) != 0) {
       continue;
     }
-    if (DeleteFileW(path.c_str()) != 0) NoteRemoved(drives, directory, name);
+    if (DeleteFileW(path.c_str()) != 0) NoteRemoved(drives, {directory, name});
   }
 }
 
@@ -819,9 +825,9 @@ void OutputFile::Make(const Drives& drives, std::string_view dosName) {
   }
   const std::string directory = DirectoryOf(s.replaced);
   const std::string base = BaseOf(s.replaced);
-  RemoveStaleTemporaries(drives, directory, base);
+  RemoveStaleTemporaries(drives, {directory, base});
   s.CreateTemporary(directory, TempPrefix({base, WideOfUtf8(base).size()}));
-  if (!s.exists) NoteWriting(drives, DirectoryOf(s.target), BaseOf(s.target));
+  if (!s.exists) NoteWriting(drives, {DirectoryOf(s.target), BaseOf(s.target)});
 }
 
 OutputFile::OutputFile(OutputFile&&) noexcept = default;
