@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/blink.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/windows/console.h"
@@ -118,7 +119,6 @@ std::atomic<bool> resizePending{false};
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 constexpr int kCells = kScreenRows * kScreenColumns;
-constexpr unsigned long long kBlinkMilliseconds = 500;
 constexpr DWORD kBlockCursor = 100;  // percent of the cell the cursor fills
 constexpr DWORD kLowBarCursor = 15;
 
@@ -193,9 +193,7 @@ struct TerminalState {
   COORD cursorSent{-1, -1};
   DWORD cursorSizeSent = 0;
   int cursorVisibleSent = -1;
-  bool blinkOff = false;
-  bool blinkClockRunning = false;
-  unsigned long long nextBlinkToggle = 0;
+  BlinkPhase blink;
 };
 
 namespace {
@@ -209,7 +207,7 @@ void PresentGrid(TerminalState& state, const Grid& grid) {
   bool changed = !state.sentValid;
   for (int i = 0; i < windows::kCells; ++i) {
     const Cell& cell = grid.cells[i];
-    cells[i] = windows::ConsoleCell(cell, state.blinkOff && (cell.attr & 0x80) != 0);
+    cells[i] = windows::ConsoleCell(cell, ShownBlanked(state.blink, cell));
     if (!SameCell(cells[i], state.sent[i])) changed = true;
   }
   // The grid goes whole: one call of 4 kB, and the console never shows half a frame.
@@ -306,29 +304,13 @@ void Terminal::ServiceWhileWaiting(const Grid& grid) {
     Present(grid);
     return;
   }
-  const unsigned long long now = GetTickCount64();
-  if (!state.blinkClockRunning) {
-    state.blinkClockRunning = true;
-    state.nextBlinkToggle = now + windows::kBlinkMilliseconds;
-    return;
+  if (BlinkTurns(state.blink, grid, static_cast<long long>(GetTickCount64()))) {
+    PresentGrid(state, grid);
   }
-  if (now < state.nextBlinkToggle) return;
-  state.nextBlinkToggle = now + windows::kBlinkMilliseconds;
-  bool anyBlinking = false;
-  for (const Cell& cell : grid.cells) {
-    if ((cell.attr & 0x80) != 0) {
-      anyBlinking = true;
-      break;
-    }
-  }
-  if (!anyBlinking && !state.blinkOff) return;
-  state.blinkOff = anyBlinking && !state.blinkOff;
-  PresentGrid(state, grid);
 }
 
 void Terminal::EndWaiting() {
-  state_->blinkOff = false;
-  state_->blinkClockRunning = false;
+  EndBlinking(state_->blink);
 }
 
 void Terminal::Stop() {
