@@ -19,6 +19,7 @@
 #include "platform/file_identity.h"
 #include "platform/read_buffer.h"
 #include "platform/signals.h"
+#include "platform/windows/disk_calls.h"
 #include "platform/windows/host.h"
 #include "platform/windows/wide_names.h"
 
@@ -772,7 +773,7 @@ struct OutputFile::State {
     while (!bytes.empty()) {
       const DWORD piece = bytes.size() > (1U << 30) ? (1U << 30) : static_cast<DWORD>(bytes.size());
       DWORD written = 0;
-      if (WriteFile(handle, bytes.data(), piece, &written, nullptr) == 0) Fail(GetLastError());
+      if (!windows::Disk().Write(handle, bytes.data(), piece, written)) Fail(GetLastError());
       if (written == 0) Fail(ERROR_WRITE_FAULT);
       bytes.remove_prefix(written);
     }
@@ -856,7 +857,7 @@ void OutputFile::Finish() {
   State& s = *state_;
   s.Usable();
   s.Flush();
-  if (FlushFileBuffers(s.handle) == 0) s.Fail(GetLastError());
+  if (!windows::Disk().Flush(s.handle)) s.Fail(GetLastError());
   s.finished = true;
 }
 
@@ -873,8 +874,8 @@ void OutputFile::Commit() {
       SetFileAttributesW(replaced.c_str(), s.attributes & ~FILE_ATTRIBUTE_READONLY) == 0) {
     s.Fail(GetLastError());
   }
-  if (MoveFileExW(s.temp.c_str(), replaced.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+  if (!windows::Disk().Move(s.temp.c_str(), replaced.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
     if (readOnly) SetFileAttributesW(replaced.c_str(), s.attributes);
     s.Fail(error);
