@@ -118,6 +118,13 @@ bool IsRegularFile(const std::string& hostPath) {
   return probe.error == ERROR_SUCCESS && probe.disk && !probe.directory;
 }
 
+// A read of the pipe would not wait: data has come, or its writer has gone (the read then
+// tells the end or the error).
+bool PipeReadable(HANDLE pipe) {
+  DWORD waiting = 0;
+  return PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) == 0 || waiting > 0;
+}
+
 constexpr std::size_t kWriteBuffer = 64 * 1024;
 constexpr int kLockAttempts = 30;
 constexpr DWORD kLockRetryMilliseconds = 100;
@@ -447,6 +454,10 @@ LookupFailure WhyNotFound(const Drives& drives, std::string_view dosName) {
 
 struct InputFile::State : ReadBuffer {
   HANDLE handle = INVALID_HANDLE_VALUE;
+  // Opened by OpenWaiting on a pipe: each read waits for data first, in `wait` when one is
+  // given, and takes what has come, as a read of a FIFO does.
+  bool pipe = false;
+  InputFile::ReadWait wait;
 
   State() = default;
   State(const State&) = delete;
@@ -457,16 +468,20 @@ struct InputFile::State : ReadBuffer {
 
   bool ReadsHost() const override { return handle != INVALID_HANDLE_VALUE; }
 
-  // As read() gives them: a full buffer unless the file ends first.
+  // As read() gives them: a full buffer unless the file ends first; of a pipe, what has come.
   std::size_t ReadHost(unsigned char* into, std::size_t room) override {
     std::size_t got = 0;
     while (got < room) {
+      if (pipe && wait && !PipeReadable(handle)) wait(HandleToLong(handle));
       DWORD piece = 0;
       if (ReadFile(handle, into + got, static_cast<DWORD>(room - got), &piece, nullptr) == 0) {
-        throw FileError{name, ErrorText(GetLastError())};
+        const DWORD error = GetLastError();
+        if (pipe && error == ERROR_BROKEN_PIPE) break;  // its writer's end
+        throw FileError{name, ErrorText(error)};
       }
       if (piece == 0) break;
       got += piece;
+      if (pipe) break;
     }
     return got;
   }
@@ -604,18 +619,27 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   return file;
 }
 
-// A read of a pipe waits inside ReadFile here: there is no descriptor to wait on first, so no
-// ReadWait is called.
 void InputFile::WaitWith(ReadWait wait) {
-  static_cast<void>(wait);
+  if (state_) state_->wait = std::move(wait);
 }
 
-bool InputFile::DataArrives(int /*fd*/, int /*milliseconds*/) {
-  return true;
+// Swappable by type only: the descriptor, then the wait, as the POSIX back end takes them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+bool InputFile::DataArrives(int fd, int milliseconds) {
+  // A pipe has no wait of its own beside the console's: it is looked at every few milliseconds.
+  constexpr int kLookMilliseconds = 5;
+  const HANDLE pipe = LongToHandle(fd);
+  for (int waited = 0; waited < milliseconds; waited += kLookMilliseconds) {
+    if (PipeReadable(pipe)) return true;
+    Sleep(kLookMilliseconds);
+  }
+  return PipeReadable(pipe);
 }
 
 InputFile OpenWaiting(const Drives& drives, std::string_view dosName) {
-  return OpenForReading(drives, dosName, false);
+  InputFile file = OpenForReading(drives, dosName, false);
+  file.state_->pipe = GetFileType(file.state_->handle) == FILE_TYPE_PIPE;
+  return file;
 }
 
 InputFile ReadingBytes(std::string bytes, std::string name) {
