@@ -476,7 +476,8 @@ struct InputFile::State : ReadBuffer {
       DWORD piece = 0;
       if (ReadFile(handle, into + got, static_cast<DWORD>(room - got), &piece, nullptr) == 0) {
         const DWORD error = GetLastError();
-        if (pipe && error == ERROR_BROKEN_PIPE) break;  // its writer's end
+        // Its writer's end: the writer closed it, or the server let it go.
+        if (pipe && (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED)) break;
         throw FileError{name, ErrorText(error)};
       }
       if (piece == 0) break;
