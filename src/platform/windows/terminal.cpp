@@ -122,37 +122,42 @@ constexpr int kCells = kScreenRows * kScreenColumns;
 constexpr DWORD kBlockCursor = 100;  // percent of the cell the cursor fills
 constexpr DWORD kLowBarCursor = 15;
 
-// The console's events that end the program, each with the status its POSIX counterpart
-// gives: Ctrl-C as SIGINT, Ctrl-Break as SIGQUIT, a closed window as SIGHUP, a log-off or a
-// shut-down as SIGTERM.
+// The console's event handler: for an event that ends the program, nothing is made after the
+// clean-up, and the process ends there with the event's status.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  int status = 0;
-  switch (event) {
-    case CTRL_C_EVENT:
-      status = 128 + 2;
-      break;
-    case CTRL_BREAK_EVENT:
-      status = 128 + 3;
-      break;
-    case CTRL_CLOSE_EVENT:
-      status = 128 + 1;
-      break;
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      status = 128 + 15;
-      break;
-    default:
-      return FALSE;
-  }
+  const int status = ConsoleEventStatus(event);
+  if (status == 0) return FALSE;
   // Never let go: no temporary file is made after this, and the process ends here.
   AcquireSRWLockExclusive(&endingLock);
-  RestoreConsoleForEnding();
-  RemovePendingTempFiles();
-  std::fflush(stderr);
+  CleanUpForConsoleEvent();
   ExitProcess(static_cast<UINT>(status));
 }
 
 }  // namespace
+
+// Each with the status its POSIX counterpart gives: Ctrl-C as SIGINT, Ctrl-Break as SIGQUIT, a
+// closed window as SIGHUP, a log-off or a shut-down as SIGTERM.
+int ConsoleEventStatus(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      return 128 + 2;
+    case CTRL_BREAK_EVENT:
+      return 128 + 3;
+    case CTRL_CLOSE_EVENT:
+      return 128 + 1;
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      return 128 + 15;
+    default:
+      return 0;
+  }
+}
+
+void CleanUpForConsoleEvent() {
+  RestoreConsoleForEnding();
+  RemovePendingTempFiles();
+  std::fflush(stderr);
+}
 
 ConsoleCalls& Console() {
   static RealConsole real;
