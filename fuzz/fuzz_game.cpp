@@ -266,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<info::ActiveGame> game;
   std::optional<DataError> damage;
   try {
-    game = info::ReadGame(open, slot.number, gameVersion, winners);
+    game = info::ReadGame(open, {slot.number, gameVersion}, winners);
   } catch (const DataError& error) {
     damage = error;
   }
@@ -287,12 +287,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (withWinners) {
     info::WinnerNames players;
     for (const info::GamePlayer& player :
-         info::ReadGame(open, slot.number, gameVersion, {}).players) {
+         info::ReadGame(open, {slot.number, gameVersion}, {}).players) {
       info::AddWinnerName(players, player.nameKey);
     }
     platform::InputFile file = platform::ReadingBytes(winnersBytes, "GAME/WINNERS.VRN");
     const info::WinnerNames kept = info::LoadWinnerNames(file, &players);
-    const info::ActiveGame ranked = info::ReadGame(open, slot.number, gameVersion, kept);
+    const info::ActiveGame ranked = info::ReadGame(open, {slot.number, gameVersion}, kept);
     Check(ranked.players.size() == game->players.size(), "players lost with the wanted names");
     for (std::size_t i = 0; i < ranked.players.size(); ++i) {
       Check(ranked.players[i].rank == game->players[i].rank,

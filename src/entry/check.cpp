@@ -190,7 +190,7 @@ void CheckGameFiles(Findings& found, const shell::Installation& installation) {
   for (int slot : info::GameSlotsPresent(drives, gameDirectory, slots)) {
     ++found.filesRead;
     try {
-      info::ReadGame(drives, gameDirectory, slot, installation.gameVersion, none,
+      info::ReadGame(drives, gameDirectory, {slot, installation.gameVersion}, none,
                      installation.sharedOpen);
     } catch (const DataError& error) {
       found.Add(platform::ShownPath(error.file),

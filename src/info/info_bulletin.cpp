@@ -51,8 +51,8 @@ std::vector<GameRead> ReadGames(const shell::Installation& installation,
   for (int slot : present) {
     GameRead read{slot, std::nullopt, std::nullopt};
     try {
-      read.game = ReadGame(installation.drives, gameDirectory, slot, installation.gameVersion, none,
-                           installation.sharedOpen);
+      read.game = ReadGame(installation.drives, gameDirectory, {slot, installation.gameVersion},
+                           none, installation.sharedOpen);
     } catch (const DataError& error) {
       read.error = error;
     }

@@ -23,7 +23,7 @@ constexpr bulletin::Box kBox = {"", kOutlineColour, kInfoInner};
 
 // A rule across the six columns: `left`, the columns of `fill` joined by `join`, `right`.
 void Rule(Line& line, char left, char fill, char join, char right) {
-  bulletin::ColumnRule(line, kBox, {6, 20, 8, 11, 12, 15}, left, fill, join, right);
+  bulletin::ColumnRule(line, kBox, {6, 20, 8, 11, 12, 15}, {left, fill, join, right});
 }
 
 void ColumnTitles(Line& line) {
@@ -132,8 +132,8 @@ void InfoHeaderLines(const LineSink& put, std::string_view sysopName) {
   // The plain flavour has the title two columns further right.
   bulletin::TitleLine(line, kBox, {"Active Games Info Utility ", 10, 11, true, 12, 9});
   Hand(put, line);
-  bulletin::SysopLine(line, kBox, std::string(sysopName), InfoColour(kHeader),
-                      InfoColour(kSysopName));
+  bulletin::SysopLine(line, kBox, std::string(sysopName),
+                      {InfoColour(kHeader), InfoColour(kSysopName)});
   Hand(put, line);
   Rule(line, box::kLeftJunction, box::kDouble, box::kDoubleDown, box::kRightJunction);
   Hand(put, line);
@@ -175,7 +175,7 @@ void InfoFooterLines(const LineSink& put, const platform::DateTime& now,
   bulletin::UpdateLine(line, kBox,
                        {"Bulletin last updated on ", InfoColour(kFooter), InfoColour(kTimeDate), 14,
                         false, 16, false},
-                       bulletin::UpdateDateText(now), timeText);
+                       {bulletin::UpdateDateText(now), timeText});
   line.Says(
       bulletin::Data::kUpdated,
       {bulletin::IsoDateTime(now), bulletin::UpdateDateText(now) + " at " + std::string(timeText)});

@@ -52,8 +52,8 @@ constexpr Colour kMilitaryRank = Element(9);
 constexpr bulletin::Box kBox = {" ", kOutline, kInner};
 
 void Rule(Line& line, char join) {
-  bulletin::ColumnRule(line, kBox, {5, 25, 8, 32}, box::kLeftJunction, box::kDouble, join,
-                       box::kRightJunction);
+  bulletin::ColumnRule(line, kBox, {5, 25, 8, 32},
+                       {box::kLeftJunction, box::kDouble, join, box::kRightJunction});
 }
 
 void ColumnTitleLine(Line& line) {
@@ -145,7 +145,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   put();
   bulletin::TitleLine(line, kBox, {"Terra Vorn Ranking Utility ", 8, 8});
   put();
-  bulletin::SysopLine(line, kBox, job.settings.sysopName, kHeaderFooter, kSysopTimeDate);
+  bulletin::SysopLine(line, kBox, job.settings.sysopName, {kHeaderFooter, kSysopTimeDate});
   put();
   Rule(line, box::kDoubleThinDown);
   put();
@@ -170,7 +170,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   const std::string date = bulletin::UpdateDateText(now);
   bulletin::UpdateLine(
       line, kBox, {"Bulletin Last Updated on ", kHeaderFooter, kSysopTimeDate, 13, true, 13, true},
-      date, timeText);
+      {date, timeText});
   line.Says(bulletin::Data::kUpdated, {bulletin::IsoDateTime(now), date + " at " + timeText});
   put();
   bulletin::MakerLine(line, kBox, {8, 7, "  ", "Vek BBS", ":", " (", ")", " "});
