@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
+#include "support/info_parts.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The block of a game in progress in every flavour and every code set.
   std::string asciiBlock;
   const colour::EncodedColours none;  // ASCII has no colours
-  info::WriteGameBlock(asciiBlock, Flavour::Ascii, none, *game, gameVersion);
+  testing::WriteGameBlock(asciiBlock, Flavour::Ascii, none, *game, gameVersion);
   std::size_t teamRules = 0;
   for (const info::GamePlayer& player : game->players) {
     if (game->teamGame && (player.slot == 2 || player.slot == 4)) ++teamRules;
@@ -316,11 +317,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         colour::EncodeColours(table, codeSet, colour::Bulletin::kInfo);
     if (codeSet == 0) {
       std::string ansi;
-      info::WriteGameBlock(ansi, Flavour::Ansi, colours, *game, gameVersion);
+      testing::WriteGameBlock(ansi, Flavour::Ansi, colours, *game, gameVersion);
       CheckColourFlavour(ansi, asciiBlock, Flavour::Ansi, colours);
     }
     std::string coded;
-    info::WriteGameBlock(coded, Flavour::Coded, colours, *game, gameVersion);
+    testing::WriteGameBlock(coded, Flavour::Coded, colours, *game, gameVersion);
     CheckColourFlavour(coded, asciiBlock, Flavour::Coded, colours);
   }
   return 0;

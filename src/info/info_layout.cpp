@@ -1,10 +1,8 @@
 #include "info/info_layout.h"
 
 #include <array>
-#include <memory>
 
 #include "bulletin/common_lines.h"
-#include "bulletin/encoder.h"
 #include "bulletin/json.h"
 #include "bulletin/names.h"
 #include "platform/clock.h"
@@ -78,17 +76,6 @@ void Hand(const LineSink& put, Line& line) {
   put(line);
   line.Clear();
 }
-
-// The lines of one part through one flavour's encoder.
-struct PartWriter {
-  PartWriter(std::string& out, Flavour flavour, int codeSet, const colour::EncodedColours& colours)
-      : out(out), encoder(bulletin::EncoderFor(flavour, codeSet, colours)) {}
-  LineSink Sink() {
-    return [this](const Line& line) { encoder->Put(line, out); };
-  }
-  std::string& out;
-  std::unique_ptr<bulletin::Encoder> encoder;
-};
 
 }  // namespace
 
@@ -195,25 +182,6 @@ void InfoFooterLines(const LineSink& put, const platform::DateTime& now,
   Hand(put, line);
   bulletin::FullRule(line, kBox, box::kBottomLeft, box::kDouble, box::kBottomRight);
   Hand(put, line);
-}
-
-void WriteInfoHeader(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
-                     std::string_view sysopName) {
-  PartWriter writer(out, flavour, colours.codeSet, colours);
-  InfoHeaderLines(writer.Sink(), sysopName);
-}
-
-void WriteGameBlock(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
-                    const ActiveGame& game, int gameVersion) {
-  PartWriter writer(out, flavour, colours.codeSet, colours);
-  GameBlockLines(writer.Sink(), game, gameVersion);
-}
-
-void WriteInfoFooter(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
-                     const platform::DateTime& now, std::string_view timeText, int codeSet) {
-  PartWriter writer(out, flavour, codeSet, colours);
-  InfoFooterLines(writer.Sink(), now, timeText);
-  writer.encoder->End(out);
 }
 
 }  // namespace kv::info
