@@ -113,16 +113,17 @@ struct Line {
     data = kind;
     cells.resize(texts.size());
     std::size_t i = 0;
-    for (std::string_view t : texts) {
-      const std::size_t first = t.find_first_not_of(' ');
-      const std::size_t last = t.find_last_not_of(' ');
-      if (first == std::string_view::npos) {
-        cells[i++].clear();
-      } else {
-        cells[i++].assign(t.substr(first, last - first + 1));
-      }
-    }
+    for (std::string_view t : texts) SetCell(i++, t);
     return *this;
+  }
+  // Cell i of those the line says becomes `t` without the blanks around it.
+  void SetCell(std::size_t i, std::string_view t) {
+    const std::size_t first = t.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+      cells[i].clear();
+    } else {
+      cells[i].assign(t.substr(first, t.find_last_not_of(' ') - first + 1));
+    }
   }
 
   // Run `run` is one whose text varies within the shape (runs marked in order).

@@ -53,10 +53,10 @@ inline char* CopyName(char* to, std::string_view name, const NameText& names) {
   return CopySteps(to, run, static_cast<std::size_t>(end - run));
 }
 
-inline void End(char* to, std::string& out) {
+inline char* End(char* to) {
   *to++ = '\r';
   *to++ = '\n';
-  out.resize(static_cast<std::size_t>(to - out.data()));
+  return to;
 }
 
 }  // namespace
@@ -82,72 +82,88 @@ const char* LineWriter::Text(const Line& line) {
   return text_.data();
 }
 
-// Room for the line at the end of `out`: its text with every byte as long as a name byte can
-// become, `perRun` more for every run, CR LF, and the bytes a copy writes past its end.
-char* LineWriter::Room(const Line& line, std::size_t perRun, std::string& out) const {
-  const std::size_t used = out.size();
-  out.resize(used + line.text.size() * names_.longest + line.runs.size() * perRun + 2 + kStep);
-  return out.data() + used;
+char* LineWriter::Room(const Line& line, std::size_t perRun) {
+  return work_.Room(line.text.size() * names_.longest + line.runs.size() * perRun + 2 + kStep);
 }
 
-// A line of the shape written last differs from it only in its varying runs: the bytes around
-// them are copied, and only their text is written anew.
-bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
-  if (line.shape == 0 || line.shape != written_.shape || plain != written_.plain) return false;
-  // Only the varying runs' text is needed, each with sixteen bytes to spare.
-  std::size_t room = written_.size + kStep, varyingText = 0;
-  std::array<std::size_t, Line::kMaxVarying> at{};
-  for (std::size_t k = 0; k < line.varyingCount; ++k) {
-    const std::string_view runText = line.TextOf(line.varying[k]);
-    room += runText.size() * names_.longest;
-    at[k] = varyingText;
-    varyingText += runText.size() + kStep;
-  }
-  if (text_.size() < varyingText) text_.resize(varyingText);
-  for (std::size_t k = 0; k < line.varyingCount; ++k) {
-    const std::string_view runText = line.TextOf(line.varying[k]);
-    std::memcpy(text_.data() + at[k], runText.data(), runText.size());
-  }
-  const std::size_t used = out.size();
-  out.resize(used + room);
-  char* to = out.data() + used;
-  const char* const kept = written_.bytes.data();
-  std::size_t copied = 0;
-  for (std::size_t k = 0; k < line.varyingCount; ++k) {
-    to = CopySteps(to, kept + copied, written_.from[k] - copied);
-    const std::size_t i = line.varying[k];
-    copied = written_.to[k];
-    if (line.runs[i].shown == (plain ? Shown::kInColour : Shown::kInPlain)) continue;
-    const std::size_t length = line.TextOf(i).size();
-    const char* const from = text_.data() + at[k];
-    if (line.runs[i].source == Source::kName) {
-      to = CopyName(to, std::string_view(from, length), names_);
-    } else {
-      to = CopySteps(to, from, length);
-    }
-  }
-  to = CopySteps(to, kept + copied, written_.size - copied);
-  out.resize(static_cast<std::size_t>(to - out.data()));
-  return true;
-}
-
-void LineWriter::Keep(const Line& line, bool plain, const std::string& out, std::size_t used,
+void LineWriter::Done(const Line& line, bool plain, const char* end, std::string& out,
                       const std::array<std::size_t, Line::kMaxVarying>& from,
                       const std::array<std::size_t, Line::kMaxVarying>& to) {
-  written_.shape = line.shape;
-  written_.plain = plain;
-  written_.size = out.size() - used;
-  if (written_.bytes.size() < written_.size + kStep) written_.bytes.resize(written_.size + kStep);
-  std::memcpy(written_.bytes.data(), out.data() + used, written_.size);
-  written_.from = from;
-  written_.to = to;
+  const std::size_t size = static_cast<std::size_t>(end - work_.data());
+  out.append(work_.data(), size);
+  if (line.shape == 0) return;
+  std::swap(work_, kept_);
+  written_ = {line.shape, plain, size, from, to};
+}
+
+// A line of the shape written last differs from it only in its varying runs: their text is
+// written over the kept bytes where it is as long as before (a name without a byte written
+// longer), otherwise the kept bytes around it are copied with it into a new line.
+bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
+  if (line.shape == 0 || line.shape != written_.shape || plain != written_.plain) return false;
+  std::size_t room = 0;
+  for (std::size_t k = 0; k < line.varyingCount; ++k) {
+    room += line.TextOf(line.varying[k]).size() * (names_.longest + 1) + 2 * kStep;
+  }
+  char* const pieces = pieces_.Room(room);
+  // Each varying run's bytes, from at[k] to at[k] + length[k] in `pieces`; a name goes through
+  // `text_` first, which has the sixteen bytes to spare that CopyName reads.
+  std::array<std::size_t, Line::kMaxVarying> at{}, length{};
+  bool inPlace = true;
+  char* to = pieces;
+  for (std::size_t k = 0; k < line.varyingCount; ++k) {
+    const std::size_t i = line.varying[k];
+    at[k] = static_cast<std::size_t>(to - pieces);
+    if (line.runs[i].shown != (plain ? Shown::kInColour : Shown::kInPlain)) {
+      const std::string_view runText = line.TextOf(i);
+      if (line.runs[i].source == Source::kName) {
+        if (text_.size() < runText.size() + kStep) text_.resize(runText.size() + kStep);
+        std::memcpy(text_.data(), runText.data(), runText.size());
+        to = CopyName(to, std::string_view(text_.data(), runText.size()), names_);
+      } else {
+        std::memcpy(to, runText.data(), runText.size());
+        to += runText.size();
+      }
+    }
+    length[k] = static_cast<std::size_t>(to - pieces) - at[k];
+    inPlace = inPlace && length[k] == written_.to[k] - written_.from[k];
+    to = pieces + at[k] + length[k] + kStep;
+  }
+  if (inPlace) {
+    char* const kept = kept_.data();
+    for (std::size_t k = 0; k < line.varyingCount; ++k) {
+      std::memcpy(kept + written_.from[k], pieces + at[k], length[k]);
+    }
+    out.append(kept, written_.size);
+    return true;
+  }
+  std::size_t grown = written_.size;
+  for (std::size_t k = 0; k < line.varyingCount; ++k) grown += length[k];
+  char* const start = work_.Room(grown);
+  const char* const kept = kept_.data();
+  std::array<std::size_t, Line::kMaxVarying> from{}, upTo{};
+  std::size_t copied = 0;
+  char* put = start;
+  for (std::size_t k = 0; k < line.varyingCount; ++k) {
+    const std::size_t before = written_.from[k] - copied;
+    std::memcpy(put, kept + copied, before);
+    put += before;
+    from[k] = static_cast<std::size_t>(put - start);
+    std::memcpy(put, pieces + at[k], length[k]);
+    put += length[k];
+    upTo[k] = static_cast<std::size_t>(put - start);
+    copied = written_.to[k];
+  }
+  std::memcpy(put, kept + copied, written_.size - copied);
+  put += written_.size - copied;
+  Done(line, plain, put, out, from, upTo);
+  return true;
 }
 
 void LineWriter::PutSwitched(const Line& line, std::string& out) {
   if (PutAgain(line, false, out)) return;
   const char* const text = Text(line);
-  const std::size_t used = out.size();
-  char* to = Room(line, longest_, out);
+  char* to = Room(line, longest_);
   char* const start = to;
   std::array<std::size_t, Line::kMaxVarying> from{}, upTo{};
   std::size_t varying = 0;
@@ -173,15 +189,13 @@ void LineWriter::PutSwitched(const Line& line, std::string& out) {
     }
     if (varies) upTo[varying++] = static_cast<std::size_t>(to - start);
   }
-  End(to, out);
-  if (line.shape != 0) Keep(line, false, out, used, from, upTo);
+  Done(line, false, End(to), out, from, upTo);
 }
 
 void LineWriter::PutPlain(const Line& line, std::string& out) {
   if (PutAgain(line, true, out)) return;
   const char* const text = Text(line);
-  const std::size_t used = out.size();
-  char* to = Room(line, 0, out);
+  char* to = Room(line, 0);
   char* const start = to;
   std::array<std::size_t, Line::kMaxVarying> from{}, upTo{};
   std::size_t varying = 0;
@@ -205,8 +219,7 @@ void LineWriter::PutPlain(const Line& line, std::string& out) {
     piece = end;
   }
   to = CopySteps(to, text + piece, line.text.size() - piece);
-  End(to, out);
-  if (line.shape != 0) Keep(line, true, out, used, from, upTo);
+  Done(line, true, End(to), out, from, upTo);
 }
 
 }  // namespace kv::bulletin

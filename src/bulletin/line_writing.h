@@ -2,8 +2,10 @@
 // (ANSI, CODED), or the text alone (ASCII).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,24 +40,43 @@ class LineWriter {
   // line's text is copied into `text_` with sixteen bytes to spare.
   static constexpr std::size_t kStep = 16;
 
-  const char* Text(const Line& line);
-  char* Room(const Line& line, std::size_t perRun, std::string& out) const;
+  // Bytes that are written through a pointer: grown when a line needs more, never cleared.
+  class Bytes {
+   public:
+    // At least `count` bytes to write; what they held is gone once the room grows.
+    char* Room(std::size_t count) {
+      if (count > capacity_) {
+        capacity_ = std::max(count, 2 * capacity_);
+        data_ = std::make_unique_for_overwrite<char[]>(capacity_);
+      }
+      return data_.get();
+    }
+    char* data() const { return data_.get(); }
 
-  // What was written for the last line of a shape: its bytes (CR LF included, sixteen to
-  // spare), and where each varying run's text lies in them.
+   private:
+    std::unique_ptr<char[]> data_;
+    std::size_t capacity_ = 0;
+  };
+
+  const char* Text(const Line& line);
+  // Room for the line: its text with every byte as long as a name byte can become, `perRun`
+  // more for every run, CR LF, and the bytes a copy writes past its end.
+  char* Room(const Line& line, std::size_t perRun);
+  // The line written into `work_` up to `end` goes to `out`, and is kept when it has a shape.
+  void Done(const Line& line, bool plain, const char* end, std::string& out,
+            const std::array<std::size_t, Line::kMaxVarying>& from,
+            const std::array<std::size_t, Line::kMaxVarying>& to);
+
+  // What was written for the last line of a shape: its bytes (CR LF included) in `kept_`, and
+  // where each varying run's text lies in them.
   struct Written {
     std::uint32_t shape = 0;
     bool plain = false;
-    std::string bytes;
     std::size_t size = 0;
     std::array<std::size_t, Line::kMaxVarying> from{}, to{};
   };
   // Writes a line of the shape written last, from those bytes; false when it is not.
   bool PutAgain(const Line& line, bool plain, std::string& out);
-  // Keeps the line just written at `used` in `out` for the next of its shape.
-  void Keep(const Line& line, bool plain, const std::string& out, std::size_t used,
-            const std::array<std::size_t, Line::kMaxVarying>& from,
-            const std::array<std::size_t, Line::kMaxVarying>& to);
 
   NameText names_;
   std::size_t slot_ = kStep;  // the bytes of a switch's slot
@@ -63,6 +84,7 @@ class LineWriter {
   std::array<std::size_t, kKeepIndex + 1> length_{};
   std::size_t longest_ = 0;
   std::string text_;
+  Bytes work_, kept_, pieces_;
   Written written_;
 };
 

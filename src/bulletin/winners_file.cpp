@@ -49,13 +49,10 @@ std::size_t EndOfRun(std::string_view bytes, std::size_t i, bool quoted) {
   return i;
 }
 
-// The record at the front of `ahead` as the game writes it: digits, a comma, a name alone or
-// in quotes, CR LF, all of it in `ahead`. The lengths taken, or 0 when the record is any other
-// way (then the value reader takes it, as it takes every form).
-struct PlainTexts {
-  std::string_view points;
-  std::string_view name;
-};
+}  // namespace
+
+namespace winners_reading {
+
 std::size_t PlainRecord(std::string_view ahead, PlainTexts& texts) {
   std::size_t i = 0;
   const std::size_t size = ahead.size();
@@ -80,8 +77,6 @@ std::size_t PlainRecord(std::string_view ahead, PlainTexts& texts) {
   return i + 2;
 }
 
-// The points as LenientNumber reads them; the digits alone that the game writes are taken
-// here.
 double PointsOf(std::string_view text) {
   constexpr std::size_t kExact = 15;  // digits a double holds exactly
   if (text.empty() || text.size() > kExact) return shell::LenientNumber(text);
@@ -93,7 +88,22 @@ double PointsOf(std::string_view text) {
   return static_cast<double>(whole);
 }
 
-}  // namespace
+bool ReadRecord(platform::InputFile& file, const WinnersReading& reading, long long number,
+                ReadTexts& texts) {
+  // The game writes a name after every points value; anything less is a broken file.
+  if (!ReadValue(file, texts.points)) {
+    if (number > 1 && reading.blanksEndTheFile) return false;
+    throw DataError{
+        file.Name(),
+        reading.message(number == 1 ? WinnersBreak::kNoRecord : WinnersBreak::kNoPoints, number)};
+  }
+  if (!ReadValue(file, texts.name)) {
+    throw DataError{file.Name(), reading.message(WinnersBreak::kNoName, number)};
+  }
+  return true;
+}
+
+}  // namespace winners_reading
 
 std::string WinnersPath(std::string_view gameDirectory) {
   return shell::GamePath(gameDirectory, WinnersFileName);
@@ -102,40 +112,6 @@ std::string WinnersPath(std::string_view gameDirectory) {
 platform::InputFile OpenWinnersFile(const platform::Drives& drives, std::string_view gameDirectory,
                                     bool sharedOpen) {
   return platform::OpenForReading(drives, WinnersPath(gameDirectory), sharedOpen);
-}
-
-void ReadWinnerRecords(platform::InputFile& file, const WinnersReading& reading,
-                       const WinnerRecordTaker& take) {
-  std::string points;
-  std::string name;
-  long long number = 0;
-  for (;;) {
-    ++number;
-    // Most records are read in place, straight from what is buffered.
-    PlainTexts texts;
-    if (const std::size_t taken = PlainRecord(file.Buffered(), texts)) {
-      const float value = static_cast<float>(PointsOf(texts.points));
-      file.Skip(taken);  // the texts stay where they are until the next read
-      if (!take(WinnerRecord{number, texts.name, value, texts.points})) break;
-    } else {
-      // The game writes a name after every points value; anything less is a broken file.
-      if (!ReadValue(file, points)) {
-        if (number > 1 && reading.blanksEndTheFile) break;
-        throw DataError{file.Name(), reading.message(number == 1 ? WinnersBreak::kNoRecord
-                                                                 : WinnersBreak::kNoPoints,
-                                                     number)};
-      }
-      if (!ReadValue(file, name)) {
-        throw DataError{file.Name(), reading.message(WinnersBreak::kNoName, number)};
-      }
-      if (!take(WinnerRecord{number, name, static_cast<float>(shell::LenientNumber(points)),
-                             points})) {
-        break;
-      }
-    }
-    if (file.AtEnd()) break;
-  }
-  file.Close();
 }
 
 }  // namespace kv::bulletin

@@ -2,11 +2,12 @@
 // players by the names in it.
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
+#include "shell/conventions.h"
 
 namespace kv::bulletin {
 
@@ -20,9 +21,6 @@ struct WinnerRecord {
   float points;
   std::string_view pointsText = {};
 };
-// Takes a record; false ends the reading there.
-using WinnerRecordTaker = std::function<bool(const WinnerRecord&)>;
-
 // How a winners file can break off.
 enum class WinnersBreak {
   kNoRecord,  // not one value in the file
@@ -39,11 +37,53 @@ struct WinnersReading {
   bool blanksEndTheFile = false;
 };
 
+namespace winners_reading {
+// A record's two texts: in place in the buffer, or as the value reader gave them.
+struct PlainTexts {
+  std::string_view points, name;
+};
+struct ReadTexts {
+  std::string points, name;
+};
+// The record at the front of `ahead` as the game writes it: digits, a comma, a name alone or
+// in quotes, CR LF, all of it in `ahead`. The lengths taken, or 0 when the record is any other
+// way (then ReadRecord takes it).
+std::size_t PlainRecord(std::string_view ahead, PlainTexts& texts);
+// The points as LenientNumber reads them; the digits alone that the game writes are taken here.
+double PointsOf(std::string_view text);
+// Record `number` in any form, by the value reader, into `texts`; false at an end the reading
+// takes as the file's. A break throws DataError with the job's message.
+bool ReadRecord(platform::InputFile& file, const WinnersReading& reading, long long number,
+                ReadTexts& texts);
+}  // namespace winners_reading
+
 // Reads an open winners file from its start as a stream of (points, name) records, handing
-// each one to `take` before it reads the next; memory does not grow with the file. A break
-// throws DataError with the job's message. The file is closed once read.
-void ReadWinnerRecords(platform::InputFile& file, const WinnersReading& reading,
-                       const WinnerRecordTaker& take);
+// each one to `take` (bool(const WinnerRecord&): false ends the reading there) before it reads
+// the next; memory does not grow with the file. A break throws DataError with the job's
+// message. The file is closed once read. A template: `take` is called once per record.
+template <typename Take>
+void ReadWinnerRecords(platform::InputFile& file, const WinnersReading& reading, Take&& take) {
+  winners_reading::ReadTexts read;
+  long long number = 0;
+  for (;;) {
+    ++number;
+    // Most records are read in place, straight from what is buffered.
+    winners_reading::PlainTexts texts;
+    if (const std::size_t taken = winners_reading::PlainRecord(file.Buffered(), texts)) {
+      const float value = static_cast<float>(winners_reading::PointsOf(texts.points));
+      file.Skip(taken);  // the texts stay where they are until the next read
+      if (!take(WinnerRecord{number, texts.name, value, texts.points})) break;
+    } else {
+      if (!winners_reading::ReadRecord(file, reading, number, read)) break;
+      if (!take(WinnerRecord{number, read.name,
+                             static_cast<float>(shell::LenientNumber(read.points)), read.points})) {
+        break;
+      }
+    }
+    if (file.AtEnd()) break;
+  }
+  file.Close();
+}
 
 // WINNERS.VRN in the game directory as the DOS name the file layer looks up.
 std::string WinnersPath(std::string_view gameDirectory);

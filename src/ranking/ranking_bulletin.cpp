@@ -89,10 +89,13 @@ struct PlayerLines {
     if (built && record.points == shapePoints && number.size() == numberWidth) {
       std::memcpy(shape.text.data() + kNumberAt, number.data(), number.size());
       std::memcpy(shape.text.data() + nameAt, name.data(), kNameWidth);
+      // The points and the title are the shape's.
+      shape.SetCell(0, number);
+      shape.SetCell(1, name);
     } else {
       BuildShape(record.points);
+      shape.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
     }
-    shape.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
     return shape;
   }
 

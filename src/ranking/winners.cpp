@@ -69,14 +69,4 @@ bulletin::WinnersReading RankingWinnersReading() {
   return {RankingBreakMessage, false};
 }
 
-void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver,
-                 std::int64_t limit) {
-  std::int64_t listed = 0;
-  bulletin::ReadWinnerRecords(file, RankingWinnersReading(), [&](const WinnerRecord& record) {
-    if (record.points < pointsThreshold) return true;
-    receiver(record);
-    return ++listed != limit;
-  });
-}
-
 }  // namespace kv::ranking

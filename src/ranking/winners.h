@@ -39,13 +39,20 @@ using bulletin::WinnerRecord;
 
 // The ranking's words for a broken winners file; --check says them too.
 bulletin::WinnersReading RankingWinnersReading();
-using WinnerReceiver = std::function<void(const WinnerRecord&)>;
 
 // Reads an open winners file from its start and hands every record with points of at least
-// `pointsThreshold` to `receiver`, in file order, before it reads the next one. A file that is
-// empty or ends inside a record throws DataError. With a `limit` above 0, the reading ends once
-// that many records have been handed over.
-void ReadWinners(platform::InputFile& file, float pointsThreshold, const WinnerReceiver& receiver,
-                 std::int64_t limit = 0);
+// `pointsThreshold` to `receiver` (void(const WinnerRecord&)), in file order, before it reads
+// the next one. A file that is empty or ends inside a record throws DataError. With a `limit`
+// above 0, the reading ends once that many records have been handed over.
+template <typename Receive>
+void ReadWinners(platform::InputFile& file, float pointsThreshold, Receive&& receiver,
+                 std::int64_t limit = 0) {
+  std::int64_t listed = 0;
+  bulletin::ReadWinnerRecords(file, RankingWinnersReading(), [&](const WinnerRecord& record) {
+    if (record.points < pointsThreshold) return true;
+    receiver(record);
+    return ++listed != limit;
+  });
+}
 
 }  // namespace kv::ranking
