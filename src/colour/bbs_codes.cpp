@@ -1,10 +1,11 @@
 #include "colour/bbs_codes.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "colour/code_reader.h"
-#include "shell/conventions.h"
 
 namespace kv::colour {
 namespace {
@@ -135,12 +136,11 @@ std::string ColourCodeOf(const CodeSet& set, int foreground, int background) {
 
 namespace {
 
-// Far outside any colour is still no colour, not an overflow.
+// Halves go to the even neighbour, as everywhere in the program (the default rounding mode,
+// which nothing changes); far outside any colour is still no colour, not an overflow.
 int Whole(double value) {
-  const std::int64_t rounded = shell::RoundHalfEven(value);
-  if (rounded > 1000) return 1000;
-  if (rounded < -1000) return -1000;
-  return static_cast<int>(rounded);
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::nearbyint(std::clamp(value, -1000.0, 1000.0)));
 }
 
 }  // namespace

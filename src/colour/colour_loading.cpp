@@ -9,9 +9,9 @@ namespace {
 // No background part: a fixed colour's sequence names the foreground only.
 constexpr double kNoBackground = -1;
 
-bool PairsPlain(const shell::ColourTable& table, int first, int count) {
+bool PairsPlain(const colour::ColourTable& table, int first, int count) {
   for (int pair = first; pair < first + count; ++pair) {
-    const shell::ColourPair values = shell::ColourPairOf(table, pair);
+    const colour::ColourPair values = colour::ColourPairOf(table, pair);
     if (!PlainPair(values.foreground, values.background)) return false;
   }
   return true;
@@ -19,7 +19,7 @@ bool PairsPlain(const shell::ColourTable& table, int first, int count) {
 
 void Encode(const EncodedColours& colours, int pair, bool plain, std::string& ansi,
             std::string& code) {
-  const shell::ColourPair values = shell::ColourPairOf(colours.table, pair);
+  const colour::ColourPair values = colour::ColourPairOf(colours.table, pair);
   ansi = plain ? AnsiSequence(values.foreground, values.background)
                : AnsiResetSequence(values.foreground, values.background);
   const CodeSet* set = CodeSetOfNumber(colours.codeSet);
@@ -28,7 +28,7 @@ void Encode(const EncodedColours& colours, int pair, bool plain, std::string& an
 
 }  // namespace
 
-EncodedColours EncodeColours(const shell::ColourTable& table, int codeSet, Bulletin bulletin) {
+EncodedColours EncodeColours(const colour::ColourTable& table, int codeSet, Bulletin bulletin) {
   EncodedColours colours;
   colours.codeSet = codeSet;
   colours.bulletin = bulletin;

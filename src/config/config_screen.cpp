@@ -270,7 +270,7 @@ void CodeSetSelection(screen::Screen& screen, Settings& settings) {
 }
 
 void MenuLoop(screen::Screen& screen, const platform::Drives& drives, Settings& settings,
-              shell::ColourTable& colours) {
+              colour::ColourTable& colours) {
   int current = 0;
   for (;;) {
     const MenuItem& item = kMenu[current];

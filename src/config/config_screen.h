@@ -36,7 +36,7 @@ void DrawMainScreen(screen::Screen& screen, const shell::Settings& settings);
 // The menu on the drawn main screen, until the exit dialog answers that the program is to end.
 // The settings and the colour table are edited in place and saved from there.
 void MenuLoop(screen::Screen& screen, const platform::Drives& drives, shell::Settings& settings,
-              shell::ColourTable& colours);
+              colour::ColourTable& colours);
 
 // The bulletin types and file names pop-up; returns on Esc with its window removed.
 void BulletinSelection(screen::Screen& screen, shell::Settings& settings);

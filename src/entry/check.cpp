@@ -7,12 +7,12 @@
 
 #include "bulletin/job.h"
 #include "bulletin/values.h"
+#include "bulletin/winners_file.h"
 #include "info/game_files.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
-#include "ranking/winners.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
@@ -87,12 +87,12 @@ void CheckSettings(Findings& found, const std::string& config, const shell::Sett
   }
 }
 
-void CheckColours(Findings& found, const std::string& config, const shell::ColourTable& colours) {
+void CheckColours(Findings& found, const std::string& config, const colour::ColourTable& colours) {
   for (std::size_t i = 0; i < colours.size(); ++i) {
     const bool foreground = i % 2 == 0;
     const int highest = foreground ? 31 : 15;
-    const std::string& value = colours[i];
-    const double number = shell::LenientNumber(value);
+    const std::string value = shell::ColourValueText(colours[i]);
+    const double number = colours[i].number;
     if (IsWholeNumber(value) && number >= 0 && number <= highest) continue;
     found.Add(config + " line " + std::to_string(13 + i),
               std::string(foreground ? "the foreground " : "the background ") + Quoted(value) +
@@ -155,7 +155,7 @@ void CheckBulletins(Findings& found, const shell::Installation& installation, bo
 void CheckWinners(Findings& found, const shell::Installation& installation, bool ranking) {
   const platform::Drives& drives = installation.drives;
   const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
-  const std::string name = shell::GamePath(gameDirectory, ranking::WinnersFileName);
+  const std::string name = shell::GamePath(gameDirectory, bulletin::WinnersFileName);
   if (!platform::FileExists(drives, name)) {
     if (ranking) {
       // A board whose game has no winner yet; the job skips its work without an error.

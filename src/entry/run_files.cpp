@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "bulletin/job.h"
+#include "bulletin/winners_file.h"
 #include "info/game_files.h"
 #include "platform/errors.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
-#include "ranking/winners.h"
 #include "shell/config_file.h"
 #include "shell/game_config.h"
 #include "shell/program.h"
@@ -36,7 +36,7 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
   if (!shell::GameConfigExists(installation.drives, gameDirectory)) return files;
 
   files.read = {shell::ConfigFileName, gameConfig,
-                shell::GamePath(gameDirectory, ranking::WinnersFileName)};
+                shell::GamePath(gameDirectory, bulletin::WinnersFileName)};
   if (info) {
     // Every game file of the directory, the slots past VRN.CFG's count too: they are the game's.
     const std::vector<int> slots = NamedBy(shell::GameDirectorySource, [&] {

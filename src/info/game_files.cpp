@@ -7,10 +7,10 @@
 #include <limits>
 
 #include "bulletin/values.h"
+#include "bulletin/winners_file.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "ranking/winners.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
 #include "shell/program.h"
@@ -120,7 +120,7 @@ std::string GameFileName(int slot) {
 
 WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gameDirectory,
                             bool sharedOpen, const WinnerNames* wanted) {
-  const std::string path = shell::GamePath(gameDirectory, ranking::WinnersFileName);
+  const std::string path = shell::GamePath(gameDirectory, bulletin::WinnersFileName);
   if (!platform::RegularFileOrNothing(drives, path)) return {};
   platform::InputFile file = platform::OpenForReading(drives, path, sharedOpen);
   return LoadWinnerNames(file, wanted);

@@ -232,7 +232,8 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
     platform::Warning(shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
-  } else if (const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
+  } else if (const std::string winners =
+                 shell::GamePath(job.gameDirectory, bulletin::WinnersFileName);
              NothingAt(job.drives, winners)) {
     // The job skips its passes without one; the sysop still learns that nothing was written.
     platform::Warning(Printable(platform::ShownPath(platform::HostPath(job.drives, winners))) +
@@ -247,7 +248,7 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   const colour::EncodedColours colours =
       colour::EncodeColours(installation.colourTable, job.codeSet, colour::Bulletin::kRanking);
 
-  const std::string winners = shell::GamePath(job.gameDirectory, WinnersFileName);
+  const std::string winners = shell::GamePath(job.gameDirectory, bulletin::WinnersFileName);
   // The flavours are committed in this order, the web page after them; one after another,
   // WINNERS.VRN is read anew for each.
   bulletin::RunPasses(

@@ -64,8 +64,8 @@ RankingJobValues ReadRankingJob(const shell::Installation& installation) {
 }
 
 platform::InputFile OpenWinners(const RankingJobValues& job) {
-  return platform::OpenForReading(job.drives, shell::GamePath(job.gameDirectory, WinnersFileName),
-                                  job.sharedOpen);
+  return platform::OpenForReading(
+      job.drives, shell::GamePath(job.gameDirectory, bulletin::WinnersFileName), job.sharedOpen);
 }
 
 void ReadWinners(const RankingJobValues& job, const WinnerReceiver& receiver) {

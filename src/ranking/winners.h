@@ -7,11 +7,10 @@
 #include <string_view>
 
 #include "bulletin/job.h"
+#include "bulletin/winners_file.h"
 #include "platform/files.h"
 
 namespace kv::ranking {
-
-inline constexpr const char* WinnersFileName = "WINNERS.VRN";
 
 // The values the ranking generator works with during one run, filled once at its start.
 struct RankingJobValues {

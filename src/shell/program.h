@@ -51,7 +51,7 @@ struct Installation {
   // Lines 13 to 62 of KOL-VANE.CFG: read by each job once its progress display is up, so a
   // short file is reported where it always was; for -C, by the configuration program before
   // the settings, and edited there.
-  ColourTable colourTable;
+  colour::ColourTable colourTable;
   // VRN.CFG's lines from 1 to the last the run's jobs use; GameConfigValue names them. Read by
   // the entry before the ranking job, after the VRN.CFG check; without the ranking job, by the
   // active-games job once its progress display is up.

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "bulletin/job.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
@@ -54,7 +53,7 @@ const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
     }
   }
   file.Close();
-  return colour::CodeSetOfNumber(bulletin::CodeSetNumber(line));
+  return colour::CodeSetOfNumber(shell::CodeSetNumber(line));
 }
 
 void RunViewer(screen::Screen& screen, const ViewRequest& request,

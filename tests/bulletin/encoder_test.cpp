@@ -127,7 +127,7 @@ TEST_F(EncoderTest, SwitchesOfTheEncodedColoursAndOfAnotherCodeSet) {
   const Switches wildcat = CodedSwitches(colour::CodeSetOfNumber(colour::kWildcat), colours);
   const Switches pcBoard = CodedSwitches(colour::CodeSetOfNumber(colour::kPcBoard), colours);
   for (int pair = 0; pair < kColourPairs; ++pair) {
-    const shell::ColourPair values = shell::ColourPairOf(colours.table, pair);
+    const colour::ColourPair values = colour::ColourPairOf(colours.table, pair);
     EXPECT_EQ(ansi.element[pair], colour::AnsiSequence(values.foreground, values.background));
     const int fg = static_cast<int>(values.foreground), bg = static_cast<int>(values.background);
     EXPECT_EQ(wildcat.element[pair], colour::BbsColourCode(fg, bg, colour::kWildcat)) << pair;

@@ -14,6 +14,7 @@
 #include "colour/colour_loading.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
+#include "support/config_file.h"
 
 namespace kv::bulletin {
 namespace {
@@ -193,8 +194,7 @@ TEST(HtmlEncoderRuns, SameCellsAsTheAnsiBytesReadBack) {
   tables.push_back(edited);
   for (std::size_t t = 0; t < tables.size(); ++t) {
     SCOPED_TRACE("table " + std::to_string(t));
-    shell::ColourTable table;
-    std::copy(tables[t].begin(), tables[t].end(), table.begin());
+    const colour::ColourTable table = kv::testing::ColourTableOf(tables[t]);
     const colour::EncodedColours colours = colour::EncodeColours(
         table, 0, t % 2 == 0 ? colour::Bulletin::kRanking : colour::Bulletin::kInfo);
     const std::unique_ptr<Encoder> html = HtmlEncoder("T", colours);

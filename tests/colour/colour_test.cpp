@@ -102,7 +102,7 @@ class EncodeColoursTest : public ::testing::Test {
 };
 
 TEST_F(EncodeColoursTest, DefaultsWithoutAFile) {
-  const shell::ColourTable table = shell::ReadColourTable(platform::Drives{}, false);
+  const colour::ColourTable table = shell::ReadColourTable(platform::Drives{}, false);
   const EncodedColours none = EncodeColours(table, 0, Bulletin::kRanking);
   EXPECT_EQ(none.codeSet, 0);
   EXPECT_EQ(none.table, table);

@@ -145,7 +145,7 @@ TEST(EveryCellColours, PlainPairs) {
 TEST(EveryCellColours, EachBulletinPlainOrNotOnItsOwn) {
   std::vector<std::string> values = kv::testing::kDefaultColourLines;
   values[2 * 16] = "20";  // pair 16, an active-games element: blinking red
-  const shell::ColourTable table = kv::testing::ColourTableOf(values);
+  const colour::ColourTable table = kv::testing::ColourTableOf(values);
   const EncodedColours ranking = EncodeColours(table, kWildcat, Bulletin::kRanking);
   const EncodedColours info = EncodeColours(table, kWildcat, Bulletin::kInfo);
   for (const EncodedColours* colours : {&ranking, &info}) {
@@ -169,7 +169,7 @@ TEST(EveryCellColours, EachBulletinPlainOrNotOnItsOwn) {
   EXPECT_TRUE(defaults.rankingPlain);
   EXPECT_TRUE(defaults.infoPlain);
   for (int pair = 0; pair < 25; ++pair) {
-    const shell::ColourPair p = shell::ColourPairOf(defaults.table, pair);
+    const colour::ColourPair p = colour::ColourPairOf(defaults.table, pair);
     const std::string& ansi = pair < 10 ? defaults.rankingAnsi[pair] : defaults.infoAnsi[pair - 10];
     EXPECT_EQ(ansi, AnsiSequence(p.foreground, p.background)) << pair;
   }

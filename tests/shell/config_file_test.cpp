@@ -20,6 +20,17 @@
 namespace kv::shell {
 namespace {
 
+TEST(CodeSetNumber, RoundedAndZeroOutsideTheSixteenBitRange) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"1", 1},          {" 4", 4},          {"3.5", 4},
+      {"2.5", 2},        {"0", 0},           {"", 0},
+      {"abc", 0},        {"-2", -2},         {"32767", 32767},
+      {"32768", 0},      {"-32768", -32768}, {"-32769", 0},
+      {"4294967297", 0}, {"1e9", 1},         {"99999999999999999999", 0},
+  };
+  for (const auto& [line, number] : cases) EXPECT_EQ(CodeSetNumber(line), number) << line;
+}
+
 using kv::testing::CrLfLines;
 using kv::testing::ReadBytes;
 using kv::testing::WriteBytes;
@@ -41,8 +52,9 @@ std::vector<std::string> FileLines(const std::function<std::string(int)>& colour
 }
 
 TEST_F(InCurrentDirectory, DefaultColoursWithoutAFile) {
-  const ColourTable table = ReadColourTable(platform::Drives{}, false);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(table[i], kv::testing::kDefaultColourLines[i]) << i;
+  const colour::ColourTable table = ReadColourTable(platform::Drives{}, false);
+  for (int i = 0; i < 50; ++i)
+    EXPECT_EQ(shell::ColourValueText(table[i]), kv::testing::kDefaultColourLines[i]) << i;
 }
 
 TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
@@ -52,18 +64,18 @@ TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
   EXPECT_EQ(settings.entry[kSysopName], "Jane \"Q\", Sysop");
   EXPECT_EQ(settings.entry[kGameDirectory], "C:\\BBS\\TVRN\\");
   EXPECT_EQ(settings.entry[kInfoCodedName], "INFO.COD");
-  const ColourTable table = ReadColourTable(platform::Drives{}, false);
-  EXPECT_EQ(table[0], "9");
-  EXPECT_EQ(table[1], " 9");
-  EXPECT_EQ(ColourPairOf(table, 0).foreground, ColourPairOf(table, 0).background);
+  const colour::ColourTable table = ReadColourTable(platform::Drives{}, false);
+  EXPECT_EQ(shell::ColourValueText(table[0]), "9");
+  EXPECT_EQ(shell::ColourValueText(table[1]), " 9");
+  EXPECT_EQ(colour::ColourPairOf(table, 0).foreground, colour::ColourPairOf(table, 0).background);
 }
 
 TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
   std::vector<std::string> lines = FileLines([](int i) { return std::to_string(i % 16); });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
   Settings settings = ReadSettings(platform::Drives{}, false);
-  ColourTable table = ReadColourTable(platform::Drives{}, false);
-  table[7] = " 9";
+  colour::ColourTable table = ReadColourTable(platform::Drives{}, false);
+  table[7] = shell::ColourValueOf(" 9");
   WriteConfigFile(platform::Drives{}, settings, table);
   lines[13 + 6] = " 9";
   EXPECT_EQ(ReadBytes("KOL-VANE.CFG"), CrLfLines(lines));
@@ -89,8 +101,8 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     Settings settings = ReadSettings(platform::Drives{}, false);
-    ColourTable table = ReadColourTable(platform::Drives{}, false);
-    table[0] = "15";
+    colour::ColourTable table = ReadColourTable(platform::Drives{}, false);
+    table[0] = shell::ColourValueOf("15");
     try {
       WriteConfigFile(platform::Drives{}, settings, table);
     } catch (const FileError& error) {
@@ -144,7 +156,7 @@ TEST_F(InCurrentDirectory, ShortFilesAreDataErrors) {
     }
     platform::InputFile coloursFile = platform::ReadingBytes(c.bytes, "A/KOL-VANE.CFG");
     try {
-      EXPECT_EQ(ReadColourTable(coloursFile)[49], "1") << lines;
+      EXPECT_EQ(shell::ColourValueText(ReadColourTable(coloursFile)[49]), "1") << lines;
       EXPECT_TRUE(c.colours) << lines;
     } catch (const DataError& error) {
       EXPECT_FALSE(c.colours) << lines;
