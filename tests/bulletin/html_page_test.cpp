@@ -118,9 +118,9 @@ class HtmlEncoderTest : public ::testing::Test {
   void SetUp() override {
     // Element colours as EncodeColours encodes them: ranking pair 0 dark grey on black, pair 1
     // yellow on blue, pair 2 light grey on red (its normal intensity reset first).
-    colours_.rankingAnsi[0] = colour::AnsiSequence(8, 0);
-    colours_.rankingAnsi[1] = colour::AnsiSequence(14, 1);
-    colours_.rankingAnsi[2] = colour::AnsiSequence(7, 4);
+    colours_.rankingAnsi[0] = colour::AnsiSequence({8, 0});
+    colours_.rankingAnsi[1] = colour::AnsiSequence({14, 1});
+    colours_.rankingAnsi[2] = colour::AnsiSequence({7, 4});
   }
   colour::EncodedColours colours_;
 };
