@@ -193,7 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"NegativeForegroundDownEntersTopRow", 0, "-1", "2", kDown, "0", "2", 0, 2},
         StepCase{"FractionStepsFromItsRoundedValue", 0, "2.5", "0.5", kUp + kRight, " 1", " 1", 1,
                  1},
-        StepCase{"TextIsBlack", 0, "dark", "0", kDown, " 1", "0", 1, 0}),
+        StepCase{"TextIsBlack", 0, "dark", "0", kDown, " 1", "0", 1, 0},
+        // Odd lines of a hand-edited file: read as their numbers, saved as they were until a key
+        // sets them.
+        StepCase{"WholeFractionSteps", 0, "7.0", "2.0", kDown, " 8", "2.0", 8, 2},
+        StepCase{"LeadingBlankWraps", 0, " 15", " 7", kDown + kRight, "0", "0", 0, 0},
+        StepCase{"PastTheBlinkingRowsEntersAtTheBottom", 0, "128", "1", kUp, "15", "1", 15, 1},
+        StepCase{"BlankLinesAreBlack", 0, "", "", kRight, "", " 1", 0, 1}),
     [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ColourScreenTest, FrameAtTheFourBordersIsBlackOutsideTheGrid) {

@@ -83,6 +83,53 @@ TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 }
 
+// The table holds each value as a number from the moment it is read, and a save writes back
+// the very line it came from, whatever the sysop typed there.
+TEST_F(InCurrentDirectory, ColourValuesReadAsNumbersAndSavedAsTheirLines) {
+  struct Case {
+    const char* line;
+    double number;
+  };
+  const std::vector<Case> cases = {
+      {"7.0", 7},   {" 15", 15}, {"128", 128}, {"", 0},   {"   ", 0}, {"abc", 0},
+      {"2.5", 2.5}, {"-3", -3},  {"\t9", 9},   {"07", 7}, {"9 ", 9},  {"1e3", 1},
+      {"+4", 4},    {"4x", 4},   {".5", 0.5},  {"-0", 0},
+  };
+  std::vector<std::string> lines =
+      FileLines([&cases](int i) { return std::string(cases[i % cases.size()].line); });
+  WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
+  const Settings settings = ReadSettings(platform::Drives{}, false);
+  const colour::ColourTable table = ReadColourTable(platform::Drives{}, false);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Case& c = cases[i % cases.size()];
+    EXPECT_EQ(table[i].number, c.number) << '"' << c.line << '"';
+    EXPECT_EQ(ColourValueText(table[i]), c.line);
+  }
+  EXPECT_EQ(ConfigFileBytes(settings, table), CrLfLines(lines));
+}
+
+// A value the colour screen set is written in that screen's two forms, whatever line it
+// replaced.
+TEST(ColourValueText, ValuesTheColourScreenSet) {
+  using colour::ColourValue, colour::Written;
+  struct Case {
+    ColourValue value;
+    const char* line;
+  };
+  const Case cases[] = {
+      {ColourValue::Set(15, Written::kBare), "15"},
+      {ColourValue::Set(0, Written::kBare), "0"},
+      {ColourValue::Set(31, Written::kBare), "31"},
+      {ColourValue::Set(9, Written::kLeadingBlank), " 9"},
+      {ColourValue::Set(0, Written::kLeadingBlank), " 0"},
+      {ColourValue::Set(19, Written::kLeadingBlank), " 19"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ColourValueText(c.value), c.line);
+    EXPECT_EQ(ColourValueOf(c.line).number, c.value.number) << c.line;
+  }
+}
+
 // A save into a directory that may not be written: the old file stays as it was. Root may write
 // anywhere, so the save runs in a child process as an unprivileged user then.
 TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
