@@ -404,12 +404,12 @@ BENCHMARK(ViewPiped)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecon
 // The winners reader on its own, in this process: records per second.
 void ReadWinnersStream(benchmark::State& state) {
   const Installation inst = MakeInstallation(state.range(0));
-  kv::ranking::RankingJobValues job;
-  job.gameDirectory = inst.directory + "/game";
-  job.pointsThreshold = 0;
+  const std::string gameDirectory = inst.directory + "/game";
   long long listed = 0;
   for (auto _ : state) {
-    kv::ranking::ReadWinners(job, [&](const kv::ranking::WinnerRecord& record) {
+    kv::platform::InputFile file =
+        kv::bulletin::OpenWinnersFile(kv::platform::Drives{}, gameDirectory, false);
+    kv::ranking::ReadWinners(file, 0, [&](const kv::ranking::WinnerRecord& record) {
       benchmark::DoNotOptimize(record.name.data());
       ++listed;
     });

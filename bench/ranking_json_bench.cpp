@@ -32,7 +32,7 @@ const std::string& Winners() {
 
 kv::ranking::RankingJobValues Job() {
   kv::ranking::RankingJobValues job;
-  job.sysopName = "Kestrel Ridge BBS";
+  job.settings.sysopName = "Kestrel Ridge BBS";
   job.rankStep = 100;
   job.pointsThreshold = 0;
   job.resetPointsText = " 5000";

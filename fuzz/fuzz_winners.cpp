@@ -87,15 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ranking::RankingJobValues job = ranking::ReadRankingJob(installation);
   platform::InputFile configColours = platform::ReadingBytes(configBytes, shell::ConfigFileName);
   const colour::EncodedColours colours = colour::EncodeColours(
-      shell::ReadColourTable(configColours), job.codeSet, colour::Bulletin::kRanking);
+      shell::ReadColourTable(configColours), job.settings.codeSet, colour::Bulletin::kRanking);
   struct Flavoured {
     std::unique_ptr<bulletin::Encoder> encoder;
     std::string text;
   };
   Flavoured flavours[] = {
-      {bulletin::EncoderFor(bulletin::Flavour::Ascii, job.codedSet, colours), {}},
-      {bulletin::EncoderFor(bulletin::Flavour::Ansi, job.codedSet, colours), {}},
-      {bulletin::EncoderFor(bulletin::Flavour::Coded, job.codedSet, colours), {}}};
+      {bulletin::EncoderFor(bulletin::Flavour::Ascii, job.settings.codedSet, colours), {}},
+      {bulletin::EncoderFor(bulletin::Flavour::Ansi, job.settings.codedSet, colours), {}},
+      {bulletin::EncoderFor(bulletin::Flavour::Coded, job.settings.codedSet, colours), {}}};
   for (Flavoured& f : flavours) f.encoder->Begin(f.text);
   const platform::DateTime start = platform::Now();
   try {

@@ -35,6 +35,20 @@ bool FlavourFile::Writes() const {
   return on && shell::NamesAFile(fileName);
 }
 
+const FlavourFile& JobSettings::File(Flavour flavour) const {
+  switch (flavour) {
+    case Flavour::Ascii:
+      return ascii;
+    case Flavour::Ansi:
+      return ansi;
+    case Flavour::Coded:
+      return coded;
+    case Flavour::Html:
+      break;
+  }
+  return html;
+}
+
 bool AnyWrites(std::initializer_list<const FlavourFile*> files) {
   for (const FlavourFile* file : files) {
     if (file->Writes()) return true;
@@ -66,6 +80,8 @@ JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files
   // The entry has refused a name that is no code set.
   job.codedSet = options.codeSet.empty() ? colour::CodeSetOfNumber(job.codeSet)
                                          : colour::CodeSetOfKey(options.codeSet);
+  job.order = files.order;
+  job.commit = files.commit;
   return job;
 }
 

@@ -2,6 +2,7 @@
 // names of the command line.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -37,6 +38,22 @@ struct DocumentFile {
 // says so.
 bool AnyWrites(std::initializer_list<const FlavourFile*> files);
 
+// The order in which a job makes (and commits) its flavours' files, and the order in which every
+// line goes to them.
+struct FlavourOrder {
+  std::array<Flavour, 4> made;
+  std::array<Flavour, 4> written;
+};
+
+// How a job's files replace the old ones.
+enum class CommitPolicy {
+  // Each file when it is complete and every earlier one succeeded: a failure leaves the
+  // flavours before it in place (the ranking).
+  kEachWhenComplete,
+  // None before all are complete (the active games).
+  kAllWhenAllComplete,
+};
+
 struct JobSettings {
   std::string sysopName;      // KOL-VANE.CFG line 2, as read
   std::string gameDirectory;  // line 4, as read
@@ -49,6 +66,10 @@ struct JobSettings {
   // The code set the CODED flavour is written in: --code-set's, otherwise line 6's (null: no
   // codes).
   const colour::CodeSet* codedSet = nullptr;
+  FlavourOrder order{};
+  CommitPolicy commit = CommitPolicy::kEachWhenComplete;
+
+  const FlavourFile& File(Flavour flavour) const;
 };
 
 // Where a job's three file names come from: its settings lines and its command-line switches;
@@ -61,17 +82,39 @@ struct JobFiles {
   std::string_view pageSubject;  // "Terra Vorn Ranking"
   std::string shell::Options::*document;
   std::string_view documentOption;  // "--json-ranking"
+  FlavourOrder order;
+  CommitPolicy commit;
 };
 inline constexpr JobFiles kRankingFiles = {
-    shell::kRankAsciiName,        shell::kRankAnsiName, shell::kRankCodedName,
-    shell::kRankAsciiFile,        shell::kRankAnsiFile, shell::kRankCodedFile,
-    &shell::Options::htmlRanking, "--html-ranking",     "Terra Vorn Ranking",
-    &shell::Options::jsonRanking, "--json-ranking"};
+    shell::kRankAsciiName,
+    shell::kRankAnsiName,
+    shell::kRankCodedName,
+    shell::kRankAsciiFile,
+    shell::kRankAnsiFile,
+    shell::kRankCodedFile,
+    &shell::Options::htmlRanking,
+    "--html-ranking",
+    "Terra Vorn Ranking",
+    &shell::Options::jsonRanking,
+    "--json-ranking",
+    FlavourOrder{{Flavour::Ansi, Flavour::Coded, Flavour::Ascii, Flavour::Html},
+                 {Flavour::Ansi, Flavour::Coded, Flavour::Ascii, Flavour::Html}},
+    CommitPolicy::kEachWhenComplete};
 inline constexpr JobFiles kInfoFiles = {
-    shell::kInfoAsciiName,     shell::kInfoAnsiName, shell::kInfoCodedName,
-    shell::kInfoAsciiFile,     shell::kInfoAnsiFile, shell::kInfoCodedFile,
-    &shell::Options::htmlInfo, "--html-info",        "Terra Vorn Active Games",
-    &shell::Options::jsonInfo, "--json-info"};
+    shell::kInfoAsciiName,
+    shell::kInfoAnsiName,
+    shell::kInfoCodedName,
+    shell::kInfoAsciiFile,
+    shell::kInfoAnsiFile,
+    shell::kInfoCodedFile,
+    &shell::Options::htmlInfo,
+    "--html-info",
+    "Terra Vorn Active Games",
+    &shell::Options::jsonInfo,
+    "--json-info",
+    FlavourOrder{{Flavour::Ascii, Flavour::Ansi, Flavour::Coded, Flavour::Html},
+                 {Flavour::Ansi, Flavour::Ascii, Flavour::Coded, Flavour::Html}},
+    CommitPolicy::kAllWhenAllComplete};
 
 // A job's settings from settings lines 2 to 12 as read (the flavours of line 5, characters
 // ASCII, ANSI, CODED) and the command line's file names, each of which switches its flavour on

@@ -58,50 +58,22 @@ void Output::Commit() {
   file_.Commit();
 }
 
-void OutputSet::Put(const Line& line) {
-  for (std::size_t i : order) outputs[i].Put(line);
-}
-
-void OutputSet::Flush() {
-  for (std::size_t i : order) outputs[i].Flush();
-}
-
-void OutputSet::Commit() {
-  for (Output& output : outputs) output.Finish();
-  for (Output& output : outputs) output.Commit();
-}
-
-OutputSet OpenOutputs(const platform::Drives& drives,
-                      std::initializer_list<const FlavourFile*> made,
-                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet,
-                      const colour::EncodedColours& colours) {
-  OutputSet set;
-  for (const FlavourFile* file : made) {
-    if (file->Writes()) set.outputs.emplace_back(drives, *file, codeSet, colours);
-  }
-  for (Flavour flavour : written) {
-    for (std::size_t i = 0; i < set.outputs.size(); ++i) {
-      if (set.outputs[i].flavour() == flavour) set.order.push_back(i);
-    }
-  }
-  return set;
-}
-
 namespace {
 
 // One whole file per pass: each output is complete and committed before the next is made, so
 // a failure leaves the earlier flavours in place and the later ones as they were, and only one
 // output's bytes are ever held.
-void PassesOneAfterAnother(const platform::Drives& drives,
-                           std::initializer_list<const FlavourFile*> order,
-                           const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
+void PassesOneAfterAnother(const platform::Drives& drives, const JobSettings& job,
+                           const colour::EncodedColours& colours,
                            const std::function<bool()>& ready, const PassBody& body) {
-  for (const FlavourFile* file : order) {
+  for (Flavour flavour : job.order.made) {
+    const FlavourFile& file = job.File(flavour);
     if (!ready()) continue;
-    if (!file->Writes()) continue;
-    Output output(drives, *file, codeSet, colours);
+    if (!file.Writes()) continue;
+    Output output(drives, file, job.codedSet, colours);
     output.ReserveChunk();
-    body([&output](const Line& line) { output.Put(line); });
+    // The chunks go to the file as they fill.
+    body({[&output](const Line& line) { output.Put(line); }, [] {}});
     output.Finish();
     output.Commit();
   }
@@ -281,20 +253,20 @@ bool StartWriters(std::vector<std::unique_ptr<SideOutput>>& outputs, Broadcast& 
 // of its own; a failure leaves the same files as one after another: the outputs before the
 // failing one are completed and committed, none after it is. False, with nothing written, when
 // no threads could be had.
-bool PassesSideBySide(const platform::Drives& drives,
-                      std::initializer_list<const FlavourFile*> order,
-                      const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
-                      const std::function<bool()>& ready, const PassBody& body) {
+bool PassesSideBySide(const platform::Drives& drives, const JobSettings& job,
+                      const colour::EncodedColours& colours, const std::function<bool()>& ready,
+                      const PassBody& body) {
   // The temporary files are made here, in pass order. A file that cannot be made ends the
   // passes there; the outputs before it are still written and committed.
   std::vector<std::unique_ptr<SideOutput>> outputs;
   std::exception_ptr notMade;
-  for (const FlavourFile* file : order) {
+  for (Flavour flavour : job.order.made) {
+    const FlavourFile& file = job.File(flavour);
     if (!ready()) continue;
-    if (!file->Writes()) continue;
+    if (!file.Writes()) continue;
     try {
       outputs.push_back(std::make_unique<SideOutput>(
-          SideOutput{Output(drives, *file, codeSet, colours), {}, {}}));
+          SideOutput{Output(drives, file, job.codedSet, colours), {}, {}}));
       outputs.back()->output.ReserveChunk();
     } catch (...) {
       notMade = std::current_exception();
@@ -311,9 +283,10 @@ bool PassesSideBySide(const platform::Drives& drives,
   if (!StartWriters(outputs, lines)) return false;
   std::exception_ptr failure;
   try {
-    body([&lines](const Line& line) {
-      if (!lines.Put(line)) throw NoOutputLeft{};
-    });
+    body({[&lines](const Line& line) {
+            if (!lines.Put(line)) throw NoOutputLeft{};
+          },
+          [] {}});
   } catch (const NoOutputLeft&) {
   } catch (...) {
     failure = std::current_exception();
@@ -343,14 +316,43 @@ bool PassesSideBySide(const platform::Drives& drives,
   return true;
 }
 
+// Every output made before the bulletin is built once; every line goes to all of them, and
+// none is committed before all are complete.
+void PassesAllTogether(const platform::Drives& drives, const JobSettings& job,
+                       const colour::EncodedColours& colours, const PassBody& body) {
+  std::vector<Output> outputs;
+  for (Flavour flavour : job.order.made) {
+    const FlavourFile& file = job.File(flavour);
+    if (file.Writes()) outputs.emplace_back(drives, file, job.codedSet, colours);
+  }
+  std::vector<Output*> written;
+  for (Flavour flavour : job.order.written) {
+    for (Output& output : outputs) {
+      if (output.flavour() == flavour) written.push_back(&output);
+    }
+  }
+  body({[&written](const Line& line) {
+          for (Output* output : written) output->Put(line);
+        },
+        [&written] {
+          for (Output* output : written) output->Flush();
+        }});
+  for (Output& output : outputs) output.Finish();
+  for (Output& output : outputs) output.Commit();
+}
+
 }  // namespace
 
-void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
-               const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
-               bool sideBySide, const std::function<bool()>& ready, const PassBody& body) {
+void RunOutputs(const platform::Drives& drives, const JobSettings& job,
+                const colour::EncodedColours& colours, bool sideBySide,
+                const std::function<bool()>& ready, const PassBody& body) {
+  if (job.commit == CommitPolicy::kAllWhenAllComplete) {
+    PassesAllTogether(drives, job, colours, body);
+    return;
+  }
   // Where the host gives no threads, the same files are written one after another.
-  if (sideBySide && PassesSideBySide(drives, order, codeSet, colours, ready, body)) return;
-  PassesOneAfterAnother(drives, order, codeSet, colours, ready, body);
+  if (sideBySide && PassesSideBySide(drives, job, colours, ready, body)) return;
+  PassesOneAfterAnother(drives, job, colours, ready, body);
 }
 
 }  // namespace kv::bulletin

@@ -1,10 +1,7 @@
-// The files a job writes: one per flavour, each through its encoder and the safe writer, either
-// side by side (every line to every file, all committed once all are complete) or one whole
-// file per pass (each committed when it is complete and every earlier one succeeded).
+// The files a job writes: one per flavour, each through its encoder and the safe writer.
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,36 +45,34 @@ class Output {
   std::string pending_;
 };
 
-// The outputs a job writes side by side; every line goes to all of them.
-struct OutputSet {
-  std::vector<Output> outputs;     // in the order they are made, finished and committed
-  std::vector<std::size_t> order;  // the order in which every line goes to them
-
-  void Put(const Line& line);
-  void Flush();
-  // Finishes every output, then commits every one: none replaces its old file before all are
-  // complete.
-  void Commit();
+// Where a pass hands its lines: `put` each line in order; `flush` hands what the outputs hold
+// to their files (at the end of a part of the bulletin, where a job wants its writes).
+struct LineOutlet {
+  LineSink put;
+  std::function<void()> flush;
 };
-// Makes the outputs of the files of `made` that write, in that order; the lines go to them in
-// the order of `written`.
-OutputSet OpenOutputs(const platform::Drives& drives,
-                      std::initializer_list<const FlavourFile*> made,
-                      std::initializer_list<Flavour> written, const colour::CodeSet* codeSet,
-                      const colour::EncodedColours& colours);
 
-// A pass's work: builds the whole bulletin and hands every line to `put` in order, or throws.
-using PassBody = std::function<void(const LineSink& put)>;
+// A pass's work: builds the whole bulletin and hands every line to the outlet in order, or
+// throws.
+using PassBody = std::function<void(const LineOutlet& out)>;
 
-// Writes the bulletin in every flavour of `order` that writes, when `ready` is true as its pass
-// comes (the passes' input is there). Each output is committed when it is complete and every
-// earlier one succeeded; the first failing output's error ends the passes: the flavours before
-// it are in place, the failing one and those after it are as they were. One after another,
-// `body` runs once per flavour. Side by side, `body` runs once and every line goes to every
-// output, each encoded and written on a thread of its own, leaving the same files; where the
-// host gives no threads, the passes are run one after another instead.
-void RunPasses(const platform::Drives& drives, std::initializer_list<const FlavourFile*> order,
-               const colour::CodeSet* codeSet, const colour::EncodedColours& colours,
-               bool sideBySide, const std::function<bool()>& ready, const PassBody& body);
+// The one way a job's files are written: the job's flavours that write, made in the job's
+// order, every line going to them in its written order, in `colours` (CODED in the job's code
+// set), replaced as the job's commit policy says.
+//
+// Each when complete: when `ready` is true as its pass comes (the passes' input is there),
+// each output is committed when it is complete and every earlier one succeeded; the first
+// failing output's error ends the passes: the flavours before it are in place, the failing one
+// and those after it are as they were. Without `sideBySide`, `body` runs once per flavour.
+// With it, `body` runs once and every line goes to every output, each encoded and written on a
+// thread of its own, leaving the same files; where the host gives no threads, the passes are
+// run one after another instead.
+//
+// All when all complete: every output is made before `body` runs once (`ready` and
+// `sideBySide` play no part); every output is finished, then every one committed: none replaces
+// its old file before all are complete.
+void RunOutputs(const platform::Drives& drives, const JobSettings& job,
+                const colour::EncodedColours& colours, bool sideBySide,
+                const std::function<bool()>& ready, const PassBody& body);
 
 }  // namespace kv::bulletin

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
+#include "ranking/winners.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
@@ -155,7 +156,7 @@ void CheckBulletins(Findings& found, const shell::Installation& installation, bo
 void CheckWinners(Findings& found, const shell::Installation& installation, bool ranking) {
   const platform::Drives& drives = installation.drives;
   const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
-  const std::string name = shell::GamePath(gameDirectory, bulletin::WinnersFileName);
+  const std::string name = bulletin::WinnersPath(gameDirectory);
   if (!platform::FileExists(drives, name)) {
     if (ranking) {
       // A board whose game has no winner yet; the job skips its work without an error.
@@ -166,29 +167,20 @@ void CheckWinners(Findings& found, const shell::Installation& installation, bool
     return;
   }
   ++found.filesRead;
-  platform::InputFile file = platform::OpenForReading(drives, name, installation.sharedOpen);
+  platform::InputFile file =
+      bulletin::OpenWinnersFile(drives, gameDirectory, installation.sharedOpen);
   const std::string shown = platform::ShownPath(file.Name());
-  std::string points;
-  std::string player;
-  long long record = 0;
+  // Read as the ranking reads it, and a break told in its words.
   try {
-    do {
-      ++record;
-      if (!bulletin::ReadValue(file, points)) {
-        found.Add(shown, record == 1 ? "no winner record in the file"
-                                     : "the file ends inside record " + std::to_string(record));
-        return;
-      }
-      if (!bulletin::ReadValue(file, player)) {
-        found.Add(shown, "the file ends inside record " + std::to_string(record) + " (no name)");
-        return;
-      }
-      if (!IsPointsNumber(points)) {
-        found.Add(shown + " record " + std::to_string(record),
-                  "the points " + Quoted(points) + " of " + Quoted(player) +
-                      " are not a number: they count as 0");
-      }
-    } while (!file.AtEnd());
+    bulletin::ReadWinnerRecords(
+        file, ranking::RankingWinnersReading(), [&](const bulletin::WinnerRecord& record) {
+          if (!IsPointsNumber(record.pointsText)) {
+            found.Add(shown + " record " + std::to_string(record.rankingNumber),
+                      "the points " + Quoted(record.pointsText) + " of " + Quoted(record.name) +
+                          " are not a number: they count as 0");
+          }
+          return true;
+        });
   } catch (const DataError& error) {
     found.Add(platform::ShownPath(error.file), error.message);
   }

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <filesystem>
-#include <initializer_list>
 #include <optional>
 
 #include "bulletin/job.h"
@@ -18,12 +17,13 @@
 namespace kv::entry {
 namespace {
 
-// The flavours of a job that write, in the order the job writes them.
-void AddBulletins(std::vector<BulletinFile>& bulletins,
-                  std::initializer_list<const bulletin::FlavourFile*> flavours) {
-  for (const bulletin::FlavourFile* flavour : flavours) {
-    if (flavour->Writes()) bulletins.push_back({flavour->fileName, flavour->source});
+// The files of a job that write, in the order the job makes them, its document last.
+void AddBulletins(std::vector<BulletinFile>& bulletins, const bulletin::JobSettings& job) {
+  for (bulletin::Flavour flavour : job.order.made) {
+    const bulletin::FlavourFile& file = job.File(flavour);
+    if (file.Writes()) bulletins.push_back({file.fileName, file.source});
   }
+  if (job.json.Writes()) bulletins.push_back({job.json.fileName, job.json.source});
 }
 
 }  // namespace
@@ -35,8 +35,7 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
   const std::string gameConfig = shell::GamePath(gameDirectory, shell::GameConfigFileName);
   if (!shell::GameConfigExists(installation.drives, gameDirectory)) return files;
 
-  files.read = {shell::ConfigFileName, gameConfig,
-                shell::GamePath(gameDirectory, bulletin::WinnersFileName)};
+  files.read = {shell::ConfigFileName, gameConfig, bulletin::WinnersPath(gameDirectory)};
   if (info) {
     // Every game file of the directory, the slots past VRN.CFG's count too: they are the game's.
     const std::vector<int> slots = NamedBy(shell::GameDirectorySource, [&] {
@@ -47,16 +46,12 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
     }
   }
   if (ranking) {
-    const bulletin::JobSettings job =
-        bulletin::JobSettingsOf(settings, bulletin::kRankingFiles, installation);
-    AddBulletins(files.bulletins, {&job.ansi, &job.coded, &job.ascii, &job.html});
-    if (job.json.Writes()) files.bulletins.push_back({job.json.fileName, job.json.source});
+    AddBulletins(files.bulletins,
+                 bulletin::JobSettingsOf(settings, bulletin::kRankingFiles, installation));
   }
   if (info) {
-    const bulletin::JobSettings job =
-        bulletin::JobSettingsOf(settings, bulletin::kInfoFiles, installation);
-    AddBulletins(files.bulletins, {&job.ascii, &job.ansi, &job.coded, &job.html});
-    if (job.json.Writes()) files.bulletins.push_back({job.json.fileName, job.json.source});
+    AddBulletins(files.bulletins,
+                 bulletin::JobSettingsOf(settings, bulletin::kInfoFiles, installation));
   }
   return files;
 }

@@ -120,11 +120,21 @@ std::string GameFileName(int slot) {
 
 WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gameDirectory,
                             bool sharedOpen, const WinnerNames* wanted) {
-  const std::string path = shell::GamePath(gameDirectory, bulletin::WinnersFileName);
-  if (!platform::RegularFileOrNothing(drives, path)) return {};
-  platform::InputFile file = platform::OpenForReading(drives, path, sharedOpen);
+  if (!platform::RegularFileOrNothing(drives, bulletin::WinnersPath(gameDirectory))) return {};
+  platform::InputFile file = bulletin::OpenWinnersFile(drives, gameDirectory, sharedOpen);
   return LoadWinnerNames(file, wanted);
 }
+
+namespace {
+
+// The active games' words for a broken winners file; blanks after its last record end it.
+std::string InfoBreakMessage(bulletin::WinnersBreak kind, long long /*record*/) {
+  return kind == bulletin::WinnersBreak::kNoName
+             ? "ends after the points of a record, before its name"
+             : "holds no record";
+}
+
+}  // namespace
 
 WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted) {
   WinnerNames names;
@@ -134,26 +144,22 @@ WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted
     for (const NameKey& key : wanted->keys) wantedLengths.push_back(key.length);
     std::sort(wantedLengths.begin(), wantedLengths.end());
   }
-  std::string points;
-  std::string name;
-  while (bulletin::ReadValue(file, points)) {
-    if (!bulletin::ReadValue(file, name)) {
-      throw DataError{file.Name(), "ends after the points of a record, before its name"};
-    }
-    if (wanted == nullptr) {
-      AddWinnerName(names, name);
-      continue;
-    }
-    if (std::binary_search(wantedLengths.begin(), wantedLengths.end(), name.size())) {
-      const NameKey key = KeyOfName(name);
-      if (RankOf(*wanted, key)) {
-        AddWinnerName(names, key);
-        continue;
-      }
-    }
-    ++names.count;  // not in any game, but it takes its place
-  }
-  if (names.count == 0) throw DataError{file.Name(), "holds no record"};
+  bulletin::ReadWinnerRecords(
+      file, {InfoBreakMessage, true}, [&](const bulletin::WinnerRecord& record) {
+        if (wanted == nullptr) {
+          AddWinnerName(names, record.name);
+          return true;
+        }
+        if (std::binary_search(wantedLengths.begin(), wantedLengths.end(), record.name.size())) {
+          const NameKey key = KeyOfName(record.name);
+          if (RankOf(*wanted, key)) {
+            AddWinnerName(names, key);
+            return true;
+          }
+        }
+        ++names.count;  // not in any game, but it takes its place
+        return true;
+      });
   return names;
 }
 

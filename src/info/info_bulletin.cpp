@@ -81,6 +81,9 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   // winners file, however long it is.
   const WinnerNames players =
       NamedBy(named, [&] { return PlayerNamesOfGames(installation, gameDirectory, present); });
+  // The game files are looked at before WINNERS.VRN so that only their players' names are kept
+  // of it; the colours come after both, as they always have, so a broken file of either is
+  // reported before a short KOL-VANE.CFG is.
   const WinnerNames winners = NamedBy(named, [&] {
     return LoadWinnerNames(drives, gameDirectory, installation.sharedOpen, &players);
   });
@@ -89,54 +92,54 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   const colour::EncodedColours colours =
       colour::EncodeColours(installation.colourTable, settings.codeSet, colour::Bulletin::kInfo);
 
-  // The files are made in the order ASCII, ANSI, CODED, web page, and every part of the
-  // bulletin goes to them in the order ANSI, ASCII, CODED, web page.
-  bulletin::OutputSet outputs = bulletin::OpenOutputs(
-      drives, {&settings.ascii, &settings.ansi, &settings.coded, &settings.html},
-      {Flavour::Ansi, Flavour::Ascii, Flavour::Coded, Flavour::Html}, settings.codedSet, colours);
-  const LineSink put = [&outputs](const bulletin::Line& line) { outputs.Put(line); };
   std::vector<std::string> warnings;
   InfoJson json;
-  if (outputs.outputs.empty() && !settings.json.Writes()) {
+  if (!bulletin::AnyWrites({&settings.ascii, &settings.ansi, &settings.coded, &settings.html}) &&
+      !settings.json.Writes()) {
     warnings.push_back(shell::NoBulletinWarning(drives, "active-games", "8, 10, 12"));
   }
+  platform::DateTime now{};
+  // Each game file is read once its slot's step of the progress bar is shown, and its game
+  // goes to every file before the next is read.
+  bulletin::RunOutputs(
+      drives, settings, colours, false, [] { return true; },
+      [&](const bulletin::LineOutlet& out) {
+        const LineSink& put = out.put;
+        InfoHeaderLines(put, sysopName);
+        out.flush();
 
-  InfoHeaderLines(put, sysopName);
-  outputs.Flush();
+        // Step only where the display changes or a game file is; the other slots change nothing.
+        std::vector<int> visits = ProgressChangeSlots(slots);
+        visits.insert(visits.end(), present.begin(), present.end());
+        std::sort(visits.begin(), visits.end());
+        visits.erase(std::unique(visits.begin(), visits.end()), visits.end());
 
-  // Step only where the display changes or a game file is; the other slots change nothing.
-  std::vector<int> visits = ProgressChangeSlots(slots);
-  visits.insert(visits.end(), present.begin(), present.end());
-  std::sort(visits.begin(), visits.end());
-  visits.erase(std::unique(visits.begin(), visits.end()), visits.end());
+        for (int slot : visits) {
+          ProgressStep(screen, bar, slot, slots);
+          screen::PresentScreen(screen);
+          if (!std::binary_search(present.begin(), present.end(), slot)) continue;
+          std::optional<ActiveGame> game;
+          try {
+            game = NamedBy(named, [&] {
+              return ReadGame(drives, gameDirectory, slot, installation.gameVersion, winners,
+                              installation.sharedOpen);
+            });
+          } catch (const DataError& error) {
+            // One damaged game file should not keep the other games off the bulletin.
+            warnings.push_back(Printable(error.file) + ": " + Printable(error.message) + "; game " +
+                               SlotNumberText(slot) + " left out");
+            continue;
+          }
+          if (!game || !game->inProgress) continue;
+          GameBlockLines(put, *game, installation.gameVersion);
+          out.flush();
+          if (settings.json.Writes()) AddGameJson(json, *game, installation.gameVersion);
+        }
 
-  for (int slot : visits) {
-    ProgressStep(screen, bar, slot, slots);
-    screen::PresentScreen(screen);
-    if (!std::binary_search(present.begin(), present.end(), slot)) continue;
-    std::optional<ActiveGame> game;
-    try {
-      game = NamedBy(named, [&] {
-        return ReadGame(drives, gameDirectory, slot, installation.gameVersion, winners,
-                        installation.sharedOpen);
+        now = platform::Now();
+        const std::string timeText = bulletin::UpdateTimeText(now.hour, now.minute);
+        InfoFooterLines(put, now, timeText);
       });
-    } catch (const DataError& error) {
-      // One damaged game file should not keep the other games off the bulletin.
-      warnings.push_back(Printable(error.file) + ": " + Printable(error.message) + "; game " +
-                         SlotNumberText(slot) + " left out");
-      continue;
-    }
-    if (!game || !game->inProgress) continue;
-    GameBlockLines(put, *game, installation.gameVersion);
-    outputs.Flush();
-    if (settings.json.Writes()) AddGameJson(json, *game, installation.gameVersion);
-  }
-
-  const platform::DateTime now = platform::Now();
-  const std::string timeText = bulletin::UpdateTimeText(now.hour, now.minute);
-  InfoFooterLines(put, now, timeText);
-  // No bulletin replaces its old file before all of them are complete.
-  outputs.Commit();
   if (settings.json.Writes()) {
     platform::OutputFile document(drives, settings.json.fileName, settings.json.source);
     document.Write(InfoJsonDocument(json, sysopName, now, installation.gameVersion));

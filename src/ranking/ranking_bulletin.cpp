@@ -145,7 +145,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   put();
   bulletin::TitleLine(line, kBox, {"Terra Vorn Ranking Utility ", 8, 8});
   put();
-  bulletin::SysopLine(line, kBox, job.sysopName, kHeaderFooter, kSysopTimeDate);
+  bulletin::SysopLine(line, kBox, job.settings.sysopName, kHeaderFooter, kSysopTimeDate);
   put();
   Rule(line, box::kDoubleThinDown);
   put();
@@ -230,10 +230,11 @@ bool NothingAt(const platform::Drives& drives, const std::string& name) {
 void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installation) {
   const RankingJobValues job = ReadRankingJob(installation);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
-  if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
+  if (!bulletin::AnyWrites(
+          {&job.settings.ascii, &job.settings.ansi, &job.settings.coded, &job.settings.html}) &&
+      !job.settings.json.Writes()) {
     platform::Warning(shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
-  } else if (const std::string winners =
-                 shell::GamePath(job.gameDirectory, bulletin::WinnersFileName);
+  } else if (const std::string winners = bulletin::WinnersPath(job.settings.gameDirectory);
              NothingAt(job.drives, winners)) {
     // The job skips its passes without one; the sysop still learns that nothing was written.
     platform::Warning(Printable(platform::ShownPath(platform::HostPath(job.drives, winners))) +
@@ -244,29 +245,32 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   OpenRankingProgressDisplay(screen);
+  // The colours once the display is up, before WINNERS.VRN, which each pass reads as it comes.
   installation.colourTable = shell::ReadColourTable(job.drives, installation.sharedOpen);
-  const colour::EncodedColours colours =
-      colour::EncodeColours(installation.colourTable, job.codeSet, colour::Bulletin::kRanking);
+  const colour::EncodedColours colours = colour::EncodeColours(
+      installation.colourTable, job.settings.codeSet, colour::Bulletin::kRanking);
 
-  const std::string winners = shell::GamePath(job.gameDirectory, bulletin::WinnersFileName);
-  // The flavours are committed in this order, the web page after them; one after another,
-  // WINNERS.VRN is read anew for each.
-  bulletin::RunPasses(
-      job.drives, {&job.ansi, &job.coded, &job.ascii, &job.html}, job.codedSet, colours,
-      Large(job.drives, winners),
+  const std::string winners = bulletin::WinnersPath(job.settings.gameDirectory);
+  const platform::FileOpener openWinners = [&] {
+    return bulletin::OpenWinnersFile(job.drives, job.settings.gameDirectory, job.sharedOpen);
+  };
+  // The flavours are committed in the job's order, the web page after them; one after another,
+  // WINNERS.VRN is read anew for each, when its pass comes.
+  bulletin::RunOutputs(
+      job.drives, job.settings, colours, Large(job.drives, winners),
       [&] {
         return NamedBy(shell::GameDirectorySource,
                        [&] { return platform::RegularFileOrNothing(job.drives, winners); });
       },
-      [&](const bulletin::LineSink& put) {
-        BuildRankingBulletin(put, timeText, job, [&] { return OpenWinners(job); });
+      [&](const bulletin::LineOutlet& out) {
+        BuildRankingBulletin(out.put, timeText, job, openWinners);
       });
   // After the bulletins, and like them only when there are winners to list.
-  if (job.json.Writes() && platform::FileExists(job.drives, winners)) {
-    platform::OutputFile document(job.drives, job.json.fileName, job.json.source);
+  if (job.settings.json.Writes() && platform::FileExists(job.drives, winners)) {
+    platform::OutputFile document(job.drives, job.settings.json.fileName, job.settings.json.source);
     NamedBy(shell::GameDirectorySource, [&] {
       BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, job,
-                       [&] { return OpenWinners(job); });
+                       openWinners);
     });
     document.Commit();
   }

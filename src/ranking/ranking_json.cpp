@@ -43,7 +43,7 @@ void BuildRankingJson(const bulletin::TextSink& sink, const platform::DateTime& 
   out += "{\"schemaVersion\":";
   bulletin::AppendJsonInteger(out, bulletin::kJsonSchemaVersion);
   out += ",\"board\":";
-  bulletin::AppendJsonString(out, job.sysopName);
+  bulletin::AppendJsonString(out, job.settings.sysopName);
   out += ",\"generated\":\"" + bulletin::IsoDateTime(made) + "\"";
   out += job.gameVersion == 24 ? ",\"gameVersion\":\"2.4x\"" : ",\"gameVersion\":\"2.3x\"";
   out += ",\"resetPoints\":";

@@ -112,14 +112,16 @@ std::vector<std::string> ThresholdBulletinLines(const std::string& timeText) {
 }
 
 TEST(RankingBulletin, HandWrittenAsciiBulletinWithThresholdAndTimeTexts) {
-  // B is below the threshold but still uses up number 2; D equals it and is listed.
+  // B is below the threshold but still uses up number 2; D equals it and is listed. The faked
+  // clock runs on from the time given, so the seconds that must not round up to the next minute
+  // leave room for a slow start (under an emulator, seconds).
   struct Case {
     const char* time;
     const char* text;
   };
   for (const Case& c :
        {Case{"2026-06-21 13:45:00", "1:45 PM "}, Case{"2026-06-21 00:07:00", "12:07 AM"},
-        Case{"2026-06-21 12:00:59", "12:00 PM"}, Case{"2026-06-21 09:05:00", "9:05 AM "},
+        Case{"2026-06-21 12:00:45", "12:00 PM"}, Case{"2026-06-21 09:05:00", "9:05 AM "},
         Case{"2026-06-21 23:59:00", "11:59 PM"}}) {
     ScratchDir dir;
     GameSetup setup;

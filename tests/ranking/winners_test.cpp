@@ -150,16 +150,15 @@ TEST(ReadWinners, RecordsOfEveryFormReadAsValueByValue) {
 TEST(ReadWinners, OpensTheWinnersFileOfTheGameDirectory) {
   testing::ScratchDir dir;
   testing::WriteBytes(dir.File("Winners.Vrn"), "500,A\r\n50,B\r\n");
-  RankingJobValues job;
-  job.gameDirectory = dir.Path();
-  job.pointsThreshold = 100;
   std::vector<std::string> listed;
-  ReadWinners(job, [&](const WinnerRecord& r) { listed.push_back(Record(r)); });
+  platform::InputFile file = bulletin::OpenWinnersFile(platform::Drives{}, dir.Path(), false);
+  ReadWinners(file, 100, [&](const WinnerRecord& r) { listed.push_back(Record(r)); });
   EXPECT_EQ(listed, std::vector<std::string>{"1:500.000000:A"});
 
   testing::WriteBytes(dir.File("Winners.Vrn"), "500");
   try {
-    ReadWinners(job, [](const WinnerRecord&) {});
+    platform::InputFile broken = bulletin::OpenWinnersFile(platform::Drives{}, dir.Path(), false);
+    ReadWinners(broken, 100, [](const WinnerRecord&) {});
     ADD_FAILURE() << "no error for a broken file";
   } catch (const DataError& error) {
     EXPECT_EQ(error.file, dir.File("Winners.Vrn"));

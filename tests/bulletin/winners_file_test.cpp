@@ -1,0 +1,88 @@
+#include "bulletin/winners_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "support/process.h"
+
+namespace kv::bulletin {
+namespace {
+
+// A break as "kind@record", so that a case shows which break the reader found where.
+std::string Named(WinnersBreak kind, long long record) {
+  const char* names[] = {"no record", "no points", "no name"};
+  return std::string(names[static_cast<int>(kind)]) + "@" + std::to_string(record);
+}
+
+// The records of the bytes as "number:points text:name", or the break's message last.
+std::vector<std::string> Read(const std::string& bytes, bool blanksEndTheFile) {
+  platform::InputFile file = platform::ReadingBytes(bytes, "WINNERS.VRN");
+  std::vector<std::string> read;
+  try {
+    ReadWinnerRecords(file, {Named, blanksEndTheFile}, [&](const WinnerRecord& r) {
+      read.push_back(std::to_string(r.rankingNumber) + ":" + std::string(r.pointsText) + ":" +
+                     std::string(r.name));
+      return true;
+    });
+  } catch (const DataError& error) {
+    EXPECT_EQ(error.file, "WINNERS.VRN");
+    read.push_back(error.message);
+  }
+  return read;
+}
+
+using Read_ = std::vector<std::string>;
+
+// Each job's reading of the same bytes: the ranking takes blanks after the last record for a
+// record cut short, the active games for the file's end; every other break is the same break.
+TEST(ReadWinnerRecords, EachBreakFoundWhereItIsForBothReadings) {
+  struct Case {
+    std::string bytes;
+    Read_ ranking;  // blanks are a record cut short
+    Read_ info;     // blanks end the file
+  };
+  const Case cases[] = {
+      {"", {"no record@1"}, {"no record@1"}},
+      {"   ", {"no record@1"}, {"no record@1"}},
+      {"\x1a", {"no record@1"}, {"no record@1"}},
+      {"500", {"no name@1"}, {"no name@1"}},
+      {"500,A\r\n300", {"1:500:A", "no name@2"}, {"1:500:A", "no name@2"}},
+      {"500,A\r\n\r\n", {"1:500:A", "no name@2"}, {"1:500:A", "no name@2"}},
+      {"500,A\r\n   ", {"1:500:A", "no points@2"}, {"1:500:A"}},
+      {"500,A\r\n\x1a junk", {"1:500:A"}, {"1:500:A"}},
+      {"500,A", {"1:500:A"}, {"1:500:A"}},
+      // Records the game does not write go through the value reader: the same values.
+      {"7,\"B, C\"\r\n 8 , D\r\nx,E\tF\r\n\"9\",G",
+       {"1:7:B, C", "2:8 :D", "3:x:EF", "4:9:G"},
+       {"1:7:B, C", "2:8 :D", "3:x:EF", "4:9:G"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Read(c.bytes, false), c.ranking) << c.bytes;
+    EXPECT_EQ(Read(c.bytes, true), c.info) << c.bytes;
+  }
+}
+
+TEST(ReadWinnerRecords, TheTakerEndsTheReadingBeforeABreakAfterIt) {
+  platform::InputFile file = platform::ReadingBytes("1,A\r\n2,B\r\n3", "WINNERS.VRN");
+  std::vector<long long> numbers;
+  ReadWinnerRecords(file, {Named, false}, [&](const WinnerRecord& r) {
+    numbers.push_back(r.rankingNumber);
+    return r.rankingNumber < 2;
+  });
+  EXPECT_EQ(numbers, (std::vector<long long>{1, 2}));
+}
+
+TEST(OpenWinnersFile, FindsTheFileOfTheGameDirectoryInAnyCase) {
+  testing::ScratchDir dir;
+  testing::WriteBytes(dir.File("Winners.Vrn"), "500,A\r\n");
+  platform::InputFile file = OpenWinnersFile(platform::Drives{}, dir.Path(), false);
+  EXPECT_EQ(file.Name(), dir.File("Winners.Vrn"));
+  EXPECT_EQ(WinnersPath("C:\\GAME"), "C:\\GAME\\WINNERS.VRN");
+}
+
+}  // namespace
+}  // namespace kv::bulletin
