@@ -94,6 +94,19 @@ constexpr unsigned char kFrame[3][5] = {
     {0xC0, 0xC4, 0xC4, 0xC4, 0xD9},  // └───┘
 };
 
+// The grid row of a foreground value: 0-15 their own row, a blinking 16-31 the row of its
+// colour; -1 when the grid has no row for it.
+int GridRowOf(std::int64_t foreground) {
+  if (foreground >= 0 && foreground < 32) return static_cast<int>(foreground % 16);
+  return -1;
+}
+
+// The grid column of a background value 0-7; -1 for any other value.
+int GridColumnOf(std::int64_t background) {
+  if (background >= 0 && background < kBackgrounds) return static_cast<int>(background);
+  return -1;
+}
+
 bool FrameOnGrid(const ColourScreenState& state) {
   return GridRowOf(state.foreground) >= 0 && GridColumnOf(state.background) >= 0;
 }
@@ -146,20 +159,6 @@ void NextElement(screen::Screen& screen, ColourScreenState& state,
 }
 
 }  // namespace
-
-std::string ElementLabel(int element) {
-  return std::string(kLabels.at(element));
-}
-
-int GridRowOf(std::int64_t foreground) {
-  if (foreground >= 0 && foreground < 32) return static_cast<int>(foreground % 16);
-  return -1;
-}
-
-int GridColumnOf(std::int64_t background) {
-  if (background >= 0 && background < kBackgrounds) return static_cast<int>(background);
-  return -1;
-}
 
 colour::ColourValue SteppedColourValue(std::int64_t value, int delta, bool foreground) {
   using colour::ColourValue, colour::Written;

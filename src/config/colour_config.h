@@ -20,15 +20,6 @@ struct ColourScreenState {
   std::int64_t background = 0;
 };
 
-// The label of an element, as the bottom frame line of the grid window shows it (CP437).
-std::string ElementLabel(int element);
-
-// The grid row of a foreground value: 0-15 their own row, a blinking 16-31 the row of its
-// colour; -1 when the grid has no row for it.
-int GridRowOf(std::int64_t foreground);
-// The grid column of a background value 0-7; -1 for any other value.
-int GridColumnOf(std::int64_t background);
-
 // The value an arrow key stores for a colour value: one step (`delta` -1 for Up and Left, +1 for
 // Down and Right) within the range the value lies in (0-15, or a hand-edited blinking 16-31,
 // for foregrounds; 0-7 for backgrounds), wrapping at its ends (saved bare: "15", "0", "7",

@@ -156,8 +156,7 @@ void EditFileName(screen::Screen& screen, Settings& settings, int flavour, int r
 
 constexpr int kCodeSetMarkerColumn = 28;
 
-}  // namespace
-
+// The eleven settings used when there is no KOL-VANE.CFG.
 Settings DefaultSettings() {
   Settings settings;
   settings.entry[shell::kSysopName] = std::string(PlaceholderName);
@@ -169,6 +168,8 @@ Settings DefaultSettings() {
   return settings;
 }
 
+// Settings 1 to 11 from lines 2 to 12 of KOL-VANE.CFG as they stand (setting 2 held empty), or
+// the defaults when the file does not exist.
 Settings StartingSettings(const platform::Drives& drives, bool sharedOpen) {
   if (!shell::ConfigFileExists(drives)) return DefaultSettings();
   Settings settings = shell::ReadSettings(drives, sharedOpen);
@@ -176,6 +177,8 @@ Settings StartingSettings(const platform::Drives& drives, bool sharedOpen) {
   return settings;
 }
 
+// The red backdrop, the top and bottom bars and the configuration window with its captions and
+// the two values. Leaves the configuration window open.
 void DrawMainScreen(screen::Screen& screen, const Settings& settings) {
   platform::ConsoleSetColour(screen.grid, kWhite, kRed);
   platform::ConsoleClear(screen.grid);
@@ -196,6 +199,7 @@ void DrawMainScreen(screen::Screen& screen, const Settings& settings) {
   }
 }
 
+// The bulletin types and file names pop-up; returns on Esc with its window removed.
 void BulletinSelection(screen::Screen& screen, Settings& settings) {
   using screen::TextAttr;
   screen::OpenWindow(screen, 3, 5, 13, 70, TextAttr(kBlack, kCyan),
@@ -236,6 +240,7 @@ void BulletinSelection(screen::Screen& screen, Settings& settings) {
   screen::RemoveWindow(screen);
 }
 
+// The code set box; returns on Enter or Esc with its window removed.
 void CodeSetSelection(screen::Screen& screen, Settings& settings) {
   using screen::TextAttr;
   screen::OpenWindow(screen, 7, 25, 8, 25, TextAttr(kBlack, kCyan),
@@ -269,6 +274,8 @@ void CodeSetSelection(screen::Screen& screen, Settings& settings) {
   screen::RemoveWindow(screen);
 }
 
+// The menu on the drawn main screen, until the exit dialog answers that the program is to end.
+// The settings and the colour table are edited in place and saved from there.
 void MenuLoop(screen::Screen& screen, const platform::Drives& drives, Settings& settings,
               colour::ColourTable& colours) {
   int current = 0;
@@ -306,6 +313,8 @@ void MenuLoop(screen::Screen& screen, const platform::Drives& drives, Settings& 
     }
   }
 }
+
+}  // namespace
 
 void ConfigurationProgram(screen::Screen& screen, shell::Installation& installation) {
   installation.colourTable = shell::ReadColourTable(installation.drives, installation.sharedOpen);

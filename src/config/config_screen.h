@@ -22,26 +22,4 @@ void ConfigurationProgram(screen::Screen& screen, shell::Installation& installat
 // The name shown until the sysop has typed one.
 inline constexpr std::string_view PlaceholderName = "Enter Your Name or BBS Name Here";
 
-// The eleven settings used when there is no KOL-VANE.CFG.
-shell::Settings DefaultSettings();
-
-// Settings 1 to 11 from lines 2 to 12 of KOL-VANE.CFG as they stand (setting 2 held empty), or
-// the defaults when the file does not exist.
-shell::Settings StartingSettings(const platform::Drives& drives, bool sharedOpen);
-
-// The red backdrop, the top and bottom bars and the configuration window with its captions and
-// the two values. Leaves the configuration window open.
-void DrawMainScreen(screen::Screen& screen, const shell::Settings& settings);
-
-// The menu on the drawn main screen, until the exit dialog answers that the program is to end.
-// The settings and the colour table are edited in place and saved from there.
-void MenuLoop(screen::Screen& screen, const platform::Drives& drives, shell::Settings& settings,
-              colour::ColourTable& colours);
-
-// The bulletin types and file names pop-up; returns on Esc with its window removed.
-void BulletinSelection(screen::Screen& screen, shell::Settings& settings);
-
-// The code set box; returns on Enter or Esc with its window removed.
-void CodeSetSelection(screen::Screen& screen, shell::Settings& settings);
-
 }  // namespace kv::config

@@ -80,7 +80,7 @@ struct PlayerLines {
 
   const Line& Build(const WinnerRecord& record) {
     number.clear();
-    shell::AppendRightAligned(number, record.rankingNumber, 3);
+    shell::AppendRightAligned(number, record.rankingNumber, shell::FieldWidth{3});
     // Cut to the cell first: the capitalisation of the bytes kept is the same either way.
     name.assign(record.name.substr(0, kNameWidth));
     bulletin::CapitaliseNameInPlace(name);
@@ -98,7 +98,7 @@ struct PlayerLines {
 
   void BuildShape(float points) {
     pointsCell = "  ";
-    shell::AppendRightAligned(pointsCell, shell::RoundHalfEven(points), 4);
+    shell::AppendRightAligned(pointsCell, shell::RoundHalfEven(points), shell::FieldWidth{4});
     pointsCell += "  ";
     title = MilitaryRankTitle(points, rankStep);
 

@@ -48,6 +48,31 @@ void PutChar(Screen& screen, int row, int column, unsigned char ch, unsigned cha
   QTEXT(screen, row, column, std::string_view(reinterpret_cast<const char*>(&ch), 1), attr);
 }
 
+// Swappable by type only: a rectangle, then its colour, as OpenWindow takes them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void DrawBox(Screen& screen, int topRow, int leftColumn, int height, int width, int attribute,
+             Border border) {
+  if (height < 3 || width < 3) return;
+  const unsigned char attr = static_cast<unsigned char>(attribute);
+  const int style = static_cast<int>(border);
+  if (style < 1 || style > 5) {
+    QFILL(screen, topRow, leftColumn, height, width, ' ', attr);
+    return;
+  }
+  const BorderStyle& s = kBorderStyles[style];
+  const int bottom = topRow + height - 1;
+  const int right = leftColumn + width - 1;
+  PutChar(screen, topRow, leftColumn, s.topLeft, attr);
+  QFILL(screen, topRow, leftColumn + 1, 1, width - 2, s.horizontal, attr);
+  PutChar(screen, topRow, right, s.topRight, attr);
+  QFILL(screen, topRow + 1, leftColumn, height - 2, 1, s.vertical, attr);
+  QFILL(screen, topRow + 1, right, height - 2, 1, s.vertical, attr);
+  PutChar(screen, bottom, leftColumn, s.bottomLeft, attr);
+  QFILL(screen, bottom, leftColumn + 1, 1, width - 2, s.horizontal, attr);
+  PutChar(screen, bottom, right, s.bottomRight, attr);
+  QFILL(screen, topRow + 1, leftColumn + 1, height - 2, width - 2, ' ', attr);
+}
+
 }  // namespace
 
 int TextAttr(int foreground, int background) {
@@ -152,31 +177,6 @@ void RemoveWindow(Screen& screen) {
   QREST(screen, area.row, area.column, area.height, area.width, w.saved);
   --screen.windows.count;
   PresentScreen(screen);
-}
-
-// Swappable by type only: a rectangle, then its colour, as OpenWindow takes them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-void DrawBox(Screen& screen, int topRow, int leftColumn, int height, int width, int attribute,
-             Border border) {
-  if (height < 3 || width < 3) return;
-  const unsigned char attr = static_cast<unsigned char>(attribute);
-  const int style = static_cast<int>(border);
-  if (style < 1 || style > 5) {
-    QFILL(screen, topRow, leftColumn, height, width, ' ', attr);
-    return;
-  }
-  const BorderStyle& s = kBorderStyles[style];
-  const int bottom = topRow + height - 1;
-  const int right = leftColumn + width - 1;
-  PutChar(screen, topRow, leftColumn, s.topLeft, attr);
-  QFILL(screen, topRow, leftColumn + 1, 1, width - 2, s.horizontal, attr);
-  PutChar(screen, topRow, right, s.topRight, attr);
-  QFILL(screen, topRow + 1, leftColumn, height - 2, 1, s.vertical, attr);
-  QFILL(screen, topRow + 1, right, height - 2, 1, s.vertical, attr);
-  PutChar(screen, bottom, leftColumn, s.bottomLeft, attr);
-  QFILL(screen, bottom, leftColumn + 1, 1, width - 2, s.horizontal, attr);
-  PutChar(screen, bottom, right, s.bottomRight, attr);
-  QFILL(screen, topRow + 1, leftColumn + 1, height - 2, width - 2, ' ', attr);
 }
 
 void WindowTitle(Screen& screen, TitlePosition position, std::string_view text) {

@@ -41,8 +41,6 @@ enum class TitlePosition {
 void OpenWindow(Screen& screen, int topRow, int leftColumn, int height, int width, int attribute,
                 Border border, Shadow shadow, Grow grow);
 void RemoveWindow(Screen& screen);
-void DrawBox(Screen& screen, int topRow, int leftColumn, int height, int width, int attribute,
-             Border border);
 void WindowTitle(Screen& screen, TitlePosition position, std::string_view text);
 void WindowPrint(Screen& screen, int row, int column, std::string_view text, int attribute);
 void WindowPrintCentred(Screen& screen, int row, std::string_view text, int attribute);

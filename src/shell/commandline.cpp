@@ -60,14 +60,23 @@ bool HasSwitch(std::string_view switchLine, std::string_view name) {
   return switchLine.find(name) != std::string_view::npos;
 }
 
-std::string SwitchFileName(std::string_view switchLine, char letter, std::size_t from) {
-  const char key[2] = {'-', letter};
-  std::size_t p = switchLine.find(std::string_view(key, 2), from);
-  if (p == std::string_view::npos) return "";
-  std::size_t start = p + 2;
+namespace {
+
+// The file name of the switch whose "-" stands at `at`: up to the next blank.
+std::string FileNameOfSwitchAt(std::string_view switchLine, std::size_t at) {
+  const std::size_t start = at + 2;
   std::size_t blank = switchLine.find(' ', start);
   if (blank == std::string_view::npos) blank = switchLine.size();
   return std::string(switchLine.substr(start, blank - start));
+}
+
+}  // namespace
+
+std::string SwitchFileName(std::string_view switchLine, char letter) {
+  const char key[2] = {'-', letter};
+  const std::size_t p = switchLine.find(std::string_view(key, 2));
+  if (p == std::string_view::npos) return "";
+  return FileNameOfSwitchAt(switchLine, p);
 }
 
 std::vector<std::string> CommandWords(std::string_view tail) {
@@ -124,7 +133,7 @@ std::string SlashWordWarning(std::string_view word) {
     // A file switch takes what follows it, up to the blank, as its file's name.
     if (IsFileSwitch(found[1])) {
       if (carrier == std::string::npos) carrier = at;
-      shown += " (file " + platform::Cp437ToUtf8(SwitchFileName(line, found[1], at)) + ")";
+      shown += " (file " + platform::Cp437ToUtf8(FileNameOfSwitchAt(line, at)) + ")";
     }
     if (!read.empty()) read += ", ";
     read += shown;

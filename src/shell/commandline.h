@@ -21,9 +21,8 @@ std::string SwitchLine(std::string_view tail);
 // True when `name` ("-C", "-23", ...) occurs anywhere in the switch line.
 bool HasSwitch(std::string_view switchLine, std::string_view name);
 
-// The file name after the first "-" + letter (at or after `from`): up to the next blank; empty
-// when none.
-std::string SwitchFileName(std::string_view switchLine, char letter, std::size_t from = 0);
+// The file name after the first "-" + letter: up to the next blank; empty when none.
+std::string SwitchFileName(std::string_view switchLine, char letter);
 
 // The words of the tail: the runs of characters between blanks, as the DOS line parts them.
 std::vector<std::string> CommandWords(std::string_view tail);

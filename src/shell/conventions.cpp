@@ -64,21 +64,21 @@ std::string FitText(std::string_view text, std::size_t width) {
   return out;
 }
 
-void AppendRightAligned(std::string& out, std::int64_t value, std::size_t width) {
+void AppendRightAligned(std::string& out, std::int64_t value, FieldWidth width) {
   char digits[24];
   const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   const auto length = static_cast<std::size_t>(end - digits);
-  if (length > width) {
+  if (length > width.characters) {
     out += '%';
   } else {
-    out.append(width - length, ' ');
+    out.append(width.characters - length, ' ');
   }
   out.append(digits, length);
 }
 
 std::string RightAligned(std::int64_t value, std::size_t width) {
   std::string out;
-  AppendRightAligned(out, value, width);
+  AppendRightAligned(out, value, FieldWidth{width});
   return out;
 }
 

@@ -25,7 +25,12 @@ std::string FitText(std::string_view text, std::size_t width);
 // The number right-aligned in `width` characters; a number wider than that is written in full
 // with "%" in front of it.
 std::string RightAligned(std::int64_t value, std::size_t width);
+// A field's width in characters, named at the call so that it cannot trade places with the
+// number written into it.
+struct FieldWidth {
+  std::size_t characters;
+};
 // The same, appended to `out` (for the lines written once per record).
-void AppendRightAligned(std::string& out, std::int64_t value, std::size_t width);
+void AppendRightAligned(std::string& out, std::int64_t value, FieldWidth width);
 
 }  // namespace kv::shell

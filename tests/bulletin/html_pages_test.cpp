@@ -3,6 +3,7 @@
 // rendered text and colours must be the bulletins' own.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,13 @@ TEST(HtmlPages, SamplePagesAsExpected) {
                                                "RANKING.BBS", "RANKING.HTM", "RANKING.TXT"}));
 }
 
+// A page with the seconds of its time element blanked: the faked clock runs on from the time
+// given, and two runs under an emulator can start a second apart.
+std::string WithoutSeconds(const std::string& page) {
+  static const std::regex seconds(R"((datetime="[^"]*T[0-9]{2}:[0-9]{2}):[0-9]{2})");
+  return std::regex_replace(page, seconds, "$1:--");
+}
+
 TEST(HtmlPages, OnlyTheJobThatRunsWritesItsPage) {
   ScratchDir dir;
   dir.InstallSample();
@@ -69,11 +77,13 @@ TEST(HtmlPages, OnlyTheJobThatRunsWritesItsPage) {
   SetLine(off.File("KOL-VANE.CFG"), 5, "000");
   const RunResult run = RunBoard(off, {"-I", kPageOptions[1]});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadBytes(off.File("INFO.HTM")), [] {
+  const std::string page = ReadBytes(off.File("INFO.HTM"));
+  ASSERT_NE(page.find("datetime=\"2026-06-21T13:45:"), std::string::npos);
+  EXPECT_EQ(WithoutSeconds(page), [] {
     ScratchDir on;
     on.InstallSample();
     RunWithPages(on);
-    return ReadBytes(on.File("INFO.HTM"));
+    return WithoutSeconds(ReadBytes(on.File("INFO.HTM")));
   }());
   EXPECT_FALSE(PathExists(off.File("INFO.ANS")));
 }

@@ -88,7 +88,7 @@ int BackgroundOf(int element) {
 class MockUpTest : public testing::ScreenTest {
  protected:
   void SetUp() override {
-    screen_.grid = platform::Grid{};
+    ResetScreen();
     for (platform::Cell& cell : screen_.grid.cells) cell = platform::Cell{kUntouched, 0x07};
     for (int e = 0; e < kColourElements; ++e) {
       colours_[2 * e] = shell::ColourValueOf(std::to_string(ForegroundOf(e)));

@@ -14,12 +14,14 @@
 #include "shell/config_file.h"
 #include "support/config_file.h"
 #include "support/grid_fixture.h"
+#include "support/grid_picture.h"
 #include "support/key_script.h"
 
 namespace kv::config {
 namespace {
 
 using platform::CellAt;
+using testing::GridPictureIs;
 
 const std::string kUp = platform::ExtendedKey(platform::kScanUp);
 const std::string kDown = platform::ExtendedKey(platform::kScanDown);
@@ -79,8 +81,11 @@ Expected UndisturbedCell(int row, int column) {
   return {' ', 0x0F};
 }
 
-void ExpectGridWithFrameAt(const platform::Grid& grid, int f, int b) {
+// Rows 3 to 20, columns 3 to 28 as that picture.
+std::vector<std::string> GridWithFrameAt(int f, int b) {
+  std::vector<std::string> picture;
   for (int row = 3; row <= 20; ++row) {
+    std::vector<platform::Cell> cells;
     for (int column = 3; column <= 28; ++column) {
       Expected want = UndisturbedCell(row, column);
       int dr = row - (f + 4), dc = column - (3 * b + 5);
@@ -91,42 +96,57 @@ void ExpectGridWithFrameAt(const platform::Grid& grid, int f, int b) {
             {0xDA, 0xC4, 0xC4, 0xC4, 0xBF}, {0xB3, 0, 0, 0, 0xB3}, {0xC0, 0xC4, 0xC4, 0xC4, 0xD9}};
         want = {pieces[dr + 1][dc + 2], static_cast<unsigned char>((want.attr & 0x70) | 0x0F)};
       }
-      const platform::Cell& got = CellAt(grid, row, column);
-      ASSERT_EQ(got.ch, want.ch) << "row " << row << " column " << column;
-      ASSERT_EQ(got.attr, want.attr) << "row " << row << " column " << column;
+      cells.push_back({want.ch, want.attr});
     }
+    picture.push_back(testing::CellsPicture(cells));
   }
+  return picture;
+}
+
+void ExpectGridWithFrameAt(const platform::Grid& grid, int f, int b) {
+  EXPECT_TRUE(testing::GridPictureIs(grid, {3, 3, 20, 28}, GridWithFrameAt(f, b)));
 }
 
 TEST_F(ColourScreenTest, OpensWithGridFrameLabelAndKeyHelp) {
   RunUntilWaiting("");
-  // Double-line window, rows 2-21, columns 2-29, white on black.
-  EXPECT_EQ(CellAt(screen_.grid, 2, 2).ch, 0xC9);
-  EXPECT_EQ(CellAt(screen_.grid, 2, 29).ch, 0xBB);
-  EXPECT_EQ(CellAt(screen_.grid, 21, 2).ch, 0xC8);
-  EXPECT_EQ(CellAt(screen_.grid, 21, 29).ch, 0xBC);
-  EXPECT_EQ(Text(2, 3, 28), std::string(26, '\xCD'));
-  for (int row = 3; row <= 20; ++row) {
-    EXPECT_EQ(CellAt(screen_.grid, row, 2).ch, 0xBA);
-    EXPECT_EQ(CellAt(screen_.grid, row, 29).attr, 0x0F);
-  }
-  // Element 0 is light grey 8 on black 0 by default.
-  ExpectGridWithFrameAt(screen_.grid, 8, 0);
-  // "Outline" centred in the bottom frame line: (2 + 29) / 2 - 7 / 2 = 12.
-  EXPECT_EQ(Text(21, 2, 29),
-            "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCDOutline" + std::string(10, '\xCD') + "\xBC");
-  EXPECT_EQ(CellAt(screen_.grid, 21, 12).attr, 0x0F);
-  EXPECT_EQ(Text(25, 1, 80),
-            "Arrow Keys to Select Color, [RETURN] or [TAB] to Change Fields, [ESC] to Exit   ");
-  for (int column = 1; column <= 79; ++column)
-    EXPECT_EQ(CellAt(screen_.grid, 25, column).attr, 0x1F);
+  // Double-line window, rows 2-21, columns 2-29, white on black; element 0 is light grey 8 on
+  // black 0 by default, so the frame sits on row 8 of the grid, column 0; "Outline" centred in the
+  // bottom frame line: (2 + 29) / 2 - 7 / 2 = 12; nothing between the grid window and the
+  // mock-ups.
+  // clang-format off
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {1, 1, 24, 33}, {
+      "[0F]                                 ",
+      "[0F] \xC9" + std::string(26, '\xCD') + "\xBB    ",
+      "[0F] \xBA                          \xBA    ",
+      "[0F] \xBA [00] x [10] x [20] x [30] x [40] x [50] x [60] x [70] x [0F] \xBA    ",
+      "[0F] \xBA [01] x [11] x [21] x [31] x [41] x [51] x [61] x [71] x [0F] \xBA    ",
+      "[0F] \xBA [02] x [12] x [22] x [32] x [42] x [52] x [62] x [72] x [0F] \xBA    ",
+      "[0F] \xBA [03] x [13] x [23] x [33] x [43] x [53] x [63] x [73] x [0F] \xBA    ",
+      "[0F] \xBA [04] x [14] x [24] x [34] x [44] x [54] x [64] x [74] x [0F] \xBA    ",
+      "[0F] \xBA [05] x [15] x [25] x [35] x [45] x [55] x [65] x [75] x [0F] \xBA    ",
+      "[0F] \xBA [06] x [16] x [26] x [36] x [46] x [56] x [66] x [76] x [0F] \xBA    ",
+      "[0F] \xBA\xDA\xC4\xC4\xC4[1F]\xBF[17]x [27] x [37] x [47] x [57] x [67] x [77] x [0F] \xBA    ",
+      "[0F] \xBA\xB3[08] x [1F]\xB3[18]x [28] x [38] x [48] x [58] x [68] x [78] x [0F] \xBA    ",
+      "[0F] \xBA\xC0\xC4\xC4\xC4[1F]\xD9[19]x [29] x [39] x [49] x [59] x [69] x [79] x [0F] \xBA    ",
+      "[0F] \xBA [0A] x [1A] x [2A] x [3A] x [4A] x [5A] x [6A] x [7A] x [0F] \xBA    ",
+      "[0F] \xBA [0B] x [1B] x [2B] x [3B] x [4B] x [5B] x [6B] x [7B] x [0F] \xBA    ",
+      "[0F] \xBA [0C] x [1C] x [2C] x [3C] x [4C] x [5C] x [6C] x [7C] x [0F] \xBA    ",
+      "[0F] \xBA [0D] x [1D] x [2D] x [3D] x [4D] x [5D] x [6D] x [7D] x [0F] \xBA    ",
+      "[0F] \xBA [0E] x [1E] x [2E] x [3E] x [4E] x [5E] x [6E] x [7E] x [0F] \xBA    ",
+      "[0F] \xBA  x [1F] x [2F] x [3F] x [4F] x [5F] x [6F] x [7F] x [0F] \xBA    ",
+      "[0F] \xBA                          \xBA    ",
+      "[0F] \xC8" + std::string(9, '\xCD') + "Outline" + std::string(10, '\xCD') + "\xBC    ",
+      "[0F]                                 ",
+      "[0F]                                 ",
+      "[0F]                                 ",
+  }));
+  // clang-format on
   // The key help does not reach the last column.
-  EXPECT_EQ(CellAt(screen_.grid, 25, 80).attr, 0x0F);
-  // Nothing between the grid window and the mock-ups.
-  for (int row = 1; row <= 24; ++row) {
-    for (int column = 30; column <= 33; ++column)
-      EXPECT_EQ(CellAt(screen_.grid, row, column).ch, ' ');
-  }
+  // clang-format off
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {25, 1, 25, 80}, {
+      "[1F]Arrow Keys to Select Color, [[RETURN] or [[TAB] to Change Fields, [[ESC] to Exit  [0F] ",
+  }));
+  // clang-format on
 }
 
 struct StepCase {
@@ -290,16 +310,21 @@ TEST_F(ColourScreenTest, EachLabelWipesTheOneBefore) {
     SCOPED_TRACE(c.element);
     SetUp();
     RunUntilWaiting(Repeat("\t", c.element));
-    EXPECT_EQ(Text(21, 2, 29), c.bottomLine);
-    for (int column = 2; column <= 29; ++column)
-      EXPECT_EQ(CellAt(screen_.grid, 21, column).attr, 0x0F);
+    EXPECT_TRUE(GridPictureIs(screen_.grid, {21, 2, 21, 29}, {testing::Attr(0x0F) + c.bottomLine}));
   }
 }
 
+// Every element's label, as Tab brings it up: some text, within the 25 columns the screen wipes
+// (3 to 27), the corners and column 28 left to the frame.
 TEST_F(ColourScreenTest, LabelsFitTheBottomFrameLine) {
   for (int e = 0; e < kColourElements; ++e) {
-    EXPECT_LE(ElementLabel(e).size(), 25u) << e;
-    EXPECT_FALSE(ElementLabel(e).empty()) << e;
+    SCOPED_TRACE(e);
+    SetUp();
+    RunUntilWaiting(Repeat("\t", e));
+    const std::string line = Text(21, 2, 29);
+    EXPECT_EQ(line.front(), '\xC8');
+    EXPECT_EQ(line.substr(26), "\xCD\xBC");
+    EXPECT_NE(line.substr(1, 25), std::string(25, '\xCD'));
   }
 }
 

@@ -41,6 +41,32 @@ inline const std::string kEnter = "\r", kEsc = "\x1b", kTab = "\t", kBackspace =
 constexpr int kWhiteOnBlue = 0x1F, kBlackOnGrey = 0x70, kGreenOnBlack = 0x0A, kBlackOnCyan = 0x30,
               kYellowOnCyan = 0x3E, kBlueOnCyan = 0x31, kWhiteOnCyan = 0x3F, kWhiteOnRed = 0x4F;
 
+// The eleven settings of a run without KOL-VANE.CFG, written out here rather than taken from
+// the program, so that a wrong default fails the tests that compare with it.
+inline shell::Settings NoFileSettings() {
+  shell::Settings settings;
+  const std::vector<std::string> lines = {"Enter Your Name or BBS Name Here",
+                                          "",
+                                          "Path to your Terra Vorn files",
+                                          "110",
+                                          "1",
+                                          " ",
+                                          " ",
+                                          " ",
+                                          " ",
+                                          " ",
+                                          " "};
+  for (int k = 1; k <= 11; ++k) settings.entry[k] = lines[k - 1];
+  return settings;
+}
+
+// Settings 1 to 11 as the file's lines 2 to 12.
+inline std::vector<std::string> SettingsLines(const shell::Settings& settings) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= 11; ++k) lines.push_back(settings.entry[k]);
+  return lines;
+}
+
 class ConfigTest : public testing::ScreenTest {
  protected:
   void SetUp() override {
@@ -48,8 +74,6 @@ class ConfigTest : public testing::ScreenTest {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.Path());
   }
-  // A fresh screen and no keys queued; the scratch directory stays as it is.
-  void ResetState() { ResetScreen(); }
   void TearDown() override {
     std::filesystem::current_path(previous_);
     ScreenTest::TearDown();

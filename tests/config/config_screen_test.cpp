@@ -17,6 +17,7 @@
 #include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "support/config_file.h"
+#include "support/grid_picture.h"
 #include "support/key_script.h"
 
 namespace kv {
@@ -25,6 +26,7 @@ namespace {
 using namespace kv::config_tests;
 using shell::FitText;
 using testing::CrLfLines;
+using testing::GridPictureIs;
 using testing::PathExists;
 
 struct Caption {
@@ -80,44 +82,38 @@ class ConfigScreen : public ConfigTest {
 TEST_F(ConfigScreen, MainScreenWithoutAConfigurationFile) {
   RunUntilKeysRunOut("");
 
-  // The red backdrop with the two grey bars.
-  EXPECT_EQ(GridText(screen_.grid, 1, 1, 80), std::string(80, ' '));
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 1, 1, 80, kBlackOnGrey));
-  EXPECT_EQ(GridText(screen_.grid, 25, 1, 80),
-            "      Arrow Keys to move UP and DOWN, [ENTER] to Edit entry, [ESC] to Exit      ");
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 25, 1, 80, kBlackOnGrey));
-  for (int row : {2, 22, 23, 24}) {
-    EXPECT_EQ(GridAttr(screen_.grid, row, 1), kWhiteOnRed) << row;
-    EXPECT_EQ(GridText(screen_.grid, row, 1, 1), " ");
-  }
-  EXPECT_EQ(GridAttr(screen_.grid, 3, 78), kWhiteOnRed);  // the shadow starts one row down
-  EXPECT_EQ(GridAttr(screen_.grid, 22, 3), kWhiteOnRed);  // and two columns right
-
-  // The configuration window, rows 3 to 21, columns 2 to 77, with its shadow.
-  EXPECT_EQ(GridText(screen_.grid, 3, 2, 1), "\xC9");
-  EXPECT_EQ(GridText(screen_.grid, 3, 77, 1), "\xBB");
-  EXPECT_EQ(GridText(screen_.grid, 12, 2, 1), "\xBA");
-  EXPECT_EQ(GridText(screen_.grid, 12, 77, 1), "\xBA");
-  EXPECT_EQ(GridText(screen_.grid, 21, 2, 2), "\xC8\xCD");
-  EXPECT_EQ(GridText(screen_.grid, 21, 75, 3), "\xCD\xCD\xBC");
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 3, 2, 76, kWhiteOnBlue));
-  EXPECT_EQ(GridText(screen_.grid, 3, 25, 28), "\xCDVek Kol-Vane Configuration\xCD");
-  for (int row = 4; row <= 21; ++row) EXPECT_TRUE(GridAttrIs(screen_.grid, row, 78, 2, 0)) << row;
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 22, 4, 76, 0));
-
-  // Captions, the first one highlighted, and the two values.
-  EXPECT_EQ(HighlightedItem(), 0);
-  EXPECT_EQ(GridText(screen_.grid, 5, 24, 51), FitText(config::PlaceholderName, 51));
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 5, 24, 51, kGreenOnBlack));
-  EXPECT_EQ(GridAttr(screen_.grid, 5, 75), kWhiteOnBlue);
-  EXPECT_EQ(GridText(screen_.grid, 9, 33, 42), FitText("Path to your Terra Vorn files", 42));
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 9, 33, 42, kGreenOnBlack));
-  EXPECT_EQ(GridAttr(screen_.grid, 9, 75), kWhiteOnBlue);
-
-  // The help line covers the bottom frame from column 4 to 74.
-  EXPECT_EQ(GridText(screen_.grid, 21, 4, 71), kCaptions[0].helpLine);
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 21, 4, 71, kWhiteOnBlue));
-
+  // The red backdrop with the two grey bars; the configuration window, rows 3 to 21, columns 2
+  // to 77, with its shadow one row down and two columns right; the captions, the first one
+  // highlighted, and the two values; the help line over the bottom frame from column 4 to 74.
+  // clang-format off
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {1, 1, 25, 80}, {
+      "[70]                                                                                ",
+      "[4F]                                                                                ",
+      "[4F] [1F]\xC9" + std::string(23, '\xCD') + "Vek Kol-Vane Configuration" + std::string(25, '\xCD') + "\xBB[4F]   ",
+      "[4F] [1F]\xBA                                                                          \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA [70]Sysop Name/BBS Name[1F] [0A]Enter Your Name or BBS Name Here                   [1F]  \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA                                                                          \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA                                                                          \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA                                                                          \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA Path to Terra Vorn Directory [0A]Path to your Terra Vorn files             [1F]  \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA                                                                          \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA Bulletin Selection                                                       \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA                                                                          \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA BBS Code Set Selection                                                   \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA                                                                          \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA Color Configuration                                                      \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA                                                                          \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA Exit Configuration                                                       \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA                                                                          \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA                                                                          \xBA[00]  [4F] ",
+      "[4F] [1F]\xBA                                                                          \xBA[00]  [4F] ",
+      "[4F] [1F]\xC8\xCD      Enter the Sysop Name or BBS Name your bulletins are to show      \xCD\xCD\xBC[00]  [4F] ",
+      "[4F]   [00]                                                                            [4F] ",
+      "[4F]                                                                                ",
+      "[4F]                                                                                ",
+      "[70]      Arrow Keys to move UP and DOWN, [[ENTER] to Edit entry, [[ESC] to Exit      ",
+  }));
+  // clang-format on
   EXPECT_FALSE(screen_.grid.console.cursorVisible);
   EXPECT_EQ(screen_.windows.count, 1);
 }
@@ -141,7 +137,7 @@ TEST_F(ConfigScreen, MenuMovesAndWrapsAround) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetState();
+    ResetScreen();
     RunUntilKeysRunOut(c.keys);
     const int item = HighlightedItem();
     EXPECT_EQ(item, c.item);
@@ -204,24 +200,31 @@ class BulletinScreen : public ConfigTest {
  protected:
   void SetUp() override {
     ConfigTest::SetUp();
-    Fresh(config::DefaultSettings());
+    Fresh(NoFileSettings());
   }
-  // The main screen drawn anew for these settings, as the menu shows it.
+  // A KOL-VANE.CFG of these settings and a run of the program up to the menu item that opens
+  // the screen under test: before_ is the screen then.
   void Fresh(const shell::Settings& settings) {
-    ResetState();
-    settings_ = settings;
-    config::DrawMainScreen(screen_, settings_);
+    WriteConfig(testing::ConfigWith(SettingsLines(settings)).Bytes());
+    RunProgram("");
     before_ = GridSnapshot(screen_.grid);
   }
+  // The program from its start, the menu moved to the item and the keys after it.
+  void RunProgram(const std::string& keys) {
+    ResetScreen();
+    installation_ = shell::Installation{};
+    std::string toItem;
+    for (int i = 0; i < menuItem_; ++i) toItem += kDown;
+    testing::QueueKeys(keys_, toItem + keys);
+    EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
+  }
+  // The keys in the screen opened from the menu, then Esc back to the menu.
+  void Run(const std::string& keys) { RunProgram(kEnter + keys + kEsc); }
+  // The keys in the screen opened from the menu, which waits for the next one.
+  void RunUntilKeysRunOut(const std::string& keys) { RunProgram(kEnter + keys); }
+  // The settings as the sysop has edited them.
+  const shell::Settings& Edited() const { return installation_.settings; }
 
-  void Run(const std::string& keys) {
-    testing::QueueKeys(keys_, keys + kEsc);
-    config::BulletinSelection(screen_, settings_);
-  }
-  void RunUntilKeysRunOut(const std::string& keys) {
-    testing::QueueKeys(keys_, keys);
-    EXPECT_THROW(config::BulletinSelection(screen_, settings_), ProgramEnd);
-  }
   // The row of the marker, 0 when none shows; the other label rows show a blank there.
   int MarkerRow() {
     int marked = 0;
@@ -237,48 +240,32 @@ class BulletinScreen : public ConfigTest {
     return marked;
   }
 
-  shell::Settings settings_;
+  int menuItem_ = 2;  // Bulletin Selection
   GridCopy before_;
 };
 
 TEST_F(BulletinScreen, ShowsTheDefaults) {
   RunUntilKeysRunOut("");
-  // Window rows 3 to 15, columns 5 to 74: double top and bottom, single sides.
-  EXPECT_EQ(GridText(screen_.grid, 3, 5, 1), "\xD5");
-  EXPECT_EQ(GridText(screen_.grid, 3, 74, 1), "\xB8");
-  EXPECT_EQ(GridText(screen_.grid, 4, 5, 1), "\xB3");
-  EXPECT_EQ(GridText(screen_.grid, 15, 5, 1), "\xD4");
-  EXPECT_EQ(GridText(screen_.grid, 15, 74, 1), "\xBE");
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 3, 5, 70, kBlackOnCyan));
-  EXPECT_EQ(GridText(screen_.grid, 3, 24, 31),
-            "\xCD"
-            "Bulletin Types and File Names\xCD");
-  EXPECT_EQ(GridText(screen_.grid, 15, 9, 60),
-            "[SPACE] to toggle Active/Inactive, [ENTER] to Edit Filenames");
-  for (int row = 4; row <= 15; ++row) EXPECT_TRUE(GridAttrIs(screen_.grid, row, 75, 2, 0)) << row;
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 16, 7, 70, 0));
-
-  const std::array<std::string, 3> labels = {"( ) ASCII    :", "( ) ANSI     :", "( ) BBS CODES:"};
-  const std::array<std::string, 3> states = {"Active  ", "Active  ", "Inactive"};
-  for (int flavour = 0; flavour < 3; ++flavour) {
-    const int row = 5 + 3 * flavour;
-    SCOPED_TRACE(row);
-    EXPECT_EQ(GridText(screen_.grid, row, 7, 14),
-              flavour == 0 ? "(\xFE) ASCII    :" : labels[flavour]);
-    EXPECT_EQ(GridAttr(screen_.grid, row, 7), kBlackOnCyan);
-    EXPECT_EQ(GridText(screen_.grid, row, 22, 8), states[flavour]);
-    EXPECT_TRUE(GridAttrIs(screen_.grid, row, 22, 8, kYellowOnCyan));
-    EXPECT_EQ(GridText(screen_.grid, row + 1, 8, 5), "Rank:");
-    EXPECT_EQ(GridText(screen_.grid, row + 2, 8, 5), "Info:");
-    EXPECT_TRUE(GridAttrIs(screen_.grid, row + 1, 8, 5, kBlueOnCyan));
-    EXPECT_TRUE(GridAttrIs(screen_.grid, row + 2, 8, 5, kBlueOnCyan));
-    for (int fileRow : {row + 1, row + 2}) {
-      EXPECT_EQ(GridText(screen_.grid, fileRow, 14, 60), std::string(60, ' '));
-      EXPECT_TRUE(GridAttrIs(screen_.grid, fileRow, 14, 60, kGreenOnBlack));
-      EXPECT_EQ(GridAttr(screen_.grid, fileRow, 74), kBlackOnCyan);
-    }
-  }
-  EXPECT_EQ(MarkerRow(), 5);
+  // Window rows 3 to 15, columns 5 to 74: double top and bottom, single sides, the shadow; the
+  // marker on ASCII.
+  // clang-format off
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {3, 5, 16, 76}, {
+      "[30]\xD5" + std::string(19, '\xCD') + "Bulletin Types and File Names" + std::string(20, '\xCD') + "\xB8[1F]\xCD\xCD",
+      "[30]\xB3                                                                    \xB3[00]  ",
+      "[30]\xB3 ([3E]\xFE[30]) ASCII    : [3E]Active  [30]                                            \xB3[00]  ",
+      "[30]\xB3  [31]Rank:[30] [0A]                                                            [30]\xB3[00]  ",
+      "[30]\xB3  [31]Info:[30] [0A]                                                            [30]\xB3[00]  ",
+      "[30]\xB3 ( ) ANSI     : [3E]Active  [30]                                            \xB3[00]  ",
+      "[30]\xB3  [31]Rank:[30] [0A]                                                            [30]\xB3[00]  ",
+      "[30]\xB3  [31]Info:[30] [0A]                                                            [30]\xB3[00]  ",
+      "[30]\xB3 ( ) BBS CODES: [3E]Inactive[30]                                            \xB3[00]  ",
+      "[30]\xB3  [31]Rank:[30] [0A]                                                            [30]\xB3[00]  ",
+      "[30]\xB3  [31]Info:[30] [0A]                                                            [30]\xB3[00]  ",
+      "[30]\xB3                                                                    \xB3[00]  ",
+      "[30]\xD4\xCD\xCD\xCD[[SPACE] to toggle Active/Inactive, [[ENTER] to Edit Filenames" + std::string(5, '\xCD') + "\xBE[00]  ",
+      "[1F]  [00]                                                                      ",
+  }));
+  // clang-format on
   EXPECT_EQ(screen_.windows.count, 2);
 }
 
@@ -302,7 +289,7 @@ TEST_F(BulletinScreen, MarkerMovesBetweenTheFlavours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    Fresh(config::DefaultSettings());
+    Fresh(NoFileSettings());
     RunUntilKeysRunOut(c.keys);
     EXPECT_EQ(MarkerRow(), c.row);
   }
@@ -325,11 +312,11 @@ TEST_F(BulletinScreen, SpaceTogglesTheFlavour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.switches + " / " + c.after);
-    shell::Settings settings = config::DefaultSettings();
+    shell::Settings settings = NoFileSettings();
     settings.entry[shell::kFlavours] = c.switches;
     Fresh(settings);
     RunUntilKeysRunOut(c.keys);
-    EXPECT_EQ(settings_.entry[shell::kFlavours], c.after);
+    EXPECT_EQ(Edited().entry[shell::kFlavours], c.after);
     for (int flavour = 0; flavour < 3; ++flavour) {
       const bool on = flavour < static_cast<int>(c.after.size()) && c.after[flavour] == '1';
       EXPECT_EQ(GridText(screen_.grid, 5 + 3 * flavour, 22, 8), on ? "Active  " : "Inactive")
@@ -340,14 +327,14 @@ TEST_F(BulletinScreen, SpaceTogglesTheFlavour) {
 
 TEST_F(BulletinScreen, EditsBothFileNamesOfAFlavour) {
   RunUntilKeysRunOut(kDown + kEnter + "ANSIRANK.BBS" + kEnter + "ANSIINFO.BBS" + kEnter);
-  EXPECT_EQ(settings_.entry[shell::kRankAnsiName], "ANSIRANK.BBS");
-  EXPECT_EQ(settings_.entry[shell::kInfoAnsiName], "ANSIINFO.BBS");
+  EXPECT_EQ(Edited().entry[shell::kRankAnsiName], "ANSIRANK.BBS");
+  EXPECT_EQ(Edited().entry[shell::kInfoAnsiName], "ANSIINFO.BBS");
   EXPECT_EQ(GridText(screen_.grid, 9, 14, 60), FitText("ANSIRANK.BBS", 60));
   EXPECT_EQ(GridText(screen_.grid, 10, 14, 60), FitText("ANSIINFO.BBS", 60));
   // Edits on the ANSI rows copy nothing.
   for (int entry : {shell::kRankAsciiName, shell::kInfoAsciiName, shell::kRankCodedName,
                     shell::kInfoCodedName}) {
-    EXPECT_EQ(settings_.entry[entry], " ") << entry;
+    EXPECT_EQ(Edited().entry[entry], " ") << entry;
   }
   EXPECT_EQ(MarkerRow(), 8);  // back after the edits
 }
@@ -383,12 +370,12 @@ TEST_F(BulletinScreen, CopiesTheAsciiNamesIntoBlankNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    shell::Settings settings = config::DefaultSettings();
+    shell::Settings settings = NoFileSettings();
     for (int i = 0; i < 6; ++i) settings.entry[shell::kRankAsciiName + i] = c.before[i];
     Fresh(settings);
     RunUntilKeysRunOut(kEnter + c.keys);
     for (int i = 0; i < 6; ++i) {
-      EXPECT_EQ(settings_.entry[shell::kRankAsciiName + i], c.after[i]) << i;
+      EXPECT_EQ(Edited().entry[shell::kRankAsciiName + i], c.after[i]) << i;
       // Rows 6, 7, 9, 10, 12, 13 show settings 6 to 11.
       const int row = 6 + 3 * (i / 2) + i % 2;
       EXPECT_EQ(GridText(screen_.grid, row, 14, 60), FitText(c.after[i], 60)) << row;
@@ -400,7 +387,7 @@ TEST_F(BulletinScreen, CopiesTheAsciiNamesIntoBlankNames) {
 
 TEST_F(BulletinScreen, EscRemovesTheWindow) {
   Run(kDown + " " + kEnter + "X" + kEnter + kEnter);
-  EXPECT_EQ(settings_.entry[shell::kFlavours], "100");
+  EXPECT_EQ(Edited().entry[shell::kFlavours], "100");
   EXPECT_EQ(GridChanges(screen_.grid, before_), "");
   EXPECT_EQ(screen_.windows.count, 1);
 }
@@ -409,10 +396,7 @@ TEST_F(BulletinScreen, EscRemovesTheWindow) {
 
 class CodeSetBox : public BulletinScreen {
  protected:
-  void RunUntilKeysRunOut(const std::string& keys) {
-    testing::QueueKeys(keys_, keys);
-    EXPECT_THROW(config::CodeSetSelection(screen_, settings_), ProgramEnd);
-  }
+  CodeSetBox() { menuItem_ = 3; }  // BBS Code Set Selection
   int MarkedCodeSet() {
     int marked = 0;
     for (int n = 1; n <= 4; ++n) {
@@ -429,22 +413,20 @@ class CodeSetBox : public BulletinScreen {
 
 TEST_F(CodeSetBox, ShowsTheCodeSetsAndMarksTheCurrentOne) {
   RunUntilKeysRunOut("");
-  EXPECT_EQ(GridText(screen_.grid, 7, 25, 1), "\xD5");
-  EXPECT_EQ(GridText(screen_.grid, 7, 49, 1), "\xB8");
-  EXPECT_EQ(GridText(screen_.grid, 14, 25, 1), "\xD4");
-  EXPECT_EQ(GridText(screen_.grid, 14, 49, 1), "\xBE");
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 7, 25, 25, kBlackOnCyan));
-  EXPECT_EQ(GridText(screen_.grid, 7, 30, 15),
-            "\xCD"
-            "BBS Code Sets\xCD");
-  EXPECT_EQ(GridText(screen_.grid, 9, 27, 16), "(\xFE) Wildcat! 3.x");
-  EXPECT_EQ(GridText(screen_.grid, 10, 27, 21), "( ) Remote Access 1.x");
-  EXPECT_EQ(GridText(screen_.grid, 11, 27, 15), "( ) Maximus BBS");
-  EXPECT_EQ(GridText(screen_.grid, 12, 27, 17), "( ) PC-BOARD 14.x");
-  EXPECT_EQ(GridAttr(screen_.grid, 9, 27), kBlackOnCyan);
-  EXPECT_EQ(GridAttr(screen_.grid, 9, 28), kYellowOnCyan);
-  for (int row = 8; row <= 14; ++row) EXPECT_TRUE(GridAttrIs(screen_.grid, row, 50, 2, 0)) << row;
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 15, 27, 25, 0));
+  // Window rows 7 to 14, columns 25 to 49, and its shadow.
+  // clang-format off
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {7, 25, 15, 51}, {
+      "[30]\xD5" + std::string(5, '\xCD') + "BBS Code Sets" + std::string(5, '\xCD') + "\xB8[1F]  ",
+      "[30]\xB3                       \xB3[00]  ",
+      "[30]\xB3 ([3E]\xFE[30]) Wildcat! 3.x      \xB3[00]  ",
+      "[30]\xB3 ( ) Remote Access 1.x \xB3[00]  ",
+      "[30]\xB3 ( ) Maximus BBS       \xB3[00]  ",
+      "[30]\xB3 ( ) PC-BOARD 14.x     \xB3[00]  ",
+      "[30]\xB3                       \xB3[00]  ",
+      "[30]\xD4" + std::string(23, '\xCD') + "\xBE[00]  ",
+      "[1F]  [00]                         ",
+  }));
+  // clang-format on
   EXPECT_EQ(screen_.windows.count, 2);
 }
 
@@ -473,12 +455,11 @@ TEST_F(CodeSetBox, MovesTheMarkerAndKeepsTheMarkedSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.setting + "\" -> " + c.after);
-    shell::Settings settings = config::DefaultSettings();
+    shell::Settings settings = NoFileSettings();
     settings.entry[shell::kCodeSet] = c.setting;
     Fresh(settings);
-    testing::QueueKeys(keys_, c.keys);
-    config::CodeSetSelection(screen_, settings_);
-    EXPECT_EQ(settings_.entry[shell::kCodeSet], c.after);
+    RunProgram(kEnter + c.keys);
+    EXPECT_EQ(Edited().entry[shell::kCodeSet], c.after);
     EXPECT_EQ(GridChanges(screen_.grid, before_), "");
     EXPECT_EQ(screen_.windows.count, 1);
   }
@@ -496,7 +477,7 @@ TEST_F(CodeSetBox, MarkerFollowsTheKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting + " " + std::to_string(c.marked));
-    shell::Settings settings = config::DefaultSettings();
+    shell::Settings settings = NoFileSettings();
     settings.entry[shell::kCodeSet] = c.setting;
     Fresh(settings);
     RunUntilKeysRunOut(c.keys);

@@ -14,6 +14,7 @@
 #include "screen/windows.h"
 #include "shell/config_file.h"
 #include "support/config_file.h"
+#include "support/grid_picture.h"
 #include "support/key_script.h"
 
 namespace kv {
@@ -21,6 +22,7 @@ namespace {
 
 using namespace kv::config_tests;
 using testing::CrLfLines;
+using testing::GridPictureIs;
 using testing::PathExists;
 
 // A hand-made file with everything the writer must not touch: commas, quotes, blanks at the
@@ -35,24 +37,20 @@ std::vector<std::string> HandMadeLines() {
       .Lines();
 }
 
-// Settings 1 to 11 as the file's lines 2 to 12.
-std::vector<std::string> SettingsLines(const shell::Settings& settings) {
-  std::vector<std::string> lines;
-  for (int k = 1; k <= 11; ++k) lines.push_back(settings.entry[k]);
-  return lines;
-}
-
 class ExitDialog : public ConfigTest {
  protected:
   void SetUp() override {
     ConfigTest::SetUp();
     Fresh();
   }
+  // The program started on the scratch directory and waiting in its menu, where Esc opens the
+  // dialog: its settings and colour table as read, and the screen then.
   void Fresh() {
-    ResetState();
-    colours_ = shell::ReadColourTable(platform::Drives{}, false);
-    settings_ = config::StartingSettings(platform::Drives{}, false);
-    config::DrawMainScreen(screen_, settings_);
+    ResetScreen();
+    installation_ = shell::Installation{};
+    EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
+    settings_ = installation_.settings;
+    colours_ = installation_.colourTable;
     before_ = GridSnapshot(screen_.grid);
   }
   shell::Settings settings_;
@@ -64,20 +62,16 @@ TEST_F(ExitDialog, AsksWhetherToSave) {
   testing::QueueKeys(keys_, "");
   EXPECT_THROW(config::ExitDialog(screen_, platform::Drives{}, settings_, colours_), ProgramEnd);
   // Rows 8 to 12, columns 22 to 51, single line, yellow on cyan, shadow on the right.
-  EXPECT_EQ(GridText(screen_.grid, 8, 22, 1), "\xDA");
-  EXPECT_EQ(GridText(screen_.grid, 8, 51, 1), "\xBF");
-  EXPECT_EQ(GridText(screen_.grid, 10, 22, 1), "\xB3");
-  EXPECT_EQ(GridText(screen_.grid, 12, 22, 30), "\xC0" + std::string(28, '\xC4') + "\xD9");
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 8, 22, 30, kYellowOnCyan));
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 12, 22, 30, kYellowOnCyan));
-  EXPECT_EQ(GridText(screen_.grid, 8, 25, 22), "\xC4[Exit Configuration]\xC4");
-  EXPECT_EQ(GridText(screen_.grid, 10, 23, 28), "  Save Your Changes (Y/n)?  ");
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 10, 25, 24, kYellowOnCyan));
-  EXPECT_EQ(GridText(screen_.grid, 11, 23, 28), "      [ESC] to Continue     ");
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 11, 29, 17, kWhiteOnCyan));
-  EXPECT_EQ(GridAttr(screen_.grid, 11, 28), kYellowOnCyan);
-  for (int row = 9; row <= 12; ++row) EXPECT_TRUE(GridAttrIs(screen_.grid, row, 52, 2, 0)) << row;
-  EXPECT_TRUE(GridAttrIs(screen_.grid, 13, 24, 30, 0));
+  // clang-format off
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {8, 22, 13, 53}, {
+      "[3E]\xDA\xC4\xC4\xC4[[Exit Configuration]" + std::string(5, '\xC4') + "\xBF[1F]  ",
+      "[3E]\xB3                            \xB3[00]  ",
+      "[3E]\xB3  Save Your Changes (Y/n)?  \xB3[00]  ",
+      "[3E]\xB3      [3F][[ESC] to Continue[3E]     \xB3[00]  ",
+      "[3E]\xC0" + std::string(28, '\xC4') + "\xD9[00]  ",
+      "[1F]ti[00]                              ",
+  }));
+  // clang-format on
   EXPECT_EQ(screen_.windows.count, 2);
 }
 
@@ -115,7 +109,7 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
       if (c.saves) {
         std::vector<std::string> lines = fileBefore ? HandMadeLines() : std::vector<std::string>{};
         if (!fileBefore) {
-          lines = testing::ConfigWith(SettingsLines(config::DefaultSettings())).Lines();
+          lines = testing::ConfigWith(SettingsLines(NoFileSettings())).Lines();
         }
         lines[1] = "Changed";
         EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
@@ -163,10 +157,8 @@ TEST_F(ConfigRun, ASessionFromTheDefaultsSavesEverySetting) {
             ExpectedFile({"The Outpost BBS", "", "C:\\DOORS\\TVRN\\", "111", "3", "TVRANK.ASC",
                           "TVINFO.ASC", "TVRANK.ASC", "TVINFO.ASC", "TVRANK.ASC", "TVINFO.ASC"}));
   // Leaving clears the screen in white on blue and closes every window.
-  for (const platform::Cell& cell : screen_.grid.cells) {
-    ASSERT_EQ(cell.ch, ' ');
-    ASSERT_EQ(cell.attr, kWhiteOnBlue);
-  }
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {1, 1, 25, 80},
+                            std::vector<std::string>(25, "[1F]" + std::string(80, ' '))));
   EXPECT_EQ(screen_.windows.count, 0);
 }
 
@@ -213,7 +205,7 @@ TEST_F(ConfigRun, TheInstallationHoldsTheSettingsAsReadAndThenAsEdited) {
   EXPECT_EQ(SettingsLines(installation_.settings),
             std::vector<std::string>(lines.begin() + 1, lines.begin() + 12));
 
-  ResetState();
+  ResetScreen();
   testing::QueueKeys(keys_, kEnter + "New Name" + kEnter + kEsc + "N");
   config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(installation_.settings.entry[shell::kSysopName], "New Name");
@@ -228,7 +220,7 @@ TEST_F(ConfigRun, TheInstallationHoldsTheColourTableAsReadAndThenAsEdited) {
   EXPECT_EQ(installation_.colourTable, testing::ColourTableOf({lines.begin() + 12, lines.end()}));
 
   // One step down on the first element ("  0" as written), left without saving: the file stays.
-  ResetState();
+  ResetScreen();
   testing::QueueKeys(keys_, kDown + kDown + kDown + kDown + kEnter + kDown + kEsc + kEsc + "N");
   config::ConfigurationProgram(screen_, installation_);
   EXPECT_EQ(shell::ColourValueText(installation_.colourTable[0]), " 1");
@@ -246,13 +238,13 @@ TEST_F(ConfigRun, EscInTheDialogGoesBackToTheSameItem) {
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   const GridCopy menu = GridSnapshot(screen_.grid);
 
-  ResetState();
+  ResetScreen();
   testing::QueueKeys(keys_, kDown + kEsc + kEsc);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   EXPECT_EQ(GridChanges(screen_.grid, menu), "");
   EXPECT_EQ(screen_.windows.count, 1);
 
-  ResetState();  // the same from the menu item
+  ResetScreen();  // the same from the menu item
   testing::QueueKeys(keys_, kDown + kUp + kUp + kEnter + kEsc + kDown + kDown);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   EXPECT_EQ(GridChanges(screen_.grid, menu), "");
@@ -275,7 +267,7 @@ TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved)
 
   // While the colour screen waits for a key: the menu's window, the white-on-black backdrop
   // over the whole screen without frame or shadow, and the colour screen's own window.
-  ResetState();
+  ResetScreen();
   testing::QueueKeys(keys_, toColours + kEnter);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   ASSERT_EQ(screen_.windows.count, 3);
@@ -289,18 +281,17 @@ TEST_F(ConfigRun, TheColourScreenRunsOnAFullScreenBackdropAndItsChangesAreSaved)
   EXPECT_EQ(backdrop.shadowMode, screen::Shadow::None);
 
   // Back from it, the main screen is as it was; a colour changed there is saved with the rest.
-  ResetState();
+  ResetScreen();
   testing::QueueKeys(keys_, toColours + kEnter + kDown + kEsc);
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   EXPECT_EQ(GridChanges(screen_.grid, menu), "");
   EXPECT_EQ(screen_.windows.count, 1);
   EXPECT_FALSE(screen_.grid.console.cursorVisible);
 
-  ResetState();
+  ResetScreen();
   testing::QueueKeys(keys_, toColours + kEnter + kDown + kEsc + kEsc + "Y");
   config::ConfigurationProgram(screen_, installation_);
-  std::vector<std::string> lines =
-      testing::ConfigWith(SettingsLines(config::DefaultSettings())).Lines();
+  std::vector<std::string> lines = testing::ConfigWith(SettingsLines(NoFileSettings())).Lines();
   lines[12] = " 9";  // file line 13: the outline of the ranking bulletin, one colour on from 8
   EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
 }

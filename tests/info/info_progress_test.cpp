@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "support/grid_fixture.h"
+#include "support/grid_picture.h"
 
 namespace kv::testing {
 namespace {
@@ -54,11 +55,36 @@ TEST_F(ProgressTest, DisplayBeforeTheFirstSlot) {
   const info::ProgressBar bar = info::OpenProgressDisplay(screen_);
   EXPECT_EQ(bar.cellsDrawn, 0);
   EXPECT_EQ(screen_.windows.count, 2);
-  EXPECT_NE(GridText(screen_.grid, 8, 20, 38)
-                .find(platform::Utf8ToCp437("═[Vek Info Screen Utility Progress]")),
-            std::string::npos);
-  EXPECT_EQ(GridText(screen_.grid, 11, 26, 26), "0          50          100");
-  EXPECT_EQ(GridAttr(screen_.grid, 11, 26), screen::TextAttr(0, 1));
+  // The window over the light grey backdrop: its title, the scale and the empty bar.
+  // clang-format off
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {1, 1, 25, 80}, {
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                   [1F]\xC9\xCD[[Vek Info Screen Utility Progress]\xCD\xBB[7F]                       ",
+      "[7F]                   [1F]\xBA                                    \xBA[00]  [7F]                     ",
+      "[7F]                   [1F]\xBA                                    \xBA[00]  [7F]                     ",
+      "[7F]                   [1F]\xBA     [10]0          50          100[1F]     \xBA[00]  [7F]                     ",
+      "[7F]                   [1F]\xBA     [1B]" + std::string(25, '\xFE') + "[1F]      \xBA[00]  [7F]                     ",
+      "[7F]                   [1F]\xBA                                    \xBA[00]  [7F]                     ",
+      "[7F]                   [1F]\xBA                                    \xBA[00]  [7F]                     ",
+      "[7F]                   [1F]\xC8" + std::string(36, '\xCD') + "\xBC[00]  [7F]                     ",
+      "[7F]                     [00]                                      [7F]                     ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+  }));
+  // clang-format on
   EXPECT_EQ(FullCells(screen_.grid), 0);
   EXPECT_FALSE(BorderShows(screen_.grid, "Done"));
   info::CloseProgressDisplay(screen_);

@@ -14,6 +14,7 @@
 #include "screen/windows.h"
 #include "shell/program.h"
 #include "support/grid_fixture.h"
+#include "support/grid_picture.h"
 #include "support/grid_reading.h"
 #include "support/key_script.h"
 
@@ -24,6 +25,7 @@ using platform::CursorShape;
 using platform::ExtendedKey;
 using testing::GridAttr;
 using testing::GridAttrIs;
+using testing::GridPictureIs;
 using testing::GridText;
 
 const std::string kLeft = ExtendedKey(platform::kScanLeft);
@@ -56,12 +58,10 @@ class FieldEditor : public testing::ScreenTest {
   void ExpectField(int width, const std::string& text) {
     std::string shown = text.substr(0, width);
     shown.resize(width, ' ');
-    EXPECT_EQ(GridText(screen_.grid, kRow, kColumn, width), shown);
-    EXPECT_TRUE(GridAttrIs(screen_.grid, kRow, kColumn, width, kFieldAttr));
-    EXPECT_EQ(platform::CellAt(screen_.grid, kRow, kColumn - 1).ch, kSentinel);
-    EXPECT_EQ(GridAttr(screen_.grid, kRow, kColumn - 1), kSentinelAttr);
-    EXPECT_EQ(platform::CellAt(screen_.grid, kRow, kColumn + width).ch, kSentinel);
-    EXPECT_EQ(GridAttr(screen_.grid, kRow, kColumn + width), kSentinelAttr);
+    const std::string sentinel = testing::Attr(kSentinelAttr) + static_cast<char>(kSentinel);
+    EXPECT_TRUE(GridPictureIs(
+        screen_.grid, {kRow, kColumn - 1, kRow, kColumn + width},
+        {sentinel + testing::Attr(kFieldAttr) + testing::PictureText(shown) + sentinel}));
   }
 };
 
@@ -224,9 +224,8 @@ TEST_F(FieldEditor, AFieldEndingAtTheLastColumnWritesNothingElse) {
   std::string text = "OLD";
   bool insert = true;
   screen::EditField(screen_, kRow, 76, 5, kForeground, kBackground, text, insert);
-  EXPECT_EQ(GridText(screen_.grid, kRow, 76, 5), "abc  ");
-  EXPECT_EQ(platform::CellAt(screen_.grid, kRow + 1, 1).ch, kSentinel);
-  EXPECT_EQ(GridAttr(screen_.grid, kRow + 1, 1), kSentinelAttr);
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {kRow, 75, kRow, 80}, {"[4F]#[1E]abc  "}));
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {kRow + 1, 1, kRow + 1, 1}, {"[4F]#"}));
 }
 
 class KeyWaiting : public FieldEditor {};

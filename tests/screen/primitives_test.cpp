@@ -4,47 +4,42 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include "screen/windows.h"
 #include "support/grid_fixture.h"
+#include "support/grid_picture.h"
 
 namespace kv::screen {
 namespace {
 
 using kv::testing::FillWithPattern;
-using kv::testing::GridAttr;
-using kv::testing::GridText;
+using kv::testing::GridChanges;
+using kv::testing::GridCopy;
+using kv::testing::GridPictureIs;
+using kv::testing::GridSnapshot;
 using kv::testing::SameCell;
 using PrimitivesTest = kv::testing::ScreenTest;
 
 TEST_F(PrimitivesTest, FillCoversExactlyTheRectangle) {
   QFILL(screen_, 4, 10, 3, 5, '#', 0x1E);
-  for (int row = 3; row <= 7; ++row) {
-    for (int column = 9; column <= 15; ++column) {
-      bool inside = row >= 4 && row <= 6 && column >= 10 && column <= 14;
-      EXPECT_EQ(platform::CellAt(screen_.grid, row, column).ch, inside ? '#' : ' ')
-          << row << "," << column;
-      EXPECT_EQ(GridAttr(screen_.grid, row, column), inside ? 0x1E : 0x07) << row << "," << column;
-    }
-  }
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {3, 9, 7, 15},
+                            {"[07]       ", "[07] [1E]#####[07] ", "[07] [1E]#####[07] ",
+                             "[07] [1E]#####[07] ", "[07]       "}));
 }
 
 TEST_F(PrimitivesTest, OneByOneFillWritesOneCell) {
   FillWithPattern(screen_.grid);
-  auto before = screen_.grid.cells;
+  const GridCopy before = GridSnapshot(screen_.grid);
   QFILL(screen_, 12, 40, 1, 1, 'X', 0x4F);
-  int changed = 0;
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    if (!SameCell(before[i], screen_.grid.cells[i])) ++changed;
-  }
-  EXPECT_EQ(changed, 1);
-  EXPECT_EQ(platform::CellAt(screen_.grid, 12, 40).ch, 'X');
-  EXPECT_EQ(GridAttr(screen_.grid, 12, 40), 0x4F);
+  GridCopy expected = before;
+  expected[11 * 80 + 39] = {'X', 0x4F};
+  EXPECT_EQ(GridChanges(screen_.grid, expected), "");
 }
 
 TEST_F(PrimitivesTest, SaveStoresRowByRowAndRestorePutsBack) {
   FillWithPattern(screen_.grid);
-  auto before = screen_.grid.cells;
+  const GridCopy before = GridSnapshot(screen_.grid);
   // Two cells on either side stay as they were: a save writes exactly its six.
   std::array<platform::Cell, 10> buffer{};
   buffer.fill(platform::Cell{'#', 0x4F});
@@ -58,39 +53,35 @@ TEST_F(PrimitivesTest, SaveStoresRowByRowAndRestorePutsBack) {
 
   QFILL(screen_, 1, 1, 25, 80, ' ', 0);
   QREST(screen_, 2, 3, 2, 3, std::span(buffer).subspan(2, 6));
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      bool inside = row >= 2 && row <= 3 && column >= 3 && column <= 5;
-      const platform::Cell expected =
-          inside ? before[(row - 1) * 80 + column - 1] : platform::Cell{' ', 0};
-      EXPECT_TRUE(SameCell(platform::CellAt(screen_.grid, row, column), expected))
-          << row << "," << column;
+  GridCopy expected;
+  expected.fill(platform::Cell{' ', 0});
+  for (int row = 2; row <= 3; ++row) {
+    for (int column = 3; column <= 5; ++column) {
+      const int i = (row - 1) * 80 + column - 1;
+      expected[i] = before[i];
     }
   }
+  EXPECT_EQ(GridChanges(screen_.grid, expected), "");
 }
 
 TEST_F(PrimitivesTest, TextWritesConsecutiveCellsAndWrapsIntoTheNextRow) {
   QTEXT(screen_, 1, 75, "ABCDEFGHIJ", 0x2A);
-  EXPECT_EQ(GridText(screen_.grid, 1, 74, 7), " ABCDEF");
-  EXPECT_EQ(GridText(screen_.grid, 2, 1, 5), "GHIJ ");
-  EXPECT_EQ(GridAttr(screen_.grid, 2, 4), 0x2A);
-  EXPECT_EQ(GridAttr(screen_.grid, 2, 5), 0x07);
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {1, 74, 1, 80}, {"[07] [2A]ABCDEF"}));
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {2, 1, 2, 5}, {"[2A]GHIJ[07] "}));
 }
 
 TEST_F(PrimitivesTest, TextPastTheLastCellIsNotShown) {
   QTEXT(screen_, 25, 78, "wxyz", 0x0F);
-  EXPECT_EQ(GridText(screen_.grid, 25, 78, 3), "wxy");
-  EXPECT_EQ(GridText(screen_.grid, 1, 1, 2), "  ");
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {25, 77, 25, 80}, {"[07] [0F]wxy"}));
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {1, 1, 1, 2}, {"[07]  "}));
 }
 
 TEST_F(PrimitivesTest, EmptyTextChangesNothing) {
   FillWithPattern(screen_.grid);
-  auto before = screen_.grid.cells;
+  const GridCopy before = GridSnapshot(screen_.grid);
   QTEXT(screen_, 10, 10, "", 0x1F);
   QCENTRE(screen_, 10, 5, 75, "", 0x1F);
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    EXPECT_TRUE(SameCell(before[i], screen_.grid.cells[i])) << i;
-  }
+  EXPECT_EQ(GridChanges(screen_.grid, before), "");
 }
 
 TEST_F(PrimitivesTest, CentredTextStartColumns) {
@@ -109,17 +100,14 @@ TEST_F(PrimitivesTest, CentredTextStartColumns) {
       {10, 12, std::string(20, 'w'), 1},  // wider than the span: starts left of it
   };
   for (const Case& c : cases) {
-    screen_.grid = platform::Grid{};
+    ResetScreen();
     QCENTRE(screen_, 8, c.left, c.right, c.text, 0x1E);
-    const int end = c.start + static_cast<int>(c.text.size()) - 1;
-    EXPECT_EQ(GridText(screen_.grid, 8, c.start, c.text.size()), c.text)
+    // The whole row: the text from its start column, blanks elsewhere.
+    std::vector<platform::Cell> row(80, platform::Cell{' ', 0x07});
+    for (std::size_t i = 0; i < c.text.size(); ++i)
+      row[c.start - 1 + i] = {static_cast<unsigned char>(c.text[i]), 0x1E};
+    EXPECT_TRUE(GridPictureIs(screen_.grid, {8, 1, 8, 80}, {testing::CellsPicture(row)}))
         << c.left << "-" << c.right;
-    if (c.start > 1) {
-      EXPECT_EQ(platform::CellAt(screen_.grid, 8, c.start - 1).ch, ' ') << c.left << "-" << c.right;
-    }
-    if (end < 80) {
-      EXPECT_EQ(platform::CellAt(screen_.grid, 8, end + 1).ch, ' ') << c.left << "-" << c.right;
-    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/grid.h"
 #include "screen/primitives.h"
 #include "support/grid_fixture.h"
+#include "support/grid_picture.h"
 
 namespace kv::screen {
 namespace {
@@ -16,19 +17,17 @@ using kv::testing::FillWithPattern;
 using kv::testing::GridAttr;
 using kv::testing::GridChanges;
 using kv::testing::GridCopy;
+using kv::testing::GridPictureIs;
 using kv::testing::GridSnapshot;
 using kv::testing::GridText;
 using kv::testing::SameCell;
 using WindowsTest = kv::testing::ScreenTest;
 
-bool GridEquals(const platform::Grid& grid, const std::array<platform::Cell, 2000>& expected) {
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (!SameCell(expected[i], grid.cells[i])) {
-      ADD_FAILURE() << "cell row " << i / 80 + 1 << " column " << i % 80 + 1 << " differs";
-      return false;
-    }
-  }
-  return true;
+// The whole grid as it was; the cells that differ otherwise.
+::testing::AssertionResult GridEquals(const platform::Grid& grid, const GridCopy& expected) {
+  const std::string changes = GridChanges(grid, expected);
+  if (changes.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cells changed:" << changes;
 }
 
 TEST(TextAttr, CombinesColoursAndBlink) {
@@ -62,45 +61,39 @@ TEST_F(WindowsTest, BorderStylesUseTheirCharacters) {
       {5, 17, 205, 187, 186, 200, 188},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    ResetScreen();
     FillWithPattern(screen_.grid);
     GridCopy outside = GridSnapshot(screen_.grid);
-    DrawBox(screen_, 2, 3, 4, 5, 0x1F, static_cast<Border>(c.style));
-    auto ch = [this](int r, int col) { return platform::CellAt(screen_.grid, r, col).ch; };
-    EXPECT_EQ(ch(2, 3), c.topLeft) << c.style;
-    EXPECT_EQ(ch(2, 4), c.horizontal) << c.style;
-    EXPECT_EQ(ch(2, 6), c.horizontal) << c.style;
-    EXPECT_EQ(ch(2, 7), c.topRight) << c.style;
-    EXPECT_EQ(ch(3, 3), c.vertical) << c.style;
-    EXPECT_EQ(ch(4, 7), c.vertical) << c.style;
-    EXPECT_EQ(ch(5, 3), c.bottomLeft) << c.style;
-    EXPECT_EQ(ch(5, 5), c.horizontal) << c.style;
-    EXPECT_EQ(ch(5, 7), c.bottomRight) << c.style;
-    EXPECT_EQ(GridText(screen_.grid, 3, 4, 3), "   ") << c.style;
-    EXPECT_EQ(GridText(screen_.grid, 4, 4, 3), "   ") << c.style;
-    for (int row = 2; row <= 5; ++row) {
-      for (int column = 3; column <= 7; ++column)
-        EXPECT_EQ(GridAttr(screen_.grid, row, column), 0x1F);
-    }
+    OpenWindow(screen_, 2, 3, 4, 5, 0x1F, static_cast<Border>(c.style), Shadow::None, Grow::No);
+    const std::string h(3, static_cast<char>(c.horizontal));
+    const auto ch = [](unsigned char byte) { return std::string(1, static_cast<char>(byte)); };
+    EXPECT_TRUE(GridPictureIs(screen_.grid, {2, 3, 5, 7},
+                              {"[1F]" + ch(c.topLeft) + h + ch(c.topRight),
+                               "[1F]" + ch(c.vertical) + "   " + ch(c.vertical),
+                               "[1F]" + ch(c.vertical) + "   " + ch(c.vertical),
+                               "[1F]" + ch(c.bottomLeft) + h + ch(c.bottomRight)}));
     // Outside the box (rows 2-5, columns 3-7) nothing changed: no shadow, no spill.
     for (int row = 2; row <= 5; ++row) {
       for (int column = 3; column <= 7; ++column)
         outside[(row - 1) * 80 + column - 1] = platform::CellAt(screen_.grid, row, column);
     }
-    EXPECT_EQ(GridChanges(screen_.grid, outside), "") << c.style;
+    EXPECT_EQ(GridChanges(screen_.grid, outside), "");
   }
 }
 
 TEST_F(WindowsTest, BoxSmallerThanThreeByThreeDrawsNothing) {
   FillWithPattern(screen_.grid);
-  auto before = screen_.grid.cells;
-  DrawBox(screen_, 5, 5, 2, 10, 0x1F, screen::Border::Double);
-  DrawBox(screen_, 5, 5, 10, 2, 0x1F, screen::Border::None);
+  const GridCopy before = GridSnapshot(screen_.grid);
+  OpenWindow(screen_, 5, 5, 2, 10, 0x1F, Border::Double, Shadow::None, Grow::No);
+  OpenWindow(screen_, 5, 5, 10, 2, 0x1F, Border::None, Shadow::None, Grow::No);
+  EXPECT_EQ(screen_.windows.count, 2);
   EXPECT_TRUE(GridEquals(screen_.grid, before));
 }
 
 TEST_F(WindowsTest, RightShadowSavesAndBlackensTheListedCells) {
   FillWithPattern(screen_.grid);
-  auto before = screen_.grid.cells;
+  const GridCopy before = GridSnapshot(screen_.grid);
   OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), screen::Border::Double, screen::Shadow::Right,
              screen::Grow::No);
   ASSERT_EQ(screen_.windows.count, 1);
@@ -139,7 +132,7 @@ TEST_F(WindowsTest, RightShadowSavesAndBlackensTheListedCells) {
 
 TEST_F(WindowsTest, LeftShadowBlackensTwoColumnsLeftAndTheRowBelow) {
   FillWithPattern(screen_.grid);
-  auto before = screen_.grid.cells;
+  const GridCopy before = GridSnapshot(screen_.grid);
   OpenWindow(screen_, 5, 10, 6, 20, 0x2F, screen::Border::Single, screen::Shadow::Left,
              screen::Grow::No);
   EXPECT_EQ(screen_.windows.records[2].storeIndex, 2 * 22 * 7 + 1);
@@ -162,10 +155,10 @@ TEST_F(WindowsTest, LeftShadowBlackensTwoColumnsLeftAndTheRowBelow) {
 
 TEST_F(WindowsTest, TwoWindowsRemovedInReverseOrderGiveBackTheScreen) {
   FillWithPattern(screen_.grid);
-  auto before = screen_.grid.cells;
+  const GridCopy before = GridSnapshot(screen_.grid);
   OpenWindow(screen_, 1, 1, 25, 80, TextAttr(15, 7), screen::Border::None, screen::Shadow::None,
              screen::Grow::No);
-  auto backdrop = screen_.grid.cells;
+  const GridCopy backdrop = GridSnapshot(screen_.grid);
   OpenWindow(screen_, 4, 5, 19, 69, TextAttr(15, 1), screen::Border::Double, screen::Shadow::Right,
              screen::Grow::Yes);
   EXPECT_EQ(screen_.windows.records[2].storeIndex, 2 * 2000 + 1);
@@ -189,7 +182,7 @@ TEST_F(WindowsTest, DrawingOutsideTheSavedAreaStaysAfterRemoval) {
 
 TEST_F(WindowsTest, RemovingWithNoWindowPrintsTheMessageAtTheCursor) {
   FillWithPattern(screen_.grid);
-  auto before = screen_.grid.cells;
+  const GridCopy before = GridSnapshot(screen_.grid);
   platform::ConsoleGoto(screen_.grid, 10, 3);
   RemoveWindow(screen_);
   EXPECT_EQ(screen_.windows.count, 0);
@@ -254,7 +247,7 @@ TEST_F(WindowsTest, GrownWindowLooksLikeOneOpenedAtOnce) {
   FillWithPattern(screen_.grid);
   OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), screen::Border::Double, screen::Shadow::Right,
              screen::Grow::No);
-  auto direct = screen_.grid.cells;
+  const GridCopy direct = GridSnapshot(screen_.grid);
   RemoveWindow(screen_);
   OpenWindow(screen_, 3, 5, 21, 71, TextAttr(15, 1), screen::Border::Double, screen::Shadow::Right,
              screen::Grow::Yes);
@@ -265,20 +258,17 @@ TEST_F(WindowsTest, PrintAndTitlePlacements) {
   OpenWindow(screen_, 3, 5, 20, 69, TextAttr(15, 1), screen::Border::Double, screen::Shadow::Right,
              screen::Grow::No);
   WindowPrint(screen_, 3, 2, "abc", TextAttr(14, 1));
-  EXPECT_EQ(GridText(screen_.grid, 6, 7, 3), "abc");
-  EXPECT_EQ(GridAttr(screen_.grid, 6, 7), TextAttr(14, 1));
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {6, 6, 6, 10}, {"[1F] [1E]abc[1F] "}));
 
   const std::string prompt = "[Press a Key or Wait 60 Seconds]";
   WindowTitle(screen_, TitlePosition::BottomCentre,
               prompt);  // centred between columns 5 and 73 on the bottom border
-  EXPECT_EQ(GridText(screen_.grid, 22, 23, 32), prompt);
-  EXPECT_EQ(GridAttr(screen_.grid, 22, 23), TextAttr(15, 1));
-  EXPECT_EQ(platform::CellAt(screen_.grid, 22, 22).ch, 205);
-  EXPECT_EQ(platform::CellAt(screen_.grid, 22, 55).ch, 205);
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {22, 22, 22, 55},
+                            {"[1F]\xCD[[Press a Key or Wait 60 Seconds]\xCD"}));
 
   WindowPrintCentred(screen_, 16, std::string(45, 'Y'), TextAttr(14, 1));  // centre column 39
-  EXPECT_EQ(GridText(screen_.grid, 19, 17, 45), std::string(45, 'Y'));
-  EXPECT_EQ(platform::CellAt(screen_.grid, 19, 16).ch, ' ');
+  EXPECT_TRUE(GridPictureIs(screen_.grid, {19, 16, 19, 62},
+                            {"[1F] [1E]" + std::string(45, 'Y') + "[1F] "}));
 }
 
 TEST_F(WindowsTest, TitlePositions) {
@@ -291,17 +281,17 @@ TEST_F(WindowsTest, TitlePositions) {
     ResetScreen();
     OpenWindow(screen_, 5, 5, 10, 30, 0x3F, screen::Border::Single, screen::Shadow::None,
                screen::Grow::No);
+    SCOPED_TRACE(c.position);
     WindowTitle(screen_, static_cast<TitlePosition>(c.position), "0123456789");  // 10 characters
-    EXPECT_EQ(GridText(screen_.grid, c.row, c.firstColumn, 10), "0123456789") << c.position;
-    EXPECT_EQ(GridAttr(screen_.grid, c.row, c.firstColumn), 0x3F);
-    EXPECT_EQ(platform::CellAt(screen_.grid, c.row, c.firstColumn - 1).ch, 196) << c.position;
-    EXPECT_EQ(platform::CellAt(screen_.grid, c.row, c.firstColumn + 10).ch, 196) << c.position;
+    EXPECT_TRUE(GridPictureIs(screen_.grid, {c.row, c.firstColumn - 1, c.row, c.firstColumn + 10},
+                              {"[3F]\xC4"
+                               "0123456789\xC4"}));
   }
   // Any other position writes nothing.
   ResetScreen();
   OpenWindow(screen_, 5, 5, 10, 30, 0x3F, screen::Border::Single, screen::Shadow::None,
              screen::Grow::No);
-  auto before = screen_.grid.cells;
+  const GridCopy before = GridSnapshot(screen_.grid);
   WindowTitle(screen_, static_cast<TitlePosition>(7), "0123456789");
   WindowTitle(screen_, static_cast<TitlePosition>(0), "0123456789");
   EXPECT_TRUE(GridEquals(screen_.grid, before));

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "shell/installation.h"
 #include "support/grid_fixture.h"
+#include "support/grid_picture.h"
 #include "support/key_script.h"
 #include "support/process.h"
 
@@ -18,68 +19,141 @@ namespace {
 
 using kv::testing::FillWithPattern;
 using kv::testing::GridAttr;
+using kv::testing::GridChanges;
+using kv::testing::GridCopy;
+using kv::testing::GridPictureIs;
+using kv::testing::GridSnapshot;
 using kv::testing::GridText;
-using kv::testing::SameCell;
 using MessageScreenTest = kv::testing::ScreenTest;
 
-constexpr int kWhite = 0x1F, kYellow = 0x1E, kLightRed = 0x1C, kLightCyan = 0x1B;
+constexpr int kWhite = 0x1F, kYellow = 0x1E, kLightCyan = 0x1B;
+
+// The help screen, with the countdown written once: every cell of the screen.
+// clang-format off
+std::vector<std::string> HelpPicture() {
+  return {
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]    [1F]\xC9" + std::string(69, '\xCD') + "\xBB[7F]     ",
+      "[7F]    [1F]\xBA [1C]Vek K[1E]ol-[1C]V[1E]ane[1F]  Terra Vorn Ranking/Info Utility V2.20   [1E](Freeware)[1F]    \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA                                                                     \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  Kol-Vane must be run with Command Line Parameters.  Here is a      \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  short summary of the main Parameters and switches available.       \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  NOTE - Options may use a slash (/) or a dash (-)                   \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA                                                                     \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  /C - Runs the internal Configuration program. MUST RUN ALONE!      \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  /R - Runs the Terra Vorn Ranking Utility                           \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  /I - Runs the Terra Vorn Active Game Info. Screens Utility         \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  /Afilename.ext - Writes the ASCII Ranking Bulletin to filename.ext \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  /Sfilename.ext - Writes the ASCII Info Bulletin to filename.ext    \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  /Nfilename.ext - Writes the ANSI Ranking Bulletin to filename.ext  \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  /Zfilename.ext - Writes the ANSI Info Bulletin to filename.ext     \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  /Kfilename.ext - Writes the CODED Ranking Bulletin to filename.ext \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  /Lfilename.ext - Writes the CODED Info Bulletin to filename.ext    \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  /23 - Indicates Terra Vorn V2.3x instead of the default V2.4x      \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA  /? - Help text                                                     \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA                                                                     \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xBA [1E]    PLEASE CONSULT THE DOCUMENTATION FOR FURTHER INFORMATION![1F]       \xBA[00]  [7F]   ",
+      "[7F]    [1F]\xC8" + std::string(18, '\xCD') + "[[Press a Key or Wait 60 Seconds]" + std::string(19, '\xCD') + "\xBC[00]  [7F]   ",
+      "[7F]      [00]                                                                       [7F]   ",
+      "[7F]                                                                                ",
+  };
+}
+// clang-format on
+
+// The screen for a missing VRN.CFG, with the countdown written once: every cell of the screen.
+// clang-format off
+std::vector<std::string> GameConfigMissingPicture() {
+  return {
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]    [1F]\xC9" + std::string(67, '\xCD') + "\xBB[7F]       ",
+      "[7F]    [1F]\xBA [1C]Vek K[1E]ol-[1C]V[1E]ane[1F]    Terra Vorn Ranking/Info Utility    [1E](Freeware)[1F]     \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA                                                                   \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA Your VRN.CFG File could not be found.  This file is essential     \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA for this program to work.  There could be a number of reasons     \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA why VRN.CFG could not be found:                                   \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]1 - You did not specify your Terra Vorn Directory in the[1F]      \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]    Kol-Vane Configuration Program (/C from Command Line).[1F]    \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]2 - The path that you DID specify in the Configuration[1F]        \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]    Program does not exist.  Go back and Re-Check it.[1F]         \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]3 - VRN.CFG does not exist in the directory which you[1F]         \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]    specified during the Configuration.  Check your[1F]           \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]    Terra Vorn Directory to make sure all the files[1F]           \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]    are in their place.  Also check and make sure[1F]             \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]    that you've configured Kol-Vane Properly.[1F]                 \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA                                                                   \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA           [1E]IF YOU HAVE ANY FURTHER PROBLEMS OR QUESTIONS[1F]           \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA    [1E]PLEASE CONSULT THE DOCUMENTATION FOR KOL-VANE or TERRA VORN[1F]    \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA                                                                   \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xC8" + std::string(17, '\xCD') + "[[Press a Key or Wait 60 Seconds]" + std::string(18, '\xCD') + "\xBC[00]  [7F]     ",
+      "[7F]      [00]                                                                     [7F]     ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+  };
+}
+// clang-format on
+
+// The screen for a missing KOL-VANE.CFG, with the countdown written once: every cell of the screen.
+// clang-format off
+std::vector<std::string> ConfigFileMissingPicture() {
+  return {
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+      "[7F]    [1F]\xC9" + std::string(67, '\xCD') + "\xBB[7F]       ",
+      "[7F]    [1F]\xBA [1C]Vek K[1E]ol-[1C]V[1E]ane[1F]    Terra Vorn Ranking/Info Utility    [1E](Freeware)[1F]     \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA                                                                   \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA Your KOL-VANE.CFG file could not be found.  This file is essential\xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA for this program to work.  There could be a number of reasons     \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA why KOL-VANE.CFG could not be found:                              \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]1 - You did not create a KOL-VANE.CFG file yet.  Do this[1F]      \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]    by running the Configuration Program (/C Option).[1F]         \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]2 - The directory you are running Kol-Vane.EXE from does[1F]      \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]    not have the KOL-VANE.CFG file in it.  It MUST be run[1F]     \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]    from the directory conatining KOL-VANE.CFG.[1F]               \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]3 - Your KOL-VANE.CFG file has become HIDDEN, or otherwise[1F]    \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]    unaccessable.  Please check and make sure that it is in[1F]   \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA     [1B]    its proper place.[1F]                                         \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA                                                                   \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA           [1E]IF YOU HAVE ANY FURTHER PROBLEMS OR QUESTIONS[1F]           \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA           [1E]PLEASE CONSULT THE DOCUMENTATION FOR KOL-VANE[1F]           \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xBA                                                                   \xBA[00]  [7F]     ",
+      "[7F]    [1F]\xC8" + std::string(17, '\xCD') + "[[Press a Key or Wait 60 Seconds]" + std::string(18, '\xCD') + "\xBC[00]  [7F]     ",
+      "[7F]      [00]                                                                     [7F]     ",
+      "[7F]                                                                                ",
+      "[7F]                                                                                ",
+  };
+}
+// clang-format on
 
 struct Screen {
   const char* name;
   MessageScreenLayout layout;
   std::vector<MessageLine> body;
-  int bottomRow;     // the window's bottom border
-  int promptColumn;  // where the 60-second prompt starts
-  int rightColumn;   // the window's right border
+  std::vector<std::string> picture;
 };
 
 std::vector<Screen> AllScreens() {
   return {
-      {"help", HelpScreenLayout(), HelpScreenBody(), 23, 24, 75},
-      {"VRN.CFG missing", GameConfigMissingLayout(), GameConfigMissingBody(), 22, 23, 73},
-      {"KOL-VANE.CFG missing", ConfigFileMissingLayout(), ConfigFileMissingBody(), 22, 23, 73},
+      {"help", HelpScreenLayout(), HelpScreenBody(), HelpPicture()},
+      {"VRN.CFG missing", GameConfigMissingLayout(), GameConfigMissingBody(),
+       GameConfigMissingPicture()},
+      {"KOL-VANE.CFG missing", ConfigFileMissingLayout(), ConfigFileMissingBody(),
+       ConfigFileMissingPicture()},
   };
 }
 
+// The white on light grey backdrop, the frame, the title line on the first inner row, the
+// countdown on the bottom border in the window's colour, the shadow right of the window and
+// under it.
 TEST_F(MessageScreenTest, FrameTitleLineAndCountdownPlacement) {
   for (const Screen& s : AllScreens()) {
     ResetScreen();
     DrawMessageScreen(screen_, s.layout, s.body);
     CountdownWait(screen_, 60);  // without a terminal: one pass, the prompt written once
-    const int top = s.layout.topRow;
     SCOPED_TRACE(s.name);
-
-    EXPECT_EQ(GridAttr(screen_.grid, 1, 1), 0x7F);  // white on light grey backdrop
-    EXPECT_EQ(GridAttr(screen_.grid, 25, 80), 0x7F);
-    EXPECT_EQ(platform::CellAt(screen_.grid, top, 5).ch, 201);
-    EXPECT_EQ(platform::CellAt(screen_.grid, top, s.rightColumn).ch, 187);
-    EXPECT_EQ(platform::CellAt(screen_.grid, s.bottomRow, 5).ch, 200);
-    EXPECT_EQ(GridAttr(screen_.grid, top, 5), kWhite);
-
-    // Title line on the first inner row.
-    EXPECT_EQ(GridText(screen_.grid, top + 1, 7, 12), "Vek Kol-Vane");
-    const int colours[12] = {kLightRed, kLightRed, kLightRed, kLightRed, kLightRed, kYellow,
-                             kYellow,   kYellow,   kLightRed, kYellow,   kYellow,   kYellow};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(GridAttr(screen_.grid, top + 1, 7 + i), colours[i]) << i;
-    const int titleColumn = 5 + s.layout.titleColumn;
-    const std::string title =
-        std::string("  Terra Vorn Ranking/Info Utility ") + (s.layout.showVersion ? "V2.20" : "");
-    EXPECT_EQ(GridText(screen_.grid, top + 1, titleColumn, title.size()), title);
-    EXPECT_EQ(GridAttr(screen_.grid, top + 1, titleColumn + 2), kWhite);
-    const int noticeColumn = 5 + s.layout.noticeColumn;
-    EXPECT_EQ(GridText(screen_.grid, top + 1, noticeColumn, 10), "(Freeware)");
-    EXPECT_EQ(GridAttr(screen_.grid, top + 1, noticeColumn), kYellow);
-
-    // The countdown on the bottom border, in the window's colour.
-    EXPECT_EQ(GridText(screen_.grid, s.bottomRow, s.promptColumn, 32),
-              "[Press a Key or Wait 60 Seconds]");
-    EXPECT_EQ(GridAttr(screen_.grid, s.bottomRow, s.promptColumn), kWhite);
-
-    // The shadow right of the window and under it.
-    EXPECT_EQ(GridAttr(screen_.grid, top + 1, s.rightColumn + 1), 0);
-    EXPECT_EQ(GridAttr(screen_.grid, s.bottomRow + 1, 7), 0);
-    EXPECT_EQ(GridAttr(screen_.grid, s.bottomRow + 1, 6), 0x7F);
-    EXPECT_EQ(GridAttr(screen_.grid, top, s.rightColumn + 1), 0x7F);
+    EXPECT_TRUE(GridPictureIs(screen_.grid, {1, 1, 25, 80}, s.picture));
   }
 }
 
@@ -113,13 +187,11 @@ TEST_F(MessageScreenTest, BodyLinesLandWhereTheLayoutSays) {
 
 TEST_F(MessageScreenTest, AKeyEndsTheScreenAndStaysUnread) {
   FillWithPattern(screen_.grid);
-  auto before = screen_.grid.cells;
+  const GridCopy before = GridSnapshot(screen_.grid);
   testing::QueueKeys(keys_, "k");
   MessageScreen(screen_, ConfigFileMissingLayout(), ConfigFileMissingBody());
   EXPECT_EQ(screen_.windows.count, 0);
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    ASSERT_TRUE(SameCell(before[i], screen_.grid.cells[i])) << i;
-  }
+  EXPECT_EQ(GridChanges(screen_.grid, before), "");
   ASSERT_TRUE(screen::KeyWaiting(screen_));
   EXPECT_EQ(screen::ReadKey(screen_), "k");
 }
@@ -127,12 +199,10 @@ TEST_F(MessageScreenTest, AKeyEndsTheScreenAndStaysUnread) {
 TEST_F(MessageScreenTest, CountdownWithAKeyWaitingWritesNothing) {
   screen::OpenWindow(screen_, 3, 5, 20, 69, 0x1F, screen::Border::Double, screen::Shadow::None,
                      screen::Grow::No);
-  auto before = screen_.grid.cells;
+  const GridCopy before = GridSnapshot(screen_.grid);
   testing::QueueKeys(keys_, "\r");
   CountdownWait(screen_, 60);
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    ASSERT_TRUE(SameCell(before[i], screen_.grid.cells[i])) << i;
-  }
+  EXPECT_EQ(GridChanges(screen_.grid, before), "");
   EXPECT_TRUE(screen::KeyWaiting(screen_));
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "support/grid_fixture.h"
+#include "support/grid_picture.h"
 #include "support/key_script.h"
 #include "support/process.h"
 
@@ -28,10 +29,10 @@ class PagerTest : public testing::ScreenTest {
   // Row `screenRow` of the grid holds bulletin row `number`, or is blank for 0.
   void ExpectScreenRow(int screenRow, int number) {
     const std::string text = number == 0 ? "" : "row " + std::to_string(number);
-    EXPECT_EQ(GridText(screen_.grid, screenRow, 1, 80), text + std::string(80 - text.size(), ' '))
+    const std::string shown = number == 0 ? "" : "[0C]" + text;
+    EXPECT_TRUE(testing::GridPictureIs(screen_.grid, {screenRow, 1, screenRow, 80},
+                                       {shown + "[07]" + std::string(80 - text.size(), ' ')}))
         << "screen row " << screenRow;
-    const int attr = testing::GridAttr(screen_.grid, screenRow, 1);
-    EXPECT_EQ(attr, number == 0 ? 0x07 : 0x0C) << "screen row " << screenRow;
   }
 
   void ExpectPage(int first, int last) {
