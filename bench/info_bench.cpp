@@ -3,11 +3,13 @@
 // the winners' names index on its own; and a slot count far beyond the files present.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +186,102 @@ BENCHMARK(NightlyProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
+// The floor of the active-games job: what it cannot do without. Every file of the game
+// directory read once, a megabyte at a time; for each bulletin as many bytes as it holds (its
+// first megabyte over and over) written to a temporary file, synced, renamed into place, and
+// the directory synced.
+double InfoFloor(const std::string& dir, const std::vector<std::uintmax_t>& sizes,
+                 const std::string& bytes) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<char> buffer(1 << 20);
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir + "/game")) {
+    const int in = open(entry.path().c_str(), O_RDONLY);
+    while (read(in, buffer.data(), buffer.size()) > 0) {
+    }
+    close(in);
+  }
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const std::string temp = dir + "/.floor.tmp", target = dir + "/floor-" + std::to_string(i);
+    const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (std::uintmax_t at = 0; at < sizes[i]; at += bytes.size()) {
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<std::uintmax_t>(bytes.size(), sizes[i] - at));
+      if (write(out, bytes.data(), n) != static_cast<ssize_t>(n)) break;
+    }
+    fsync(out);
+    close(out);
+    rename(temp.c_str(), target.c_str());
+    const int directory = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    fsync(directory);
+    close(directory);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// kol-vane -I against its floor, run by run in turn (which goes first alternates), as other
+// work on the machine makes single runs vary: the median of the ratios of wall time, their
+// spread and the peak memory. The goal: at most 2 times the floor. range(0) slots, range(1)
+// files, range(2) winners records.
+void InfoDurable(benchmark::State& state) {
+  const std::string dir = MakeInstallation(static_cast<int>(state.range(0)),
+                                           static_cast<int>(state.range(1)), state.range(2));
+  if (Run(dir, {KV_BINARY, "-I"}).status != 0) {
+    state.SkipWithError("kol-vane -I failed");
+    return;
+  }
+  const std::vector<std::uintmax_t> sizes = {
+      fs::file_size(dir + "/I.TXT"), fs::file_size(dir + "/I.ANS"), fs::file_size(dir + "/I.BBS")};
+  std::string bytes(1 << 20, '\0');
+  {
+    std::ifstream in(dir + "/I.ANS", std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  std::vector<double> ratio, floors;
+  long peak = 0;
+  bool floorFirst = false;
+  for (auto _ : state) {
+    double floor = 0;
+    ProcessRun run;
+    for (int half = 0; half < 2; ++half) {
+      if ((half == 0) == floorFirst) {
+        floor = InfoFloor(dir, sizes, bytes);
+      } else {
+        run = Run(dir, {KV_BINARY, "-I"});
+      }
+    }
+    floorFirst = !floorFirst;
+    if (run.status != 0) {
+      state.SkipWithError("kol-vane -I failed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    ratio.push_back(run.seconds / floor);
+    floors.push_back(floor);
+    peak = std::max(peak, run.peakKilobytes);
+  }
+  for (int i = 0; i < 3; ++i) fs::remove(dir + "/floor-" + std::to_string(i));
+  std::sort(ratio.begin(), ratio.end());
+  std::sort(floors.begin(), floors.end());
+  state.counters["ratio"] = ratio[ratio.size() / 2];
+  state.counters["ratio_min"] = ratio.front();
+  state.counters["ratio_max"] = ratio.back();
+  state.counters["floor_ms"] = floors[floors.size() / 2] * 1e3;
+  state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["cores"] = UsableCores();
+}
+BENCHMARK(InfoDurable)
+    ->Args({1000, 1000, 1000000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 
 // Hostile names: range(0) games in progress whose six players have names of range(1) KB each,
 // two of them in the winners file. Peak memory follows the games' count, not their names. The

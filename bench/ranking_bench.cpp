@@ -387,6 +387,57 @@ BENCHMARK(RankingWebPage)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
 
+// The ranking with its web page against the durable floor of all four files: the page is the
+// largest of them, and writing its bytes alone takes more than the 30% the page may add to the
+// ranking; this says what the page costs beyond its bytes. The medians of the ratios of wall
+// time, their spread and the peak memory, run by run in turn.
+void RankingWebPageDurable(benchmark::State& state) {
+  const Installation inst = MakeInstallation(state.range(0));
+  const std::string& dir = inst.directory;
+  const std::vector<std::string> job = {KV_BINARY, "-R", "--html-ranking=R.HTM"};
+  if (Run(dir, job).status != 0) {
+    state.SkipWithError("kol-vane -R --html-ranking failed");
+    return;
+  }
+  const std::vector<std::uintmax_t> sizes = {
+      fs::file_size(dir + "/R.ANS"), fs::file_size(dir + "/R.BBS"), fs::file_size(dir + "/R.TXT"),
+      fs::file_size(dir + "/R.HTM")};
+  const std::string bytes = FileStart(dir + "/R.ANS", 1 << 20);
+  std::vector<double> wall;
+  long peak = 0;
+  bool floorFirst = false;
+  for (auto _ : state) {
+    Timed floor;
+    ProcessRun run;
+    for (int half = 0; half < 2; ++half) {
+      if ((half == 0) == floorFirst) {
+        floor = DurableFloor(dir, sizes, bytes);
+      } else {
+        run = Run(dir, job);
+      }
+    }
+    floorFirst = !floorFirst;
+    if (run.status != 0) {
+      state.SkipWithError("kol-vane -R --html-ranking failed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    wall.push_back(run.seconds / floor.seconds);
+    peak = std::max(peak, run.peakKilobytes);
+  }
+  for (int i = 0; i < 4; ++i) fs::remove(dir + "/floor-" + std::to_string(i));
+  fs::remove(dir + "/R.HTM");
+  state.counters["page_MB"] = static_cast<double>(sizes[3]) / 1e6;
+  Spread(state, "ratio_wall", wall);
+  state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["cores"] = UsableCores();
+}
+BENCHMARK(RankingWebPageDurable)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+
 // --view of the ANSI ranking bulletin into a pipe's place against iconv turning the same file
 // from code page 437 into UTF-8: the goal is at most 1.2.
 void ViewPiped(benchmark::State& state) {

@@ -58,7 +58,7 @@ class HtmlOutput final : public Encoder {
   // read back from the ANSI bytes instead: there the text could join a code.
   bool PutFromRuns(const Line& line, std::string& out) {
     if (std::memchr(line.text.data(), '\x1b', line.text.size()) != nullptr) return false;
-    cells_.clear();
+    StartHtmlLine(html_);
     unsigned char attr = screen_.attr;
     const std::size_t count = line.runs.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -69,16 +69,26 @@ class HtmlOutput final : public Encoder {
         if (!After(attr, code)) return false;
         attr = after_[code][attr];
       }
-      for (unsigned char ch : line.TextOf(i)) {
-        if (run.source == Source::kName && names_.Special(ch)) {
-          for (unsigned char instead : names_.Instead(ch)) cells_.push_back({instead, attr});
-        } else {
-          cells_.push_back({ch, attr});
+      std::string_view text = line.TextOf(i);
+      if (run.source == Source::kName) {
+        // A name's special bytes as the ANSI bulletin writes them, the rest as they are.
+        std::size_t at = 0;
+        while (at < text.size()) {
+          const auto ch = static_cast<unsigned char>(text[at]);
+          if (!names_.Special(ch)) {
+            ++at;
+            continue;
+          }
+          AppendHtmlCells(html_, text.substr(0, at), attr);
+          AppendHtmlCells(html_, names_.Instead(ch), attr);
+          text.remove_prefix(at + 1);
+          at = 0;
         }
       }
+      AppendHtmlCells(html_, text, attr);
     }
     screen_.attr = attr;
-    AppendHtmlLine(out, cells_);
+    EndHtmlLine(html_, out);
     return true;
   }
 
@@ -108,7 +118,7 @@ class HtmlOutput final : public Encoder {
   NameText names_;             // as the ANSI bulletin writes names
   colour::CodeReader screen_;  // ANSI sequences only, colours carried from line to line
   std::string ansiLine_;
-  std::vector<colour::ShownCell> cells_;
+  HtmlLine html_;
   std::array<std::array<unsigned char, 256>, kSwitches> known_{}, after_{};
   HtmlData data_;  // the tables, written after the painted lines
 };

@@ -1,5 +1,6 @@
 #include "bulletin/html_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -88,6 +89,17 @@ const std::array<SpanStart, 256>& SpanStarts() {
   return pieces;
 }
 
+// A byte of a data cell's text: its glyph, escaped as AppendEscapedHtml escapes.
+const std::array<Character, 256>& EscapedCharacters() {
+  static const auto pieces = PiecesOf<Character>([](std::string& out, unsigned char ch) {
+    AppendEscapedHtml(out,
+                      platform::Cp437ToUtf8(std::string_view(reinterpret_cast<char*>(&ch), 1)));
+  });
+  return pieces;
+}
+
+constexpr std::string_view kSpanEnd = "</span>";
+
 template <std::size_t kBytes>
 inline char* Write(char* to, const Piece<kBytes>& piece) {
   std::memcpy(to, piece.bytes.data(), kBytes);
@@ -150,27 +162,54 @@ void AppendHtmlLine(std::string& out, const colour::ShownLine& line) {
 }
 
 void AppendHtmlLine(std::string& out, const std::vector<colour::ShownCell>& cells) {
-  static constexpr std::string_view kSpanEnd = "</span>";
-  const auto& characters = Characters();
-  const auto& spanStarts = SpanStarts();
-  std::size_t spans = 0;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    spans += i == 0 || cells[i].attr != cells[i - 1].attr ? 1 : 0;
-  }
-  // Room for the most the cells can take, with a whole piece to spare at the end.
-  const std::size_t used = out.size();
-  out.resize(used + cells.size() * sizeof(Character::bytes) +
-             spans * (sizeof(SpanStart::bytes) + kSpanEnd.size()) + sizeof(SpanStart::bytes) + 1);
-  char* to = out.data() + used;
+  static thread_local HtmlLine line;
+  static thread_local std::string run;
+  StartHtmlLine(line);
   for (std::size_t i = 0; i < cells.size();) {
     const unsigned char attr = cells[i].attr;
-    to = Write(to, spanStarts[attr]);
-    for (; i < cells.size() && cells[i].attr == attr; ++i) to = Write(to, characters[cells[i].ch]);
-    std::memcpy(to, kSpanEnd.data(), kSpanEnd.size());
-    to += kSpanEnd.size();
+    run.clear();
+    for (; i < cells.size() && cells[i].attr == attr; ++i) run += static_cast<char>(cells[i].ch);
+    AppendHtmlCells(line, run, attr);
   }
-  *to++ = '\n';
-  out.resize(static_cast<std::size_t>(to - out.data()));
+  EndHtmlLine(line, out);
+}
+
+void StartHtmlLine(HtmlLine& line) {
+  line.used = 0;
+  line.attr = -1;
+}
+
+void AppendHtmlCells(HtmlLine& line, std::string_view cells, unsigned char attr) {
+  if (cells.empty()) return;
+  // Room for the most the cells can take, a span's end and start, and a whole piece to spare
+  // at the end; the end of the line's span goes into it too.
+  const std::size_t most = line.used + cells.size() * sizeof(Character::bytes) +
+                           2 * (sizeof(SpanStart::bytes) + kSpanEnd.size()) + 1;
+  if (line.buffer.size() < most) line.buffer.resize(std::max(most, line.buffer.size() * 2));
+  char* to = line.buffer.data() + line.used;
+  if (line.attr != attr) {
+    if (line.attr >= 0) {
+      std::memcpy(to, kSpanEnd.data(), kSpanEnd.size());
+      to += kSpanEnd.size();
+    }
+    to = Write(to, SpanStarts()[attr]);
+    line.attr = attr;
+  }
+  const auto& characters = Characters();
+  for (unsigned char ch : cells) to = Write(to, characters[ch]);
+  line.used = static_cast<std::size_t>(to - line.buffer.data());
+}
+
+void EndHtmlLine(HtmlLine& line, std::string& out) {
+  if (line.attr >= 0) {
+    // AppendHtmlCells left room for it.
+    std::memcpy(line.buffer.data() + line.used, kSpanEnd.data(), kSpanEnd.size());
+    line.used += kSpanEnd.size();
+  }
+  out.append(line.buffer.data(), line.used);
+  out += '\n';
+  line.used = 0;
+  line.attr = -1;
 }
 
 std::string HtmlPageEnd(std::string_view data) {
@@ -182,8 +221,25 @@ std::string HtmlPageEnd(std::string_view data) {
 
 namespace {
 
+// Runs of the bytes written as they are (most of a name) are copied whole.
 void AppendEscapedCp437(std::string& out, std::string_view cp437) {
-  AppendEscapedHtml(out, platform::Cp437ToUtf8(cp437));
+  const auto& characters = EscapedCharacters();
+  static const std::array<bool, 256> same = [&characters] {
+    std::array<bool, 256> as{};
+    for (int ch = 0; ch < 256; ++ch) {
+      as[ch] = characters[ch].length == 1 && characters[ch].bytes[0] == static_cast<char>(ch);
+    }
+    return as;
+  }();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    const auto ch = static_cast<unsigned char>(cp437[i]);
+    if (same[ch]) continue;
+    out.append(cp437.data() + start, i - start);
+    out.append(characters[ch].bytes.data(), characters[ch].length);
+    start = i + 1;
+  }
+  out.append(cp437.data() + start, cp437.size() - start);
 }
 
 void AppendCells(std::string& out, const std::vector<std::string>& cells, std::string_view open,

@@ -29,6 +29,19 @@ std::string HtmlPageStart(std::string_view title);
 // (foreground), b0-b7 (background) and k (blinking).
 void AppendHtmlLine(std::string& out, const colour::ShownLine& line);
 void AppendHtmlLine(std::string& out, const std::vector<colour::ShownCell>& cells);
+
+// The same bytes written run by run, straight from a line's texts: Start, the cells of each
+// run in order, End. The buffer is kept from line to line, so a line allocates nothing once
+// warm, and a line given up before its End leaves `out` as it was.
+struct HtmlLine {
+  std::string buffer;
+  std::size_t used = 0;
+  int attr = -1;  // of the span open; -1 when none is
+};
+void StartHtmlLine(HtmlLine& line);
+// The characters (CP437) of `cells`, each a cell in colour `attr`.
+void AppendHtmlCells(HtmlLine& line, std::string_view cells, unsigned char attr);
+void EndHtmlLine(HtmlLine& line, std::string& out);
 // The end of the painted bulletin, after its last line.
 inline constexpr std::string_view kHtmlPaintedEnd = "</pre>\n";
 // The end of the document, after the data's section (HtmlDataSection).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -48,7 +50,20 @@ void PassLineEndAt(platform::InputFile& file, std::string_view rest) {
 std::size_t UnquotedRun(std::string_view bytes) {
   constexpr std::size_t kShort = 64;
   const std::size_t first = std::min(kShort, bytes.size());
-  for (std::size_t i = 0; i < first; ++i) {
+  std::size_t i = 0;
+  // Eight bytes at a time where eight are there: bit 7 of each byte of a block that is zero,
+  // the lowest one found always a true zero.
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    for (std::uint64_t block; first - i >= 8; i += 8) {
+      std::memcpy(&block, bytes.data() + i, 8);
+      const std::uint64_t found = zeroIn(block ^ (kOnes * ',')) | zeroIn(block ^ (kOnes * '\r')) |
+                                  zeroIn(block ^ (kOnes * '\n')) | zeroIn(block ^ (kOnes * '\t'));
+      if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+    }
+  }
+  for (; i < first; ++i) {
     if (kEndsUnquoted[static_cast<unsigned char>(bytes[i])]) return i;
   }
   std::size_t start = first;
@@ -67,12 +82,41 @@ std::size_t UnquotedRun(std::string_view bytes) {
   return bytes.size();
 }
 
+// The value at the front of `ahead` in the form the game writes it, no blank before it and no
+// tab in it, when it and its delimiter (with the LF after a CR) are all there: its text, and
+// the bytes it takes; 0 when it is any other way, and the reading below takes it.
+std::size_t WholeValue(std::string_view ahead, std::string_view& text) {
+  if (ahead.empty() || ahead.front() == ' ') return 0;
+  std::size_t end = 0;
+  if (ahead.front() == '"') {
+    const std::size_t quote = ahead.find('"', 1);
+    if (quote == std::string_view::npos) return 0;
+    text = ahead.substr(1, quote - 1);
+    end = ahead.find_first_of(",\r\n", quote + 1);
+    if (end == std::string_view::npos) return 0;
+  } else {
+    end = UnquotedRun(ahead);
+    if (end == ahead.size() || ahead[end] == '\t') return 0;
+    text = ahead.substr(0, end);
+  }
+  if (text.size() > kMaxValueLength) return 0;
+  if (ahead[end] != '\r') return end + 1;
+  if (end + 1 == ahead.size()) return 0;
+  return ahead[end + 1] == kLf ? end + 2 : end + 1;
+}
+
 }  // namespace
 
 // The values are taken a buffered run at a time: a winners file may hold millions of them.
 bool ReadValue(platform::InputFile& file, std::string& value) {
-  value.clear();
   std::string_view ahead = file.Buffered();
+  std::string_view whole;
+  if (const std::size_t taken = WholeValue(ahead, whole)) {
+    value.assign(whole);
+    file.Skip(taken);
+    return true;
+  }
+  value.clear();
   for (;;) {
     if (ahead.empty()) return false;
     std::size_t blanks = 0;

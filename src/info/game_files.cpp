@@ -61,6 +61,42 @@ std::size_t FindBucket(const WinnerNames& names, const NameKey& name, std::uint6
   }
 }
 
+// The distinct index of the name as read, or none: hashed once, probed once, no key made.
+std::optional<std::size_t> IndexOfName(const WinnerNames& names, NameProbe& probe) {
+  if (names.buckets.empty()) return std::nullopt;
+  const std::size_t mask = names.buckets.size() - 1;
+  const std::uint64_t tag = probe.hash & 0xFFFFFFFF00000000u;
+  for (std::size_t b = probe.hash & mask;; b = (b + 1) & mask) {
+    const std::uint64_t entry = names.buckets[b];
+    if (entry == 0) return std::nullopt;
+    if ((entry & 0xFFFFFFFF00000000u) == tag && IsKeyOf(names.keys[IndexOf(entry)], probe)) {
+      return IndexOf(entry);
+    }
+  }
+}
+
+std::optional<std::size_t> IndexOfName(const WinnerNames& names, std::string_view name) {
+  NameProbe probe = ProbeOf(name);
+  return IndexOfName(names, probe);
+}
+
+// One bit per slice of the hashes, set for those of the wanted names: small enough to stay in
+// the nearest cache, so that the names of a long winners file that no game holds (nearly all of
+// them) are passed over without a look at the table.
+struct HashFilter {
+  static constexpr unsigned kBits = 16;
+  std::vector<std::uint64_t> words = std::vector<std::uint64_t>((1u << kBits) / 64, 0);
+  static std::size_t BitOf(std::uint64_t hash) {
+    return static_cast<std::size_t>(hash >> 20) & ((1u << kBits) - 1);
+  }
+  void Add(std::uint64_t hash) {
+    words[BitOf(hash) / 64] |= std::uint64_t{1} << (BitOf(hash) % 64);
+  }
+  bool MayHold(std::uint64_t hash) const {
+    return (words[BitOf(hash) / 64] >> (BitOf(hash) % 64)) & 1;
+  }
+};
+
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
   std::int64_t sum = 0;
   if (!__builtin_add_overflow(a, b, &sum)) return sum;
@@ -106,7 +142,9 @@ std::optional<std::int64_t> RankOf(const WinnerNames& names, const NameKey& name
 }
 
 std::optional<std::int64_t> RankOf(const WinnerNames& names, std::string_view name) {
-  return RankOf(names, KeyOfName(name));
+  const std::optional<std::size_t> index = IndexOfName(names, name);
+  if (!index) return std::nullopt;
+  return names.rank[*index];
 }
 
 std::string SlotNumberText(int slot) {
@@ -138,11 +176,11 @@ std::string InfoBreakMessage(bulletin::WinnersBreak kind, long long /*record*/) 
 
 WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted) {
   WinnerNames names;
-  // A name of a length no wanted name has is passed over without working out its key.
-  std::vector<std::uint64_t> wantedLengths;
+  // The place each wanted name was first found at, 0 while it has not been.
+  std::vector<std::int64_t> firstPlace(wanted != nullptr ? wanted->keys.size() : 0, 0);
+  HashFilter filter;
   if (wanted != nullptr) {
-    for (const NameKey& key : wanted->keys) wantedLengths.push_back(key.length);
-    std::sort(wantedLengths.begin(), wantedLengths.end());
+    for (const NameKey& key : wanted->keys) filter.Add(HashOfKey(key));
   }
   bulletin::ReadWinnerRecords(
       file, {InfoBreakMessage, true}, [&](const bulletin::WinnerRecord& record) {
@@ -150,16 +188,30 @@ WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted
           AddWinnerName(names, record.name);
           return true;
         }
-        if (std::binary_search(wantedLengths.begin(), wantedLengths.end(), record.name.size())) {
-          const NameKey key = KeyOfName(record.name);
-          if (RankOf(*wanted, key)) {
-            AddWinnerName(names, key);
-            return true;
-          }
+        ++names.count;  // every record takes its place, wanted or not
+        NameProbe probe = ProbeOf(record.name);
+        if (!filter.MayHold(probe.hash)) return true;
+        if (const std::optional<std::size_t> index = IndexOfName(*wanted, probe)) {
+          if (firstPlace[*index] == 0) firstPlace[*index] = names.count;
         }
-        ++names.count;  // not in any game, but it takes its place
         return true;
       });
+  if (wanted == nullptr) return names;
+
+  // The names found, in the order of their places, as AddWinnerName would have kept them.
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < firstPlace.size(); ++i) {
+    if (firstPlace[i] != 0) found.push_back(i);
+  }
+  std::sort(found.begin(), found.end(),
+            [&firstPlace](std::size_t a, std::size_t b) { return firstPlace[a] < firstPlace[b]; });
+  for (std::size_t i : found) {
+    names.keys.push_back(wanted->keys[i]);
+    names.rank.push_back(firstPlace[i]);
+  }
+  std::size_t buckets = 64;
+  while ((names.keys.size() + 1) * 2 > buckets) buckets *= 2;
+  Rehash(names, buckets);
   return names;
 }
 

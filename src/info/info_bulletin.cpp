@@ -34,22 +34,40 @@ int SlotCount(const std::string& line) {
   return static_cast<int>(std::clamp<std::int64_t>(slots, 0, std::numeric_limits<int>::max()));
 }
 
-// The names of the players in the games of `present` that are in progress. A file that cannot
-// be read as a game gives no names here; the pass that writes the games reports it.
-WinnerNames PlayerNamesOfGames(const shell::Installation& installation,
-                               const std::string& gameDirectory, const std::vector<int>& present) {
+// A game file as the first look at it found it: the game (none when there is no file), or the
+// data error it gave, reported where the games are written. Each file is read once: a board
+// may have a thousand of them.
+struct GameRead {
+  int slot = 0;
+  std::optional<ActiveGame> game;
+  std::optional<DataError> error;
+};
+
+// The games of `present`, read before the winners file, so that only the names of the players
+// in progress need to be kept of it.
+std::vector<GameRead> ReadGames(const shell::Installation& installation,
+                                const std::string& gameDirectory, const std::vector<int>& present) {
   const WinnerNames none;
-  WinnerNames names;
+  std::vector<GameRead> games;
   for (int slot : present) {
-    std::optional<ActiveGame> game;
+    GameRead read{slot, std::nullopt, std::nullopt};
     try {
-      game = ReadGame(installation.drives, gameDirectory, slot, installation.gameVersion, none,
-                      installation.sharedOpen);
-    } catch (const DataError&) {
-      continue;
+      read.game = ReadGame(installation.drives, gameDirectory, slot, installation.gameVersion, none,
+                           installation.sharedOpen);
+    } catch (const DataError& error) {
+      read.error = error;
     }
-    if (!game || !game->inProgress) continue;
-    for (const GamePlayer& player : game->players) AddWinnerName(names, player.nameKey);
+    games.push_back(std::move(read));
+  }
+  return games;
+}
+
+// The names of the players in the games in progress.
+WinnerNames PlayerNamesOfGames(const std::vector<GameRead>& games) {
+  WinnerNames names;
+  for (const GameRead& read : games) {
+    if (!read.game || !read.game->inProgress) continue;
+    for (const GamePlayer& player : read.game->players) AddWinnerName(names, player.nameKey);
   }
   return names;
 }
@@ -79,8 +97,9 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
       NamedBy(named, [&] { return GameSlotsPresent(drives, gameDirectory, slots); });
   // Only the names of players in the games are looked up, so only those are kept of the
   // winners file, however long it is.
-  const WinnerNames players =
-      NamedBy(named, [&] { return PlayerNamesOfGames(installation, gameDirectory, present); });
+  std::vector<GameRead> games =
+      NamedBy(named, [&] { return ReadGames(installation, gameDirectory, present); });
+  const WinnerNames players = PlayerNamesOfGames(games);
   // The game files are looked at before WINNERS.VRN so that only their players' names are kept
   // of it; the colours come after both, as they always have, so a broken file of either is
   // reported before a short KOL-VANE.CFG is.
@@ -99,8 +118,8 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
     warnings.push_back(shell::NoBulletinWarning(drives, "active-games", "8, 10, 12"));
   }
   platform::DateTime now{};
-  // Each game file is read once its slot's step of the progress bar is shown, and its game
-  // goes to every file before the next is read.
+  // Each game, read once before the winners file, goes to every file at its slot's step of
+  // the progress bar, before the next.
   bulletin::RunOutputs(
       drives, settings, colours, false, [] { return true; },
       [&](const bulletin::LineOutlet& out) {
@@ -117,18 +136,19 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
         for (int slot : visits) {
           ProgressStep(screen, bar, slot, slots);
           screen::PresentScreen(screen);
-          if (!std::binary_search(present.begin(), present.end(), slot)) continue;
-          std::optional<ActiveGame> game;
-          try {
-            game = NamedBy(named, [&] {
-              return ReadGame(drives, gameDirectory, slot, installation.gameVersion, winners,
-                              installation.sharedOpen);
-            });
-          } catch (const DataError& error) {
+          const auto read = std::lower_bound(games.begin(), games.end(), slot,
+                                             [](const GameRead& g, int s) { return g.slot < s; });
+          if (read == games.end() || read->slot != slot) continue;
+          if (read->error) {
             // One damaged game file should not keep the other games off the bulletin.
-            warnings.push_back(Printable(error.file) + ": " + Printable(error.message) + "; game " +
-                               SlotNumberText(slot) + " left out");
+            warnings.push_back(Printable(read->error->file) + ": " +
+                               Printable(read->error->message) + "; game " + SlotNumberText(slot) +
+                               " left out");
             continue;
+          }
+          std::optional<ActiveGame>& game = read->game;
+          if (game) {
+            for (GamePlayer& player : game->players) player.rank = RankOf(winners, player.nameKey);
           }
           if (!game || !game->inProgress) continue;
           GameBlockLines(put, *game, installation.gameVersion);

@@ -96,10 +96,32 @@ NameKey KeyOfName(std::string_view name) {
   return key;
 }
 
+namespace {
+
+std::uint64_t HashOf(std::string_view head, std::uint64_t length) {
+  return std::hash<std::string_view>{}(head) ^ (length * 0x9E3779B97F4A7C15u);
+}
+
+}  // namespace
+
 std::uint64_t HashOfKey(const NameKey& key) {
-  std::uint64_t digestStart = 0;
-  std::memcpy(&digestStart, key.digest.data(), sizeof digestStart);
-  return std::hash<std::string_view>{}(key.head) ^ (key.length * 0x9E3779B97F4A7C15u) ^ digestStart;
+  return HashOf(key.head, key.length);
+}
+
+NameProbe ProbeOf(std::string_view name) {
+  return NameProbe{name, HashOf(name.substr(0, kKeptNameLength), name.size())};
+}
+
+bool IsKeyOf(const NameKey& key, NameProbe& probe) {
+  if (key.length != probe.name.size() || key.head != probe.name.substr(0, kKeptNameLength)) {
+    return false;
+  }
+  if (probe.name.size() <= kKeptNameLength) return true;
+  if (!probe.digestKnown) {
+    probe.digest = Sha256(probe.name);
+    probe.digestKnown = true;
+  }
+  return key.digest == probe.digest;
 }
 
 }  // namespace kv::info

@@ -25,8 +25,22 @@ struct NameKey {
 
 NameKey KeyOfName(std::string_view name);
 
-// A hash of the key for a hash table.
+// A hash of the key for a hash table. It leaves the digest out, so that a name as read hashes
+// to the same value without its digest being worked out (HashOfName).
 std::uint64_t HashOfKey(const NameKey& key);
+
+// A name as read, to be looked up without making its key: a winners file holds millions of
+// names, and only a few of them are wanted.
+struct NameProbe {
+  std::string_view name;
+  std::uint64_t hash = 0;  // HashOfKey(KeyOfName(name))
+  // Of a longer name, its digest once a key's start and length have agreed with it.
+  std::array<std::uint8_t, 32> digest{};
+  bool digestKnown = false;
+};
+NameProbe ProbeOf(std::string_view name);
+// Whether `key` is KeyOfName(probe.name).
+bool IsKeyOf(const NameKey& key, NameProbe& probe);
 
 // SHA-256 (FIPS 180-4) of the bytes.
 std::array<std::uint8_t, 32> Sha256(std::string_view bytes);

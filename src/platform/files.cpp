@@ -20,73 +20,19 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos_names.h"
 #include "platform/errors.h"
 #include "platform/file_identity.h"
+#include "platform/read_buffer.h"
 #include "platform/signals.h"
 
 namespace kv::platform {
 namespace {
 
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-std::vector<std::string> Components(std::string_view dosName) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : dosName) {
-    if (IsSeparator(c)) {
-      if (!part.empty()) parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  if (!part.empty()) parts.push_back(part);
-  return parts;
-}
-
 std::string Join(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   if (directory == "/") return "/" + name;
   return directory + "/" + name;
-}
-
-// DOS wildcard match, ignoring case: "*" any run of characters, "?" any one character.
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() &&
-        (pattern[p] == '?' || UpperCase(static_cast<unsigned char>(pattern[p])) ==
-                                  UpperCase(static_cast<unsigned char>(name[n])))) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?' || pattern[p] == '.')) {
-    // "NAME.*" also matches "NAME", as on DOS.
-    ++p;
-  }
-  return p == pattern.size();
-}
-
-// The bytes before the first CR, or the first CR or LF.
-std::size_t LineRun(std::string_view bytes, bool lfEnds) {
-  std::size_t run = bytes.size();
-  for (char end : {'\r', '\n'}) {
-    if (end == '\n' && !lfEnds) break;
-    const void* at = std::memchr(bytes.data(), end, run);
-    if (at != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data());
-  }
-  return run;
 }
 
 bool IsRegularFile(const std::string& hostPath) {
@@ -98,13 +44,6 @@ std::string SystemError(int error) {
   return std::strerror(error);
 }
 
-// The system takes a name up to its first NUL: a name holding one would open or replace some
-// other file. It names no file here, and opening or writing it fails as an invalid name.
-bool HoldsNul(std::string_view name) {
-  return name.find('\0') != std::string_view::npos;
-}
-
-constexpr std::size_t kReadBuffer = 64 * 1024;
 constexpr std::size_t kWriteBuffer = 64 * 1024;
 constexpr off_t kSyncStartBytes = 8 << 20;
 // The advisory lock is tried this many times, this far apart, before the open gives up.
@@ -137,30 +76,6 @@ void UnregisterPending(int slot) {
   if (slot >= 0) pendingSlots[slot].used = 0;
 }
 
-// The index (0 for A) of the drive a name starts with, or -1.
-int DriveIndex(std::string_view dosName) {
-  if (dosName.size() < 2 || dosName[1] != ':') return -1;
-  const char letter = dosName[0];
-  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
-  if (letter >= 'a' && letter <= 'z') return letter - 'a';
-  return -1;
-}
-
-// The components of a name on a drive with "." and ".." resolved as DOS resolves them: ".."
-// of the drive's root is the root, so no name leads above the drive's directory.
-std::vector<std::string> WithinDrive(const std::vector<std::string>& components) {
-  std::vector<std::string> kept;
-  for (const std::string& component : components) {
-    if (component == ".") continue;
-    if (component == "..") {
-      if (!kept.empty()) kept.pop_back();
-      continue;
-    }
-    kept.push_back(component);
-  }
-  return kept;
-}
-
 mode_t NewFileMode() {
   static const mode_t mode = [] {
     mode_t mask = umask(0);
@@ -171,14 +86,6 @@ mode_t NewFileMode() {
 }
 
 }  // namespace
-
-std::string VerbatimName(std::string_view hostPath) {
-  return kVerbatimMark + std::string(hostPath);
-}
-
-bool IsVerbatim(std::string_view name) {
-  return !name.empty() && name.front() == kVerbatimMark;
-}
 
 namespace {
 
@@ -273,8 +180,9 @@ auto WithListing(const Drives& drives, const std::string& directory, const Use& 
 // The entry of `directory` whose name equals `component` (CP437) ignoring case, as its host
 // name; an exact match wins. Empty when there is none. A name the run writes counts as an
 // entry before it is on the disk.
-std::string FindEntry(const Drives& drives, const std::string& directory,
-                      const std::string& component) {
+std::string FindEntry(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& component = entry.name;
   std::string exact = Cp437ToUtf8(component, true);
   struct stat info {};
   const std::string dirPath = directory.empty() ? "." : directory;
@@ -291,7 +199,9 @@ std::string FindEntry(const Drives& drives, const std::string& directory,
 }
 
 // The run writes `name` in `directory`: from now on the lookups find it there.
-void NoteWriting(const Drives& drives, const std::string& directory, const std::string& name) {
+void NoteWriting(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& name = entry.name;
   WithListing(drives, directory, [&](DirectoryListing& listing) {
     if (std::find(listing.names.begin(), listing.names.end(), name) == listing.names.end()) {
       listing.names.push_back(name);
@@ -301,7 +211,9 @@ void NoteWriting(const Drives& drives, const std::string& directory, const std::
 }
 
 // The run removed `name` from `directory`.
-void NoteRemoved(const Drives& drives, const std::string& directory, const std::string& name) {
+void NoteRemoved(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& name = entry.name;
   WithListing(drives, directory, [&](DirectoryListing& listing) {
     std::erase(listing.names, name);
     return 0;
@@ -377,7 +289,7 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
   for (const std::string& component : components) {
     std::string name;
     if (lookingUp && component != "." && component != "..") {
-      name = FindEntry(drives, path, component);
+      name = FindEntry(drives, {path, component});
       if (name.empty()) lookingUp = false;
     }
     if (name.empty()) name = Cp437ToUtf8(component, true);
@@ -398,25 +310,6 @@ std::string ShownPath(const std::string& hostPath) {
   std::free(current);
   if (!relative.empty()) shown = Join(shown, relative);
   return shown;
-}
-
-namespace {
-
-std::string Report(const std::string& shown, const std::string& message,
-                   const std::string& source) {
-  std::string line = "kol-vane: " + Printable(shown) + ": " + Printable(message);
-  if (!source.empty()) line += " (from " + Printable(source) + ")";
-  return line;
-}
-
-}  // namespace
-
-std::string FileReport(const FileError& error) {
-  return Report(error.dosName ? error.file : ShownPath(error.file), error.message, error.source);
-}
-
-std::string FileReport(const DataError& error) {
-  return Report(ShownPath(error.file), error.message, error.source);
 }
 
 bool FileExists(const Drives& drives, std::string_view dosName) {
@@ -497,23 +390,16 @@ LookupFailure WhyNotFound(const Drives& drives, std::string_view dosName) {
 
 // ---- reading ----
 
-struct InputFile::State {
+struct InputFile::State : ReadBuffer {
   int fd = -1;
-  std::string name;
-  // Bytes read as a file's (ReadingBytes) instead of from fd, and how far they are taken.
-  std::string bytes;
-  std::size_t bytesTaken = 0;
-  std::exception_ptr failure;  // thrown once `bytes` are taken: what the file's read met there
-  std::vector<unsigned char> buffer = std::vector<unsigned char>(kReadBuffer);
-  std::size_t position = 0;
-  std::size_t length = 0;
-  std::size_t limit = 0;  // the first Ctrl-Z in the buffer, or its length
-  bool ended = false;     // end of file or Ctrl-Z seen
   // Opened by OpenWaiting: each read waits for data first, in `wait` when one is given.
   bool waiting = false;
   InputFile::ReadWait wait;
 
-  ~State() {
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() override {
     if (fd >= 0) close(fd);
   }
 
@@ -530,92 +416,28 @@ struct InputFile::State {
     }
   }
 
-  bool Fill() {
-    if (ended) return false;
-    if (position < limit) return true;
-    if (limit < length) {  // a Ctrl-Z ends the data
-      ended = true;
-      return false;
-    }
+  bool ReadsHost() const override { return fd >= 0; }
+
+  std::size_t ReadHost(unsigned char* into, std::size_t room) override {
     ssize_t got;
-    if (fd < 0) {
-      if (bytesTaken == bytes.size() && failure) std::rethrow_exception(failure);
-      // In the same steps as a read of a file, so readers meet the same buffer ends.
-      const std::size_t step = std::min(buffer.size(), bytes.size() - bytesTaken);
-      std::memcpy(buffer.data(), bytes.data() + bytesTaken, step);
-      bytesTaken += step;
-      got = static_cast<ssize_t>(step);
-    } else {
-      for (;;) {
-        if (waiting) WaitForData();
-        got = read(fd, buffer.data(), buffer.size());
-        if (got >= 0 || (errno != EINTR && errno != EAGAIN)) break;
-      }
+    for (;;) {
+      if (waiting) WaitForData();
+      got = read(fd, into, room);
+      if (got >= 0 || (errno != EINTR && errno != EAGAIN)) break;
     }
     if (got < 0) throw FileError{name, SystemError(errno)};
-    position = 0;
-    length = static_cast<std::size_t>(got);
-    const void* ctrlZ = std::memchr(buffer.data(), 26, length);
-    limit = ctrlZ
-                ? static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) - buffer.data())
-                : length;
-    if (limit == 0) ended = true;
-    return limit > 0;
+    return static_cast<std::size_t>(got);
   }
 };
+
+ReadBuffer& BufferOf(InputFile::State& state) {
+  return state;
+}
 
 InputFile::InputFile() = default;
 InputFile::InputFile(InputFile&&) noexcept = default;
 InputFile& InputFile::operator=(InputFile&&) noexcept = default;
 InputFile::~InputFile() = default;
-
-int InputFile::Peek() {
-  if (!state_ || !state_->Fill()) return -1;
-  return state_->buffer[state_->position];
-}
-
-std::string_view InputFile::Buffered() {
-  if (!state_ || !state_->Fill()) return {};
-  return {reinterpret_cast<const char*>(state_->buffer.data()) + state_->position,
-          state_->limit - state_->position};
-}
-
-void InputFile::Skip(std::size_t count) {
-  state_->position += count;
-}
-
-int InputFile::Get() {
-  int c = Peek();
-  if (c >= 0) ++state_->position;
-  return c;
-}
-
-bool InputFile::ReadLine(std::string& line, LineEnds ends) {
-  line.clear();
-  if (AtEnd()) return false;
-  // A buffered run at a time: the lines of a game file may be long.
-  for (std::string_view ahead = Buffered(); !ahead.empty(); ahead = Buffered()) {
-    const std::size_t run = LineRun(ahead, ends == LineEnds::CrOrLf);
-    if (line.size() + run > kMaxLineLength) {
-      throw DataError{state_->name,
-                      "a line longer than " + std::to_string(kMaxLineLength) + " bytes"};
-    }
-    line.append(ahead.data(), run);
-    if (run == ahead.size()) {
-      Skip(run);
-      continue;
-    }
-    Skip(run + 1);
-    if (ahead[run] == '\r' && Peek() == '\n') Get();
-    break;
-  }
-  return true;
-}
-
-const std::string& InputFile::Name() const {
-  static const std::string none;
-  return state_ ? state_->name : none;
-}
 
 void InputFile::Close() {
   state_.reset();
@@ -737,6 +559,8 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   return file;
 }
 
+// Swappable by type only: the descriptor, then the wait, as poll() takes them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool InputFile::DataArrives(int fd, int milliseconds) {
   pollfd ready{fd, POLLIN, 0};
   return poll(&ready, 1, milliseconds) > 0;
@@ -773,10 +597,8 @@ InputFile ReadingBytes(std::string bytes, std::string name) {
 
 namespace {
 
-// The longest name a directory entry may have on the file systems the program meets.
-constexpr std::size_t kNameMax = NAME_MAX;
-// ".kv-" and the six characters mkostemp fills in.
-constexpr std::size_t kTempSuffix = 10;
+// A directory entry's name is counted in bytes here.
+static_assert(NAME_MAX == kEntryNameMax);
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -788,31 +610,6 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// ".NAME.kv-": the start of every temporary file of the bulletin NAME. A NAME too long to
-// leave room for the rest is cut, at a character boundary, so that every name the system
-// takes can be written.
-std::string TempPrefix(const std::string& base) {
-  std::size_t keep = base.size();
-  if (1 + keep + kTempSuffix > kNameMax) {
-    keep = kNameMax - 1 - kTempSuffix;
-    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
-  }
-  return "." + base.substr(0, keep) + ".kv-";
-}
-
-bool IsTempName(const std::string& name, const std::string& prefix) {
-  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
-    return false;
-  }
-  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-    const char c = name[i];
-    const bool letterOrDigit =
-        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (!letterOrDigit) return false;
-  }
-  return true;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -822,14 +619,15 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // no living run; a file of a run going on at the same time is locked and stays. Nothing here
 // is an error: what cannot be looked at or removed is left.
 // The run's listing serves: what a killed run left is there from before this run began.
-void RemoveStaleTemporaries(const Drives& drives, const std::string& directory,
-                            const std::string& base) {
-  const std::string prefix = TempPrefix(base);
+void RemoveStaleTemporaries(const Drives& drives, const DirectoryEntry& target) {
+  const std::string& directory = target.directory;
+  const std::string& base = target.name;
+  const std::string prefix = TempPrefix({base, base.size()});
   const std::vector<std::string> stale =
       WithListing(drives, directory, [&](const DirectoryListing& listing) {
         std::vector<std::string> names;
         for (const std::string& name : listing.names) {
-          if (IsTempName(name, prefix)) names.push_back(name);
+          if (IsTempName(name, prefix, NameCase::Exact)) names.push_back(name);
         }
         return names;
       });
@@ -842,7 +640,7 @@ void RemoveStaleTemporaries(const Drives& drives, const std::string& directory,
     // Locked while this run holds it, and removed only while the name is still that file.
     if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         lstat(path.c_str(), &named) == 0 && SameFile(opened, named) && unlink(path.c_str()) == 0) {
-      NoteRemoved(drives, directory, name);
+      NoteRemoved(drives, {directory, name});
     }
     close(fd);
   }
@@ -1000,12 +798,12 @@ void OutputFile::Make(const Drives& drives, std::string_view dosName) {
   }
   const std::string directory = DirectoryOf(s.replaced);
   const std::string base = BaseOf(s.replaced);
-  RemoveStaleTemporaries(drives, directory, base);
-  s.CreateTemporary(directory + TempPrefix(base) + "XXXXXX");
+  RemoveStaleTemporaries(drives, {directory, base});
+  s.CreateTemporary(directory + TempPrefix({base, base.size()}) + "XXXXXX");
   s.TakeOver(old);
   // Another name of the same file written later in the run finds this one, made or not.
   if (lstat(s.target.c_str(), &info) != 0 && errno == ENOENT) {
-    NoteWriting(drives, DirectoryOf(s.target), BaseOf(s.target));
+    NoteWriting(drives, {DirectoryOf(s.target), BaseOf(s.target)});
   }
 }
 

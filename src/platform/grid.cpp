@@ -2,6 +2,8 @@
 
 namespace kv::platform {
 
+// Swappable by type only: row, then column, as CellAt and every screen call take them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 void ConsoleGoto(Grid& grid, int row, int column) {
   grid.console.row = row;
   grid.console.column = column;

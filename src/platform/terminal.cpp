@@ -20,6 +20,7 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/blink.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/grid.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr int kCells = kScreenRows * kScreenColumns;
 // Ten frames of the help window come to about a fifth of a second.
 constexpr long kFrameNanoseconds = 20'000'000;
-constexpr long long kBlinkMilliseconds = 500;
 
 // What ncurses was last given for each cell, so only changed cells are handed over.
 struct SentCell {
@@ -61,9 +61,7 @@ struct TerminalState {
   CursorShape cursorShapeShown = CursorShape::LowBar;
   int cursorVisibilityShown = -1;
 
-  bool blinkOff = false;
-  bool blinkClockRunning = false;
-  long long nextBlinkToggle = 0;
+  BlinkPhase blink;
 };
 
 namespace {
@@ -205,7 +203,7 @@ void PresentGrid(State& state, const Grid& grid) {
   if (resizePending) ApplyResize(state);
   for (int i = 0; i < kCells; ++i) {
     const Cell& cell = grid.cells[i];
-    const bool blanked = state.blinkOff && (cell.attr & 0x80);
+    const bool blanked = ShownBlanked(state.blink, cell);
     SentCell& last = state.sent[i];
     if (state.sentValid && last.ch == cell.ch && last.attr == cell.attr &&
         last.blanked == blanked) {
@@ -391,29 +389,11 @@ void Terminal::ServiceWhileWaiting(const Grid& grid) {
     Present(grid);
     return;
   }
-  const long long now = NowMilliseconds();
-  if (!state.blinkClockRunning) {
-    state.blinkClockRunning = true;
-    state.nextBlinkToggle = now + kBlinkMilliseconds;
-    return;
-  }
-  if (now < state.nextBlinkToggle) return;
-  state.nextBlinkToggle = now + kBlinkMilliseconds;
-  bool anyBlinking = false;
-  for (const Cell& cell : grid.cells) {
-    if (cell.attr & 0x80) {
-      anyBlinking = true;
-      break;
-    }
-  }
-  if (!anyBlinking && !state.blinkOff) return;
-  state.blinkOff = anyBlinking && !state.blinkOff;
-  Present(grid);
+  if (BlinkTurns(state.blink, grid, NowMilliseconds())) Present(grid);
 }
 
 void Terminal::EndWaiting() {
-  state_->blinkOff = false;
-  state_->blinkClockRunning = false;
+  EndBlinking(state_->blink);
 }
 
 void Terminal::Stop() {

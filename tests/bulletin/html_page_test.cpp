@@ -12,6 +12,7 @@
 #include "bulletin/encoder.h"
 #include "colour/ansi.h"
 #include "colour/colour_loading.h"
+#include "platform/cp437.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
 #include "support/config_file.h"
@@ -170,6 +171,12 @@ TEST(HtmlEncoderRuns, SameCellsAsTheAnsiBytesReadBack) {
       line.In(Element((pair + 3) % kColourPairs));
       made.push_back(line);
     }
+    // Names whose bytes the bulletin writes its own way, without an escape: at their start and
+    // end, side by side, and a name of nothing but them.
+    Line specials;
+    specials.In(Element(1)).Name("@N\x01\x01a@").Put("own@").Name("\x7f").Name("");
+    specials.In(Element(3)).Name("x\x1f\xFEy");
+    made.push_back(specials);
     Line escaped;
     escaped.Put("own \x1b[1;31mtext").In(Element(2)).Put("x\x1b[");
     made.push_back(escaped);
@@ -208,6 +215,29 @@ TEST(HtmlEncoderRuns, SameCellsAsTheAnsiBytesReadBack) {
       AppendHtmlLine(expected, colour::ReadShownLine(screen, bytes));
       EXPECT_EQ(page, expected) << "line " << i;
     }
+  }
+}
+
+// Every byte of a data cell is written as its glyph escaped for HTML, whichever bytes stand
+// around it.
+TEST(HtmlData, CellsAreEscapedGlyphs) {
+  std::string every;
+  for (int ch = 0; ch < 256; ++ch) every += static_cast<char>(ch);
+  const std::string cells[] = {every, "plain name", "&<>\"'",
+                               "a&b<c\xC9"
+                               "d",
+                               "\xB3"};
+  for (const std::string& cell : cells) {
+    HtmlData data;
+    Line line;
+    line.Says(Data::kRow, {cell});
+    GatherHtmlData(data, line);
+    std::string section;
+    HtmlDataSection(data, "S", [&section](std::string_view piece) { section += piece; });
+    std::string expected = "<tr><td>";
+    AppendEscapedHtml(expected, platform::Cp437ToUtf8(cell));
+    expected += "</td></tr>\n";
+    EXPECT_NE(section.find(expected), std::string::npos) << cell;
   }
 }
 

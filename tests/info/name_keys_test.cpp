@@ -77,5 +77,45 @@ TEST(NameKey, RanksOfLongNamesCompareTheWholeName) {
   EXPECT_EQ(RankOf(names, start + "A"), std::nullopt);
 }
 
+// A name as read finds the key made of it, and only that one, without its key being made: the
+// same hash, and a long name told from others of its start and length by its last byte.
+TEST(NameProbe, MatchesExactlyTheKeyOfTheName) {
+  const std::string start(kKeptNameLength, 'N');
+  const std::string names[] = {
+      "",          "Otto",      start.substr(1), start,
+      start + "A", start + "B", start + "AB",    start + std::string(100000, 'A')};
+  for (const std::string& name : names) {
+    NameProbe probe = ProbeOf(name);
+    EXPECT_EQ(probe.hash, HashOfKey(KeyOfName(name))) << name.size();
+    for (const std::string& other : names) {
+      EXPECT_EQ(IsKeyOf(KeyOfName(other), probe), other == name)
+          << name.size() << " against " << other.size();
+    }
+  }
+}
+
+// Only the wanted names are kept, each with the place of its first record, however the file
+// orders them; long names that share their start and length keep their own places.
+TEST(NameProbe, WantedNamesKeepTheirFirstPlaces) {
+  const std::string start(kKeptNameLength, 'N');
+  const std::string a = start + "A", b = start + "B";
+  WinnerNames wanted;
+  for (const std::string& name : {b, std::string("Otto"), a, std::string("Nobody")}) {
+    AddWinnerName(wanted, name);
+  }
+  const std::string text = "9,Karla\r\n8," + b + "\r\n7,Otto\r\n6," + start + "C\r\n5," + b +
+                           "\r\n4," + a + "\r\n3,Otto\r\n";
+  platform::InputFile file = platform::ReadingBytes(text, "WINNERS.VRN");
+  const WinnerNames kept = LoadWinnerNames(file, &wanted);
+  EXPECT_EQ(kept.count, 7);
+  EXPECT_EQ(kept.keys.size(), 3u);
+  EXPECT_EQ(RankOf(kept, b), 2);
+  EXPECT_EQ(RankOf(kept, "Otto"), 3);
+  EXPECT_EQ(RankOf(kept, a), 6);
+  EXPECT_EQ(RankOf(kept, start + "C"), std::nullopt);
+  EXPECT_EQ(RankOf(kept, "Nobody"), std::nullopt);
+  EXPECT_EQ(RankOf(kept, "Karla"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kv::info

@@ -609,7 +609,14 @@ TEST(RankingBulletin, FailedWriteKeepsTheOldBulletin) {
   WriteBytes(dir.File("RANK.ANS"), old);
 
 #ifdef _WIN32
-  GTEST_SKIP() << "Windows has no file size limit to make the write fail";
+  // No file size limit here; a reader holding the bulletin open, sharing nothing, makes the
+  // replacing fail instead (the full disk is the Windows back end's own test, disk_faults_test).
+  const HANDLE reader =
+      CreateFileW(std::filesystem::path(dir.File("RANK.ANS")).wstring().c_str(), GENERIC_READ, 0,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  RunResult run = RunRanking(dir);
+  CloseHandle(reader);
 #else
   struct rlimit saved;
   getrlimit(RLIMIT_FSIZE, &saved);
@@ -620,6 +627,7 @@ TEST(RankingBulletin, FailedWriteKeepsTheOldBulletin) {
   RunResult run = RunRanking(dir);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, SIG_DFL);
+#endif
 
   EXPECT_EQ(run.status, 74) << run.err;
   EXPECT_EQ(run.err.rfind("kol-vane: ", 0), 0u) << run.err;
@@ -627,7 +635,6 @@ TEST(RankingBulletin, FailedWriteKeepsTheOldBulletin) {
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   EXPECT_EQ(ReadBytes(dir.File("RANK.ANS")), old);
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"KOL-VANE.CFG", "RANK.ANS", "game"}));
-#endif
 }
 
 TEST(RankingBulletin, UncreatableBulletinEndsWithAFileError) {

@@ -137,7 +137,24 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
   const std::string before = ReadBytes("KOL-VANE.CFG");
 #ifdef _WIN32
-  GTEST_SKIP() << "a directory's write permission and an unprivileged child are POSIX's";
+  // A directory's write permission is POSIX's; here a reader holding the file open, sharing
+  // nothing but its reading, stands in the way of the save.
+  Settings settings = ReadSettings(platform::Drives{}, false);
+  ColourTable table = ReadColourTable(platform::Drives{}, false);
+  table[0] = "15";
+  const HANDLE reader = CreateFileW(L"KOL-VANE.CFG", GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  try {
+    WriteConfigFile(platform::Drives{}, settings, table);
+    ADD_FAILURE() << "saved over a file held open";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.file, "KOL-VANE.CFG");
+    EXPECT_FALSE(error.message.empty());
+  }
+  CloseHandle(reader);
+  EXPECT_EQ(ReadBytes("KOL-VANE.CFG"), before);
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
 #else
   ASSERT_EQ(0, chmod(dir_.Path().c_str(), 0555));
   // The file is the unprivileged user's own: only the directory stands in the way.

@@ -7,7 +7,9 @@
 #include "colour/bbs_codes.h"
 #include "platform/files.h"
 #include "support/process.h"
+#ifndef _WIN32
 #include "support/tmux.h"
+#endif
 
 namespace kv::viewer {
 namespace {
@@ -100,7 +102,9 @@ TEST(ViewRows, TerminalAndPlainText) {
 }
 
 // What TerminalRowText writes, read by the tests' own reader of terminal output: every
-// attribute comes out as the colours it stands for.
+// attribute comes out as the colours it stands for. The reader lives beside the tests' tmux,
+// which a Windows build has not.
+#ifndef _WIN32
 TEST(ViewRows, TerminalTextGivesEveryAttributeItsColours) {
   Row row;
   for (int attr = 0; attr < 256; ++attr) row.push_back({'x', static_cast<unsigned char>(attr)});
@@ -114,6 +118,7 @@ TEST(ViewRows, TerminalTextGivesEveryAttributeItsColours) {
     EXPECT_EQ(cell.blink, (attr & 0x80) != 0) << attr;
   }
 }
+#endif  // _WIN32
 
 TEST(ViewRows, SourceReadsTheFileRowByRow) {
   ScratchDir dir;

@@ -2,7 +2,8 @@
 # -C of the Windows build on wine's console in a real terminal (tmux at 80 x 25): the screen
 # comes up with the sample's settings, the arrow keys move through the menu, Exit Configuration
 # asks, and its Y ends the run with 0, saving KOL-VANE.CFG as it was, with no temporary file
-# left.
+# left. A second run ended by Ctrl-C ends with 130, as SIGINT ends it on Linux, and leaves the
+# board as it was.
 #   configuration_in_wine_console.sh WINE KOL-VANE.EXE SOURCE-DIR WINEPREFIX
 set -euo pipefail
 wine=$1 exe=$2 source=$3 prefix=$4
@@ -47,4 +48,21 @@ status=$(cat "$scratch/status" 2>/dev/null || echo "none")
 cmp "$scratch/KOL-VANE.CFG" "$source/samples/KOL-VANE.CFG"
 left=$(cd "$scratch" && ls -A | grep -v -x -e KOL-VANE.CFG -e GAME -e status || true)
 [ -z "$left" ] || { echo "left in the board: $left" >&2; exit 1; }
+
+# Ctrl-C in the middle of an edit: the console's event ends the run with SIGINT's status.
+rm -rf "$scratch/status" "$scratch/GAME" "$scratch/KOL-VANE.CFG"
+cp -r "$source/samples/." "$scratch/"
+tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s kv2 \
+  "cd '$scratch' && env WINEPREFIX='$prefix' WINEDEBUG=-all TERM=xterm-256color '$wine' '$exe' -C; echo \$? >'$scratch/status'; sleep 600"
+screen() { tmux -L "$socket" capture-pane -p -t kv2; }
+await "Sysop Name/BBS Name Kestrel Ridge BBS"
+tmux -L "$socket" send-keys -t kv2 Enter
+sleep 0.5
+tmux -L "$socket" send-keys -t kv2 C-c
+for _ in $(seq 300); do [ -s "$scratch/status" ] && break; sleep 0.1; done
+status=$(cat "$scratch/status" 2>/dev/null || echo "none")
+[ "$status" = 130 ] || { echo "-C ended by Ctrl-C with $status" >&2; screen >&2; exit 1; }
+cmp "$scratch/KOL-VANE.CFG" "$source/samples/KOL-VANE.CFG"
+left=$(cd "$scratch" && ls -A | grep -v -x -e KOL-VANE.CFG -e GAME -e status || true)
+[ -z "$left" ] || { echo "left in the board after Ctrl-C: $left" >&2; exit 1; }
 echo "ok"

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/grid.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "platform/windows/console.h"
+#include "platform/windows/host.h"
 
 namespace kv::platform::windows {
 namespace {
@@ -267,6 +270,54 @@ TEST_F(WindowsConsole, AConsoleThatGoesAwayEndsTheReadAsAHangUp) {
     EXPECT_EQ(end.status, 129);
   }
   UseConsoleCalls(&console_);
+}
+
+TEST(ConsoleEvents, EachEndsWithTheStatusOfTheSignalItStandsFor) {
+  struct Case {
+    DWORD event;
+    int status;
+  };
+  for (const Case& c :
+       {Case{CTRL_C_EVENT, 130}, Case{CTRL_BREAK_EVENT, 131}, Case{CTRL_CLOSE_EVENT, 129},
+        Case{CTRL_LOGOFF_EVENT, 143}, Case{CTRL_SHUTDOWN_EVENT, 143}, Case{7, 0}, Case{100, 0}}) {
+    EXPECT_EQ(ConsoleEventStatus(c.event), c.status) << "event " << c.event;
+  }
+}
+
+// What the handler does before the process ends, as a signal's handler does on Linux: the
+// console as it was before the screen, and no temporary file of a bulletin left.
+TEST_F(WindowsConsole, AnEndingEventGivesTheConsoleBackAndLeavesNoTemporary) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("kv-event-" + std::to_string(GetCurrentProcessId()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string target = dir.string() + "\\RANK.ANS";
+  Terminal terminal;
+  ASSERT_TRUE(terminal.Start(grid_));
+  {
+    OutputFile pending(Drives{}, target);
+    pending.Write("half a bulletin");
+    std::vector<fs::path> temporaries;
+    for (const auto& entry : fs::directory_iterator(dir)) temporaries.push_back(entry.path());
+    ASSERT_EQ(temporaries.size(), 1u);
+
+    CleanUpForConsoleEvent();
+    EXPECT_EQ(console_.ends, 1);
+    EXPECT_FALSE(console_.begun);
+    // Gone, or going as the process ends: it opens no more.
+    const HANDLE reopened = CreateFileW(temporaries[0].c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(reopened, INVALID_HANDLE_VALUE);
+    if (reopened != INVALID_HANDLE_VALUE) CloseHandle(reopened);
+  }
+  // The console is given back once, however the program goes on to end.
+  terminal.Stop();
+  EXPECT_EQ(console_.ends, 1);
+  EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_FALSE(fs::exists(target));
+  fs::remove_all(dir);
 }
 
 }  // namespace

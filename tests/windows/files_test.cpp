@@ -136,6 +136,69 @@ TEST_F(WindowsFiles, SharedOpenWaitsForALockABoundedTime) {
   CloseHandle(holder);
 }
 
+// A pipe the viewer is shown: each read that would wait goes through the file's ReadWait, which
+// may give up, and takes the bytes that have come without waiting for a full buffer.
+TEST_F(WindowsFiles, APipeWaitsInItsReadWait) {
+  const std::wstring pipeName = L"\\\\.\\pipe\\kv-view-" + std::to_wstring(GetCurrentProcessId());
+  auto serve = [&] {
+    const HANDLE server = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND,
+                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    EXPECT_NE(server, INVALID_HANDLE_VALUE);
+    return server;
+  };
+  const std::string name = VerbatimName(windows::Utf8OfWide(pipeName));
+  auto send = [](HANDLE server, const std::string& bytes) {
+    DWORD written = 0;
+    ASSERT_NE(WriteFile(server, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr),
+              0);
+    ASSERT_EQ(written, bytes.size());
+  };
+
+  HANDLE server = serve();
+  InputFile file = OpenWaiting(Drives{}, name);
+  ConnectNamedPipe(server, nullptr);
+  int waits = 0;
+  file.WaitWith([&](int fd) {
+    ++waits;
+    // Nothing has come: the wait is not over.
+    EXPECT_FALSE(InputFile::DataArrives(fd, 30));
+    if (waits == 1) {
+      send(server, "row 1\r\n");
+      EXPECT_TRUE(InputFile::DataArrives(fd, 30));
+    } else {
+      // The writer goes: its end is worth reading too.
+      CloseHandle(server);
+      server = INVALID_HANDLE_VALUE;
+      EXPECT_TRUE(InputFile::DataArrives(fd, 30));
+    }
+  });
+  std::string line;
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_EQ(line, "row 1");
+  EXPECT_FALSE(file.ReadLine(line));
+  EXPECT_EQ(waits, 2);
+  file.Close();
+
+  struct GaveUp {};
+  server = serve();
+  InputFile waiting = OpenWaiting(Drives{}, name);
+  ConnectNamedPipe(server, nullptr);
+  waiting.WaitWith([](int) { throw GaveUp{}; });
+  EXPECT_THROW(waiting.ReadLine(line), GaveUp);
+  waiting.Close();
+  CloseHandle(server);
+
+  // A file on the disk reads as OpenForReading's would, never waiting.
+  Write(Name("PLAIN.TXT"), "a\r\nb");
+  InputFile plain = OpenWaiting(Drives{}, Name("PLAIN.TXT"));
+  plain.WaitWith([](int) { throw GaveUp{}; });
+  ASSERT_TRUE(plain.ReadLine(line));
+  EXPECT_EQ(line, "a");
+  ASSERT_TRUE(plain.ReadLine(line));
+  EXPECT_EQ(line, "b");
+  EXPECT_FALSE(plain.ReadLine(line));
+}
+
 TEST_F(WindowsFiles, AReadOnlyBulletinIsReplacedAndStaysReadOnly) {
   Write(Name("RANK.TXT"), "yesterday\r\n");
   SetFileAttributesW(windows::WideOfUtf8(Name("RANK.TXT")).c_str(), FILE_ATTRIBUTE_READONLY);

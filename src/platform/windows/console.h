@@ -57,4 +57,12 @@ std::string KeyTextOfKeyEvent(const KEY_EVENT_RECORD& key);
 // A resize event came: the next service repaints.
 void NoteResize();
 
+// The exit status a console event ends the program with, as the POSIX signal it stands for
+// would (Ctrl-C 130, Ctrl-Break 131, a closed window 129, a log-off or shut-down 143); 0 for an
+// event that ends nothing.
+int ConsoleEventStatus(DWORD event);
+// What the event handler does before the process ends: the console given back as it was, the
+// pending temporary files removed, standard error flushed.
+void CleanUpForConsoleEvent();
+
 }  // namespace kv::platform::windows

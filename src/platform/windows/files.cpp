@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos_names.h"
 #include "platform/errors.h"
 #include "platform/file_identity.h"
+#include "platform/read_buffer.h"
 #include "platform/signals.h"
+#include "platform/windows/disk_calls.h"
 #include "platform/windows/host.h"
 #include "platform/windows/wide_names.h"
 
@@ -104,83 +107,10 @@ using windows::ProbePath;
 using windows::Utf8OfWide;
 using windows::WideOfUtf8;
 
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-std::vector<std::string> Components(std::string_view dosName) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : dosName) {
-    if (IsSeparator(c)) {
-      if (!part.empty()) parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  if (!part.empty()) parts.push_back(part);
-  return parts;
-}
-
 std::string Join(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   if (IsSeparator(directory.back())) return directory + name;
   return directory + "\\" + name;
-}
-
-// The length of the line that starts `bytes`: up to its CR, or (lfEnds) a lone LF.
-std::size_t LineRun(std::string_view bytes, bool lfEnds) {
-  std::size_t run = bytes.size();
-  for (char end : {'\r', '\n'}) {
-    if (end == '\n' && !lfEnds) break;
-    const void* at = std::memchr(bytes.data(), end, run);
-    if (at != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data());
-  }
-  return run;
-}
-
-// A mapped drive's root is its root: ".." goes no higher, as on DOS.
-std::vector<std::string> WithinDrive(const std::vector<std::string>& components) {
-  std::vector<std::string> kept;
-  for (const std::string& component : components) {
-    if (component == ".") continue;
-    if (component == "..") {
-      if (!kept.empty()) kept.pop_back();
-      continue;
-    }
-    kept.push_back(component);
-  }
-  return kept;
-}
-
-// DOS wildcard match, ignoring case: "*" any run of characters, "?" any one character.
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() &&
-        (pattern[p] == '?' || UpperCase(static_cast<unsigned char>(pattern[p])) ==
-                                  UpperCase(static_cast<unsigned char>(name[n])))) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?' || pattern[p] == '.')) {
-    ++p;  // "NAME.*" also matches "NAME", as on DOS.
-  }
-  return p == pattern.size();
-}
-
-bool HoldsNul(std::string_view name) {
-  return name.find('\0') != std::string_view::npos;
 }
 
 bool IsRegularFile(const std::string& hostPath) {
@@ -188,7 +118,13 @@ bool IsRegularFile(const std::string& hostPath) {
   return probe.error == ERROR_SUCCESS && probe.disk && !probe.directory;
 }
 
-constexpr std::size_t kReadBuffer = 64 * 1024;
+// A read of the pipe would not wait: data has come, or its writer has gone (the read then
+// tells the end or the error).
+bool PipeReadable(HANDLE pipe) {
+  DWORD waiting = 0;
+  return PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) == 0 || waiting > 0;
+}
+
 constexpr std::size_t kWriteBuffer = 64 * 1024;
 constexpr int kLockAttempts = 30;
 constexpr DWORD kLockRetryMilliseconds = 100;
@@ -226,14 +162,6 @@ void PendingClosed(int slot) {
 
 void UnregisterPending(int slot) {
   if (slot >= 0) pendingSlots[slot].used.store(0);
-}
-
-int DriveIndex(std::string_view dosName) {
-  if (dosName.size() < 2 || dosName[1] != ':') return -1;
-  const char letter = dosName[0];
-  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
-  if (letter >= 'a' && letter <= 'z') return letter - 'a';
-  return -1;
 }
 
 // The upper-case full path of a directory: every spelling of it is one key.
@@ -337,8 +265,9 @@ std::string BaseOf(const std::string& path) {
 // The entry of `directory` whose name equals `component` (CP437) ignoring case, as it is
 // listed: the system would find it in any case, and messages name it as the disk has it.
 // Empty when there is none.
-std::string FindEntry(const Drives& drives, const std::string& directory,
-                      const std::string& component) {
+std::string FindEntry(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& component = entry.name;
   const std::string exact = Cp437ToUtf8(component, true);
   return WithListing(drives, directory.empty() ? "." : directory,
                      [&](const DirectoryListing& listing) {
@@ -352,7 +281,9 @@ std::string FindEntry(const Drives& drives, const std::string& directory,
                      });
 }
 
-void NoteWriting(const Drives& drives, const std::string& directory, const std::string& name) {
+void NoteWriting(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& name = entry.name;
   WithListing(drives, directory, [&](DirectoryListing& listing) {
     const bool known =
         std::any_of(listing.names.begin(), listing.names.end(), [&](const std::string& listed) {
@@ -363,7 +294,9 @@ void NoteWriting(const Drives& drives, const std::string& directory, const std::
   });
 }
 
-void NoteRemoved(const Drives& drives, const std::string& directory, const std::string& name) {
+void NoteRemoved(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& name = entry.name;
   WithListing(drives, directory, [&](DirectoryListing& listing) {
     std::erase(listing.names, name);
     return 0;
@@ -418,14 +351,6 @@ void ChangeDirectory(const std::string& hostDirectory) {
   }
 }
 
-std::string VerbatimName(std::string_view hostPath) {
-  return kVerbatimMark + std::string(hostPath);
-}
-
-bool IsVerbatim(std::string_view name) {
-  return !name.empty() && name.front() == kVerbatimMark;
-}
-
 std::string HostPath(const Drives& drives, std::string_view dosName) {
   if (IsVerbatim(dosName)) return std::string(dosName.substr(1));
   std::string path;
@@ -446,7 +371,7 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
     std::string name;
     if (lookingUp && component != "." && component != ".." &&
         component.find_first_of("?*") == std::string::npos) {
-      name = FindEntry(drives, path, component);
+      name = FindEntry(drives, {path, component});
       if (name.empty()) lookingUp = false;
     }
     if (name.empty()) name = Cp437ToUtf8(component, true);
@@ -469,25 +394,6 @@ std::string ShownPath(const std::string& hostPath) {
     }
     full.resize(length);
   }
-}
-
-namespace {
-
-std::string Report(const std::string& shown, const std::string& message,
-                   const std::string& source) {
-  std::string line = "kol-vane: " + Printable(shown) + ": " + Printable(message);
-  if (!source.empty()) line += " (from " + Printable(source) + ")";
-  return line;
-}
-
-}  // namespace
-
-std::string FileReport(const FileError& error) {
-  return Report(error.dosName ? error.file : ShownPath(error.file), error.message, error.source);
-}
-
-std::string FileReport(const DataError& error) {
-  return Report(ShownPath(error.file), error.message, error.source);
 }
 
 bool FileExists(const Drives& drives, std::string_view dosName) {
@@ -546,113 +452,50 @@ LookupFailure WhyNotFound(const Drives& drives, std::string_view dosName) {
 
 // ---- reading ----
 
-struct InputFile::State {
+struct InputFile::State : ReadBuffer {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  std::string name;
-  std::string bytes;
-  std::size_t bytesTaken = 0;
-  std::exception_ptr failure;
-  std::vector<unsigned char> buffer = std::vector<unsigned char>(kReadBuffer);
-  std::size_t position = 0;
-  std::size_t length = 0;
-  std::size_t limit = 0;
-  bool ended = false;
+  // Opened by OpenWaiting on a pipe: each read waits for data first, in `wait` when one is
+  // given, and takes what has come, as a read of a FIFO does.
+  bool pipe = false;
+  InputFile::ReadWait wait;
 
   State() = default;
   State(const State&) = delete;
   State& operator=(const State&) = delete;
-  ~State() {
+  ~State() override {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   }
 
-  bool Fill() {
-    if (ended) return false;
-    if (position < limit) return true;
-    if (limit < length) {  // a Ctrl-Z ends the data
-      ended = true;
-      return false;
-    }
+  bool ReadsHost() const override { return handle != INVALID_HANDLE_VALUE; }
+
+  // As read() gives them: a full buffer unless the file ends first; of a pipe, what has come.
+  std::size_t ReadHost(unsigned char* into, std::size_t room) override {
     std::size_t got = 0;
-    if (handle == INVALID_HANDLE_VALUE) {
-      if (bytesTaken == bytes.size() && failure) std::rethrow_exception(failure);
-      // In the same steps as a read of a file, so readers meet the same buffer ends.
-      got = std::min(buffer.size(), bytes.size() - bytesTaken);
-      std::memcpy(buffer.data(), bytes.data() + bytesTaken, got);
-      bytesTaken += got;
-    } else {
-      // As read() gives them: a full buffer unless the file ends first.
-      while (got < buffer.size()) {
-        DWORD piece = 0;
-        if (ReadFile(handle, buffer.data() + got, static_cast<DWORD>(buffer.size() - got), &piece,
-                     nullptr) == 0) {
-          throw FileError{name, ErrorText(GetLastError())};
-        }
-        if (piece == 0) break;
-        got += piece;
+    while (got < room) {
+      if (pipe && wait && !PipeReadable(handle)) wait(HandleToLong(handle));
+      DWORD piece = 0;
+      if (ReadFile(handle, into + got, static_cast<DWORD>(room - got), &piece, nullptr) == 0) {
+        const DWORD error = GetLastError();
+        // Its writer's end: the writer closed it, or the server let it go.
+        if (pipe && (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED)) break;
+        throw FileError{name, ErrorText(error)};
       }
+      if (piece == 0) break;
+      got += piece;
+      if (pipe) break;
     }
-    position = 0;
-    length = got;
-    const void* ctrlZ = std::memchr(buffer.data(), 26, length);
-    limit = ctrlZ
-                ? static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) - buffer.data())
-                : length;
-    if (limit == 0) ended = true;
-    return limit > 0;
+    return got;
   }
 };
+
+ReadBuffer& BufferOf(InputFile::State& state) {
+  return state;
+}
 
 InputFile::InputFile() = default;
 InputFile::InputFile(InputFile&&) noexcept = default;
 InputFile& InputFile::operator=(InputFile&&) noexcept = default;
 InputFile::~InputFile() = default;
-
-int InputFile::Peek() {
-  if (!state_ || !state_->Fill()) return -1;
-  return state_->buffer[state_->position];
-}
-
-std::string_view InputFile::Buffered() {
-  if (!state_ || !state_->Fill()) return {};
-  return {reinterpret_cast<const char*>(state_->buffer.data()) + state_->position,
-          state_->limit - state_->position};
-}
-
-void InputFile::Skip(std::size_t count) {
-  state_->position += count;
-}
-
-int InputFile::Get() {
-  const int c = Peek();
-  if (c >= 0) ++state_->position;
-  return c;
-}
-
-bool InputFile::ReadLine(std::string& line, LineEnds ends) {
-  line.clear();
-  if (AtEnd()) return false;
-  for (std::string_view ahead = Buffered(); !ahead.empty(); ahead = Buffered()) {
-    const std::size_t run = LineRun(ahead, ends == LineEnds::CrOrLf);
-    if (line.size() + run > kMaxLineLength) {
-      throw DataError{state_->name,
-                      "a line longer than " + std::to_string(kMaxLineLength) + " bytes"};
-    }
-    line.append(ahead.data(), run);
-    if (run == ahead.size()) {
-      Skip(run);
-      continue;
-    }
-    Skip(run + 1);
-    if (ahead[run] == '\r' && Peek() == '\n') Get();
-    break;
-  }
-  return true;
-}
-
-const std::string& InputFile::Name() const {
-  static const std::string none;
-  return state_ ? state_->name : none;
-}
 
 void InputFile::Close() {
   state_.reset();
@@ -777,18 +620,27 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   return file;
 }
 
-// A read of a pipe waits inside ReadFile here: there is no descriptor to wait on first, so no
-// ReadWait is called.
 void InputFile::WaitWith(ReadWait wait) {
-  static_cast<void>(wait);
+  if (state_) state_->wait = std::move(wait);
 }
 
-bool InputFile::DataArrives(int /*fd*/, int /*milliseconds*/) {
-  return true;
+// Swappable by type only: the descriptor, then the wait, as the POSIX back end takes them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+bool InputFile::DataArrives(int fd, int milliseconds) {
+  // A pipe has no wait of its own beside the console's: it is looked at every few milliseconds.
+  constexpr int kLookMilliseconds = 5;
+  const HANDLE pipe = LongToHandle(fd);
+  for (int waited = 0; waited < milliseconds; waited += kLookMilliseconds) {
+    if (PipeReadable(pipe)) return true;
+    Sleep(kLookMilliseconds);
+  }
+  return PipeReadable(pipe);
 }
 
 InputFile OpenWaiting(const Drives& drives, std::string_view dosName) {
-  return OpenForReading(drives, dosName, false);
+  InputFile file = OpenForReading(drives, dosName, false);
+  file.state_->pipe = GetFileType(file.state_->handle) == FILE_TYPE_PIPE;
+  return file;
 }
 
 InputFile ReadingBytes(std::string bytes, std::string name) {
@@ -854,40 +706,17 @@ void RequireReplaceable(const Drives& drives, std::string_view dosName) {
 
 namespace {
 
-// The longest name a directory entry may have (NTFS: 255 UTF-16 units).
-constexpr std::size_t kNameMax = 255;
-constexpr std::size_t kTempSuffix = 10;  // ".kv-" and six letters or digits
-
-std::string TempPrefix(const std::string& base) {
-  std::size_t keep = base.size();
-  if (1 + WideOfUtf8(base).size() + kTempSuffix > kNameMax) {
-    keep = kNameMax - 1 - kTempSuffix;
-    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
-  }
-  return "." + base.substr(0, keep) + ".kv-";
-}
-
-bool IsTempName(const std::string& name, const std::string& prefix) {
-  if (name.size() != prefix.size() + 6 ||
-      !EqualIgnoringCase(name.substr(0, prefix.size()), prefix)) {
-    return false;
-  }
-  return std::all_of(
-      name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-      });
-}
-
 // A writer holds its temporary file open sharing nothing, so the delete of a living run's file
 // fails; one left by a run that was killed goes.
-void RemoveStaleTemporaries(const Drives& drives, const std::string& directory,
-                            const std::string& base) {
-  const std::string prefix = TempPrefix(base);
+void RemoveStaleTemporaries(const Drives& drives, const DirectoryEntry& target) {
+  const std::string& directory = target.directory;
+  const std::string& base = target.name;
+  const std::string prefix = TempPrefix({base, WideOfUtf8(base).size()});
   const std::vector<std::string> stale =
       WithListing(drives, directory, [&](const DirectoryListing& listing) {
         std::vector<std::string> names;
         for (const std::string& name : listing.names) {
-          if (IsTempName(name, prefix)) names.push_back(name);
+          if (IsTempName(name, prefix, NameCase::Ignored)) names.push_back(name);
         }
         return names;
       });
@@ -899,7 +728,7 @@ void RemoveStaleTemporaries(const Drives& drives, const std::string& directory,
                        FILE_ATTRIBUTE_READONLY)) != 0) {
       continue;
     }
-    if (DeleteFileW(path.c_str()) != 0) NoteRemoved(drives, directory, name);
+    if (DeleteFileW(path.c_str()) != 0) NoteRemoved(drives, {directory, name});
   }
 }
 
@@ -969,7 +798,7 @@ struct OutputFile::State {
     while (!bytes.empty()) {
       const DWORD piece = bytes.size() > (1U << 30) ? (1U << 30) : static_cast<DWORD>(bytes.size());
       DWORD written = 0;
-      if (WriteFile(handle, bytes.data(), piece, &written, nullptr) == 0) Fail(GetLastError());
+      if (!windows::Disk().Write(handle, bytes.data(), piece, written)) Fail(GetLastError());
       if (written == 0) Fail(ERROR_WRITE_FAULT);
       bytes.remove_prefix(written);
     }
@@ -1022,9 +851,9 @@ void OutputFile::Make(const Drives& drives, std::string_view dosName) {
   }
   const std::string directory = DirectoryOf(s.replaced);
   const std::string base = BaseOf(s.replaced);
-  RemoveStaleTemporaries(drives, directory, base);
-  s.CreateTemporary(directory, TempPrefix(base));
-  if (!s.exists) NoteWriting(drives, DirectoryOf(s.target), BaseOf(s.target));
+  RemoveStaleTemporaries(drives, {directory, base});
+  s.CreateTemporary(directory, TempPrefix({base, WideOfUtf8(base).size()}));
+  if (!s.exists) NoteWriting(drives, {DirectoryOf(s.target), BaseOf(s.target)});
 }
 
 OutputFile::OutputFile(OutputFile&&) noexcept = default;
@@ -1053,7 +882,7 @@ void OutputFile::Finish() {
   State& s = *state_;
   s.Usable();
   s.Flush();
-  if (FlushFileBuffers(s.handle) == 0) s.Fail(GetLastError());
+  if (!windows::Disk().Flush(s.handle)) s.Fail(GetLastError());
   s.finished = true;
 }
 
@@ -1070,8 +899,8 @@ void OutputFile::Commit() {
       SetFileAttributesW(replaced.c_str(), s.attributes & ~FILE_ATTRIBUTE_READONLY) == 0) {
     s.Fail(GetLastError());
   }
-  if (MoveFileExW(s.temp.c_str(), replaced.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+  if (!windows::Disk().Move(s.temp.c_str(), replaced.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
     if (readOnly) SetFileAttributesW(replaced.c_str(), s.attributes);
     s.Fail(error);

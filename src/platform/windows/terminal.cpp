@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/blink.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/windows/console.h"
@@ -118,41 +119,45 @@ std::atomic<bool> resizePending{false};
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 constexpr int kCells = kScreenRows * kScreenColumns;
-constexpr unsigned long long kBlinkMilliseconds = 500;
 constexpr DWORD kBlockCursor = 100;  // percent of the cell the cursor fills
 constexpr DWORD kLowBarCursor = 15;
 
-// The console's events that end the program, each with the status its POSIX counterpart
-// gives: Ctrl-C as SIGINT, Ctrl-Break as SIGQUIT, a closed window as SIGHUP, a log-off or a
-// shut-down as SIGTERM.
+// The console's event handler: for an event that ends the program, nothing is made after the
+// clean-up, and the process ends there with the event's status.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  int status = 0;
-  switch (event) {
-    case CTRL_C_EVENT:
-      status = 128 + 2;
-      break;
-    case CTRL_BREAK_EVENT:
-      status = 128 + 3;
-      break;
-    case CTRL_CLOSE_EVENT:
-      status = 128 + 1;
-      break;
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      status = 128 + 15;
-      break;
-    default:
-      return FALSE;
-  }
+  const int status = ConsoleEventStatus(event);
+  if (status == 0) return FALSE;
   // Never let go: no temporary file is made after this, and the process ends here.
   AcquireSRWLockExclusive(&endingLock);
-  RestoreConsoleForEnding();
-  RemovePendingTempFiles();
-  std::fflush(stderr);
+  CleanUpForConsoleEvent();
   ExitProcess(static_cast<UINT>(status));
 }
 
 }  // namespace
+
+// Each with the status its POSIX counterpart gives: Ctrl-C as SIGINT, Ctrl-Break as SIGQUIT, a
+// closed window as SIGHUP, a log-off or a shut-down as SIGTERM.
+int ConsoleEventStatus(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      return 128 + 2;
+    case CTRL_BREAK_EVENT:
+      return 128 + 3;
+    case CTRL_CLOSE_EVENT:
+      return 128 + 1;
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      return 128 + 15;
+    default:
+      return 0;
+  }
+}
+
+void CleanUpForConsoleEvent() {
+  RestoreConsoleForEnding();
+  RemovePendingTempFiles();
+  std::fflush(stderr);
+}
 
 ConsoleCalls& Console() {
   static RealConsole real;
@@ -193,9 +198,7 @@ struct TerminalState {
   COORD cursorSent{-1, -1};
   DWORD cursorSizeSent = 0;
   int cursorVisibleSent = -1;
-  bool blinkOff = false;
-  bool blinkClockRunning = false;
-  unsigned long long nextBlinkToggle = 0;
+  BlinkPhase blink;
 };
 
 namespace {
@@ -209,7 +212,7 @@ void PresentGrid(TerminalState& state, const Grid& grid) {
   bool changed = !state.sentValid;
   for (int i = 0; i < windows::kCells; ++i) {
     const Cell& cell = grid.cells[i];
-    cells[i] = windows::ConsoleCell(cell, state.blinkOff && (cell.attr & 0x80) != 0);
+    cells[i] = windows::ConsoleCell(cell, ShownBlanked(state.blink, cell));
     if (!SameCell(cells[i], state.sent[i])) changed = true;
   }
   // The grid goes whole: one call of 4 kB, and the console never shows half a frame.
@@ -306,29 +309,13 @@ void Terminal::ServiceWhileWaiting(const Grid& grid) {
     Present(grid);
     return;
   }
-  const unsigned long long now = GetTickCount64();
-  if (!state.blinkClockRunning) {
-    state.blinkClockRunning = true;
-    state.nextBlinkToggle = now + windows::kBlinkMilliseconds;
-    return;
+  if (BlinkTurns(state.blink, grid, static_cast<long long>(GetTickCount64()))) {
+    PresentGrid(state, grid);
   }
-  if (now < state.nextBlinkToggle) return;
-  state.nextBlinkToggle = now + windows::kBlinkMilliseconds;
-  bool anyBlinking = false;
-  for (const Cell& cell : grid.cells) {
-    if ((cell.attr & 0x80) != 0) {
-      anyBlinking = true;
-      break;
-    }
-  }
-  if (!anyBlinking && !state.blinkOff) return;
-  state.blinkOff = anyBlinking && !state.blinkOff;
-  PresentGrid(state, grid);
 }
 
 void Terminal::EndWaiting() {
-  state_->blinkOff = false;
-  state_->blinkClockRunning = false;
+  EndBlinking(state_->blink);
 }
 
 void Terminal::Stop() {
