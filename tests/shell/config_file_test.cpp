@@ -140,8 +140,8 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   // A directory's write permission is POSIX's; here a reader holding the file open, sharing
   // nothing but its reading, stands in the way of the save.
   Settings settings = ReadSettings(platform::Drives{}, false);
-  ColourTable table = ReadColourTable(platform::Drives{}, false);
-  table[0] = "15";
+  colour::ColourTable table = ReadColourTable(platform::Drives{}, false);
+  table[0] = ColourValueOf("15");
   const HANDLE reader = CreateFileW(L"KOL-VANE.CFG", GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
