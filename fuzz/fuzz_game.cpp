@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
+#include "support/info_parts.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<info::ActiveGame> game;
   std::optional<DataError> damage;
   try {
-    game = info::ReadGame(open, slot.number, gameVersion, winners);
+    game = info::ReadGame(open, {slot.number, gameVersion}, winners);
   } catch (const DataError& error) {
     damage = error;
   }
@@ -286,12 +287,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (withWinners) {
     info::WinnerNames players;
     for (const info::GamePlayer& player :
-         info::ReadGame(open, slot.number, gameVersion, {}).players) {
+         info::ReadGame(open, {slot.number, gameVersion}, {}).players) {
       info::AddWinnerName(players, player.nameKey);
     }
     platform::InputFile file = platform::ReadingBytes(winnersBytes, "GAME/WINNERS.VRN");
     const info::WinnerNames kept = info::LoadWinnerNames(file, &players);
-    const info::ActiveGame ranked = info::ReadGame(open, slot.number, gameVersion, kept);
+    const info::ActiveGame ranked = info::ReadGame(open, {slot.number, gameVersion}, kept);
     Check(ranked.players.size() == game->players.size(), "players lost with the wanted names");
     for (std::size_t i = 0; i < ranked.players.size(); ++i) {
       Check(ranked.players[i].rank == game->players[i].rank,
@@ -302,7 +303,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The block of a game in progress in every flavour and every code set.
   std::string asciiBlock;
   const colour::EncodedColours none;  // ASCII has no colours
-  info::WriteGameBlock(asciiBlock, Flavour::Ascii, none, *game, gameVersion);
+  testing::WriteGameBlock(asciiBlock, Flavour::Ascii, none, *game, gameVersion);
   std::size_t teamRules = 0;
   for (const info::GamePlayer& player : game->players) {
     if (game->teamGame && (player.slot == 2 || player.slot == 4)) ++teamRules;
@@ -316,11 +317,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         colour::EncodeColours(table, codeSet, colour::Bulletin::kInfo);
     if (codeSet == 0) {
       std::string ansi;
-      info::WriteGameBlock(ansi, Flavour::Ansi, colours, *game, gameVersion);
+      testing::WriteGameBlock(ansi, Flavour::Ansi, colours, *game, gameVersion);
       CheckColourFlavour(ansi, asciiBlock, Flavour::Ansi, colours);
     }
     std::string coded;
-    info::WriteGameBlock(coded, Flavour::Coded, colours, *game, gameVersion);
+    testing::WriteGameBlock(coded, Flavour::Coded, colours, *game, gameVersion);
     CheckColourFlavour(coded, asciiBlock, Flavour::Coded, colours);
   }
   return 0;

@@ -7,6 +7,7 @@
 
 #include "bulletin/common_lines.h"
 #include "bulletin/encoder.h"
+#include "bulletin/job.h"
 #include "bulletin/line.h"
 #include "bulletin/values.h"
 #include "check.h"
@@ -84,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ListedRecords(winners, static_cast<float>(shell::LenientNumber(game.threshold)));
 
   // What the job reads before its passes, and the flavours its files are written in.
-  const ranking::RankingJobValues job = ranking::ReadRankingJob(installation);
+  const ranking::RankingJobValues job = ranking::ReadRankingJob(
+      installation,
+      bulletin::MakeJob(installation.settings, bulletin::kRankingFiles, installation));
   platform::InputFile configColours = platform::ReadingBytes(configBytes, shell::ConfigFileName);
   const colour::EncodedColours colours = colour::EncodeColours(
       shell::ReadColourTable(configColours), job.settings.codeSet, colour::Bulletin::kRanking);

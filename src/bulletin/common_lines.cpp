@@ -10,16 +10,16 @@ void FullRule(Line& line, const Box& box, char left, char fill, char right) {
   line.Put(box.margin).Put(left).Repeat(box.inner, fill).Put(right);
 }
 
-void ColumnRule(Line& line, const Box& box, std::initializer_list<std::size_t> widths, char left,
-                char fill, char join, char right) {
-  line.Put(box.margin).Put(left);
+void ColumnRule(Line& line, const Box& box, std::initializer_list<std::size_t> widths,
+                const RuleGlyphs& glyphs) {
+  line.Put(box.margin).Put(glyphs.left);
   bool first = true;
   for (std::size_t width : widths) {
-    if (!first) line.Put(join);
+    if (!first) line.Put(glyphs.join);
     first = false;
-    line.Repeat(width, fill);
+    line.Repeat(width, glyphs.fill);
   }
-  line.Put(right);
+  line.Put(glyphs.right);
 }
 
 void TitleLine(Line& line, const Box& box, const TitleLayout& layout) {
@@ -43,15 +43,15 @@ void TitleLine(Line& line, const Box& box, const TitleLayout& layout) {
   line.In(box.outline).Put(box::kVertical);
 }
 
-void SysopLine(Line& line, const Box& box, std::string name, Colour before, Colour nameColour) {
+void SysopLine(Line& line, const Box& box, std::string name, const SysopColours& colours) {
   if (name.size() % 2 == 1) name += ' ';
   // A name wider than the box is cut to it rather than pushing the border out.
   if (name.size() > box.inner) name.resize(box.inner);
   const std::size_t blanksBefore = (box.inner - name.size()) / 2;
   const std::size_t blanksAfter = box.inner - name.size() - blanksBefore;
   line.Put(box.margin).Put(box::kVertical);
-  line.In(before).Repeat(blanksBefore, ' ');
-  line.In(nameColour).Put(name).Repeat(blanksAfter, ' ');
+  line.In(colours.before).Repeat(blanksBefore, ' ');
+  line.In(colours.name).Put(name).Repeat(blanksAfter, ' ');
   line.In(box.outline).Put(box::kVertical);
 }
 
@@ -70,14 +70,13 @@ void MakerLine(Line& line, const Box& box, const MakerLayout& layout) {
   line.In(box.outline).Put(box::kVertical);
 }
 
-void UpdateLine(Line& line, const Box& box, const UpdateLayout& layout, std::string_view date,
-                std::string_view timeText) {
+void UpdateLine(Line& line, const Box& box, const UpdateLayout& layout, const UpdateStamp& stamp) {
   line.Put(box.margin).Put(box::kVertical);
   if (!layout.beforeInText) line.Repeat(layout.before, ' ');
   line.In(layout.text);
   if (layout.beforeInText) line.Repeat(layout.before, ' ');
-  line.Put(layout.label).In(layout.stamp).Put(date);
-  line.In(layout.text).Put(" at ").In(layout.stamp).Put(timeText);
+  line.Put(layout.label).In(layout.stamp).Put(stamp.date);
+  line.In(layout.text).Put(" at ").In(layout.stamp).Put(stamp.time);
   if (layout.afterInStamp) line.Repeat(layout.after, ' ');
   line.In(box.outline);
   if (!layout.afterInStamp) line.Repeat(layout.after, ' ');

@@ -36,9 +36,13 @@ struct Box {
 
 // Margin and `left`, `inner` times `fill`, `right`; no colour switch.
 void FullRule(Line& line, const Box& box, char left, char fill, char right);
+// The glyphs of a rule across columns.
+struct RuleGlyphs {
+  char left, fill, join, right;
+};
 // Margin, `left`, the columns of `widths` of `fill` joined by `join`, `right`; no switch.
-void ColumnRule(Line& line, const Box& box, std::initializer_list<std::size_t> widths, char left,
-                char fill, char join, char right);
+void ColumnRule(Line& line, const Box& box, std::initializer_list<std::size_t> widths,
+                const RuleGlyphs& glyphs);
 
 // The title: [red] "Vek K", [yellow] "ol-", [red] "V", [yellow] "ane ", [green] the utility's
 // name and the version, [yellow] two blanks and the notice, framed by blanks. The plain flavour
@@ -53,7 +57,10 @@ void TitleLine(Line& line, const Box& box, const TitleLayout& layout);
 
 // The sysop's name (a blank appended when its length is odd, cut to the box) centred between
 // the borders: the blanks before in `before`, the name and the blanks after in `name`.
-void SysopLine(Line& line, const Box& box, std::string name, Colour before, Colour nameColour);
+struct SysopColours {
+  Colour before, name;
+};
+void SysopLine(Line& line, const Box& box, std::string name, const SysopColours& colours);
 
 // The maker's line in red and yellow; the two bulletins set its pieces apart differently.
 struct MakerLayout {
@@ -76,8 +83,11 @@ struct UpdateLayout {
   std::size_t after;       // blanks after the time,
   bool afterInStamp;       //   in the stamp's colour (or in the outline's)
 };
-void UpdateLine(Line& line, const Box& box, const UpdateLayout& layout, std::string_view date,
-                std::string_view timeText);
+// The date text and the time text of the update line.
+struct UpdateStamp {
+  std::string_view date, time;
+};
+void UpdateLine(Line& line, const Box& box, const UpdateLayout& layout, const UpdateStamp& stamp);
 
 // The 8-character time of the update line: 12-hour clock without a leading zero, "AM"/"PM",
 // one blank appended after a one-digit hour ("9:05 AM ", "12:30 PM").

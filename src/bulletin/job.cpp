@@ -35,7 +35,7 @@ bool FlavourFile::Writes() const {
   return on && shell::NamesAFile(fileName);
 }
 
-const FlavourFile& JobSettings::File(Flavour flavour) const {
+const FlavourFile& Job::File(Flavour flavour) const {
   switch (flavour) {
     case Flavour::Ascii:
       return ascii;
@@ -56,9 +56,9 @@ bool AnyWrites(std::initializer_list<const FlavourFile*> files) {
   return false;
 }
 
-JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files,
-                          const shell::Installation& installation) {
-  JobSettings job;
+Job MakeJob(const shell::Settings& settings, const JobFiles& files,
+            const shell::Installation& installation) {
+  Job job;
   job.sysopName = settings.entry[shell::kSysopName];
   job.gameDirectory = settings.entry[shell::kGameDirectory];
   const auto& given = installation.commandLineFiles;
@@ -82,7 +82,13 @@ JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files
                                          : colour::CodeSetOfKey(options.codeSet);
   job.order = files.order;
   job.commit = files.commit;
+  job.bulletin = files.bulletin;
   return job;
+}
+
+void ReadJobColours(Job& job, const platform::Drives& drives, bool sharedOpen) {
+  job.colours =
+      colour::EncodeColours(shell::ReadColourTable(drives, sharedOpen), job.codeSet, job.bulletin);
 }
 
 }  // namespace kv::bulletin

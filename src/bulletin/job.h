@@ -1,5 +1,5 @@
-// What both generators read at their start: the settings of KOL-VANE.CFG and the bulletin file
-// names of the command line.
+// The job both generators run: the settings of KOL-VANE.CFG, the bulletin file names of the
+// command line, the flavours' order and the colours, built once by the entry for the run.
 #pragma once
 
 #include <array>
@@ -9,6 +9,8 @@
 
 #include "bulletin/flavour.h"
 #include "colour/bbs_codes.h"
+#include "colour/colour_loading.h"
+#include "platform/files.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
 
@@ -54,7 +56,7 @@ enum class CommitPolicy {
   kAllWhenAllComplete,
 };
 
-struct JobSettings {
+struct Job {
   std::string sysopName;      // KOL-VANE.CFG line 2, as read
   std::string gameDirectory;  // line 4, as read
   FlavourFile ascii{Flavour::Ascii, false, {}, {}, {}};
@@ -68,6 +70,9 @@ struct JobSettings {
   const colour::CodeSet* codedSet = nullptr;
   FlavourOrder order{};
   CommitPolicy commit = CommitPolicy::kEachWhenComplete;
+  colour::Bulletin bulletin = colour::Bulletin::kRanking;  // whose colour pairs it writes
+  // Encoded by ReadJobColours at the job's own step, not when the job is built.
+  colour::EncodedColours colours;
 
   const FlavourFile& File(Flavour flavour) const;
 };
@@ -84,6 +89,7 @@ struct JobFiles {
   std::string_view documentOption;  // "--json-ranking"
   FlavourOrder order;
   CommitPolicy commit;
+  colour::Bulletin bulletin;
 };
 inline constexpr JobFiles kRankingFiles = {
     shell::kRankAsciiName,
@@ -99,7 +105,8 @@ inline constexpr JobFiles kRankingFiles = {
     "--json-ranking",
     FlavourOrder{{Flavour::Ansi, Flavour::Coded, Flavour::Ascii, Flavour::Html},
                  {Flavour::Ansi, Flavour::Coded, Flavour::Ascii, Flavour::Html}},
-    CommitPolicy::kEachWhenComplete};
+    CommitPolicy::kEachWhenComplete,
+    colour::Bulletin::kRanking};
 inline constexpr JobFiles kInfoFiles = {
     shell::kInfoAsciiName,
     shell::kInfoAnsiName,
@@ -114,13 +121,20 @@ inline constexpr JobFiles kInfoFiles = {
     "--json-info",
     FlavourOrder{{Flavour::Ascii, Flavour::Ansi, Flavour::Coded, Flavour::Html},
                  {Flavour::Ansi, Flavour::Ascii, Flavour::Coded, Flavour::Html}},
-    CommitPolicy::kAllWhenAllComplete};
+    CommitPolicy::kAllWhenAllComplete,
+    colour::Bulletin::kInfo};
 
 // A job's settings from settings lines 2 to 12 as read (the flavours of line 5, characters
 // ASCII, ANSI, CODED) and the command line's file names, each of which switches its flavour on
 // and replaces its name; its web page from the long option, and its CODED flavour's code set
 // from --code-set or line 6.
-JobSettings JobSettingsOf(const shell::Settings& settings, const JobFiles& files,
-                          const shell::Installation& installation);
+// The colours are not read here: see ReadJobColours.
+Job MakeJob(const shell::Settings& settings, const JobFiles& files,
+            const shell::Installation& installation);
+
+// KOL-VANE.CFG lines 13 to 62 from the run's copy of the file, encoded in the job's code set for
+// its bulletin. A job calls it once its progress display is up and its game files are read: a
+// short KOL-VANE.CFG is reported there, after a broken game file.
+void ReadJobColours(Job& job, const platform::Drives& drives, bool sharedOpen);
 
 }  // namespace kv::bulletin

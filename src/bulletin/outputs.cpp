@@ -5,8 +5,10 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/signals.h"
 
@@ -60,24 +62,111 @@ void Output::Commit() {
 
 namespace {
 
-// One whole file per pass: each output is complete and committed before the next is made, so
-// a failure leaves the earlier flavours in place and the later ones as they were, and only one
-// output's bytes are ever held.
-void PassesOneAfterAnother(const platform::Drives& drives, const JobSettings& job,
-                           const colour::EncodedColours& colours,
-                           const std::function<bool()>& ready, const PassBody& body) {
-  for (Flavour flavour : job.order.made) {
-    const FlavourFile& file = job.File(flavour);
-    if (!ready()) continue;
-    if (!file.Writes()) continue;
-    Output output(drives, file, job.codedSet, colours);
-    output.ReserveChunk();
-    // The chunks go to the file as they fill.
-    body({[&output](const Line& line) { output.Put(line); }, [] {}});
-    output.Finish();
-    output.Commit();
+// The end of the building when no output is left to take the lines.
+struct NoOutputLeft {};
+
+// The outputs of one run of a job and how far they got: under the ranking's policy a failing
+// output stops, and those after it with it, while those before it go on to the end.
+class OutputSet {
+ public:
+  // The outputs of `made` that write, made in that order. A file that cannot be made ends the
+  // making there; under the ranking's policy the outputs before it are still written and
+  // committed.
+  OutputSet(const platform::Drives& drives, const Job& job, std::span<const Flavour> made,
+            const std::function<bool()>& ready)
+      : each_(job.commit == CommitPolicy::kEachWhenComplete) {
+    for (Flavour flavour : made) {
+      const FlavourFile& file = job.File(flavour);
+      if (!ready()) continue;
+      if (!file.Writes()) continue;
+      try {
+        outputs_.emplace_back(drives, file, job.codedSet, job.colours);
+        outputs_.back().ReserveChunk();
+      } catch (...) {
+        Failed(outputs_.size());
+        break;
+      }
+    }
+    for (Flavour flavour : job.order.written) {
+      for (std::size_t i = 0; i < outputs_.size(); ++i) {
+        if (outputs_[i].flavour() == flavour) written_.push_back(i);
+      }
+    }
+    limit_ = std::min(limit_, outputs_.size());
   }
-}
+
+  // Whether the bulletin is built: the ranking's is not when it has no output to go to; the
+  // active games' always is, for its progress display and its document.
+  bool Builds() const { return !each_ || limit_ > 0; }
+
+  void Put(const Line& line) {
+    for (std::size_t i : written_) {
+      if (i >= limit_) continue;
+      try {
+        outputs_[i].Put(line);
+      } catch (...) {
+        Failed(i);
+      }
+    }
+    if (each_ && limit_ == 0) throw NoOutputLeft{};
+  }
+
+  void Flush() {
+    for (std::size_t i : written_) {
+      if (i >= limit_) continue;
+      try {
+        outputs_[i].Flush();
+      } catch (...) {
+        Failed(i);
+      }
+    }
+    if (each_ && limit_ == 0) throw NoOutputLeft{};
+  }
+
+  // The bulletin is built to its end: the outputs still written are completed and committed as
+  // the policy says, and the first failure is thrown.
+  void Complete() {
+    if (each_) {
+      for (std::size_t i = 0; i < limit_; ++i) {
+        try {
+          outputs_[i].Finish();
+          outputs_[i].Commit();
+        } catch (...) {
+          Failed(i);
+        }
+      }
+    } else {
+      for (Output& output : outputs_) output.Finish();
+      for (Output& output : outputs_) output.Commit();
+    }
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+  // The building failed: nothing is committed. A pass of its own would have ended at the first
+  // output's failure before it reached the building's.
+  [[noreturn]] void Abandon(std::exception_ptr building) {
+    std::rethrow_exception(failedAt_ == 0 ? failure_ : building);
+  }
+
+ private:
+  // Output i failed with the exception being handled: under the active games' policy that ends
+  // everything at once, under the ranking's it stops i and those after it.
+  void Failed(std::size_t i) {
+    if (!each_) throw;
+    if (i < failedAt_) {
+      failedAt_ = i;
+      failure_ = std::current_exception();
+    }
+    limit_ = std::min(limit_, i);
+  }
+
+  bool each_;
+  std::vector<Output> outputs_;
+  std::vector<std::size_t> written_;  // the outputs in the order every line goes to them
+  std::size_t limit_ = static_cast<std::size_t>(-1);  // outputs from here on are stopped
+  std::size_t failedAt_ = static_cast<std::size_t>(-1);
+  std::exception_ptr failure_;  // the failure of the first output that failed
+};
 
 // The lines built once, on their way to every output: a ring of batches that the builder fills
 // and every reader takes in turn. A batch is filled again once every reader still reading has
@@ -207,9 +296,6 @@ class Broadcast {
   bool builderWaiting_ = false;
 };
 
-// The end of the building when no output is left to take the lines.
-struct NoOutputLeft {};
-
 // An output written on a thread of its own: how it ended.
 struct SideOutput {
   Output output;
@@ -253,9 +339,8 @@ bool StartWriters(std::vector<std::unique_ptr<SideOutput>>& outputs, Broadcast& 
 // of its own; a failure leaves the same files as one after another: the outputs before the
 // failing one are completed and committed, none after it is. False, with nothing written, when
 // no threads could be had.
-bool PassesSideBySide(const platform::Drives& drives, const JobSettings& job,
-                      const colour::EncodedColours& colours, const std::function<bool()>& ready,
-                      const PassBody& body) {
+bool PassesSideBySide(const platform::Drives& drives, const Job& job,
+                      const std::function<bool()>& ready, const PassBody& body) {
   // The temporary files are made here, in pass order. A file that cannot be made ends the
   // passes there; the outputs before it are still written and committed.
   std::vector<std::unique_ptr<SideOutput>> outputs;
@@ -266,7 +351,7 @@ bool PassesSideBySide(const platform::Drives& drives, const JobSettings& job,
     if (!file.Writes()) continue;
     try {
       outputs.push_back(std::make_unique<SideOutput>(
-          SideOutput{Output(drives, file, job.codedSet, colours), {}, {}}));
+          SideOutput{Output(drives, file, job.codedSet, job.colours), {}, {}}));
       outputs.back()->output.ReserveChunk();
     } catch (...) {
       notMade = std::current_exception();
@@ -316,43 +401,34 @@ bool PassesSideBySide(const platform::Drives& drives, const JobSettings& job,
   return true;
 }
 
-// Every output made before the bulletin is built once; every line goes to all of them, and
-// none is committed before all are complete.
-void PassesAllTogether(const platform::Drives& drives, const JobSettings& job,
-                       const colour::EncodedColours& colours, const PassBody& body) {
-  std::vector<Output> outputs;
-  for (Flavour flavour : job.order.made) {
-    const FlavourFile& file = job.File(flavour);
-    if (file.Writes()) outputs.emplace_back(drives, file, job.codedSet, colours);
-  }
-  std::vector<Output*> written;
-  for (Flavour flavour : job.order.written) {
-    for (Output& output : outputs) {
-      if (output.flavour() == flavour) written.push_back(&output);
-    }
-  }
-  body({[&written](const Line& line) {
-          for (Output* output : written) output->Put(line);
-        },
-        [&written] {
-          for (Output* output : written) output->Flush();
-        }});
-  for (Output& output : outputs) output.Finish();
-  for (Output& output : outputs) output.Commit();
-}
-
 }  // namespace
 
-void RunOutputs(const platform::Drives& drives, const JobSettings& job,
-                const colour::EncodedColours& colours, bool sideBySide,
+void RunOutputs(const platform::Drives& drives, const Job& job, bool sideBySide,
                 const std::function<bool()>& ready, const PassBody& body) {
-  if (job.commit == CommitPolicy::kAllWhenAllComplete) {
-    PassesAllTogether(drives, job, colours, body);
+  // Where the host gives no threads, the same files are written one pass at a time.
+  if (sideBySide && job.commit == CommitPolicy::kEachWhenComplete &&
+      PassesSideBySide(drives, job, ready, body)) {
     return;
   }
-  // Where the host gives no threads, the same files are written one after another.
-  if (sideBySide && PassesSideBySide(drives, job, colours, ready, body)) return;
-  PassesOneAfterAnother(drives, job, colours, ready, body);
+  // The policy is the size of a pass: the ranking makes, builds and commits one file at a time,
+  // so a failure leaves the flavours before it in place and only one output's bytes are ever
+  // held; the active games take every file in one pass, none committed before all are complete.
+  const std::span<const Flavour> made = job.order.made;
+  const std::size_t perPass = job.commit == CommitPolicy::kEachWhenComplete ? 1 : made.size();
+  for (std::size_t first = 0; first < made.size(); first += perPass) {
+    OutputSet outputs(drives, job, made.subspan(first, perPass), ready);
+    if (outputs.Builds()) {
+      try {
+        body(
+            {[&outputs](const Line& line) { outputs.Put(line); }, [&outputs] { outputs.Flush(); }});
+      } catch (const NoOutputLeft&) {
+      } catch (...) {
+        outputs.Abandon(std::current_exception());
+      }
+    }
+    // The outputs not committed remove their temporary files as they go.
+    outputs.Complete();
+  }
 }
 
 }  // namespace kv::bulletin

@@ -56,23 +56,24 @@ struct LineOutlet {
 // throws.
 using PassBody = std::function<void(const LineOutlet& out)>;
 
-// The one way a job's files are written: the job's flavours that write, made in the job's
-// order, every line going to them in its written order, in `colours` (CODED in the job's code
-// set), replaced as the job's commit policy says.
+// The one way a job's files are written: the job's flavours that write, each made in the job's
+// order when `ready` is true as its turn comes (the input is there), every line going to them in
+// the job's written order, in the job's colours (CODED in its code set). `body` builds the
+// whole bulletin once per pass; the job's commit policy says how the files replace the old ones.
 //
-// Each when complete: when `ready` is true as its pass comes (the passes' input is there),
-// each output is committed when it is complete and every earlier one succeeded; the first
-// failing output's error ends the passes: the flavours before it are in place, the failing one
-// and those after it are as they were. Without `sideBySide`, `body` runs once per flavour.
-// With it, `body` runs once and every line goes to every output, each encoded and written on a
-// thread of its own, leaving the same files; where the host gives no threads, the passes are
-// run one after another instead.
+// Each when complete: an output that fails stops, and those after it with it (a file that
+// cannot be made stops the making there); those before it go on, are completed and committed in
+// order, and the first failure is thrown: the flavours before it are in place, the failing one
+// and those after it are as they were. Without `sideBySide`, `body` runs once per flavour, each
+// file made, built and committed before the next is made; without an output it does not run. A
+// failing `body` commits nothing of its pass. With `sideBySide`, `body` runs once and every line
+// goes to every output, each encoded and written on a thread of its own, leaving the same files;
+// where the host gives no threads, the passes are run one at a time instead.
 //
-// All when all complete: every output is made before `body` runs once (`ready` and
-// `sideBySide` play no part); every output is finished, then every one committed: none replaces
-// its old file before all are complete.
-void RunOutputs(const platform::Drives& drives, const JobSettings& job,
-                const colour::EncodedColours& colours, bool sideBySide,
+// All when all complete (`sideBySide` plays no part): one pass; every output is made before
+// `body` runs, which it does with none too; the first failure ends everything; every output is
+// finished, then every one committed: none replaces its old file before all are complete.
+void RunOutputs(const platform::Drives& drives, const Job& job, bool sideBySide,
                 const std::function<bool()>& ready, const PassBody& body);
 
 }  // namespace kv::bulletin

@@ -52,13 +52,17 @@ std::size_t EndOfRun(std::string_view bytes, std::size_t i, bool quoted) {
 // The record at the front of `ahead` as the game writes it: digits, a comma, a name alone or
 // in quotes, CR LF, all of it in `ahead`. The lengths taken, or 0 when the record is any other
 // way (then the value reader takes it, as it takes every form).
-std::size_t PlainRecord(std::string_view ahead, std::string_view& points, std::string_view& name) {
+struct PlainTexts {
+  std::string_view points;
+  std::string_view name;
+};
+std::size_t PlainRecord(std::string_view ahead, PlainTexts& texts) {
   std::size_t i = 0;
   const std::size_t size = ahead.size();
   if (size == 0 || ahead[0] == ' ' || ahead[0] == '"') return 0;
   while (i < size && !kEndsUnquoted[static_cast<unsigned char>(ahead[i])]) ++i;
   if (i == size || ahead[i] != ',') return 0;
-  points = ahead.substr(0, i);
+  texts.points = ahead.substr(0, i);
   std::size_t start = ++i;
   if (i == size || ahead[i] == ' ') return 0;
   std::size_t end = 0;
@@ -72,7 +76,7 @@ std::size_t PlainRecord(std::string_view ahead, std::string_view& points, std::s
     end = i;
   }
   if (i + 1 >= size || ahead[i] != '\r' || ahead[i + 1] != '\n') return 0;
-  name = ahead.substr(start, end - start);
+  texts.name = ahead.substr(start, end - start);
   return i + 2;
 }
 
@@ -108,11 +112,11 @@ void ReadWinnerRecords(platform::InputFile& file, const WinnersReading& reading,
   for (;;) {
     ++number;
     // Most records are read in place, straight from what is buffered.
-    std::string_view pointsText, nameText;
-    if (const std::size_t taken = PlainRecord(file.Buffered(), pointsText, nameText)) {
-      const float value = static_cast<float>(PointsOf(pointsText));
+    PlainTexts texts;
+    if (const std::size_t taken = PlainRecord(file.Buffered(), texts)) {
+      const float value = static_cast<float>(PointsOf(texts.points));
       file.Skip(taken);  // the texts stay where they are until the next read
-      if (!take(WinnerRecord{number, nameText, value, pointsText})) break;
+      if (!take(WinnerRecord{number, texts.name, value, texts.points})) break;
     } else {
       // The game writes a name after every points value; anything less is a broken file.
       if (!ReadValue(file, points)) {

@@ -8,6 +8,7 @@
 #include "bulletin/job.h"
 #include "bulletin/values.h"
 #include "bulletin/winners_file.h"
+#include "entry/run_files.h"
 #include "info/game_files.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -102,26 +103,19 @@ void CheckColours(Findings& found, const std::string& config, const colour::Colo
 }
 
 // The bulletins the jobs would write: a flavour on without a file name, and two naming one file.
-void CheckBulletins(Findings& found, const shell::Installation& installation, bool ranking,
-                    bool info) {
+void CheckBulletins(Findings& found, const shell::Installation& installation, const RunJobs& run) {
   struct Written {
     std::string fileName;
     std::string source;
   };
   std::vector<Written> writing;
-  std::vector<bulletin::JobSettings> jobs;
-  if (ranking) {
-    jobs.push_back(
-        bulletin::JobSettingsOf(installation.settings, bulletin::kRankingFiles, installation));
-  }
-  if (info) {
-    jobs.push_back(
-        bulletin::JobSettingsOf(installation.settings, bulletin::kInfoFiles, installation));
-  }
+  std::vector<const bulletin::Job*> jobs;
+  if (run.ranking) jobs.push_back(&*run.ranking);
+  if (run.info) jobs.push_back(&*run.info);
   const std::string config =
       platform::ShownPath(platform::HostPath(installation.drives, shell::ConfigFileName));
-  for (const bulletin::JobSettings& job : jobs) {
-    for (const bulletin::FlavourFile* file : {&job.ascii, &job.ansi, &job.coded, &job.html}) {
+  for (const bulletin::Job* job : jobs) {
+    for (const bulletin::FlavourFile* file : {&job->ascii, &job->ansi, &job->coded, &job->html}) {
       if (file->on && !file->Writes()) {
         found.Add(config, Printable(file->source) +
                               " names no file, though its flavour is on (line 5): that "
@@ -129,7 +123,7 @@ void CheckBulletins(Findings& found, const shell::Installation& installation, bo
       }
       if (file->Writes()) writing.push_back({file->fileName, file->source});
     }
-    if (job.json.Writes()) writing.push_back({job.json.fileName, job.json.source});
+    if (job->json.Writes()) writing.push_back({job->json.fileName, job->json.source});
   }
   for (std::size_t i = 0; i < writing.size(); ++i) {
     const std::string path = std::filesystem::path(platform::ShownPath(platform::HostPath(
@@ -196,7 +190,7 @@ void CheckGameFiles(Findings& found, const shell::Installation& installation) {
   for (int slot : info::GameSlotsPresent(drives, gameDirectory, slots)) {
     ++found.filesRead;
     try {
-      info::ReadGame(drives, gameDirectory, slot, installation.gameVersion, none,
+      info::ReadGame(drives, gameDirectory, {slot, installation.gameVersion}, none,
                      installation.sharedOpen);
     } catch (const DataError& error) {
       found.Add(platform::ShownPath(error.file),
@@ -228,7 +222,7 @@ int CheckInstallation(shell::Installation& installation, bool ranking, bool info
     } catch (const DataError& error) {
       found.Add(platform::ShownPath(error.file), error.message);
     }
-    CheckBulletins(found, installation, ranking, info);
+    CheckBulletins(found, installation, JobsOfRun(installation, ranking, info));
     const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
     const std::string gameConfig = shell::GamePath(gameDirectory, shell::GameConfigFileName);
     platform::RequireMappedDrive(drives, gameConfig);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bulletin/job.h"
@@ -221,16 +222,13 @@ std::string UnusedWordsText(const std::vector<std::string>& words) {
 
 // Line 6 names no code set the CODED flavour knows, so a CODED bulletin the run writes has no
 // colour codes: most likely a slip in the file.
-void WarnCodeSetLine(const shell::Installation& installation, bool ranking, bool info) {
+void WarnCodeSetLine(const shell::Installation& installation, const RunJobs& jobs) {
   if (!installation.options.codeSet.empty()) return;
   const shell::Settings& settings = installation.settings;
   const int codeSet = shell::CodeSetNumber(settings.entry[shell::kCodeSet]);
   if (codeSet >= 0 && codeSet <= 4) return;
-  const bool codedRanking =
-      ranking &&
-      bulletin::JobSettingsOf(settings, bulletin::kRankingFiles, installation).coded.Writes();
-  const bool codedInfo =
-      info && bulletin::JobSettingsOf(settings, bulletin::kInfoFiles, installation).coded.Writes();
+  const bool codedRanking = jobs.ranking && jobs.ranking->coded.Writes();
+  const bool codedInfo = jobs.info && jobs.info->coded.Writes();
   if (!codedRanking && !codedInfo) return;
   platform::Warning(
       Printable(
@@ -239,24 +237,27 @@ void WarnCodeSetLine(const shell::Installation& installation, bool ranking, bool
       "\" is none of the code sets 1 to 4: the CODED bulletins are written without colour codes");
 }
 
-// The generators' start, once for the run: the KOL-VANE.CFG check and its settings; before
-// either job writes, the check that no bulletin of the run replaces a file the run reads; then
+// The generators' start, once for the run: the KOL-VANE.CFG check and its settings, and from
+// them the run's jobs; before either job writes, the check that no bulletin of the run replaces
+// a file the run reads; then
 // the VRN.CFG check and, for the ranking job, its lines up to the last the run's jobs use (game
 // version 2.3x has no reset line, and its VRN.CFG may end at line 30). The active-games job
 // alone reads its lines once its progress display is up.
-void ReadInstallationFiles(screen::Screen& screen, shell::Installation& installation, bool ranking,
-                           bool info) {
+RunJobs ReadInstallationFiles(screen::Screen& screen, shell::Installation& installation,
+                              bool ranking, bool info) {
   const platform::Drives& drives = installation.drives;
   shell::RequireConfigFile(screen, drives);
   installation.settings = shell::ReadSettings(drives, installation.sharedOpen);
-  CheckRunFiles(drives, GatherRunFiles(ranking, info, installation));
+  RunJobs jobs = JobsOfRun(installation, ranking, info);
+  CheckRunFiles(drives, GatherRunFiles(jobs, installation));
   const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
   shell::RequireGameConfig(screen, drives, gameDirectory);
-  if (!ranking) return;
+  if (!ranking) return jobs;
   const int lines =
       installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
   installation.gameConfig =
       shell::ReadGameConfig(drives, gameDirectory, lines, installation.sharedOpen);
+  return jobs;
 }
 
 }  // namespace
@@ -315,11 +316,12 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
     return kExitOk;
   }
   if (ranking || info) {
-    ReadInstallationFiles(screen, installation, ranking, info);
-    WarnCodeSetLine(installation, ranking, info);
+    RunJobs jobs = ReadInstallationFiles(screen, installation, ranking, info);
+    WarnCodeSetLine(installation, jobs);
+    if (jobs.ranking)
+      ranking::WriteRankingBulletins(screen, installation, std::move(*jobs.ranking));
+    if (jobs.info) info::WriteInfoBulletins(screen, installation, std::move(*jobs.info));
   }
-  if (ranking) ranking::WriteRankingBulletins(screen, installation);
-  if (info) info::WriteInfoBulletins(screen, installation);
   if (!job) {
     shell::ShowHelpScreen(screen, output);
     if (!unused.empty()) {

@@ -18,7 +18,7 @@ namespace kv::entry {
 namespace {
 
 // The files of a job that write, in the order the job makes them, its document last.
-void AddBulletins(std::vector<BulletinFile>& bulletins, const bulletin::JobSettings& job) {
+void AddBulletins(std::vector<BulletinFile>& bulletins, const bulletin::Job& job) {
   for (bulletin::Flavour flavour : job.order.made) {
     const bulletin::FlavourFile& file = job.File(flavour);
     if (file.Writes()) bulletins.push_back({file.fileName, file.source});
@@ -28,7 +28,16 @@ void AddBulletins(std::vector<BulletinFile>& bulletins, const bulletin::JobSetti
 
 }  // namespace
 
-RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& installation) {
+RunJobs JobsOfRun(const shell::Installation& installation, bool ranking, bool info) {
+  RunJobs jobs;
+  if (ranking)
+    jobs.ranking = bulletin::MakeJob(installation.settings, bulletin::kRankingFiles, installation);
+  if (info)
+    jobs.info = bulletin::MakeJob(installation.settings, bulletin::kInfoFiles, installation);
+  return jobs;
+}
+
+RunFiles GatherRunFiles(const RunJobs& jobs, const shell::Installation& installation) {
   RunFiles files;
   const shell::Settings& settings = installation.settings;
   const std::string& gameDirectory = settings.entry[shell::kGameDirectory];
@@ -36,7 +45,7 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
   if (!shell::GameConfigExists(installation.drives, gameDirectory)) return files;
 
   files.read = {shell::ConfigFileName, gameConfig, bulletin::WinnersPath(gameDirectory)};
-  if (info) {
+  if (jobs.info) {
     // Every game file of the directory, the slots past VRN.CFG's count too: they are the game's.
     const std::vector<int> slots = NamedBy(shell::GameDirectorySource, [&] {
       return info::GameSlotsPresent(installation.drives, gameDirectory, INT_MAX);
@@ -45,14 +54,8 @@ RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& inst
       files.read.push_back(shell::GamePath(gameDirectory, info::GameFileName(slot)));
     }
   }
-  if (ranking) {
-    AddBulletins(files.bulletins,
-                 bulletin::JobSettingsOf(settings, bulletin::kRankingFiles, installation));
-  }
-  if (info) {
-    AddBulletins(files.bulletins,
-                 bulletin::JobSettingsOf(settings, bulletin::kInfoFiles, installation));
-  }
+  if (jobs.ranking) AddBulletins(files.bulletins, *jobs.ranking);
+  if (jobs.info) AddBulletins(files.bulletins, *jobs.info);
   return files;
 }
 

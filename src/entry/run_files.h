@@ -2,9 +2,11 @@
 // no bulletin may replace a file the run reads, and none is written when one would.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bulletin/job.h"
 #include "platform/files.h"
 #include "shell/program.h"
 
@@ -17,6 +19,14 @@ struct BulletinFile {
   std::string source;
 };
 
+// The jobs of the run, each built once from the settings and the command line: the bulletins'
+// check, the warnings and the jobs themselves all look at these.
+struct RunJobs {
+  std::optional<bulletin::Job> ranking;
+  std::optional<bulletin::Job> info;
+};
+RunJobs JobsOfRun(const shell::Installation& installation, bool ranking, bool info);
+
 struct RunFiles {
   std::vector<std::string> read;  // DOS names of the files the run reads
   std::vector<BulletinFile> bulletins;
@@ -25,10 +35,10 @@ struct RunFiles {
 // What a run of the ranking job and/or the active-games job reads (KOL-VANE.CFG, VRN.CFG,
 // WINNERS.VRN and, for the active games, the game files in the game directory) and writes
 // (the flavours switched on by KOL-VANE.CFG line 5 or the command line, with their names, and
-// the web pages of --html-ranking and --html-info), from the installation's settings.
+// the web pages of --html-ranking and --html-info), from the run's jobs.
 // Empty when VRN.CFG is missing: the run then ends with its error screen before it writes
 // anything.
-RunFiles GatherRunFiles(bool ranking, bool info, const shell::Installation& installation);
+RunFiles GatherRunFiles(const RunJobs& jobs, const shell::Installation& installation);
 
 // Throws FileError naming the bulletin when it would replace one of the files read (the same
 // device and inode, whatever name, case or link leads there), or a FIFO, device, socket or

@@ -277,19 +277,18 @@ std::vector<int> GameSlotsPresent(const platform::Drives& drives, std::string_vi
 }
 
 std::optional<ActiveGame> ReadGame(const platform::Drives& drives, std::string_view gameDirectory,
-                                   int slot, int gameVersion, const WinnerNames& winners,
-                                   bool sharedOpen) {
-  const std::string path = shell::GamePath(gameDirectory, GameFileName(slot));
+                                   GameSlot slot, const WinnerNames& winners, bool sharedOpen) {
+  const std::string path = shell::GamePath(gameDirectory, GameFileName(slot.number));
   if (!platform::FileExists(drives, path)) return std::nullopt;
   return ReadGame([&] { return platform::OpenForReading(drives, path, sharedOpen); }, slot,
-                  gameVersion, winners);
+                  winners);
 }
 
-ActiveGame ReadGame(const platform::FileOpener& open, int slot, int gameVersion,
-                    const WinnerNames& winners) {
+ActiveGame ReadGame(const platform::FileOpener& open, GameSlot slot, const WinnerNames& winners) {
+  const int gameVersion = slot.gameVersion;
   ActiveGame game;
-  game.number = slot;
-  game.numberText = SlotNumberText(slot);
+  game.number = slot.number;
+  game.numberText = SlotNumberText(slot.number);
 
   // First pass, by lines: the options number, and the fortifications from the last line.
   std::string optionsLine;

@@ -92,15 +92,19 @@ WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted
 std::vector<int> GameSlotsPresent(const platform::Drives& drives, std::string_view gameDirectory,
                                   int lastSlot);
 
-// The game of slot n, or nothing when its file does not exist. `gameVersion` is 24 or 23.
-// A game file that ends before the values the bulletin needs throws DataError naming it.
+// A game's slot and the version of the game that wrote its file (24 or 23).
+struct GameSlot {
+  int number;
+  int gameVersion;
+};
+
+// The game of a slot, or nothing when its file does not exist. A game file that ends before
+// the values the bulletin needs throws DataError naming it.
 std::optional<ActiveGame> ReadGame(const platform::Drives& drives, std::string_view gameDirectory,
-                                   int slot, int gameVersion, const WinnerNames& winners,
-                                   bool sharedOpen);
+                                   GameSlot slot, const WinnerNames& winners, bool sharedOpen);
 // The same from the game file of the slot that `open` opens: once to read it by lines, and
 // again to read it by values when the game is in progress.
-ActiveGame ReadGame(const platform::FileOpener& open, int slot, int gameVersion,
-                    const WinnerNames& winners);
+ActiveGame ReadGame(const platform::FileOpener& open, GameSlot slot, const WinnerNames& winners);
 
 // Armies the next commendation set is worth after `setsTurnedIn` sets: 4, 6, 8, 10, 12, 15, 20,
 // and 5 more for every further set.

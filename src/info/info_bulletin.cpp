@@ -10,7 +10,6 @@
 #include "bulletin/common_lines.h"
 #include "bulletin/job.h"
 #include "bulletin/outputs.h"
-#include "colour/colour_loading.h"
 #include "info/game_files.h"
 #include "info/info_json.h"
 #include "info/info_layout.h"
@@ -52,8 +51,8 @@ std::vector<GameRead> ReadGames(const shell::Installation& installation,
   for (int slot : present) {
     GameRead read{slot, std::nullopt, std::nullopt};
     try {
-      read.game = ReadGame(installation.drives, gameDirectory, slot, installation.gameVersion, none,
-                           installation.sharedOpen);
+      read.game = ReadGame(installation.drives, gameDirectory, {slot, installation.gameVersion},
+                           none, installation.sharedOpen);
     } catch (const DataError& error) {
       read.error = error;
     }
@@ -74,11 +73,10 @@ WinnerNames PlayerNamesOfGames(const std::vector<GameRead>& games) {
 
 }  // namespace
 
-void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installation) {
-  const bulletin::JobSettings settings =
-      bulletin::JobSettingsOf(installation.settings, bulletin::kInfoFiles, installation);
-  const std::string& sysopName = settings.sysopName;
-  const std::string& gameDirectory = settings.gameDirectory;
+void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installation,
+                        bulletin::Job job) {
+  const std::string& sysopName = job.sysopName;
+  const std::string& gameDirectory = job.gameDirectory;
   const platform::Drives& drives = installation.drives;
 
   // The display is up before the game's files are read: on a large board that takes a while.
@@ -107,21 +105,19 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
     return LoadWinnerNames(drives, gameDirectory, installation.sharedOpen, &players);
   });
 
-  installation.colourTable = shell::ReadColourTable(drives, installation.sharedOpen);
-  const colour::EncodedColours colours =
-      colour::EncodeColours(installation.colourTable, settings.codeSet, colour::Bulletin::kInfo);
+  // The job's colours, a step of its own at this point for the reason above.
+  bulletin::ReadJobColours(job, drives, installation.sharedOpen);
 
   std::vector<std::string> warnings;
   InfoJson json;
-  if (!bulletin::AnyWrites({&settings.ascii, &settings.ansi, &settings.coded, &settings.html}) &&
-      !settings.json.Writes()) {
+  if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
     warnings.push_back(shell::NoBulletinWarning(drives, "active-games", "8, 10, 12"));
   }
   platform::DateTime now{};
   // Each game, read once before the winners file, goes to every file at its slot's step of
   // the progress bar, before the next.
   bulletin::RunOutputs(
-      drives, settings, colours, false, [] { return true; },
+      drives, job, false, [] { return true; },
       [&](const bulletin::LineOutlet& out) {
         const LineSink& put = out.put;
         InfoHeaderLines(put, sysopName);
@@ -153,15 +149,15 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
           if (!game || !game->inProgress) continue;
           GameBlockLines(put, *game, installation.gameVersion);
           out.flush();
-          if (settings.json.Writes()) AddGameJson(json, *game, installation.gameVersion);
+          if (job.json.Writes()) AddGameJson(json, *game, installation.gameVersion);
         }
 
         now = platform::Now();
         const std::string timeText = bulletin::UpdateTimeText(now.hour, now.minute);
         InfoFooterLines(put, now, timeText);
       });
-  if (settings.json.Writes()) {
-    platform::OutputFile document(drives, settings.json.fileName, settings.json.source);
+  if (job.json.Writes()) {
+    platform::OutputFile document(drives, job.json.fileName, job.json.source);
     document.Write(InfoJsonDocument(json, sysopName, now, installation.gameVersion));
     document.Commit();
   }

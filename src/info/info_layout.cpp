@@ -1,10 +1,8 @@
 #include "info/info_layout.h"
 
 #include <array>
-#include <memory>
 
 #include "bulletin/common_lines.h"
-#include "bulletin/encoder.h"
 #include "bulletin/json.h"
 #include "bulletin/names.h"
 #include "platform/clock.h"
@@ -25,7 +23,7 @@ constexpr bulletin::Box kBox = {"", kOutlineColour, kInfoInner};
 
 // A rule across the six columns: `left`, the columns of `fill` joined by `join`, `right`.
 void Rule(Line& line, char left, char fill, char join, char right) {
-  bulletin::ColumnRule(line, kBox, {6, 20, 8, 11, 12, 15}, left, fill, join, right);
+  bulletin::ColumnRule(line, kBox, {6, 20, 8, 11, 12, 15}, {left, fill, join, right});
 }
 
 void ColumnTitles(Line& line) {
@@ -78,17 +76,6 @@ void Hand(const LineSink& put, Line& line) {
   put(line);
   line.Clear();
 }
-
-// The lines of one part through one flavour's encoder.
-struct PartWriter {
-  PartWriter(std::string& out, Flavour flavour, int codeSet, const colour::EncodedColours& colours)
-      : out(out), encoder(bulletin::EncoderFor(flavour, codeSet, colours)) {}
-  LineSink Sink() {
-    return [this](const Line& line) { encoder->Put(line, out); };
-  }
-  std::string& out;
-  std::unique_ptr<bulletin::Encoder> encoder;
-};
 
 }  // namespace
 
@@ -145,8 +132,8 @@ void InfoHeaderLines(const LineSink& put, std::string_view sysopName) {
   // The plain flavour has the title two columns further right.
   bulletin::TitleLine(line, kBox, {"Active Games Info Utility ", 10, 11, true, 12, 9});
   Hand(put, line);
-  bulletin::SysopLine(line, kBox, std::string(sysopName), InfoColour(kHeader),
-                      InfoColour(kSysopName));
+  bulletin::SysopLine(line, kBox, std::string(sysopName),
+                      {InfoColour(kHeader), InfoColour(kSysopName)});
   Hand(put, line);
   Rule(line, box::kLeftJunction, box::kDouble, box::kDoubleDown, box::kRightJunction);
   Hand(put, line);
@@ -188,32 +175,13 @@ void InfoFooterLines(const LineSink& put, const platform::DateTime& now,
   bulletin::UpdateLine(line, kBox,
                        {"Bulletin last updated on ", InfoColour(kFooter), InfoColour(kTimeDate), 14,
                         false, 16, false},
-                       bulletin::UpdateDateText(now), timeText);
+                       {bulletin::UpdateDateText(now), timeText});
   line.Says(
       bulletin::Data::kUpdated,
       {bulletin::IsoDateTime(now), bulletin::UpdateDateText(now) + " at " + std::string(timeText)});
   Hand(put, line);
   bulletin::FullRule(line, kBox, box::kBottomLeft, box::kDouble, box::kBottomRight);
   Hand(put, line);
-}
-
-void WriteInfoHeader(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
-                     std::string_view sysopName) {
-  PartWriter writer(out, flavour, colours.codeSet, colours);
-  InfoHeaderLines(writer.Sink(), sysopName);
-}
-
-void WriteGameBlock(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
-                    const ActiveGame& game, int gameVersion) {
-  PartWriter writer(out, flavour, colours.codeSet, colours);
-  GameBlockLines(writer.Sink(), game, gameVersion);
-}
-
-void WriteInfoFooter(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
-                     const platform::DateTime& now, std::string_view timeText, int codeSet) {
-  PartWriter writer(out, flavour, codeSet, colours);
-  InfoFooterLines(writer.Sink(), now, timeText);
-  writer.encoder->End(out);
 }
 
 }  // namespace kv::info

@@ -53,15 +53,6 @@ void GameBlockLines(const LineSink& put, const ActiveGame& game, int gameVersion
 // Maker line, update line (the date of `now`), bottom border.
 void InfoFooterLines(const LineSink& put, const platform::DateTime& now, std::string_view timeText);
 
-// The same parts in one flavour, appended to `out` (in `colours`, CODED in their code set;
-// the footer's in `codeSet`, ending with its pause line).
-void WriteInfoHeader(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
-                     std::string_view sysopName);
-void WriteGameBlock(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
-                    const ActiveGame& game, int gameVersion);
-void WriteInfoFooter(std::string& out, Flavour flavour, const colour::EncodedColours& colours,
-                     const platform::DateTime& now, std::string_view timeText, int codeSet);
-
 // The 32-character fortification rules of a game for game version 24 or 23 (longer only when
 // the number of fortifications has more than two digits).
 std::string RulesText(const ActiveGame& game, int gameVersion);

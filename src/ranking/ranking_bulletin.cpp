@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "bulletin/common_lines.h"
 #include "bulletin/json.h"
 #include "bulletin/line.h"
 #include "bulletin/names.h"
 #include "bulletin/outputs.h"
-#include "colour/colour_loading.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
@@ -52,8 +52,8 @@ constexpr Colour kMilitaryRank = Element(9);
 constexpr bulletin::Box kBox = {" ", kOutline, kInner};
 
 void Rule(Line& line, char join) {
-  bulletin::ColumnRule(line, kBox, {5, 25, 8, 32}, box::kLeftJunction, box::kDouble, join,
-                       box::kRightJunction);
+  bulletin::ColumnRule(line, kBox, {5, 25, 8, 32},
+                       {box::kLeftJunction, box::kDouble, join, box::kRightJunction});
 }
 
 void ColumnTitleLine(Line& line) {
@@ -145,7 +145,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   put();
   bulletin::TitleLine(line, kBox, {"Terra Vorn Ranking Utility ", 8, 8});
   put();
-  bulletin::SysopLine(line, kBox, job.settings.sysopName, kHeaderFooter, kSysopTimeDate);
+  bulletin::SysopLine(line, kBox, job.settings.sysopName, {kHeaderFooter, kSysopTimeDate});
   put();
   Rule(line, box::kDoubleThinDown);
   put();
@@ -170,7 +170,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   const std::string date = bulletin::UpdateDateText(now);
   bulletin::UpdateLine(
       line, kBox, {"Bulletin Last Updated on ", kHeaderFooter, kSysopTimeDate, 13, true, 13, true},
-      date, timeText);
+      {date, timeText});
   line.Says(bulletin::Data::kUpdated, {bulletin::IsoDateTime(now), date + " at " + timeText});
   put();
   bulletin::MakerLine(line, kBox, {8, 7, "  ", "Vek BBS", ":", " (", ")", " "});
@@ -205,7 +205,9 @@ namespace {
 
 // From this size on the bulletin is built once and its flavours written side by side: three
 // readings and buildings of a large file cost more than the threads, while for a small one the
-// reading is done before a thread would start.
+// reading is done before a thread would start. Measured on 1,000,000 winners (22 MB) on a shared
+// 15-core machine under a load of about 50: one pass per flavour took 1.21 s against 0.82 s side
+// by side (medians of seven runs paired in turn), 1.47 times as long.
 constexpr std::uintmax_t kSideBySideBytes = 64 << 10;
 
 bool Large(const platform::Drives& drives, const std::string& winners) {
@@ -227,8 +229,9 @@ bool NothingAt(const platform::Drives& drives, const std::string& name) {
 
 }  // namespace
 
-void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installation) {
-  const RankingJobValues job = ReadRankingJob(installation);
+void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation,
+                           bulletin::Job settings) {
+  RankingJobValues job = ReadRankingJob(installation, std::move(settings));
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites(
           {&job.settings.ascii, &job.settings.ansi, &job.settings.coded, &job.settings.html}) &&
@@ -236,7 +239,7 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
     platform::Warning(shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
   } else if (const std::string winners = bulletin::WinnersPath(job.settings.gameDirectory);
              NothingAt(job.drives, winners)) {
-    // The job skips its passes without one; the sysop still learns that nothing was written.
+    // The job skips its bulletins without one; the sysop still learns that nothing was written.
     platform::Warning(Printable(platform::ShownPath(platform::HostPath(job.drives, winners))) +
                       ": not found (in the game directory of KOL-VANE.CFG line 4): no ranking "
                       "bulletin written, the old ones are left as they are");
@@ -245,19 +248,18 @@ void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installa
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   OpenRankingProgressDisplay(screen);
-  // The colours once the display is up, before WINNERS.VRN, which each pass reads as it comes.
-  installation.colourTable = shell::ReadColourTable(job.drives, installation.sharedOpen);
-  const colour::EncodedColours colours = colour::EncodeColours(
-      installation.colourTable, job.settings.codeSet, colour::Bulletin::kRanking);
+  // The colours once the display is up, before WINNERS.VRN, which the passes read as they come:
+  // a short KOL-VANE.CFG is reported before a broken winners file, as it always was.
+  bulletin::ReadJobColours(job.settings, job.drives, job.sharedOpen);
 
   const std::string winners = bulletin::WinnersPath(job.settings.gameDirectory);
   const platform::FileOpener openWinners = [&] {
     return bulletin::OpenWinnersFile(job.drives, job.settings.gameDirectory, job.sharedOpen);
   };
-  // The flavours are committed in the job's order, the web page after them; one after another,
+  // The flavours are committed in the job's order, the web page after them; one pass per flavour,
   // WINNERS.VRN is read anew for each, when its pass comes.
   bulletin::RunOutputs(
-      job.drives, job.settings, colours, Large(job.drives, winners),
+      job.drives, job.settings, Large(job.drives, winners),
       [&] {
         return NamedBy(shell::GameDirectorySource,
                        [&] { return platform::RegularFileOrNothing(job.drives, winners); });

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "bulletin/job.h"
 #include "bulletin/line.h"
 #include "platform/files.h"
 #include "ranking/winners.h"
@@ -11,9 +12,11 @@
 
 namespace kv::ranking {
 
-// Writes the ranking bulletin in every selected flavour and returns. Reads the colour table
-// into the installation once the progress display is up.
-void WriteRankingBulletins(screen::Screen& screen, shell::Installation& installation);
+// Writes the ranking bulletin of the entry's job, `settings`, in every selected flavour and
+// returns. Reads the colours
+// once the progress display is up.
+void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation,
+                           bulletin::Job settings);
 
 // Every line of the ranking bulletin, in order, to `sink`. The player lines are the listed
 // records of the winners file `openWinners` opens once the lines before them are made, read as

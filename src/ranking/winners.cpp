@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "platform/files.h"
 #include "shell/conventions.h"
@@ -25,10 +26,9 @@ std::string ResetPointsText(std::string_view line) {
   return text;
 }
 
-RankingJobValues ReadRankingJob(const shell::Installation& installation) {
+RankingJobValues ReadRankingJob(const shell::Installation& installation, bulletin::Job settings) {
   RankingJobValues job;
-  job.settings =
-      bulletin::JobSettingsOf(installation.settings, bulletin::kRankingFiles, installation);
+  job.settings = std::move(settings);
   job.top = shell::TopCount(installation.options);
 
   // Game version 2.3x has no reset line, and its VRN.CFG may end at line 30.

@@ -14,8 +14,9 @@ namespace kv::ranking {
 
 // The values the ranking generator works with during one run, filled once at its start.
 struct RankingJobValues {
-  // KOL-VANE.CFG lines 2 to 12 and the command line's names A, N, K: what both jobs read.
-  bulletin::JobSettings settings;
+  // The job the entry built: KOL-VANE.CFG lines 2 to 12, the command line's names A, N, K, the
+  // flavours' order and, once read, the colours.
+  bulletin::Job settings;
   std::int64_t top = 0;         // --top: the players listed at most; 0 every one
   float rankStep = 0;           // VRN.CFG line 29
   float pointsThreshold = 0;    // VRN.CFG line 30
@@ -26,10 +27,9 @@ struct RankingJobValues {
   platform::Drives drives;      // the run's
 };
 
-// The generator's start: installation checks, KOL-VANE.CFG lines 1 to 12, the command-line
-// file names A, N, K, and VRN.CFG lines 29, 30 and (for game version 2.4x) 35, as the job's
-// values. Ends the program through the installation checks when a file is missing.
-RankingJobValues ReadRankingJob(const shell::Installation& installation);
+// The generator's values: the entry's job, `settings`, and VRN.CFG lines 29, 30 and (for game
+// version 2.4x) 35 of the installation's.
+RankingJobValues ReadRankingJob(const shell::Installation& installation, bulletin::Job settings);
 
 // The text of VRN.CFG line 35 as the reset line shows it: the numeric value in decimal, with
 // one leading blank when it is not negative.

@@ -48,9 +48,8 @@ struct Installation {
   // Lines 2 to 12 of KOL-VANE.CFG: read by the entry before a job, after the file's check; for
   // -C, by the configuration program once its screen has started, and edited there.
   Settings settings;
-  // Lines 13 to 62 of KOL-VANE.CFG: read by each job once its progress display is up, so a
-  // short file is reported where it always was; for -C, by the configuration program before
-  // the settings, and edited there.
+  // Lines 13 to 62 of KOL-VANE.CFG for -C: read by the configuration program before the
+  // settings, and edited there. The jobs read their own colours into their Job.
   colour::ColourTable colourTable;
   // VRN.CFG's lines from 1 to the last the run's jobs use; GameConfigValue names them. Read by
   // the entry before the ranking job, after the VRN.CFG check; without the ranking job, by the

@@ -38,7 +38,7 @@ TEST_F(CommonLines, RulesAcrossTheBoxAndItsColumns) {
   Line line;
   FullRule(line, kMarginBox, '<', '=', '>');
   EXPECT_EQ(Both(line).second, " <===========>");
-  ColumnRule(line, kBareBox, {2, 3, 1}, '[', '-', '+', ']');
+  ColumnRule(line, kBareBox, {2, 3, 1}, {'[', '-', '+', ']'});
   EXPECT_EQ(Both(line).first, "[--+---+-]");
 }
 
@@ -55,7 +55,7 @@ TEST_F(CommonLines, SysopNameCentredWithTheBlanksBeforeInTheirOwnColour) {
   };
   for (const Case& c : cases) {
     Line line;
-    SysopLine(line, kMarginBox, c.name, Element(2), Element(1));
+    SysopLine(line, kMarginBox, c.name, {Element(2), Element(1)});
     EXPECT_EQ(Both(line).second, c.ansi) << c.name;
   }
 }
@@ -101,9 +101,9 @@ TEST_F(CommonLines, MakerLineInTheTwoBulletinsLayouts) {
 
 TEST_F(CommonLines, UpdateLineWithItsBlanksInsideOrOutsideTheColours) {
   Line line;
-  UpdateLine(line, kMarginBox, {"On ", Element(2), Element(1), 2, true, 3, true}, "D", "T");
+  UpdateLine(line, kMarginBox, {"On ", Element(2), Element(1), 2, true, 3, true}, {"D", "T"});
   EXPECT_EQ(Both(line).second, " \xBA<2>  On <1>D<2> at <1>T   <0>\xBA");
-  UpdateLine(line, kBareBox, {"On ", Element(13), Element(14), 2, false, 3, false}, "D", "T");
+  UpdateLine(line, kBareBox, {"On ", Element(13), Element(14), 2, false, 3, false}, {"D", "T"});
   const auto [plain, ansi] = Both(line);
   EXPECT_EQ(plain, "\xBA  On D at T   \xBA");
   EXPECT_EQ(ansi, "\xBA  <13>On <14>D<13> at <14>T<10>   \xBA");

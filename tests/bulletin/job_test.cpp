@@ -13,7 +13,7 @@
 namespace kv::bulletin {
 namespace {
 
-class JobSettingsTest : public ::testing::Test {
+class MakeJobTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(0, chdir(dir_.Path().c_str())); }
   void TearDown() override { ASSERT_EQ(0, chdir(KV_SOURCE_DIR)); }
@@ -38,10 +38,10 @@ std::string Described(const FlavourFile& file) {
          (file.Writes() ? " writes" : "");
 }
 
-TEST_F(JobSettingsTest, EachJobItsOwnLinesAndSwitches) {
+TEST_F(MakeJobTest, EachJobItsOwnLinesAndSwitches) {
   Settings("101", "3.4");
   const shell::Installation read = Read();
-  const JobSettings ranking = JobSettingsOf(read.settings, kRankingFiles, read);
+  const Job ranking = MakeJob(read.settings, kRankingFiles, read);
   EXPECT_EQ(ranking.sysopName, "Jane Q. Sysop");
   EXPECT_EQ(ranking.gameDirectory, "GAME");
   EXPECT_EQ(ranking.codeSet, 3);
@@ -53,30 +53,30 @@ TEST_F(JobSettingsTest, EachJobItsOwnLinesAndSwitches) {
   EXPECT_EQ(Described(ranking.coded), "on R.BBS (KOL-VANE.CFG line 11) writes");
 
   // The information bulletin's CODED name is a blank: on, but no file.
-  const JobSettings info = JobSettingsOf(read.settings, kInfoFiles, read);
+  const Job info = MakeJob(read.settings, kInfoFiles, read);
   EXPECT_EQ(Described(info.ascii), "on I.TXT (KOL-VANE.CFG line 8) writes");
   EXPECT_EQ(Described(info.ansi), "off I.ANS (KOL-VANE.CFG line 10)");
   EXPECT_EQ(Described(info.coded), "on   (KOL-VANE.CFG line 12)");
 }
 
-TEST_F(JobSettingsTest, ACommandLineNameSwitchesItsFlavourOn) {
+TEST_F(MakeJobTest, ACommandLineNameSwitchesItsFlavourOn) {
   Settings("000", "1");
   shell::Installation given = Read();
   given.commandLineFiles[shell::kRankAnsiFile] = "NEW.ANS";
   given.commandLineFiles[shell::kInfoCodedFile] = "NEW.BBS";
-  const JobSettings ranking = JobSettingsOf(given.settings, kRankingFiles, given);
+  const Job ranking = MakeJob(given.settings, kRankingFiles, given);
   EXPECT_EQ(Described(ranking.ascii), "off R.TXT (KOL-VANE.CFG line 7)");
   EXPECT_EQ(Described(ranking.ansi), "on NEW.ANS (-N) writes");
   EXPECT_EQ(Described(ranking.coded), "off R.BBS (KOL-VANE.CFG line 11)");
-  const JobSettings info = JobSettingsOf(given.settings, kInfoFiles, given);
+  const Job info = MakeJob(given.settings, kInfoFiles, given);
   EXPECT_EQ(Described(info.ansi), "off I.ANS (KOL-VANE.CFG line 10)");
   EXPECT_EQ(Described(info.coded), "on NEW.BBS (-L) writes");
 }
 
-TEST_F(JobSettingsTest, AShortFlavourLineLeavesTheRestOff) {
+TEST_F(MakeJobTest, AShortFlavourLineLeavesTheRestOff) {
   Settings("1", "1");
   const shell::Installation read = Read();
-  const JobSettings ranking = JobSettingsOf(read.settings, kRankingFiles, read);
+  const Job ranking = MakeJob(read.settings, kRankingFiles, read);
   EXPECT_TRUE(ranking.ascii.on);
   EXPECT_FALSE(ranking.ansi.on);
   EXPECT_FALSE(ranking.coded.on);

@@ -26,11 +26,11 @@ class GameFilesTest : public ::testing::Test {
   }
   // The game of slot n, its file looked up in the directory.
   std::optional<ActiveGame> Read(int slot, int version = 24) const {
-    return ReadGame(platform::Drives{}, dir_.Path(), slot, version, winners_, false);
+    return ReadGame(platform::Drives{}, dir_.Path(), {slot, version}, winners_, false);
   }
   // The game of these bytes, read as its file would be.
   ActiveGame ReadText(const std::string& text, int slot = 1, int version = 24) const {
-    return ReadGame([&] { return platform::ReadingBytes(text, "GAME/VRN.DAT"); }, slot, version,
+    return ReadGame([&] { return platform::ReadingBytes(text, "GAME/VRN.DAT"); }, {slot, version},
                     winners_);
   }
 

@@ -1,5 +1,6 @@
 // The lines of the information bulletin, built in memory.
 #include "info/info_layout.h"
+#include "support/info_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ class InfoLayoutTest : public ::testing::Test {
 
   std::vector<std::string> BlockLines(Flavour flavour, const ActiveGame& game) const {
     std::string out;
-    info::WriteGameBlock(out, flavour, colours_, game, 24);
+    testing::WriteGameBlock(out, flavour, colours_, game, 24);
     return Lines(out);
   }
 
@@ -86,7 +87,7 @@ ActiveGame Game(int number, std::vector<GamePlayer> players) {
 
 TEST_F(InfoLayoutTest, AsciiHeader) {
   std::string out;
-  info::WriteInfoHeader(out, Flavour::Ascii, colours_, "Kestrel Ridge BBS");
+  testing::WriteInfoHeader(out, Flavour::Ascii, colours_, "Kestrel Ridge BBS");
   EXPECT_EQ(
       Lines(out),
       (std::vector<std::string>{
@@ -115,7 +116,7 @@ TEST_F(InfoLayoutTest, SysopNameCentred) {
   };
   for (const Case& c : cases) {
     std::string out;
-    info::WriteInfoHeader(out, Flavour::Ascii, colours_, c.name);
+    testing::WriteInfoHeader(out, Flavour::Ascii, colours_, c.name);
     EXPECT_EQ(Lines(out)[2],
               Cp("║") + std::string(c.before, ' ') + c.shown + std::string(c.after, ' ') + Cp("║"))
         << c.name;
@@ -125,7 +126,7 @@ TEST_F(InfoLayoutTest, SysopNameCentred) {
 TEST_F(InfoLayoutTest, ColouredHeader) {
   MarkerColours(1);
   std::string ansi;
-  info::WriteInfoHeader(ansi, Flavour::Ansi, colours_, "Jane Q. Sysop");
+  testing::WriteInfoHeader(ansi, Flavour::Ansi, colours_, "Jane Q. Sysop");
   const std::vector<std::string> a = Lines(ansi);
   EXPECT_EQ(a[0], "<a0>" + Cp("╔") + std::string(77, '\xCD') + Cp("╗"));
   EXPECT_EQ(a[1], Cp("║") + std::string(10, ' ') +
@@ -140,7 +141,7 @@ TEST_F(InfoLayoutTest, ColouredHeader) {
                      "<a0>║<a3> Continents <a0>║<a3> Commendations <a0>║"));
 
   std::string coded;
-  info::WriteInfoHeader(coded, Flavour::Coded, colours_, "Jane Q. Sysop");
+  testing::WriteInfoHeader(coded, Flavour::Coded, colours_, "Jane Q. Sysop");
   const std::vector<std::string> c = Lines(coded);
   EXPECT_EQ(c[1], Cp("║") + std::string(10, ' ') +
                       "@0C@Vek K@0E@ol-@0C@V@0E@ane @0A@Active Games Info Utility V2.20@0E@  "
@@ -334,7 +335,7 @@ TEST_F(InfoLayoutTest, NamesCannotInjectCodes) {
 
 TEST_F(InfoLayoutTest, FooterWithTheDateAndThePauseLine) {
   std::string ascii;
-  info::WriteInfoFooter(ascii, Flavour::Ascii, colours_, kToday, "9:05 PM ", 1);
+  testing::WriteInfoFooter(ascii, Flavour::Ascii, colours_, kToday, "9:05 PM ", 1);
   EXPECT_EQ(
       Lines(ascii),
       (std::vector<std::string>{
@@ -345,7 +346,7 @@ TEST_F(InfoLayoutTest, FooterWithTheDateAndThePauseLine) {
 
   MarkerColours(1);
   std::string ansi;
-  info::WriteInfoFooter(ansi, Flavour::Ansi, colours_, kToday, "12:07 AM", 1);
+  testing::WriteInfoFooter(ansi, Flavour::Ansi, colours_, kToday, "12:07 AM", 1);
   const std::vector<std::string> a = Lines(ansi);
   ASSERT_EQ(a.size(), 3u);  // no pause line outside CODED
   EXPECT_EQ(a[0], Cp("║") + std::string(11, ' ') +
@@ -365,7 +366,7 @@ TEST_F(InfoLayoutTest, FooterWithTheDateAndThePauseLine) {
   for (const Case& c : {Case{1, "@PAUSE@"}, Case{2, "\x01"}, Case{3, "[MORE]"}, Case{4, "@PAUSE@"},
                         Case{0, ""}, Case{9, ""}}) {
     std::string coded;
-    info::WriteInfoFooter(coded, Flavour::Coded, colours_, kToday, "9:05 PM ", c.codeSet);
+    testing::WriteInfoFooter(coded, Flavour::Coded, colours_, kToday, "9:05 PM ", c.codeSet);
     const std::vector<std::string> lines = Lines(coded);
     ASSERT_EQ(lines.size(), c.pause.empty() ? 3u : 4u) << c.codeSet;
     if (!c.pause.empty()) {
@@ -384,10 +385,11 @@ TEST_F(InfoLayoutTest, AnsiWithoutItsSwitchesIsTheAsciiText) {
   team.anonymous = true;
   std::string ascii, ansi;
   for (auto [flavour, out] : {std::pair{Flavour::Ascii, &ascii}, std::pair{Flavour::Ansi, &ansi}}) {
-    info::WriteInfoHeader(*out, flavour, colours_, "Sysop");
-    info::WriteGameBlock(*out, flavour, colours_, team, 24);
-    info::WriteGameBlock(*out, flavour, colours_, Game(100, {Player(1, "Z", 1, 1, 0, 0, 1)}), 24);
-    info::WriteInfoFooter(*out, flavour, colours_, kToday, "1:45 PM ", 0);
+    testing::WriteInfoHeader(*out, flavour, colours_, "Sysop");
+    testing::WriteGameBlock(*out, flavour, colours_, team, 24);
+    testing::WriteGameBlock(*out, flavour, colours_, Game(100, {Player(1, "Z", 1, 1, 0, 0, 1)}),
+                            24);
+    testing::WriteInfoFooter(*out, flavour, colours_, kToday, "1:45 PM ", 0);
   }
   const std::string plain = std::regex_replace(ansi, std::regex("\x1b\\[[0-9;]*m"), "");
   std::vector<std::string> expected = Lines(ascii);
