@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings = shell::ReadSettings(file);
   } catch (const DataError&) {
   }
-  std::optional<shell::ColourTable> table;
+  std::optional<colour::ColourTable> table;
   try {
     platform::InputFile file = platform::ReadingBytes(bytes, shell::ConfigFileName);
     table = shell::ReadColourTable(file);

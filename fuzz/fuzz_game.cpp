@@ -311,7 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(CheckAsciiLines(asciiBlock) == 5 + game->players.size() + teamRules,
         "wrong number of game block lines");
   platform::InputFile configFile = platform::ReadingBytes(configBytes, shell::ConfigFileName);
-  const shell::ColourTable table = shell::ReadColourTable(configFile);
+  const colour::ColourTable table = shell::ReadColourTable(configFile);
   for (int codeSet = 0; codeSet < kCodeSets; ++codeSet) {
     const colour::EncodedColours colours =
         colour::EncodeColours(table, codeSet, colour::Bulletin::kInfo);

@@ -36,7 +36,7 @@ Switches CodedSwitches(const colour::CodeSet* codeSet, const colour::EncodedColo
     }
   } else if (codeSet != nullptr) {
     for (int pair = 0; pair < kColourPairs; ++pair) {
-      const shell::ColourPair values = shell::ColourPairOf(colours.table, pair);
+      const colour::ColourPair values = colour::ColourPairOf(colours.table, pair);
       switches.element[pair] = colour::PairCode(*codeSet, values.foreground, values.background);
     }
   }

@@ -56,12 +56,6 @@ bool AnyWrites(std::initializer_list<const FlavourFile*> files) {
   return false;
 }
 
-int CodeSetNumber(std::string_view line) {
-  const std::int64_t value = shell::RoundHalfEven(shell::LenientNumber(line));
-  if (value < -32768 || value > 32767) return 0;
-  return static_cast<int>(value);
-}
-
 Job MakeJob(const shell::Settings& settings, const JobFiles& files,
             const shell::Installation& installation) {
   Job job;
@@ -71,7 +65,7 @@ Job MakeJob(const shell::Settings& settings, const JobFiles& files,
   Configure(job.ascii, settings, 0, files.ascii, given[files.asciiSwitch], files.asciiSwitch);
   Configure(job.ansi, settings, 1, files.ansi, given[files.ansiSwitch], files.ansiSwitch);
   Configure(job.coded, settings, 2, files.coded, given[files.codedSwitch], files.codedSwitch);
-  job.codeSet = CodeSetNumber(settings.entry[shell::kCodeSet]);
+  job.codeSet = shell::CodeSetNumber(settings.entry[shell::kCodeSet]);
 
   const shell::Options& options = installation.options;
   const std::string& page = options.*files.page;

@@ -124,10 +124,6 @@ inline constexpr JobFiles kInfoFiles = {
     CommitPolicy::kAllWhenAllComplete,
     colour::Bulletin::kInfo};
 
-// The code set of settings line 6: the line's number rounded. A number outside the 16-bit
-// range the settings were made for is 0 (no codes), as is any number outside 1 to 4 anyway.
-int CodeSetNumber(std::string_view line);
-
 // A job's settings from settings lines 2 to 12 as read (the flavours of line 5, characters
 // ASCII, ANSI, CODED) and the command line's file names, each of which switches its flavour on
 // and replaces its name; its web page from the long option, and its CODED flavour's code set

@@ -8,9 +8,10 @@ namespace {
 // PC colour order (blue first) to the ANSI colour digit (red first).
 constexpr std::array<char, 8> kAnsiColour = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
-// The index when `value` is exactly one of 0 .. limit-1, otherwise -1.
-int ExactIndex(double value, int limit) {
-  for (int i = 0; i < limit; ++i) {
+// The index when `value` is exactly one of 0 .. kLimit-1, otherwise -1.
+template <int kLimit>
+int ExactIndex(double value) {
+  for (int i = 0; i < kLimit; ++i) {
     if (value == i) return i;
   }
   return -1;
@@ -18,16 +19,16 @@ int ExactIndex(double value, int limit) {
 
 // The background part, "4" and the ANSI colour and ";", or nothing.
 std::string BackgroundPart(double background) {
-  const int b = ExactIndex(background, 8);
+  const int b = ExactIndex<8>(background);
   return b < 0 ? std::string() : std::string{'4', kAnsiColour[b], ';'};
 }
 
 }  // namespace
 
-std::string AnsiSequence(double foreground, double background) {
-  const std::string backgroundPart = BackgroundPart(background);
+std::string AnsiSequence(ColourPair pair) {
+  const std::string backgroundPart = BackgroundPart(pair.background);
   std::string foregroundPart;
-  if (int f = ExactIndex(foreground, 32); f >= 0) {
+  if (int f = ExactIndex<32>(pair.foreground); f >= 0) {
     foregroundPart += (f & 8) ? '1' : '0';
     foregroundPart += ';';
     if (f >= 16) foregroundPart += "5;";
@@ -43,9 +44,9 @@ std::string AnsiSequence(double foreground, double background) {
   return "\x1b[" + backgroundPart + foregroundPart + "m";
 }
 
-std::string AnsiResetSequence(double foreground, double background) {
-  std::string sequence = "\x1b[0;" + BackgroundPart(background);
-  if (int f = ExactIndex(foreground, 32); f >= 0) {
+std::string AnsiResetSequence(ColourPair pair) {
+  std::string sequence = "\x1b[0;" + BackgroundPart(pair.background);
+  if (int f = ExactIndex<32>(pair.foreground); f >= 0) {
     if ((f & 8) != 0) sequence += "1;";
     if (f >= 16) sequence += "5;";
     sequence += '3';
@@ -54,8 +55,8 @@ std::string AnsiResetSequence(double foreground, double background) {
   return sequence + "m";
 }
 
-bool PlainPair(double foreground, double background) {
-  return background == 0 && ExactIndex(foreground, 16) >= 0;
+bool PlainPair(ColourPair pair) {
+  return pair.background == 0 && ExactIndex<16>(pair.foreground) >= 0;
 }
 
 }  // namespace kv::colour

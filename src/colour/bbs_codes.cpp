@@ -1,10 +1,11 @@
 #include "colour/bbs_codes.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "colour/code_reader.h"
-#include "shell/conventions.h"
 
 namespace kv::colour {
 namespace {
@@ -54,8 +55,10 @@ std::string PcBoardCode(int foreground, int background) {
 // and foreground letters follow.
 constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
-}  // namespace
-
+// Synchronet's Ctrl-A codes: Ctrl-A N (normal: light grey on black, not blinking), Ctrl-A and
+// the background digit 0-7 (black, red, green, brown, blue, magenta, cyan, light grey), Ctrl-A
+// I for a blinking background 8-15, Ctrl-A H for a bright foreground, Ctrl-A and the
+// foreground letter K R G Y B M C W. The code sets the whole colour, whatever came before.
 std::string SynchronetCode(int foreground, int background) {
   std::string code = "\x01N";
   if (InRange(background)) {
@@ -71,6 +74,9 @@ std::string SynchronetCode(int foreground, int background) {
   return code;
 }
 
+// The pipe codes of Mystic, Renegade and ENiGMA-style boards: "|" and 16 + the background as
+// two digits (|16 to |23; |24 to |31 for a blinking background 8-15), then "|" and the
+// foreground as two digits (|00 to |15).
 std::string PipeCode(int foreground, int background) {
   std::string code;
   auto append = [&code](int number) {
@@ -82,8 +88,6 @@ std::string PipeCode(int foreground, int background) {
   if (InRange(foreground)) append(foreground);
   return code;
 }
-
-namespace {
 
 // Maximus reads "[" as the start of a token; "[[" is its literal bracket.
 constexpr NameEscape kMaximusEscapes[] = {{'[', "[["}};
@@ -135,12 +139,11 @@ std::string ColourCodeOf(const CodeSet& set, int foreground, int background) {
 
 namespace {
 
-// Far outside any colour is still no colour, not an overflow.
+// Halves go to the even neighbour, as everywhere in the program (the default rounding mode,
+// which nothing changes); far outside any colour is still no colour, not an overflow.
 int Whole(double value) {
-  const std::int64_t rounded = shell::RoundHalfEven(value);
-  if (rounded > 1000) return 1000;
-  if (rounded < -1000) return -1000;
-  return static_cast<int>(rounded);
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::nearbyint(std::clamp(value, -1000.0, 1000.0)));
 }
 
 }  // namespace
@@ -149,16 +152,6 @@ std::string PairCode(const CodeSet& set, double foreground, double background) {
   const int f = Whole(foreground), b = Whole(background);
   if (f == foreground && b == background) return ColourCodeOf(set, f, b);
   return set.colourCode(f, b);
-}
-
-std::string BbsColourCode(int foreground, int background, int codeSet) {
-  const CodeSet* set = CodeSetOfNumber(codeSet);
-  return set == nullptr ? std::string() : ColourCodeOf(*set, foreground, background);
-}
-
-std::string PauseLine(int codeSet) {
-  const CodeSet* set = CodeSetOfNumber(codeSet);
-  return set == nullptr ? std::string() : std::string(set->pauseLine);
 }
 
 }  // namespace kv::colour

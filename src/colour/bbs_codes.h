@@ -64,17 +64,6 @@ const CodeSet* CodeSetOfNumber(int number);
 // The code set of a short name; nullptr when there is none of that name.
 const CodeSet* CodeSetOfKey(std::string_view key);
 
-// Synchronet's Ctrl-A codes: Ctrl-A N (normal: light grey on black, not blinking), Ctrl-A and
-// the background digit 0-7 (black, red, green, brown, blue, magenta, cyan, light grey), Ctrl-A
-// I for a blinking background 8-15, Ctrl-A H for a bright foreground, Ctrl-A and the
-// foreground letter K R G Y B M C W. The code sets the whole colour, whatever came before.
-std::string SynchronetCode(int foreground, int background);
-
-// The pipe codes of Mystic, Renegade and ENiGMA-style boards: "|" and 16 + the background as
-// two digits (|16 to |23; |24 to |31 for a blinking background 8-15), then "|" and the
-// foreground as two digits (|00 to |15).
-std::string PipeCode(int foreground, int background);
-
 // What a "|" of a player name is written as in the pipe set: "!" cannot start a pipe code and
 // still reads as a bar.
 inline constexpr char kPipeNameReplacement = '!';
@@ -92,12 +81,5 @@ std::string ColourCodeOf(const CodeSet& set, int foreground, int background);
 // The code of a colour table's pair as read: the values rounded as every code set takes them,
 // a whole blinking foreground as ColourCodeOf writes it. A fraction is only rounded.
 std::string PairCode(const CodeSet& set, double foreground, double background);
-
-// ColourCodeOf in the code set of a KOL-VANE.CFG line 6 number; empty outside 1 to 4.
-std::string BbsColourCode(int foreground, int background, int codeSet);
-
-// The pause line that ends a CODED bulletin (without CR LF); empty when the code set writes
-// none.
-std::string PauseLine(int codeSet);
 
 }  // namespace kv::colour

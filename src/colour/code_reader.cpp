@@ -185,6 +185,8 @@ std::size_t ReadRemoteAccessCode(std::string_view line, std::size_t at, unsigned
   return 0;
 }
 
+// The order is CodeReading's, the same for every code set's reader.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::size_t ReadMaximusCode(std::string_view line, std::size_t at, unsigned char& attr,
                             int& literal) {
   if (line[at] != '[') return 0;

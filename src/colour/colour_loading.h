@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/config_file.h"
+#include "colour/colour_table.h"
 
 namespace kv::colour {
 
@@ -17,7 +17,7 @@ enum class Bulletin : std::uint8_t { kRanking, kInfo };
 struct EncodedColours {
   int codeSet = 0;                         // line 6's number the codes are in; outside 1 to 4 none
   Bulletin bulletin = Bulletin::kRanking;  // the job's: whose fixed colours the ANSI flavour writes
-  shell::ColourTable table;                // the pairs as read, for a code set other than line 6's
+  colour::ColourTable table;               // the pairs as read, for a code set other than line 6's
   // Whether every pair of the bulletin (ranking 0-9, active games 10-24) is a PlainPair. A plain
   // bulletin's sequences are AnsiSequence's; any other's are AnsiResetSequence's, so that no
   // blink or background of one switch is carried into the next.
@@ -31,7 +31,7 @@ struct EncodedColours {
 
 // The 25 pairs of `table` encoded as ANSI sequences and in code set `codeSet`, for a job that
 // writes `bulletin`.
-EncodedColours EncodeColours(const shell::ColourTable& table, int codeSet, Bulletin bulletin);
+EncodedColours EncodeColours(const colour::ColourTable& table, int codeSet, Bulletin bulletin);
 
 // The ANSI switch of a fixed colour (a foreground 0-15, on black in the mock-ups and the codes)
 // in the job's bulletin: in a plain one the foreground alone, ESC "[1;31m", as it always was (its

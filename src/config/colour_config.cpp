@@ -3,12 +3,12 @@
 #include <array>
 #include <string_view>
 
+#include "colour/colour_table.h"
 #include "config/mockups.h"
 #include "platform/grid.h"
 #include "screen/key.h"
 #include "screen/keys.h"
 #include "screen/windows.h"
-#include "shell/config_file.h"
 #include "shell/conventions.h"
 
 namespace kv::config {
@@ -131,15 +131,15 @@ void PaintFrame(screen::Screen& screen, const ColourScreenState& state, bool era
   }
 }
 
-void ReadElement(ColourScreenState& state, const shell::ColourTable& colours, int element) {
+void ReadElement(ColourScreenState& state, const colour::ColourTable& colours, int element) {
   state.element = element;
-  shell::ColourPair pair = shell::ColourPairOf(colours, element);
+  const colour::ColourPair pair = colour::ColourPairOf(colours, element);
   state.foreground = shell::RoundHalfEven(pair.foreground);
   state.background = shell::RoundHalfEven(pair.background);
 }
 
 // One arrow key: steps the current element's foreground or background and moves the frame.
-void Step(screen::Screen& screen, ColourScreenState& state, shell::ColourTable& colours,
+void Step(screen::Screen& screen, ColourScreenState& state, colour::ColourTable& colours,
           bool foreground, int delta) {
   PaintFrame(screen, state, true);
   int index = 2 * state.element + (foreground ? 0 : 1);
@@ -150,7 +150,7 @@ void Step(screen::Screen& screen, ColourScreenState& state, shell::ColourTable& 
 }
 
 void NextElement(screen::Screen& screen, ColourScreenState& state,
-                 const shell::ColourTable& colours) {
+                 const colour::ColourTable& colours) {
   PaintFrame(screen, state, true);
   ReadElement(state, colours, (state.element + 1) % kColourElements);
   PaintFrame(screen, state, false);
@@ -160,17 +160,18 @@ void NextElement(screen::Screen& screen, ColourScreenState& state,
 
 }  // namespace
 
-std::string SteppedColourValue(std::int64_t value, int delta, bool foreground) {
+colour::ColourValue SteppedColourValue(std::int64_t value, int delta, bool foreground) {
+  using colour::ColourValue, colour::Written;
   std::int64_t low = 0, high = foreground ? 15 : 7;
   if (foreground && value >= 16 && value <= 31) low = 16, high = 31;
-  if (value < low || value > high) return std::to_string(delta < 0 ? high : low);
-  if (delta < 0 && value == low) return std::to_string(high);
-  if (delta > 0 && value == high) return std::to_string(low);
-  return shell::NumberText(value + delta);
+  if (value < low || value > high) return ColourValue::Set(delta < 0 ? high : low, Written::kBare);
+  if (delta < 0 && value == low) return ColourValue::Set(high, Written::kBare);
+  if (delta > 0 && value == high) return ColourValue::Set(low, Written::kBare);
+  return ColourValue::Set(value + delta, Written::kLeadingBlank);
 }
 
 void ColourConfiguration(screen::Screen& screen, ColourScreenState& state,
-                         shell::ColourTable& colours) {
+                         colour::ColourTable& colours) {
   const platform::ConsoleState before = screen.grid.console;
   // A cursor parked after the last mock-up text would only distract.
   platform::ConsoleCursor(screen.grid, false, before.cursorShape);

@@ -277,7 +277,7 @@ void CodeSetSelection(screen::Screen& screen, Settings& settings) {
 // The menu on the drawn main screen, until the exit dialog answers that the program is to end.
 // The settings and the colour table are edited in place and saved from there.
 void MenuLoop(screen::Screen& screen, const platform::Drives& drives, Settings& settings,
-              shell::ColourTable& colours) {
+              colour::ColourTable& colours) {
   int current = 0;
   for (;;) {
     const MenuItem& item = kMenu[current];

@@ -56,7 +56,7 @@ void ShowSaveFailure(screen::Screen& screen, const FileError& error) {
 }  // namespace
 
 bool ExitDialog(screen::Screen& screen, const platform::Drives& drives,
-                const shell::Settings& settings, const shell::ColourTable& colours) {
+                const shell::Settings& settings, const colour::ColourTable& colours) {
   screen::OpenWindow(screen, 8, 22, 5, 30, TextAttr(14, 3), screen::Border::Single,
                      screen::Shadow::Right, screen::Grow::Yes);
   screen::WindowTitle(screen, screen::TitlePosition::TopCentre, "[Exit Configuration]");

@@ -13,6 +13,6 @@ namespace kv::config {
 // the menu). A save that fails shows why in a window of its own and asks again: nothing edited
 // is lost. The dialog's window is removed before it returns.
 bool ExitDialog(screen::Screen& screen, const platform::Drives& drives,
-                const shell::Settings& settings, const shell::ColourTable& colours);
+                const shell::Settings& settings, const colour::ColourTable& colours);
 
 }  // namespace kv::config

@@ -76,7 +76,7 @@ const MockUpText kInfoMockUp[] = {
 };
 constexpr int kInfoSideRows[] = {14, 16, 18, 19, 21, 23};
 
-void Write(platform::Grid& grid, const shell::ColourTable& colours, int row, int column,
+void Write(platform::Grid& grid, const colour::ColourTable& colours, int row, int column,
            std::string_view text, int element, int currentElement) {
   platform::ConsoleGoto(grid, row, column);
   if (element == kHeading) {
@@ -89,7 +89,7 @@ void Write(platform::Grid& grid, const shell::ColourTable& colours, int row, int
 }
 
 template <std::size_t N, std::size_t M>
-void DrawMockUp(platform::Grid& grid, const shell::ColourTable& colours,
+void DrawMockUp(platform::Grid& grid, const colour::ColourTable& colours,
                 const MockUpText (&texts)[N], const int (&sideRows)[M], int outlineElement,
                 int currentElement) {
   for (const MockUpText& t : texts) {
@@ -104,8 +104,8 @@ void DrawMockUp(platform::Grid& grid, const shell::ColourTable& colours,
 
 }  // namespace
 
-TextColour ElementTextColour(const shell::ColourTable& colours, int element, int currentElement) {
-  shell::ColourPair pair = shell::ColourPairOf(colours, element);
+TextColour ElementTextColour(const colour::ColourTable& colours, int element, int currentElement) {
+  colour::ColourPair pair = colour::ColourPairOf(colours, element);
   std::int64_t foreground = shell::RoundHalfEven(pair.foreground);
   std::int64_t background = shell::RoundHalfEven(pair.background);
   if (foreground < 0 || foreground > 31) foreground = 7;
@@ -114,7 +114,7 @@ TextColour ElementTextColour(const shell::ColourTable& colours, int element, int
   return {static_cast<int>(foreground), static_cast<int>(background)};
 }
 
-void DrawMockUps(screen::Screen& screen, const shell::ColourTable& colours, int currentElement) {
+void DrawMockUps(screen::Screen& screen, const colour::ColourTable& colours, int currentElement) {
   DrawMockUp(screen.grid, colours, kRankingMockUp, kRankingSideRows, 0, currentElement);
   DrawMockUp(screen.grid, colours, kInfoMockUp, kInfoSideRows, 10, currentElement);
 }

@@ -14,11 +14,11 @@ struct TextColour {
   int foreground;
   int background;
 };
-TextColour ElementTextColour(const shell::ColourTable& colours, int element, int currentElement);
+TextColour ElementTextColour(const colour::ColourTable& colours, int element, int currentElement);
 
 // Draws both mock-ups in the colour table `colours`; the texts of the colour screen's current
 // element blink. Writes only the cells of the mock-ups, through the console, each text in its
 // own colour.
-void DrawMockUps(screen::Screen& screen, const shell::ColourTable& colours, int currentElement);
+void DrawMockUps(screen::Screen& screen, const colour::ColourTable& colours, int currentElement);
 
 }  // namespace kv::config

@@ -225,7 +225,7 @@ std::string UnusedWordsText(const std::vector<std::string>& words) {
 void WarnCodeSetLine(const shell::Installation& installation, const RunJobs& jobs) {
   if (!installation.options.codeSet.empty()) return;
   const shell::Settings& settings = installation.settings;
-  const int codeSet = bulletin::CodeSetNumber(settings.entry[shell::kCodeSet]);
+  const int codeSet = shell::CodeSetNumber(settings.entry[shell::kCodeSet]);
   if (codeSet >= 0 && codeSet <= 4) return;
   const bool codedRanking = jobs.ranking && jobs.ranking->coded.Writes();
   const bool codedInfo = jobs.info && jobs.info->coded.Writes();

@@ -29,6 +29,13 @@ void FlushStandardOutput(StandardOutput& output) {
   if (std::fflush(stdout) != 0) NoteStandardOutputError(output, errno);
 }
 
+bool WriteStandardOutput(StandardOutput& output, std::string_view bytes) {
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size()) return true;
+  NoteStandardOutputError(output, errno);
+  return false;
+}
+
 void NoteStandardOutputError(StandardOutput& output, int error) {
   if (output.firstError == 0) output.firstError = error != 0 ? error : EIO;
 }

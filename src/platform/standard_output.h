@@ -41,6 +41,10 @@ struct StandardOutput {
   int firstError = 0;  // errno of the first failed write or flush; 0 while none failed
 };
 
+// `bytes` on standard output as they are (no line end added, a NUL written like any byte). False
+// when standard output takes no more, the failure noted in `output`.
+bool WriteStandardOutput(StandardOutput& output, std::string_view bytes);
+
 // fflush(stdout), noting a failure in `output`.
 void FlushStandardOutput(StandardOutput& output);
 

@@ -13,8 +13,26 @@ const std::array<const char*, 50> DefaultColourValues = {
     "11", "0", "3", "0", "9",  "0",  "1",  "0", "14", "0",  "12", "0",  "2",  "0",  "10", "0",
 };
 
-ColourPair ColourPairOf(const ColourTable& table, int pair) {
-  return ColourPair{LenientNumber(table[2 * pair]), LenientNumber(table[2 * pair + 1])};
+colour::ColourValue ColourValueOf(std::string_view line) {
+  return colour::ColourValue{LenientNumber(line), colour::Written::kAsRead, std::string(line)};
+}
+
+std::string ColourValueText(const colour::ColourValue& value) {
+  switch (value.written) {
+    case colour::Written::kAsRead:
+      return value.asRead;
+    case colour::Written::kBare:
+      return std::to_string(RoundHalfEven(value.number));
+    case colour::Written::kLeadingBlank:
+      return NumberText(RoundHalfEven(value.number));
+  }
+  return value.asRead;
+}
+
+int CodeSetNumber(std::string_view line) {
+  const std::int64_t value = RoundHalfEven(LenientNumber(line));
+  if (value < -32768 || value > 32767) return 0;
+  return static_cast<int>(value);
 }
 
 namespace {
@@ -49,34 +67,37 @@ Settings ReadSettings(platform::InputFile& file) {
   return settings;
 }
 
-ColourTable ReadColourTable(const platform::Drives& drives, bool sharedOpen) {
+colour::ColourTable ReadColourTable(const platform::Drives& drives, bool sharedOpen) {
   if (!ConfigFileExists(drives)) {
-    ColourTable table;
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = DefaultColourValues[i];
+    colour::ColourTable table;
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = ColourValueOf(DefaultColourValues[i]);
     return table;
   }
   platform::InputFile file = OpenConfigFile(drives, sharedOpen);
   return ReadColourTable(file);
 }
 
-ColourTable ReadColourTable(platform::InputFile& file) {
-  ColourTable table;
+colour::ColourTable ReadColourTable(platform::InputFile& file) {
+  colour::ColourTable table;
   std::string line;
   for (int skipped = 0; skipped < 12; ++skipped) ReadLine(file, line, ConfigFileLines);
-  for (std::string& value : table) ReadLine(file, value, ConfigFileLines);
+  for (colour::ColourValue& value : table) {
+    ReadLine(file, line, ConfigFileLines);
+    value = ColourValueOf(line);
+  }
   file.Close();
   return table;
 }
 
-std::string ConfigFileBytes(const Settings& settings, const ColourTable& colours) {
+std::string ConfigFileBytes(const Settings& settings, const colour::ColourTable& colours) {
   std::string bytes = NumberText(ConfigVersion) + "\r\n";
   for (int entry = 1; entry <= 11; ++entry) bytes += settings.entry[entry] + "\r\n";
-  for (const std::string& value : colours) bytes += value + "\r\n";
+  for (const colour::ColourValue& value : colours) bytes += ColourValueText(value) + "\r\n";
   return bytes;
 }
 
 void WriteConfigFile(const platform::Drives& drives, const Settings& settings,
-                     const ColourTable& colours) {
+                     const colour::ColourTable& colours) {
   // A file the sysop made read-only is one not to change; the rename would replace it all the
   // same, as the directory may be written.
   platform::RequireNotReadOnly(drives, ConfigFileName);

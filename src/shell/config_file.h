@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "colour/colour_table.h"
 #include "platform/files.h"
 
 namespace kv::shell {
@@ -34,17 +35,17 @@ struct Settings {
   std::array<std::string, 12> entry;  // [1..11]
 };
 
-// The colour table, lines 13 to 62: 50 values held as texts; pair k is value 2k (foreground)
-// and 2k+1 (background).
-using ColourTable = std::array<std::string, 50>;
+// The texts of a fresh installation's colour table, lines 13 to 62 (colour/colour_table.h).
 extern const std::array<const char*, 50> DefaultColourValues;
 
-struct ColourPair {
-  double foreground;
-  double background;
-};
-// The numeric values of pair k of `table` (lenient, not rounded).
-ColourPair ColourPairOf(const ColourTable& table, int pair);
+// A colour value as a line of the file holds it, and the line a value is written as: the text
+// it was read from, or the colour screen's form of the value it set.
+colour::ColourValue ColourValueOf(std::string_view line);
+std::string ColourValueText(const colour::ColourValue& value);
+
+// The code set of settings line 6: the line's number rounded. A number outside the 16-bit
+// range the settings were made for is 0 (no codes), as is any number outside 1 to 4 anyway.
+int CodeSetNumber(std::string_view line);
 
 // KOL-VANE.CFG is read once per run: its first use takes it into memory and every later one
 // reads that copy (platform::HeldFileExists), locked as OpenForReading locks with SharedOpen.
@@ -59,9 +60,9 @@ Settings ReadSettings(platform::InputFile& file);
 
 // The colour table: lines 13 to 62 of KOL-VANE.CFG when it exists, the defaults otherwise.
 // Throws DataError when the file has fewer than 62 lines.
-ColourTable ReadColourTable(const platform::Drives& drives, bool sharedOpen);
+colour::ColourTable ReadColourTable(const platform::Drives& drives, bool sharedOpen);
 // The same from a KOL-VANE.CFG already open, read from its start.
-ColourTable ReadColourTable(platform::InputFile& file);
+colour::ColourTable ReadColourTable(platform::InputFile& file);
 
 // Whether a bulletin file name from the settings names a file at all: a name of blanks only
 // does not (the default settings hold a single blank), and that bulletin is not written.
@@ -76,9 +77,9 @@ std::string NoBulletinWarning(const platform::Drives& drives, std::string_view b
 // Writes all 62 lines from the settings and the colour table, through the safe writer: a
 // failed save leaves the previous file as it was. The run reads what it saved from then on.
 void WriteConfigFile(const platform::Drives& drives, const Settings& settings,
-                     const ColourTable& colours);
+                     const colour::ColourTable& colours);
 // The bytes WriteConfigFile writes: the version line, the settings and the colour table, each
 // line ended by CR LF.
-std::string ConfigFileBytes(const Settings& settings, const ColourTable& colours);
+std::string ConfigFileBytes(const Settings& settings, const colour::ColourTable& colours);
 
 }  // namespace kv::shell

@@ -50,7 +50,7 @@ struct Installation {
   Settings settings;
   // Lines 13 to 62 of KOL-VANE.CFG for -C: read by the configuration program before the
   // settings, and edited there. The jobs read their own colours into their Job.
-  ColourTable colourTable;
+  colour::ColourTable colourTable;
   // VRN.CFG's lines from 1 to the last the run's jobs use; GameConfigValue names them. Read by
   // the entry before the ranking job, after the VRN.CFG check; without the ranking job, by the
   // active-games job once its progress display is up.

@@ -1,9 +1,5 @@
 #include "viewer/viewer.h"
 
-#include <cerrno>
-#include <cstdio>
-
-#include "bulletin/job.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
@@ -13,15 +9,6 @@
 
 namespace kv::viewer {
 namespace {
-
-// False when standard output takes no more; the end of the run tells why (a reader of a pipe
-// that went away ends it quietly).
-bool WriteOut(const std::string& text, platform::StandardOutput& output) {
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
-  platform::NoteStandardOutputError(output, errno);
-  return false;
-}
 
 // The sysop left the viewer while it waited for the file's data.
 struct LeftWhileWaiting {};
@@ -54,7 +41,7 @@ const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
     }
   }
   file.Close();
-  return colour::CodeSetOfNumber(bulletin::CodeSetNumber(line));
+  return colour::CodeSetOfNumber(shell::CodeSetNumber(line));
 }
 
 void RunViewer(screen::Screen& screen, const ViewRequest& request,
@@ -73,7 +60,9 @@ void RunViewer(screen::Screen& screen, const ViewRequest& request,
       screen::StopScreen(screen);
       return;
     }
-    // The rows go out a block at a time, as a pipe takes them best.
+    // The rows go out a block at a time, as a pipe takes them best. A write standard output
+    // does not take ends the view; the end of the run tells why (a reader of a pipe that went
+    // away ends it quietly).
     constexpr std::size_t kBlock = 64 * 1024;
     std::string block;
     block.reserve(kBlock * 2);
@@ -85,11 +74,11 @@ void RunViewer(screen::Screen& screen, const ViewRequest& request,
         AppendTerminalRowText(block, row);
       }
       if (block.size() >= kBlock) {
-        if (!WriteOut(block, output)) return;
+        if (!platform::WriteStandardOutput(output, block)) return;
         block.clear();
       }
     }
-    if (!block.empty() && !WriteOut(block, output)) return;
+    if (!block.empty() && !platform::WriteStandardOutput(output, block)) return;
     platform::FlushStandardOutput(output);
   });
 }

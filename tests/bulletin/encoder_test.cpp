@@ -127,11 +127,15 @@ TEST_F(EncoderTest, SwitchesOfTheEncodedColoursAndOfAnotherCodeSet) {
   const Switches wildcat = CodedSwitches(colour::CodeSetOfNumber(colour::kWildcat), colours);
   const Switches pcBoard = CodedSwitches(colour::CodeSetOfNumber(colour::kPcBoard), colours);
   for (int pair = 0; pair < kColourPairs; ++pair) {
-    const shell::ColourPair values = shell::ColourPairOf(colours.table, pair);
-    EXPECT_EQ(ansi.element[pair], colour::AnsiSequence(values.foreground, values.background));
+    const colour::ColourPair values = colour::ColourPairOf(colours.table, pair);
+    EXPECT_EQ(ansi.element[pair], colour::AnsiSequence({values.foreground, values.background}));
     const int fg = static_cast<int>(values.foreground), bg = static_cast<int>(values.background);
-    EXPECT_EQ(wildcat.element[pair], colour::BbsColourCode(fg, bg, colour::kWildcat)) << pair;
-    EXPECT_EQ(pcBoard.element[pair], colour::BbsColourCode(fg, bg, colour::kPcBoard)) << pair;
+    EXPECT_EQ(wildcat.element[pair],
+              colour::ColourCodeOf(*colour::CodeSetOfNumber(colour::kWildcat), fg, bg))
+        << pair;
+    EXPECT_EQ(pcBoard.element[pair],
+              colour::ColourCodeOf(*colour::CodeSetOfNumber(colour::kPcBoard), fg, bg))
+        << pair;
   }
   EXPECT_EQ(ansi.highlight[static_cast<int>(Highlight::kYellow)], "\x1b[1;33m");
   EXPECT_EQ(ansi.highlight[static_cast<int>(Highlight::kGreen)], "\x1b[1;32m");
@@ -209,7 +213,6 @@ TEST(CodeSets, TableByNumberAndByKey) {
     EXPECT_EQ(set->number, number);
     EXPECT_EQ(colour::CodeSetOfKey(set->key), set);
     EXPECT_EQ(colour::CodeSetName(number), set->name);
-    EXPECT_EQ(colour::PauseLine(number), set->pauseLine);
   }
   for (int number : {0, 5, -1, 32767}) EXPECT_EQ(colour::CodeSetOfNumber(number), nullptr);
   EXPECT_EQ(colour::CodeSetOfKey("wildcat")->number, colour::kWildcat);

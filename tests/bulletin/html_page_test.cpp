@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
+#include "support/config_file.h"
 
 namespace kv::bulletin {
 namespace {
@@ -118,9 +119,9 @@ class HtmlEncoderTest : public ::testing::Test {
   void SetUp() override {
     // Element colours as EncodeColours encodes them: ranking pair 0 dark grey on black, pair 1
     // yellow on blue, pair 2 light grey on red (its normal intensity reset first).
-    colours_.rankingAnsi[0] = colour::AnsiSequence(8, 0);
-    colours_.rankingAnsi[1] = colour::AnsiSequence(14, 1);
-    colours_.rankingAnsi[2] = colour::AnsiSequence(7, 4);
+    colours_.rankingAnsi[0] = colour::AnsiSequence({8, 0});
+    colours_.rankingAnsi[1] = colour::AnsiSequence({14, 1});
+    colours_.rankingAnsi[2] = colour::AnsiSequence({7, 4});
   }
   colour::EncodedColours colours_;
 };
@@ -200,8 +201,7 @@ TEST(HtmlEncoderRuns, SameCellsAsTheAnsiBytesReadBack) {
   tables.push_back(edited);
   for (std::size_t t = 0; t < tables.size(); ++t) {
     SCOPED_TRACE("table " + std::to_string(t));
-    shell::ColourTable table;
-    std::copy(tables[t].begin(), tables[t].end(), table.begin());
+    const colour::ColourTable table = kv::testing::ColourTableOf(tables[t]);
     const colour::EncodedColours colours = colour::EncodeColours(
         table, 0, t % 2 == 0 ? colour::Bulletin::kRanking : colour::Bulletin::kInfo);
     const std::unique_ptr<Encoder> html = HtmlEncoder("T", colours);

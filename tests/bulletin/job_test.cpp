@@ -13,17 +13,6 @@
 namespace kv::bulletin {
 namespace {
 
-TEST(CodeSetNumber, RoundedAndZeroOutsideTheSixteenBitRange) {
-  const std::vector<std::pair<std::string, int>> cases = {
-      {"1", 1},          {" 4", 4},          {"3.5", 4},
-      {"2.5", 2},        {"0", 0},           {"", 0},
-      {"abc", 0},        {"-2", -2},         {"32767", 32767},
-      {"32768", 0},      {"-32768", -32768}, {"-32769", 0},
-      {"4294967297", 0}, {"1e9", 1},         {"99999999999999999999", 0},
-  };
-  for (const auto& [line, number] : cases) EXPECT_EQ(CodeSetNumber(line), number) << line;
-}
-
 class MakeJobTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(0, chdir(dir_.Path().c_str())); }

@@ -169,7 +169,8 @@ TEST(AnsiBackgrounds, EveryPairShowsItsColoursWhateverCameBefore) {
   for (const tmux_detail::Pen& before : {tmux_detail::Pen{}, dirty}) {
     for (int f = 0; f < 32; ++f) {
       for (int b = 0; b < 8; ++b) {
-        const tmux_detail::Pen pen = Applied(colour::AnsiSequence(f, b), before);
+        const tmux_detail::Pen pen =
+            Applied(colour::AnsiSequence({static_cast<double>(f), static_cast<double>(b)}), before);
         const bool bright = (f & 8) != 0;
         SCOPED_TRACE(std::to_string(f) + " on " + std::to_string(b));
         // Black may be the terminal's own background, which a BBS caller's screen shows black.
@@ -181,7 +182,8 @@ TEST(AnsiBackgrounds, EveryPairShowsItsColoursWhateverCameBefore) {
           EXPECT_EQ(pen.blink, f >= 16);
         }
         // The form of a bulletin that is not plain resets first, and so sets all of it.
-        const tmux_detail::Pen reset = Applied(colour::AnsiResetSequence(f, b), before);
+        const tmux_detail::Pen reset = Applied(
+            colour::AnsiResetSequence({static_cast<double>(f), static_cast<double>(b)}), before);
         EXPECT_EQ(reset.background < 0 ? 0 : reset.background, kAnsiOfPc[b]);
         EXPECT_EQ(reset.foreground, kAnsiOfPc[f & 7]);
         EXPECT_EQ(reset.bold, bright);

@@ -223,7 +223,8 @@ TEST(CodeReader, WholeTextsCarryColoursAcrossLines) {
 TEST(CodeReader, AnsiSequenceOnBlackReadsBackAsItsPair) {
   for (int foreground = 0; foreground < 32; ++foreground) {
     CodeReader reader{nullptr, 0x7F};
-    const ShownLine line = ReadShownLine(reader, AnsiSequence(foreground, 0) + "x");
+    const ShownLine line =
+        ReadShownLine(reader, AnsiSequence({static_cast<double>(foreground), 0}) + "x");
     ASSERT_EQ(line.cells.size(), 1u);
     EXPECT_EQ(line.cells[0].attr, (foreground & 15) | (foreground >= 16 ? 0x80 : 0)) << foreground;
   }

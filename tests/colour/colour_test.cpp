@@ -42,13 +42,13 @@ TEST(AnsiSequence, Pairs) {
       {2.5, 6, "\x1b[43;m"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AnsiSequence(c.foreground, c.background), c.sequence)
+    EXPECT_EQ(AnsiSequence({c.foreground, c.background}), c.sequence)
         << c.foreground << " on " << c.background;
   }
-  EXPECT_EQ(AnsiSequence(7, 0).size(), 10u);
+  EXPECT_EQ(AnsiSequence({7, 0}).size(), 10u);
 }
 
-TEST(BbsColourCode, EveryCodeSet) {
+TEST(ColourCodeOf, EveryCodeSetOfLineSix) {
   struct Case {
     int foreground, background, set;
     const char* code;
@@ -69,22 +69,48 @@ TEST(BbsColourCode, EveryCodeSet) {
       {16, 0, 4, "@X80"},
       {16, 0, 3, "[BLACK on BLACK BLINK]"},
       {7, 16, 3, "[GRAY on  BLINK]"},
-      {14, 1, 0, ""},
-      {14, 1, 5, ""},
       {8, 15, 3, "[DARKGRAY on GRAY BLINK]"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BbsColourCode(c.foreground, c.background, c.set), c.code)
+    const CodeSet* set = CodeSetOfNumber(c.set);
+    ASSERT_NE(set, nullptr) << c.set;
+    EXPECT_EQ(ColourCodeOf(*set, c.foreground, c.background), c.code)
         << c.foreground << " on " << c.background << " set " << c.set;
   }
 }
 
-TEST(BbsColourCode, PauseLinesAndNames) {
-  EXPECT_EQ(PauseLine(1), "@PAUSE@");
-  EXPECT_EQ(PauseLine(2), "\x01");
-  EXPECT_EQ(PauseLine(3), "[MORE]");
-  EXPECT_EQ(PauseLine(4), "@PAUSE@");
-  EXPECT_EQ(PauseLine(0), "");
+// A pair as read is rounded halves to even, as the colour screen rounds it; only an exact whole
+// blinking foreground is written as a blinking background, and no value overflows.
+TEST(PairCode, RoundsTheTablesValues) {
+  const CodeSet& wildcat = *CodeSetOfNumber(kWildcat);
+  struct Case {
+    double foreground, background;
+    std::string code;
+  } cases[] = {
+      {2.5, 0, "@02@"},
+      {3.5, 0, "@04@"},
+      {-0.5, 0.5, "@00@"},
+      {14.49, 1.51, "@2E@"},
+      {20, 1, "@94@"},                          // whole: blinking
+      {20.4, 1, wildcat.colourCode(20, 1)},     // rounded to 20, yet not blinking
+      {1e300, 0, wildcat.colourCode(1000, 0)},  // far out: the part dropped
+      {-1e300, 3, wildcat.colourCode(-1000, 3)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PairCode(wildcat, c.foreground, c.background), c.code)
+        << c.foreground << " on " << c.background;
+  }
+  EXPECT_NE(PairCode(wildcat, 20.4, 1), PairCode(wildcat, 20, 1));
+}
+
+TEST(CodeSetOfNumber, PauseLinesAndNames) {
+  EXPECT_EQ(CodeSetOfNumber(1)->pauseLine, "@PAUSE@");
+  EXPECT_EQ(CodeSetOfNumber(2)->pauseLine, "\x01");
+  EXPECT_EQ(CodeSetOfNumber(3)->pauseLine, "[MORE]");
+  EXPECT_EQ(CodeSetOfNumber(4)->pauseLine, "@PAUSE@");
+  // No code set outside 1 to 4: no codes and no pause line.
+  EXPECT_EQ(CodeSetOfNumber(0), nullptr);
+  EXPECT_EQ(CodeSetOfNumber(5), nullptr);
   EXPECT_EQ(CodeSetName(2), "Remote Access 1.x");
   EXPECT_EQ(CodeSetName(9), "");
 }
@@ -102,12 +128,12 @@ class EncodeColoursTest : public ::testing::Test {
 };
 
 TEST_F(EncodeColoursTest, DefaultsWithoutAFile) {
-  const shell::ColourTable table = shell::ReadColourTable(platform::Drives{}, false);
+  const colour::ColourTable table = shell::ReadColourTable(platform::Drives{}, false);
   const EncodedColours none = EncodeColours(table, 0, Bulletin::kRanking);
   EXPECT_EQ(none.codeSet, 0);
   EXPECT_EQ(none.table, table);
-  EXPECT_EQ(none.rankingAnsi[0], AnsiSequence(8, 0));
-  EXPECT_EQ(none.infoAnsi[14], AnsiSequence(10, 0));
+  EXPECT_EQ(none.rankingAnsi[0], AnsiSequence({8, 0}));
+  EXPECT_EQ(none.infoAnsi[14], AnsiSequence({10, 0}));
   EXPECT_EQ(none.rankingCodes[0], "");  // code set 0: no codes
   const EncodedColours wildcat = EncodeColours(table, 1, Bulletin::kRanking);
   EXPECT_EQ(wildcat.rankingCodes[0], "@08@");

@@ -58,11 +58,11 @@ TEST(EveryCellColours, EncodedPairsOfEveryCodeSet) {
     }
   }
   // The four of line 6 by number, whole values as the writers pass them.
-  EXPECT_EQ(BbsColourCode(20, 1, kWildcat), "@94@");
-  EXPECT_EQ(BbsColourCode(20, 1, kRemoteAccess), "\x06[94");
-  EXPECT_EQ(BbsColourCode(20, 1, kMaximus), "[RED on BLUE BLINK]");
-  EXPECT_EQ(BbsColourCode(20, 1, kPcBoard), "@X94");
-  EXPECT_EQ(BbsColourCode(13, 4, kMaximus), "[LIGHTMAGENTA on RED]");
+  EXPECT_EQ(ColourCodeOf(*CodeSetOfNumber(kWildcat), 20, 1), "@94@");
+  EXPECT_EQ(ColourCodeOf(*CodeSetOfNumber(kRemoteAccess), 20, 1), "\x06[94");
+  EXPECT_EQ(ColourCodeOf(*CodeSetOfNumber(kMaximus), 20, 1), "[RED on BLUE BLINK]");
+  EXPECT_EQ(ColourCodeOf(*CodeSetOfNumber(kPcBoard), 20, 1), "@X94");
+  EXPECT_EQ(ColourCodeOf(*CodeSetOfNumber(kMaximus), 13, 4), "[LIGHTMAGENTA on RED]");
 }
 
 // Every whole pair of the colour screen's grid and its blinking rows reads back, on every
@@ -107,7 +107,7 @@ TEST(EveryCellColours, AnsiResetSequences) {
       {-1, -1, "\x1b[0;m"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AnsiResetSequence(c.foreground, c.background), c.sequence)
+    EXPECT_EQ(AnsiResetSequence({c.foreground, c.background}), c.sequence)
         << c.foreground << " on " << c.background;
     // Whatever a screen showed before, the sequence shows its pair.
     if (c.foreground < 0 || c.foreground > 31 || c.foreground != static_cast<int>(c.foreground) ||
@@ -126,7 +126,7 @@ TEST(EveryCellColours, AnsiResetSequences) {
 }
 
 TEST(EveryCellColours, PlainPairs) {
-  for (int f = 0; f < 16; ++f) EXPECT_TRUE(PlainPair(f, 0)) << f;
+  for (int f = 0; f < 16; ++f) EXPECT_TRUE(PlainPair({static_cast<double>(f), 0})) << f;
   for (auto [f, b] : {std::pair{16.0, 0.0},
                       {31, 0},
                       {7, 1},
@@ -136,7 +136,7 @@ TEST(EveryCellColours, PlainPairs) {
                       {-1, 0},
                       {7, 8},
                       {32, 0}}) {
-    EXPECT_FALSE(PlainPair(f, b)) << f << " on " << b;
+    EXPECT_FALSE(PlainPair({f, b})) << f << " on " << b;
   }
 }
 
@@ -145,7 +145,7 @@ TEST(EveryCellColours, PlainPairs) {
 TEST(EveryCellColours, EachBulletinPlainOrNotOnItsOwn) {
   std::vector<std::string> values = kv::testing::kDefaultColourLines;
   values[2 * 16] = "20";  // pair 16, an active-games element: blinking red
-  const shell::ColourTable table = kv::testing::ColourTableOf(values);
+  const colour::ColourTable table = kv::testing::ColourTableOf(values);
   const EncodedColours ranking = EncodeColours(table, kWildcat, Bulletin::kRanking);
   const EncodedColours info = EncodeColours(table, kWildcat, Bulletin::kInfo);
   for (const EncodedColours* colours : {&ranking, &info}) {
@@ -169,9 +169,9 @@ TEST(EveryCellColours, EachBulletinPlainOrNotOnItsOwn) {
   EXPECT_TRUE(defaults.rankingPlain);
   EXPECT_TRUE(defaults.infoPlain);
   for (int pair = 0; pair < 25; ++pair) {
-    const shell::ColourPair p = shell::ColourPairOf(defaults.table, pair);
+    const colour::ColourPair p = colour::ColourPairOf(defaults.table, pair);
     const std::string& ansi = pair < 10 ? defaults.rankingAnsi[pair] : defaults.infoAnsi[pair - 10];
-    EXPECT_EQ(ansi, AnsiSequence(p.foreground, p.background)) << pair;
+    EXPECT_EQ(ansi, AnsiSequence({p.foreground, p.background})) << pair;
   }
   EXPECT_EQ(FixedAnsi(defaults, 14), "\x1b[1;33m");
 }

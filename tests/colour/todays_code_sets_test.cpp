@@ -40,9 +40,8 @@ TEST(TodaysCodeSets, SynchronetCodes) {
       {-1, -1, "^N"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SynchronetCode(c.foreground, c.background), CtrlA(c.code))
+    EXPECT_EQ(Set("synchronet").colourCode(c.foreground, c.background), CtrlA(c.code))
         << c.foreground << " on " << c.background;
-    EXPECT_EQ(Set("synchronet").colourCode(c.foreground, c.background), CtrlA(c.code));
   }
 }
 
@@ -55,9 +54,8 @@ TEST(TodaysCodeSets, PipeCodes) {
       {8, 15, "|31|08"}, {16, 0, "|16"},    {7, 16, "|07"},    {-1, -1, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PipeCode(c.foreground, c.background), c.code)
+    EXPECT_EQ(Set("pipe").colourCode(c.foreground, c.background), c.code)
         << c.foreground << " on " << c.background;
-    EXPECT_EQ(Set("pipe").colourCode(c.foreground, c.background), c.code);
   }
 }
 

@@ -91,13 +91,13 @@ class MockUpTest : public testing::ScreenTest {
     ResetScreen();
     for (platform::Cell& cell : screen_.grid.cells) cell = platform::Cell{kUntouched, 0x07};
     for (int e = 0; e < kColourElements; ++e) {
-      colours_[2 * e] = std::to_string(ForegroundOf(e));
-      colours_[2 * e + 1] = " " + std::to_string(BackgroundOf(e));
+      colours_[2 * e] = shell::ColourValueOf(std::to_string(ForegroundOf(e)));
+      colours_[2 * e + 1] = shell::ColourValueOf(" " + std::to_string(BackgroundOf(e)));
     }
   }
   void Draw(int currentElement) { DrawMockUps(screen_, colours_, currentElement); }
 
-  shell::ColourTable colours_;
+  colour::ColourTable colours_;
 };
 
 TEST_F(MockUpTest, PlacesEveryTextAndTouchesNothingElse) {
@@ -178,8 +178,8 @@ TEST_F(MockUpTest, RankingOutlineAndBothSysopTextsBlinkAsAWhole) {
 
 TEST_F(MockUpTest, RedrawingShowsTheTableAsItIsNow) {
   Draw(7);
-  colours_[14] = " 14";
-  colours_[15] = "4";
+  colours_[14] = shell::ColourValueOf(" 14");
+  colours_[15] = shell::ColourValueOf("4");
   Draw(8);
   // "Dana Adler" yellow on red, no longer blinking
   EXPECT_EQ(CellAt(screen_.grid, 7, 42).attr, 0x4E);
@@ -211,10 +211,10 @@ TEST(ElementTextColour, HandEditedValuesStayShowable) {
       {"5", "-3", true, 21, 0},
       {"", "x", false, 0, 0},
   };
-  shell::ColourTable colours;
+  colour::ColourTable colours;
   for (const Case& c : cases) {
-    colours[8] = c.foreground;
-    colours[9] = c.background;
+    colours[8] = shell::ColourValueOf(c.foreground);
+    colours[9] = shell::ColourValueOf(c.background);
     TextColour colour = ElementTextColour(colours, 4, c.current ? 4 : 0);
     EXPECT_EQ(colour.foreground, c.wantForeground) << c.foreground << " on " << c.background;
     EXPECT_EQ(colour.background, c.wantBackground) << c.foreground << " on " << c.background;

@@ -48,7 +48,7 @@ class ColourScreenTest : public testing::ScreenTest {
   // The colour screen's element and values, kept across the runs of one test.
   ColourScreenState state_;
   // The colour table it edits.
-  shell::ColourTable colours_;
+  colour::ColourTable colours_;
 
   // Runs the colour screen on the keys and stops it where it waits for the next one, so the
   // grid holds what the sysop sees at that moment.
@@ -169,16 +169,16 @@ class ColourStepTest : public ColourScreenTest, public ::testing::WithParamInter
 
 TEST_P(ColourStepTest, StoresTheTextAndMovesTheFrame) {
   const StepCase& c = GetParam();
-  colours_[2 * c.element] = c.foreground;
-  colours_[2 * c.element + 1] = c.background;
+  colours_[2 * c.element] = shell::ColourValueOf(c.foreground);
+  colours_[2 * c.element + 1] = shell::ColourValueOf(c.background);
   RunUntilWaiting(Repeat("\t", c.element) + c.keys);
-  EXPECT_EQ(colours_[2 * c.element], c.wantForeground);
-  EXPECT_EQ(colours_[2 * c.element + 1], c.wantBackground);
+  EXPECT_EQ(shell::ColourValueText(colours_[2 * c.element]), c.wantForeground);
+  EXPECT_EQ(shell::ColourValueText(colours_[2 * c.element + 1]), c.wantBackground);
   ExpectGridWithFrameAt(screen_.grid, c.frameRow, c.frameColumn);
   // No other entry moved.
   for (int i = 0; i < 50; ++i) {
     if (i / 2 != c.element) {
-      EXPECT_EQ(colours_[i], testing::kDefaultColourLines[i]) << i;
+      EXPECT_EQ(shell::ColourValueText(colours_[i]), testing::kDefaultColourLines[i]) << i;
     }
   }
 }
@@ -213,7 +213,13 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"NegativeForegroundDownEntersTopRow", 0, "-1", "2", kDown, "0", "2", 0, 2},
         StepCase{"FractionStepsFromItsRoundedValue", 0, "2.5", "0.5", kUp + kRight, " 1", " 1", 1,
                  1},
-        StepCase{"TextIsBlack", 0, "dark", "0", kDown, " 1", "0", 1, 0}),
+        StepCase{"TextIsBlack", 0, "dark", "0", kDown, " 1", "0", 1, 0},
+        // Odd lines of a hand-edited file: read as their numbers, saved as they were until a key
+        // sets them.
+        StepCase{"WholeFractionSteps", 0, "7.0", "2.0", kDown, " 8", "2.0", 8, 2},
+        StepCase{"LeadingBlankWraps", 0, " 15", " 7", kDown + kRight, "0", "0", 0, 0},
+        StepCase{"PastTheBlinkingRowsEntersAtTheBottom", 0, "128", "1", kUp, "15", "1", 15, 1},
+        StepCase{"BlankLinesAreBlack", 0, "", "", kRight, "", " 1", 0, 1}),
     [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ColourScreenTest, FrameAtTheFourBordersIsBlackOutsideTheGrid) {
@@ -225,8 +231,8 @@ TEST_F(ColourScreenTest, FrameAtTheFourBordersIsBlackOutsideTheGrid) {
                         Corner{"0", "4"}, Corner{"9", "7"}}) {
     SCOPED_TRACE(std::string(corner.foreground) + " on " + corner.background);
     SetUp();
-    colours_[0] = corner.foreground;
-    colours_[1] = corner.background;
+    colours_[0] = shell::ColourValueOf(corner.foreground);
+    colours_[1] = shell::ColourValueOf(corner.background);
     RunUntilWaiting("");
     int f = std::stoi(corner.foreground), b = std::stoi(corner.background);
     ExpectGridWithFrameAt(screen_.grid, f, b);
@@ -245,13 +251,13 @@ TEST_F(ColourScreenTest, FrameAtTheFourBordersIsBlackOutsideTheGrid) {
 
 TEST_F(ColourScreenTest, MovingTheFrameAwayRestoresTheGrid) {
   // Round a corner and back through every direction; the grid must match exactly each time.
-  colours_[0] = "0";
-  colours_[1] = "0";
+  colours_[0] = shell::ColourValueOf("0");
+  colours_[1] = shell::ColourValueOf("0");
   RunUntilWaiting(kUp + kLeft + kDown + kRight + kRight);
   ExpectGridWithFrameAt(screen_.grid, 0, 1);
   SetUp();
-  colours_[0] = "7";
-  colours_[1] = "3";
+  colours_[0] = shell::ColourValueOf("7");
+  colours_[1] = shell::ColourValueOf("3");
   RunUntilWaiting(kDown + kDown + kLeft + kUp);
   ExpectGridWithFrameAt(screen_.grid, 8, 2);
   // To the next element, whose colours sit elsewhere: nothing of the old frame remains.
@@ -273,8 +279,8 @@ TEST_F(ColourScreenTest, EnterAndTabAdvanceAndElementTwentyFourIsFollowedByZero)
   // And an arrow key there edits element 0 again.
   SetUp();
   RunUntilWaiting(Repeat("\t", 25) + kDown);
-  EXPECT_EQ(colours_[0], " 9");
-  EXPECT_EQ(colours_[48], "10");
+  EXPECT_EQ(shell::ColourValueText(colours_[0]), " 9");
+  EXPECT_EQ(shell::ColourValueText(colours_[48]), "10");
 }
 
 TEST_F(ColourScreenTest, EachLabelWipesTheOneBefore) {
@@ -348,8 +354,9 @@ TEST_F(ColourScreenTest, ReservedAndHeaderElementsChangeTheTableButNotTheMockUps
     for (const platform::Cell& cell : before) EXPECT_EQ(cell.attr & 0x80, 0);  // nothing blinks
     SetUp();
     RunUntilWaiting(Repeat("\t", element) + kDown + kDown + kRight);
-    EXPECT_NE(colours_[2 * element], testing::kDefaultColourLines[2 * element]);
-    EXPECT_EQ(colours_[2 * element + 1], " 1");
+    EXPECT_NE(shell::ColourValueText(colours_[2 * element]),
+              testing::kDefaultColourLines[2 * element]);
+    EXPECT_EQ(shell::ColourValueText(colours_[2 * element + 1]), " 1");
     EXPECT_TRUE(SameCells(before, MockUpCells(screen_.grid)));
   }
 }
@@ -373,7 +380,8 @@ TEST_F(ColourScreenTest, ArrowKeyShowsTheNewColourBeforeTheNextKey) {
 TEST_F(ColourScreenTest, IgnoresLettersThatShareAScanCode) {
   // "H", "P", "K" and "M" get through the key set (they are the scan codes of the arrows).
   RunUntilWaiting("HPKM");
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(colours_[i], testing::kDefaultColourLines[i]);
+  for (int i = 0; i < 50; ++i)
+    EXPECT_EQ(shell::ColourValueText(colours_[i]), testing::kDefaultColourLines[i]);
   ExpectGridWithFrameAt(screen_.grid, 8, 0);
 }
 
@@ -381,7 +389,7 @@ TEST_F(ColourScreenTest, EscRemovesTheGridWindowAndKeepsTheChanges) {
   testing::QueueKeys(keys_, "\t" + kUp + "\x1b");
   ColourConfiguration(screen_, state_, colours_);
   keys_.keys.clear();
-  EXPECT_EQ(colours_[2], " 1");
+  EXPECT_EQ(shell::ColourValueText(colours_[2]), " 1");
   EXPECT_EQ(screen_.windows.count, 1);  // the menu's backdrop only
   for (int row = 2; row <= 21; ++row) {
     for (int column = 2; column <= 29; ++column) {
@@ -420,7 +428,7 @@ TEST(SteppedColourValue, FollowsTheRangeOfTheValue) {
       {8, -1, false, "7"},  {8, +1, false, "0"},   {-1, -1, false, "7"},  {15, +1, false, "0"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SteppedColourValue(c.value, c.delta, c.foreground), c.want)
+    EXPECT_EQ(shell::ColourValueText(SteppedColourValue(c.value, c.delta, c.foreground)), c.want)
         << c.value << " " << c.delta << " " << c.foreground;
   }
 }

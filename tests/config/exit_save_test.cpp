@@ -54,7 +54,7 @@ class ExitDialog : public ConfigTest {
     before_ = GridSnapshot(screen_.grid);
   }
   shell::Settings settings_;
-  shell::ColourTable colours_;
+  colour::ColourTable colours_;
   GridCopy before_;
 };
 
@@ -125,8 +125,8 @@ TEST_F(ExitDialog, AnswersAndSavesByTheKey) {
 }
 
 TEST_F(ExitDialog, SavesTheColourTableAsHeld) {
-  colours_[0] = " 9";
-  colours_[49] = "7";
+  colours_[0] = shell::ColourValueOf(" 9");
+  colours_[49] = shell::ColourValueOf("7");
   testing::QueueKeys(keys_, "Y");
   ASSERT_TRUE(config::ExitDialog(screen_, platform::Drives{}, settings_, colours_));
   std::vector<std::string> lines = testing::ConfigWith(SettingsLines(settings_)).Lines();
@@ -214,7 +214,7 @@ TEST_F(ConfigRun, TheInstallationHoldsTheSettingsAsReadAndThenAsEdited) {
 TEST_F(ConfigRun, TheInstallationHoldsTheColourTableAsReadAndThenAsEdited) {
   const std::vector<std::string> lines = HandMadeLines();
   WriteConfig(CrLfLines(lines));
-  installation_.colourTable[0] = "stale";
+  installation_.colourTable[0] = shell::ColourValueOf("stale");
   testing::QueueKeys(keys_, "");
   EXPECT_THROW(config::ConfigurationProgram(screen_, installation_), ProgramEnd);
   EXPECT_EQ(installation_.colourTable, testing::ColourTableOf({lines.begin() + 12, lines.end()}));
@@ -223,7 +223,7 @@ TEST_F(ConfigRun, TheInstallationHoldsTheColourTableAsReadAndThenAsEdited) {
   ResetScreen();
   testing::QueueKeys(keys_, kDown + kDown + kDown + kDown + kEnter + kDown + kEsc + kEsc + "N");
   config::ConfigurationProgram(screen_, installation_);
-  EXPECT_EQ(installation_.colourTable[0], " 1");
+  EXPECT_EQ(shell::ColourValueText(installation_.colourTable[0]), " 1");
   EXPECT_EQ(ConfigBytes(), CrLfLines(lines));
 }
 

@@ -20,6 +20,17 @@
 namespace kv::shell {
 namespace {
 
+TEST(CodeSetNumber, RoundedAndZeroOutsideTheSixteenBitRange) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"1", 1},          {" 4", 4},          {"3.5", 4},
+      {"2.5", 2},        {"0", 0},           {"", 0},
+      {"abc", 0},        {"-2", -2},         {"32767", 32767},
+      {"32768", 0},      {"-32768", -32768}, {"-32769", 0},
+      {"4294967297", 0}, {"1e9", 1},         {"99999999999999999999", 0},
+  };
+  for (const auto& [line, number] : cases) EXPECT_EQ(CodeSetNumber(line), number) << line;
+}
+
 using kv::testing::CrLfLines;
 using kv::testing::ReadBytes;
 using kv::testing::WriteBytes;
@@ -41,8 +52,9 @@ std::vector<std::string> FileLines(const std::function<std::string(int)>& colour
 }
 
 TEST_F(InCurrentDirectory, DefaultColoursWithoutAFile) {
-  const ColourTable table = ReadColourTable(platform::Drives{}, false);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(table[i], kv::testing::kDefaultColourLines[i]) << i;
+  const colour::ColourTable table = ReadColourTable(platform::Drives{}, false);
+  for (int i = 0; i < 50; ++i)
+    EXPECT_EQ(shell::ColourValueText(table[i]), kv::testing::kDefaultColourLines[i]) << i;
 }
 
 TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
@@ -52,23 +64,70 @@ TEST_F(InCurrentDirectory, SettingsAndColoursReadAsWritten) {
   EXPECT_EQ(settings.entry[kSysopName], "Jane \"Q\", Sysop");
   EXPECT_EQ(settings.entry[kGameDirectory], "C:\\BBS\\TVRN\\");
   EXPECT_EQ(settings.entry[kInfoCodedName], "INFO.COD");
-  const ColourTable table = ReadColourTable(platform::Drives{}, false);
-  EXPECT_EQ(table[0], "9");
-  EXPECT_EQ(table[1], " 9");
-  EXPECT_EQ(ColourPairOf(table, 0).foreground, ColourPairOf(table, 0).background);
+  const colour::ColourTable table = ReadColourTable(platform::Drives{}, false);
+  EXPECT_EQ(shell::ColourValueText(table[0]), "9");
+  EXPECT_EQ(shell::ColourValueText(table[1]), " 9");
+  EXPECT_EQ(colour::ColourPairOf(table, 0).foreground, colour::ColourPairOf(table, 0).background);
 }
 
 TEST_F(InCurrentDirectory, WriteConfigFileWritesAll62Lines) {
   std::vector<std::string> lines = FileLines([](int i) { return std::to_string(i % 16); });
   WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
   Settings settings = ReadSettings(platform::Drives{}, false);
-  ColourTable table = ReadColourTable(platform::Drives{}, false);
-  table[7] = " 9";
+  colour::ColourTable table = ReadColourTable(platform::Drives{}, false);
+  table[7] = shell::ColourValueOf(" 9");
   WriteConfigFile(platform::Drives{}, settings, table);
   lines[13 + 6] = " 9";
   EXPECT_EQ(ReadBytes("KOL-VANE.CFG"), CrLfLines(lines));
   EXPECT_EQ(ConfigFileBytes(settings, table), CrLfLines(lines));
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"KOL-VANE.CFG"});
+}
+
+// The table holds each value as a number from the moment it is read, and a save writes back
+// the very line it came from, whatever the sysop typed there.
+TEST_F(InCurrentDirectory, ColourValuesReadAsNumbersAndSavedAsTheirLines) {
+  struct Case {
+    const char* line;
+    double number;
+  };
+  const std::vector<Case> cases = {
+      {"7.0", 7},   {" 15", 15}, {"128", 128}, {"", 0},   {"   ", 0}, {"abc", 0},
+      {"2.5", 2.5}, {"-3", -3},  {"\t9", 9},   {"07", 7}, {"9 ", 9},  {"1e3", 1},
+      {"+4", 4},    {"4x", 4},   {".5", 0.5},  {"-0", 0},
+  };
+  std::vector<std::string> lines =
+      FileLines([&cases](int i) { return std::string(cases[i % cases.size()].line); });
+  WriteBytes("KOL-VANE.CFG", CrLfLines(lines));
+  const Settings settings = ReadSettings(platform::Drives{}, false);
+  const colour::ColourTable table = ReadColourTable(platform::Drives{}, false);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Case& c = cases[i % cases.size()];
+    EXPECT_EQ(table[i].number, c.number) << '"' << c.line << '"';
+    EXPECT_EQ(ColourValueText(table[i]), c.line);
+  }
+  EXPECT_EQ(ConfigFileBytes(settings, table), CrLfLines(lines));
+}
+
+// A value the colour screen set is written in that screen's two forms, whatever line it
+// replaced.
+TEST(ColourValueText, ValuesTheColourScreenSet) {
+  using colour::ColourValue, colour::Written;
+  struct Case {
+    ColourValue value;
+    const char* line;
+  };
+  const Case cases[] = {
+      {ColourValue::Set(15, Written::kBare), "15"},
+      {ColourValue::Set(0, Written::kBare), "0"},
+      {ColourValue::Set(31, Written::kBare), "31"},
+      {ColourValue::Set(9, Written::kLeadingBlank), " 9"},
+      {ColourValue::Set(0, Written::kLeadingBlank), " 0"},
+      {ColourValue::Set(19, Written::kLeadingBlank), " 19"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ColourValueText(c.value), c.line);
+    EXPECT_EQ(ColourValueOf(c.line).number, c.value.number) << c.line;
+  }
 }
 
 // A save into a directory that may not be written: the old file stays as it was. Root may write
@@ -81,8 +140,8 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   // A directory's write permission is POSIX's; here a reader holding the file open, sharing
   // nothing but its reading, stands in the way of the save.
   Settings settings = ReadSettings(platform::Drives{}, false);
-  ColourTable table = ReadColourTable(platform::Drives{}, false);
-  table[0] = "15";
+  colour::ColourTable table = ReadColourTable(platform::Drives{}, false);
+  table[0] = ColourValueOf("15");
   const HANDLE reader = CreateFileW(L"KOL-VANE.CFG", GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
@@ -106,8 +165,8 @@ TEST_F(InCurrentDirectory, FailedSaveLeavesTheOldFile) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     Settings settings = ReadSettings(platform::Drives{}, false);
-    ColourTable table = ReadColourTable(platform::Drives{}, false);
-    table[0] = "15";
+    colour::ColourTable table = ReadColourTable(platform::Drives{}, false);
+    table[0] = shell::ColourValueOf("15");
     try {
       WriteConfigFile(platform::Drives{}, settings, table);
     } catch (const FileError& error) {
@@ -161,7 +220,7 @@ TEST_F(InCurrentDirectory, ShortFilesAreDataErrors) {
     }
     platform::InputFile coloursFile = platform::ReadingBytes(c.bytes, "A/KOL-VANE.CFG");
     try {
-      EXPECT_EQ(ReadColourTable(coloursFile)[49], "1") << lines;
+      EXPECT_EQ(shell::ColourValueText(ReadColourTable(coloursFile)[49]), "1") << lines;
       EXPECT_TRUE(c.colours) << lines;
     } catch (const DataError& error) {
       EXPECT_FALSE(c.colours) << lines;

@@ -24,12 +24,14 @@ inline const std::vector<std::string> kDefaultColourLines = {
     "11", "0", "3", "0", "9",  "0",  "1",  "0", "14", "0",  "12", "0",  "2",  "0",  "10", "0"};
 
 // The colour table of these fifty values, as the program holds it once read.
-inline shell::ColourTable ColourTableOf(const std::vector<std::string>& values) {
-  shell::ColourTable table;
-  for (std::size_t i = 0; i < table.size() && i < values.size(); ++i) table[i] = values[i];
+inline colour::ColourTable ColourTableOf(const std::vector<std::string>& values) {
+  colour::ColourTable table;
+  for (std::size_t i = 0; i < table.size() && i < values.size(); ++i) {
+    table[i] = shell::ColourValueOf(values[i]);
+  }
   return table;
 }
-inline shell::ColourTable DefaultColourTable() {
+inline colour::ColourTable DefaultColourTable() {
   return ColourTableOf(kDefaultColourLines);
 }
 

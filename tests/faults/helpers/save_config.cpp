@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     shell::Settings settings;
     if (platform::FileExists(platform::Drives{}, shell::ConfigFileName))
       settings = shell::ReadSettings(platform::Drives{}, false);
-    const shell::ColourTable colours = shell::ReadColourTable(platform::Drives{}, false);
+    const colour::ColourTable colours = shell::ReadColourTable(platform::Drives{}, false);
     settings.entry[shell::kSysopName] = argc > 1 ? argv[1] : "";
     shell::WriteConfigFile(platform::Drives{}, settings, colours);
   } catch (const FileError& error) {
