@@ -11,27 +11,20 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "support/input_lines.h"
 #include "support/process.h"
 
 namespace kv::platform {
 namespace {
 
+using kv::testing::LinesOf;
+using kv::testing::ReadAllLines;
 using kv::testing::ReadBytes;
 using kv::testing::ScratchDir;
 using kv::testing::WriteBytes;
 
-std::string LinesOf(InputFile file) {
-  std::string all, line;
-  while (file.ReadLine(line)) all += "[" + line + "]";
-  return all;
-}
-
 // Names without a drive letter are looked up with no drive mapped: Drives{}, a run of its own
 // for each lookup, so that no listing is kept from one test's directory to another's.
-
-std::string ReadAllLines(const std::string& path, const Drives& drives = Drives{}) {
-  return LinesOf(OpenForReading(drives, path, false));
-}
 
 TEST(HostPath, LooksUpEveryComponentIgnoringCase) {
   ScratchDir dir;

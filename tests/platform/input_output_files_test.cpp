@@ -12,24 +12,17 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "support/input_lines.h"
 #include "support/process.h"
 
 namespace kv::platform {
 namespace {
 
+using kv::testing::LinesOf;
+using kv::testing::ReadAllLines;
 using kv::testing::ReadBytes;
 using kv::testing::ScratchDir;
 using kv::testing::WriteBytes;
-
-std::string LinesOf(InputFile file) {
-  std::string all, line;
-  while (file.ReadLine(line)) all += "[" + line + "]";
-  return all;
-}
-
-std::string ReadAllLines(const std::string& path, const Drives& drives = Drives{}) {
-  return LinesOf(OpenForReading(drives, path, false));
-}
 
 TEST(InputFile, LinesEndAtCrAndCtrlZEndsTheFile) {
   ScratchDir dir;

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/windows/disk_calls.h"
 #include "platform/windows/host.h"
+#include "windows/scratch_folder.h"
 
 namespace kv::platform {
 namespace {
@@ -62,37 +63,13 @@ class FailingDisk final : public windows::DiskCalls {
   std::size_t written_ = 0;
 };
 
-class DiskFaults : public ::testing::Test {
+class DiskFaults : public testing::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kv-disk-" + std::to_string(GetCurrentProcessId()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  DiskFaults() : ScratchFolderTest("kv-disk-") {}
   void TearDown() override {
     windows::UseDiskCalls(nullptr);
-    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
-    fs::remove_all(dir_);
+    ScratchFolderTest::TearDown();
   }
-  std::string Name(const std::string& file) const { return dir_.string() + "\\" + file; }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(fs::path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
 };
 
 TEST_F(DiskFaults, AFailedStepKeepsTheOldBulletinAndLeavesNoTemporary) {

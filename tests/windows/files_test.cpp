@@ -17,46 +17,16 @@
 
 #include "platform/errors.h"
 #include "platform/windows/host.h"
+#include "windows/scratch_folder.h"
 
 namespace kv::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-class WindowsFiles : public ::testing::Test {
+class WindowsFiles : public testing::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kv-files-" + std::to_string(GetCurrentProcessId()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
-    fs::remove_all(dir_);
-  }
-  // The DOS name (here the host's own) of a file in the test's directory.
-  std::string Name(const std::string& file) const { return dir_.string() + "\\" + file; }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(fs::path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream(fs::path(path), std::ios::binary) << bytes;
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
+  WindowsFiles() : ScratchFolderTest("kv-files-") {}
 };
 
 TEST_F(WindowsFiles, DosNamesAreTheHostsOwnWithRealDrivesAndTheDisksCase) {
