@@ -15,7 +15,7 @@ namespace {
 // Row 3, columns 5 to 10: "a[b" white on blue, then "\xCD" yellow on blue, then "  " on black.
 platform::Grid SampleGrid() {
   platform::Grid grid;
-  const platform::Cell cells[] = {{'a', 0x1F}, {'[', 0x1F}, {'b', 0x1F},
+  const platform::Cell cells[] = {{'a', 0x1F},  {'[', 0x1F}, {'b', 0x1F},
                                   {0xCD, 0x1E}, {' ', 0x07}, {' ', 0x07}};
   for (int i = 0; i < 6; ++i) grid.cells[2 * platform::kScreenColumns + 4 + i] = cells[i];
   return grid;
@@ -23,8 +23,7 @@ platform::Grid SampleGrid() {
 
 TEST(GridPicture, MarksEachChangeOfAttributeAndDoublesBrackets) {
   const platform::Grid grid = SampleGrid();
-  EXPECT_EQ(GridPicture(grid, {3, 5, 3, 10}),
-            std::vector<std::string>{"[1F]a[[b[1E]\xCD[07]  "});
+  EXPECT_EQ(GridPicture(grid, {3, 5, 3, 10}), std::vector<std::string>{"[1F]a[[b[1E]\xCD[07]  "});
   EXPECT_TRUE(GridPictureIs(grid, {3, 5, 3, 10}, {"[1F]a[[b[1E]\xCD[07]  "}));
   // The same attribute written again in the middle stands for the same cells.
   EXPECT_TRUE(GridPictureIs(grid, {3, 5, 3, 10}, {"[1F]a[1F][[b[1e]\xCD[07] [07] "}));
