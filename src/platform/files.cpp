@@ -23,6 +23,7 @@
 #include "platform/dos_names.h"
 #include "platform/errors.h"
 #include "platform/file_identity.h"
+#include "platform/held_files.h"
 #include "platform/read_buffer.h"
 #include "platform/signals.h"
 
@@ -96,14 +97,6 @@ struct DirectoryListing {
   std::vector<std::string> names;
 };
 
-// A configuration file as the run first read it.
-struct HeldFile {
-  bool exists = false;
-  std::string name;  // the host path, for messages
-  std::string bytes;
-  std::exception_ptr failure;  // met after `bytes`
-};
-
 }  // namespace
 
 struct RunLookups {
@@ -111,8 +104,7 @@ struct RunLookups {
   // By the directory's device and inode: every spelling of a directory, through any drive or
   // link, is the one listing.
   std::map<std::pair<dev_t, ino_t>, DirectoryListing> listings;
-  std::mutex heldMutex;
-  std::map<std::string, HeldFile> held;  // by the DOS name without case
+  HeldFiles held;
 };
 
 std::shared_ptr<RunLookups> NewRunLookups() {
@@ -459,47 +451,8 @@ void TakeReadingLock(int fd, const std::string& name) {
   }
 }
 
-// The same file whatever case or separators the name is given in.
-std::string HeldKey(std::string_view dosName) {
-  std::string key;
-  for (char c : dosName) {
-    key += IsSeparator(c) ? '\\' : static_cast<char>(UpperCase(static_cast<unsigned char>(c)));
-  }
-  return key;
-}
-
-HeldFile TakeHeld(const Drives& drives, std::string_view dosName, int lineCount) {
-  HeldFile held;
-  held.exists = FileExists(drives, dosName);
-  if (!held.exists) return held;
-  InputFile file = OpenForReading(drives, dosName, false);
-  held.name = file.Name();
-  // Line by line as every reader of it reads, so the copy ends where theirs would fail.
-  std::string line;
-  try {
-    for (int taken = 0; taken < lineCount && file.ReadLine(line); ++taken) {
-      held.bytes += line;
-      held.bytes += "\r\n";
-    }
-  } catch (const FileError&) {
-    held.failure = std::current_exception();
-  } catch (const DataError&) {
-    held.failure = std::current_exception();
-  }
-  return held;
-}
-
 HeldFile Held(const Drives& drives, std::string_view dosName, int lineCount) {
-  const std::shared_ptr<RunLookups> run = RunOf(drives);
-  const std::string key = HeldKey(dosName);
-  {
-    const std::lock_guard<std::mutex> lock(run->heldMutex);
-    const auto found = run->held.find(key);
-    if (found != run->held.end()) return found->second;
-  }
-  HeldFile taken = TakeHeld(drives, dosName, lineCount);
-  const std::lock_guard<std::mutex> lock(run->heldMutex);
-  return run->held.insert_or_assign(key, std::move(taken)).first->second;
+  return RunOf(drives)->held.Get(drives, dosName, lineCount);
 }
 
 }  // namespace
@@ -540,10 +493,8 @@ InputFile OpenHeld(const Drives& drives, std::string_view dosName, bool shared, 
 }
 
 void ReplaceHeld(const Drives& drives, std::string_view dosName, std::string bytes) {
-  const std::shared_ptr<RunLookups> run = RunOf(drives);
-  HeldFile held{true, HostPath(drives, dosName), std::move(bytes), nullptr};
-  const std::lock_guard<std::mutex> lock(run->heldMutex);
-  run->held.insert_or_assign(HeldKey(dosName), std::move(held));
+  RunOf(drives)->held.Replace(dosName,
+                              HeldFile{true, HostPath(drives, dosName), std::move(bytes), nullptr});
 }
 
 InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared) {

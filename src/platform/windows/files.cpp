@@ -17,6 +17,7 @@
 #include "platform/dos_names.h"
 #include "platform/errors.h"
 #include "platform/file_identity.h"
+#include "platform/held_files.h"
 #include "platform/read_buffer.h"
 #include "platform/signals.h"
 #include "platform/windows/disk_calls.h"
@@ -188,20 +189,12 @@ struct DirectoryListing {
   std::vector<std::string> names;  // UTF-8, without "." and "..", then those the run writes
 };
 
-struct HeldFile {
-  bool exists = false;
-  std::string name;
-  std::string bytes;
-  std::exception_ptr failure;
-};
-
 }  // namespace
 
 struct RunLookups {
   std::mutex mutex;
   std::map<std::wstring, DirectoryListing> listings;  // by DirectoryKey
-  std::mutex heldMutex;
-  std::map<std::string, HeldFile> held;
+  HeldFiles held;
 };
 
 std::shared_ptr<RunLookups> NewRunLookups() {
@@ -540,45 +533,8 @@ HANDLE OpenLocked(const std::string& name, bool shared, bool missingIsNone = fal
   }
 }
 
-std::string HeldKey(std::string_view dosName) {
-  std::string key;
-  for (char c : dosName) {
-    key += IsSeparator(c) ? '\\' : static_cast<char>(UpperCase(static_cast<unsigned char>(c)));
-  }
-  return key;
-}
-
-HeldFile TakeHeld(const Drives& drives, std::string_view dosName, int lineCount) {
-  HeldFile held;
-  held.exists = FileExists(drives, dosName);
-  if (!held.exists) return held;
-  InputFile file = OpenForReading(drives, dosName, false);
-  held.name = file.Name();
-  std::string line;
-  try {
-    for (int taken = 0; taken < lineCount && file.ReadLine(line); ++taken) {
-      held.bytes += line;
-      held.bytes += "\r\n";
-    }
-  } catch (const FileError&) {
-    held.failure = std::current_exception();
-  } catch (const DataError&) {
-    held.failure = std::current_exception();
-  }
-  return held;
-}
-
 HeldFile Held(const Drives& drives, std::string_view dosName, int lineCount) {
-  const std::shared_ptr<RunLookups> run = RunOf(drives);
-  const std::string key = HeldKey(dosName);
-  {
-    const std::lock_guard<std::mutex> lock(run->heldMutex);
-    const auto found = run->held.find(key);
-    if (found != run->held.end()) return found->second;
-  }
-  HeldFile taken = TakeHeld(drives, dosName, lineCount);
-  const std::lock_guard<std::mutex> lock(run->heldMutex);
-  return run->held.insert_or_assign(key, std::move(taken)).first->second;
+  return RunOf(drives)->held.Get(drives, dosName, lineCount);
 }
 
 }  // namespace
@@ -604,10 +560,8 @@ InputFile OpenHeld(const Drives& drives, std::string_view dosName, bool shared, 
 }
 
 void ReplaceHeld(const Drives& drives, std::string_view dosName, std::string bytes) {
-  const std::shared_ptr<RunLookups> run = RunOf(drives);
-  HeldFile held{true, HostPath(drives, dosName), std::move(bytes), nullptr};
-  const std::lock_guard<std::mutex> lock(run->heldMutex);
-  run->held.insert_or_assign(HeldKey(dosName), std::move(held));
+  RunOf(drives)->held.Replace(dosName,
+                              HeldFile{true, HostPath(drives, dosName), std::move(bytes), nullptr});
 }
 
 InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared) {
