@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "durable_write.h"
 #include "ranking/winners.h"
 #include "shell/program.h"
 
@@ -250,19 +251,7 @@ Timed DurableFloor(const std::string& dir, const std::vector<std::uintmax_t>& si
     while (read(in, buffer.data(), buffer.size()) > 0) {
     }
     close(in);
-    const std::string temp = dir + "/.floor.tmp", target = dir + "/floor-" + std::to_string(i);
-    const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (std::uintmax_t at = 0; at < sizes[i]; at += bytes.size()) {
-      const std::size_t n =
-          static_cast<std::size_t>(std::min<std::uintmax_t>(bytes.size(), sizes[i] - at));
-      if (write(out, bytes.data(), n) != static_cast<ssize_t>(n)) break;
-    }
-    fsync(out);
-    close(out);
-    rename(temp.c_str(), target.c_str());
-    const int directory = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    fsync(directory);
-    close(directory);
+    WriteDurably(dir, "floor-" + std::to_string(i), sizes[i], bytes);
   }
   Timed timed;
   timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
