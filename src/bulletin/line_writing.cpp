@@ -96,11 +96,52 @@ void LineWriter::Done(const Line& line, bool plain, const char* end, std::string
   written_ = {line.shape, plain, size, from, to};
 }
 
+namespace {
+
+// Whether no byte of `text` is one the names' table writes another way.
+bool WrittenAsItIs(std::string_view text, const NameText& names) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (std::uint64_t block; end - p >= 8; p += 8) {
+    std::memcpy(&block, p, 8);
+    if (MayHoldSpecial(block, names)) return false;
+  }
+  for (; p < end; ++p) {
+    if (names.Special(static_cast<unsigned char>(*p))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The usual line of a shape: every varying run written as long as before, a name without a
+// byte written another way. The kept bytes go to `out`, and those runs over them there.
+bool LineWriter::OverKept(const Line& line, bool plain, std::string& out) const {
+  const Shown left = plain ? Shown::kInColour : Shown::kInPlain;
+  for (std::size_t k = 0; k < line.varyingCount; ++k) {
+    const Run& run = line.runs[line.varying[k]];
+    if (run.shown == left) continue;
+    const std::string_view text = line.TextOf(line.varying[k]);
+    if (text.size() != written_.to[k] - written_.from[k]) return false;
+    if (run.source == Source::kName && !WrittenAsItIs(text, names_)) return false;
+  }
+  const std::size_t base = out.size();
+  out.append(kept_.data(), written_.size);
+  char* const at = out.data() + base;
+  for (std::size_t k = 0; k < line.varyingCount; ++k) {
+    if (line.runs[line.varying[k]].shown == left) continue;
+    const std::string_view text = line.TextOf(line.varying[k]);
+    std::memcpy(at + written_.from[k], text.data(), text.size());
+  }
+  return true;
+}
+
 // A line of the shape written last differs from it only in its varying runs: their text is
 // written over the kept bytes where it is as long as before (a name without a byte written
 // longer), otherwise the kept bytes around it are copied with it into a new line.
 bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
   if (line.shape == 0 || line.shape != written_.shape || plain != written_.plain) return false;
+  if (OverKept(line, plain, out)) return true;
   std::size_t room = 0;
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
     room += line.TextOf(line.varying[k]).size() * (names_.longest + 1) + 2 * kStep;

@@ -77,6 +77,7 @@ class LineWriter {
   };
   // Writes a line of the shape written last, from those bytes; false when it is not.
   bool PutAgain(const Line& line, bool plain, std::string& out);
+  bool OverKept(const Line& line, bool plain, std::string& out) const;
 
   NameText names_;
   std::size_t slot_ = kStep;  // the bytes of a switch's slot

@@ -64,16 +64,15 @@ using PassBody = std::function<void(const LineOutlet& out)>;
 // Each when complete: an output that fails stops, and those after it with it (a file that
 // cannot be made stops the making there); those before it go on, are completed and committed in
 // order, and the first failure is thrown: the flavours before it are in place, the failing one
-// and those after it are as they were. Without `sideBySide`, `body` runs once per flavour, each
+// and those after it are as they were. Without `together`, `body` runs once per flavour, each
 // file made, built and committed before the next is made; without an output it does not run. A
-// failing `body` commits nothing of its pass. With `sideBySide`, `body` runs once and every line
-// goes to every output, each encoded and written on a thread of its own, leaving the same files;
-// where the host gives no threads, the passes are run one at a time instead.
+// failing `body` commits nothing of its pass. With `together`, every file is made first, `body`
+// runs once and every line goes to every output, leaving the same files.
 //
-// All when all complete (`sideBySide` plays no part): one pass; every output is made before
+// All when all complete (`together` plays no part): one pass; every output is made before
 // `body` runs, which it does with none too; the first failure ends everything; every output is
 // finished, then every one committed: none replaces its old file before all are complete.
-void RunOutputs(const platform::Drives& drives, const Job& job, bool sideBySide,
+void RunOutputs(const platform::Drives& drives, const Job& job, bool together,
                 const std::function<bool()>& ready, const PassBody& body);
 
 }  // namespace kv::bulletin

@@ -66,19 +66,32 @@ void ReadWinnerRecords(platform::InputFile& file, const WinnersReading& reading,
   winners_reading::ReadTexts read;
   long long number = 0;
   for (;;) {
-    ++number;
-    // Most records are read in place, straight from what is buffered.
+    // Most records are read in place, straight from what is buffered, as many as it holds
+    // whole; the texts stay where they are until the next read.
+    const std::string_view ahead = file.Buffered();
+    std::size_t at = 0;
     winners_reading::PlainTexts texts;
-    if (const std::size_t taken = winners_reading::PlainRecord(file.Buffered(), texts)) {
+    bool more = true;
+    while (std::size_t taken = winners_reading::PlainRecord(ahead.substr(at), texts)) {
+      at += taken;
       const float value = static_cast<float>(winners_reading::PointsOf(texts.points));
-      file.Skip(taken);  // the texts stay where they are until the next read
-      if (!take(WinnerRecord{number, texts.name, value, texts.points})) break;
-    } else {
-      if (!winners_reading::ReadRecord(file, reading, number, read)) break;
-      if (!take(WinnerRecord{number, read.name,
-                             static_cast<float>(shell::LenientNumber(read.points)), read.points})) {
+      if (!take(WinnerRecord{++number, texts.name, value, texts.points})) {
+        more = false;
         break;
       }
+    }
+    file.Skip(at);
+    if (!more) break;
+    if (at > 0) {
+      if (file.AtEnd()) break;
+      continue;
+    }
+    // One in another form, or one the buffer holds only the start of.
+    ++number;
+    if (!winners_reading::ReadRecord(file, reading, number, read)) break;
+    if (!take(WinnerRecord{number, read.name, static_cast<float>(shell::LenientNumber(read.points)),
+                           read.points})) {
+      break;
     }
     if (file.AtEnd()) break;
   }

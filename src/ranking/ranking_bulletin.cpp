@@ -84,6 +84,7 @@ struct PlayerLines {
     // Cut to the cell first: the capitalisation of the bytes kept is the same either way.
     name.assign(record.name.substr(0, kNameWidth));
     bulletin::CapitaliseNameInPlace(name);
+    const std::size_t nameLength = name.size();
     name.resize(kNameWidth, ' ');  // padded to the cell
 
     if (built && record.points == shapePoints && number.size() == numberWidth) {
@@ -91,7 +92,7 @@ struct PlayerLines {
       std::memcpy(shape.text.data() + nameAt, name.data(), kNameWidth);
       // The points and the title are the shape's.
       shape.SetCell(0, number);
-      shape.SetCell(1, name);
+      shape.SetCell(1, std::string_view(name).substr(0, nameLength));  // blanks all the same
     } else {
       BuildShape(record.points);
       shape.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
