@@ -23,7 +23,7 @@ class HtmlOutput final : public Encoder {
   void Begin(std::string& out) override { out += HtmlPageStart(title_); }
   void Put(const Line& line, std::string& out) override {
     GatherHtmlData(data_, line);
-    if (!PutFromRuns(line, out)) PutFromAnsi(line, out);
+    if (!PutAgain(line, out) && !PutFromRuns(line, out)) PutFromAnsi(line, out);
   }
   void End(std::string& out) override {
     EndInPieces(out, [] {});
@@ -59,36 +59,90 @@ class HtmlOutput final : public Encoder {
   bool PutFromRuns(const Line& line, std::string& out) {
     if (std::memchr(line.text.data(), '\x1b', line.text.size()) != nullptr) return false;
     StartHtmlLine(html_);
-    unsigned char attr = screen_.attr;
+    const unsigned char start = screen_.attr;
+    unsigned char attr = start;
+    std::size_t varying = 0;
+    Kept kept;
     const std::size_t count = line.runs.size();
     for (std::size_t i = 0; i < count; ++i) {
       const Run& run = line.runs[i];
-      if (run.shown == Shown::kInPlain) continue;
+      const bool varies = varying < line.varyingCount && line.varying[varying] == i;
+      if (run.shown == Shown::kInPlain) {
+        if (varies) ++varying;
+        continue;
+      }
       const std::size_t code = LineWriter::IndexOf(run.colour);
       if (code != LineWriter::kKeepIndex && !switches_.At(code).empty()) {
         if (!After(attr, code)) return false;
         attr = after_[code][attr];
       }
-      std::string_view text = line.TextOf(i);
-      if (run.source == Source::kName) {
-        // A name's special bytes as the ANSI bulletin writes them, the rest as they are.
-        std::size_t at = 0;
-        while (at < text.size()) {
-          const auto ch = static_cast<unsigned char>(text[at]);
-          if (!names_.Special(ch)) {
-            ++at;
-            continue;
-          }
-          AppendHtmlCells(html_, text.substr(0, at), attr);
-          AppendHtmlCells(html_, names_.Instead(ch), attr);
-          text.remove_prefix(at + 1);
-          at = 0;
-        }
+      const std::string_view text = line.TextOf(i);
+      const std::size_t from =
+          AppendHtmlCells(html_, run.source == Source::kName ? NameCells(text) : text, attr);
+      if (varies) {
+        kept.from[varying] = from;
+        kept.to[varying] = html_.used;
+        kept.length[varying] = text.size();
+        ++varying;
       }
-      AppendHtmlCells(html_, text, attr);
     }
     screen_.attr = attr;
+    const std::size_t base = out.size();
     EndHtmlLine(html_, out);
+    if (line.shape != 0 && varying == line.varyingCount) {
+      kept.shape = line.shape;
+      kept.start = start;
+      kept.end = attr;
+      kept_ = kept;
+      kept_.bytes.assign(out, base);
+    }
+    return true;
+  }
+
+  // A name's special bytes as the ANSI bulletin writes them, the rest as they are.
+  std::string_view NameCells(std::string_view name) {
+    std::size_t at = 0;
+    while (at < name.size() && !names_.Special(static_cast<unsigned char>(name[at]))) ++at;
+    if (at == name.size()) return name;
+    nameCells_.assign(name.substr(0, at));
+    for (; at < name.size(); ++at) {
+      const auto ch = static_cast<unsigned char>(name[at]);
+      if (names_.Special(ch)) {
+        nameCells_ += names_.Instead(ch);
+      } else {
+        nameCells_ += static_cast<char>(ch);
+      }
+    }
+    return nameCells_;
+  }
+
+  // A line of the shape written last from the same colours differs from it only in the cells
+  // of its varying runs, whose spans are the same as they are as long: the rest is copied from
+  // the page's bytes of that line.
+  bool PutAgain(const Line& line, std::string& out) {
+    if (line.shape == 0 || line.shape != kept_.shape || screen_.attr != kept_.start) return false;
+    std::size_t room = 0;
+    for (std::size_t k = 0; k < line.varyingCount; ++k) {
+      if (line.runs[line.varying[k]].shown == Shown::kInPlain) continue;
+      const std::string_view text = line.TextOf(line.varying[k]);
+      if (text.size() != kept_.length[k]) return false;
+      if (std::memchr(text.data(), '\x1b', text.size()) != nullptr) return false;
+      room += text.size() * names_.longest * kHtmlCharacterRoom;
+    }
+    if (cells_.size() < room) cells_.resize(room);
+    std::size_t copied = 0;
+    for (std::size_t k = 0; k < line.varyingCount; ++k) {
+      const Run& run = line.runs[line.varying[k]];
+      if (run.shown == Shown::kInPlain) continue;
+      const std::string_view text = line.TextOf(line.varying[k]);
+      out.append(kept_.bytes, copied, kept_.from[k] - copied);
+      const char* const end = WriteHtmlCharacters(
+          cells_.data(), run.source == Source::kName ? NameCells(text) : text);
+      out.append(cells_.data(), static_cast<std::size_t>(end - cells_.data()));
+      copied = kept_.to[k];
+    }
+    out.append(kept_.bytes, copied);
+    screen_.attr = kept_.end;
     return true;
   }
 
@@ -119,6 +173,15 @@ class HtmlOutput final : public Encoder {
   colour::CodeReader screen_;  // ANSI sequences only, colours carried from line to line
   std::string ansiLine_;
   HtmlLine html_;
+  std::string nameCells_, cells_;
+  // The page's bytes of the last line of a shape and where each varying run's characters lie
+  // in them; the colour in force before and after it.
+  struct Kept {
+    std::uint32_t shape = 0;
+    unsigned char start = 0, end = 0;
+    std::string bytes;
+    std::array<std::size_t, Line::kMaxVarying> from{}, to{}, length{};
+  } kept_;
   std::array<std::array<unsigned char, 256>, kSwitches> known_{}, after_{};
   HtmlData data_;  // the tables, written after the painted lines
 };

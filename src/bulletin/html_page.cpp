@@ -179,8 +179,8 @@ void StartHtmlLine(HtmlLine& line) {
   line.attr = -1;
 }
 
-void AppendHtmlCells(HtmlLine& line, std::string_view cells, unsigned char attr) {
-  if (cells.empty()) return;
+std::size_t AppendHtmlCells(HtmlLine& line, std::string_view cells, unsigned char attr) {
+  if (cells.empty()) return line.used;
   // Room for the most the cells can take, a span's end and start, and a whole piece to spare
   // at the end; the end of the line's span goes into it too.
   const std::size_t most = line.used + cells.size() * sizeof(Character::bytes) +
@@ -195,9 +195,17 @@ void AppendHtmlCells(HtmlLine& line, std::string_view cells, unsigned char attr)
     to = Write(to, SpanStarts()[attr]);
     line.attr = attr;
   }
+  const auto begin = static_cast<std::size_t>(to - line.buffer.data());
+  to = WriteHtmlCharacters(to, cells);
+  line.used = static_cast<std::size_t>(to - line.buffer.data());
+  return begin;
+}
+
+char* WriteHtmlCharacters(char* to, std::string_view cells) {
+  static_assert(sizeof(Character::bytes) == kHtmlCharacterRoom);
   const auto& characters = Characters();
   for (unsigned char ch : cells) to = Write(to, characters[ch]);
-  line.used = static_cast<std::size_t>(to - line.buffer.data());
+  return to;
 }
 
 void EndHtmlLine(HtmlLine& line, std::string& out) {

@@ -39,9 +39,14 @@ struct HtmlLine {
   int attr = -1;  // of the span open; -1 when none is
 };
 void StartHtmlLine(HtmlLine& line);
-// The characters (CP437) of `cells`, each a cell in colour `attr`.
-void AppendHtmlCells(HtmlLine& line, std::string_view cells, unsigned char attr);
+// The characters (CP437) of `cells`, each a cell in colour `attr`; returns where in the
+// buffer their bytes begin, after any span they open.
+std::size_t AppendHtmlCells(HtmlLine& line, std::string_view cells, unsigned char attr);
 void EndHtmlLine(HtmlLine& line, std::string& out);
+// The characters alone, as AppendHtmlCells writes them within a span, at `to`, which has room
+// for kHtmlCharacterRoom bytes per cell (each is copied whole). Returns the end of their bytes.
+inline constexpr std::size_t kHtmlCharacterRoom = 8;
+char* WriteHtmlCharacters(char* to, std::string_view cells);
 // The end of the painted bulletin, after its last line.
 inline constexpr std::string_view kHtmlPaintedEnd = "</pre>\n";
 // The end of the document, after the data's section (HtmlDataSection).
