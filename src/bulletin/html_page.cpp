@@ -261,8 +261,51 @@ void AppendCells(std::string& out, const std::vector<std::string>& cells, std::s
   out += "</tr>\n";
 }
 
+constexpr std::string_view kGroupStart = "</tbody>\n<tbody>\n", kRowStart = "<tr>",
+                           kRowEnd = "</tr>\n", kCellStart = "<td>", kCellEnd = "</td>";
+// Rows are handed to the scratch bytes this many at a time.
+constexpr std::size_t kRowsHeld = 64 * 1024;
+
+inline char* Copy(char* to, std::string_view bytes) {
+  std::memcpy(to, bytes.data(), bytes.size());
+  return to + bytes.size();
+}
+
+void HandOverRows(HtmlData& data) {
+  if (data.rowBytes == 0) return;
+  data.rows.Append(std::string_view(data.row.data(), data.rowBytes));
+  data.rowBytes = 0;
+}
+
+// A row of the table as AppendCells writes it, each byte through the table of its escaped
+// glyph: a board's table has a row per winner.
+void AppendRow(HtmlData& data, const std::vector<std::string>& cells) {
+  std::size_t most = kGroupStart.size() + kRowStart.size() + kRowEnd.size();
+  for (const std::string& cell : cells) {
+    most += kCellStart.size() + cell.size() * sizeof(Character::bytes) + kCellEnd.size();
+  }
+  if (data.row.size() < data.rowBytes + most) {
+    data.row.resize(std::max(data.rowBytes + most, kRowsHeld + most));
+  }
+  char* to = data.row.data() + data.rowBytes;
+  if (data.group) to = Copy(to, kGroupStart);
+  data.group = false;
+  to = Copy(to, kRowStart);
+  const auto& characters = EscapedCharacters();
+  for (const std::string& cell : cells) {
+    to = Copy(to, kCellStart);
+    for (const char ch : cell) to = Write(to, characters[static_cast<unsigned char>(ch)]);
+    to = Copy(to, kCellEnd);
+  }
+  to = Copy(to, kRowEnd);
+  data.rowBytes = static_cast<std::size_t>(to - data.row.data());
+  data.anyRow = true;
+  if (data.rowBytes >= kRowsHeld) HandOverRows(data);
+}
+
 void CloseTable(HtmlData& data) {
   if (!data.open) return;
+  HandOverRows(data);
   std::string out = "<table>\n<caption>";
   AppendEscapedCp437(out, data.caption);
   for (const std::string& note : data.notes) {
@@ -277,6 +320,7 @@ void CloseTable(HtmlData& data) {
   data.tables.Append("</tbody>\n</table>\n");
   data.open = false;
   data.group = false;
+  data.anyRow = false;
   data.caption.clear();
   data.notes.clear();
 }
@@ -302,15 +346,11 @@ void GatherHtmlData(HtmlData& data, const Line& line) {
       return;
     case Data::kRow:
       if (!data.open) OpenTable(data, {});
-      data.row.clear();
-      if (data.group) data.row += "</tbody>\n<tbody>\n";
-      data.group = false;
-      AppendCells(data.row, line.cells, "<td>", "</td>");
-      data.rows.Append(data.row);
+      AppendRow(data, line.cells);
       return;
     case Data::kGroup:
       // A group begins with its first row: a rule after the last row starts none.
-      data.group = data.open && !data.rows.Empty();
+      data.group = data.open && data.anyRow;
       return;
     case Data::kNote:
       for (const std::string& cell : line.cells) data.notes.push_back(cell);
