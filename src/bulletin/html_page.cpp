@@ -80,9 +80,22 @@ std::array<PieceType, 256> PiecesOf(Append append) {
   return pieces;
 }
 
-const std::array<Character, 256>& Characters() {
-  static const auto pieces = PiecesOf<Character>(AppendCellCharacter);
-  return pieces;
+// A table of characters, and which bytes it writes as themselves: most of a page's text.
+struct Characters {
+  template <typename Append>
+  explicit Characters(Append append) : pieces(PiecesOf<Character>(append)) {
+    for (int ch = 0; ch < 256; ++ch) {
+      same[ch] = pieces[ch].length == 1 && pieces[ch].bytes[0] == static_cast<char>(ch);
+    }
+  }
+  std::array<Character, 256> pieces;
+  std::array<bool, 256> same{};
+};
+
+// A cell's character.
+const Characters& CellCharacters() {
+  static const Characters characters(AppendCellCharacter);
+  return characters;
 }
 const std::array<SpanStart, 256>& SpanStarts() {
   static const auto pieces = PiecesOf<SpanStart>(AppendSpanStart);
@@ -90,12 +103,12 @@ const std::array<SpanStart, 256>& SpanStarts() {
 }
 
 // A byte of a data cell's text: its glyph, escaped as AppendEscapedHtml escapes.
-const std::array<Character, 256>& EscapedCharacters() {
-  static const auto pieces = PiecesOf<Character>([](std::string& out, unsigned char ch) {
+const Characters& EscapedCharacters() {
+  static const Characters characters([](std::string& out, unsigned char ch) {
     AppendEscapedHtml(out,
                       platform::Cp437ToUtf8(std::string_view(reinterpret_cast<char*>(&ch), 1)));
   });
-  return pieces;
+  return characters;
 }
 
 constexpr std::string_view kSpanEnd = "</span>";
@@ -104,6 +117,20 @@ template <std::size_t kBytes>
 inline char* Write(char* to, const Piece<kBytes>& piece) {
   std::memcpy(to, piece.bytes.data(), kBytes);
   return to + piece.length;
+}
+
+// Every byte of `text` through `characters`, at `to`, which has room for a whole piece per
+// byte. A byte written as itself is stored alone: the next one need not wait for a length.
+inline char* Write(char* to, std::string_view text, const Characters& characters) {
+  for (const char c : text) {
+    const auto ch = static_cast<unsigned char>(c);
+    if (characters.same[ch]) {
+      *to++ = c;
+    } else {
+      to = Write(to, characters.pieces[ch]);
+    }
+  }
+  return to;
 }
 
 }  // namespace
@@ -203,9 +230,7 @@ std::size_t AppendHtmlCells(HtmlLine& line, std::string_view cells, unsigned cha
 
 char* WriteHtmlCharacters(char* to, std::string_view cells) {
   static_assert(sizeof(Character::bytes) == kHtmlCharacterRoom);
-  const auto& characters = Characters();
-  for (unsigned char ch : cells) to = Write(to, characters[ch]);
-  return to;
+  return Write(to, cells, CellCharacters());
 }
 
 void EndHtmlLine(HtmlLine& line, std::string& out) {
@@ -231,20 +256,13 @@ namespace {
 
 // Runs of the bytes written as they are (most of a name) are copied whole.
 void AppendEscapedCp437(std::string& out, std::string_view cp437) {
-  const auto& characters = EscapedCharacters();
-  static const std::array<bool, 256> same = [&characters] {
-    std::array<bool, 256> as{};
-    for (int ch = 0; ch < 256; ++ch) {
-      as[ch] = characters[ch].length == 1 && characters[ch].bytes[0] == static_cast<char>(ch);
-    }
-    return as;
-  }();
+  const Characters& characters = EscapedCharacters();
   std::size_t start = 0;
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     const auto ch = static_cast<unsigned char>(cp437[i]);
-    if (same[ch]) continue;
+    if (characters.same[ch]) continue;
     out.append(cp437.data() + start, i - start);
-    out.append(characters[ch].bytes.data(), characters[ch].length);
+    out.append(characters.pieces[ch].bytes.data(), characters.pieces[ch].length);
     start = i + 1;
   }
   out.append(cp437.data() + start, cp437.size() - start);
@@ -291,10 +309,10 @@ void AppendRow(HtmlData& data, const std::vector<std::string>& cells) {
   if (data.group) to = Copy(to, kGroupStart);
   data.group = false;
   to = Copy(to, kRowStart);
-  const auto& characters = EscapedCharacters();
+  const Characters& characters = EscapedCharacters();
   for (const std::string& cell : cells) {
     to = Copy(to, kCellStart);
-    for (const char ch : cell) to = Write(to, characters[static_cast<unsigned char>(ch)]);
+    to = Write(to, cell, characters);
     to = Copy(to, kCellEnd);
   }
   to = Copy(to, kRowEnd);
