@@ -136,8 +136,8 @@ class HtmlOutput final : public Encoder {
       if (run.shown == Shown::kInPlain) continue;
       const std::string_view text = line.TextOf(line.varying[k]);
       out.append(kept_.bytes, copied, kept_.from[k] - copied);
-      const char* const end = WriteHtmlCharacters(
-          cells_.data(), run.source == Source::kName ? NameCells(text) : text);
+      const char* const end =
+          WriteHtmlCharacters(cells_.data(), run.source == Source::kName ? NameCells(text) : text);
       out.append(cells_.data(), static_cast<std::size_t>(end - cells_.data()));
       copied = kept_.to[k];
     }

@@ -69,9 +69,9 @@ struct HtmlData {
   std::string caption;            // the table being gathered: its caption, rows and notes
   platform::ScratchBytes rows;
   std::vector<std::string> notes;
-  bool anyRow = false;        // the table has a row
-  std::string row;            // rows not yet in `rows`, written straight into it
-  std::size_t rowBytes = 0;   // how much of `row` they take
+  bool anyRow = false;       // the table has a row
+  std::string row;           // rows not yet in `rows`, written straight into it
+  std::size_t rowBytes = 0;  // how much of `row` they take
 };
 void GatherHtmlData(HtmlData& data, const Line& line);
 // The data's section of the page, handed to `put` in pieces (nothing when no line had data);

@@ -218,6 +218,82 @@ TEST(HtmlEncoderRuns, SameCellsAsTheAnsiBytesReadBack) {
   }
 }
 
+// Lines of one shape are written from the page's bytes of the last one: each still shows what
+// the ANSI bulletin's bytes read back show, whatever the varying runs hold (bytes written
+// another way, escapes, the page's own markup), whichever colour is in force before them, and
+// when a run shown in plain only varies or a line of the shape breaks it.
+TEST(HtmlEncoderRuns, LinesOfAShapeAsTheAnsiBytesReadBack) {
+  struct Varying {
+    std::string number, name;
+    std::uint32_t shape;
+  };
+  const Varying texts[] = {{"  1", "PAT MORGAN  ", 1},
+                           {"  2", "&<b>'\"  </b>", 1},
+                           {"  3", "@\x01\x7F\xC9\x8E\xFE  x", 1},
+                           {"  4", "N\x1b[5mX     ", 1},
+                           {"  5", "            ", 1},
+                           {"  6", "plain\x1b", 2},
+                           {"  7", "PAT MORGAN  ", 2},
+                           {"  8", "\xDB\xB0\x00     \x1f", 2},
+                           {"  9", "AB", 1},
+                           {" 10", "LONGER NAME ", 1},
+                           {"  0", "", 3},
+                           {"  1", "", 3},
+                           {"  2", "X", 3},
+                           {" 14", "PAT MORGAN  ", 1},
+                           {"\x1b[m", "PAT MORGAN  ", 1},
+                           {"%12", "\x8E@\x99&@\x01\x7F", 1},
+                           {"", "PAT", 4},
+                           {"  1", "PAT", 4}};
+  // Shape 2 varies a run shown in plain only; shapes 3 and 4 begin with an empty name or
+  // number, which opens no span of its own; a line of no shape
+  // ends each pass in a colour of its own, so the next begins from another.
+  const auto build = [](Line& line, const Varying& v) {
+    line.Clear();
+    line.Put(" |").In(Element(6), v.shape == 2 ? Shown::kInPlain : Shown::kAlways).Put(v.number);
+    line.Varies(line.runs.size() - 1);
+    line.In(Element(0)).Put("|").In(Element(7)).Put(' ').Name(v.name);
+    line.Varies(line.runs.size() - 2);
+    line.In(Element(0)).Put("|").In(Element(7)).Put("&2650<");
+    line.In(Element(9), Shown::kInColour).Put("\xB3rank\xB3");
+    line.shape = v.shape;
+  };
+  std::mt19937 random(2);
+  for (int t = 0; t < 8; ++t) {
+    SCOPED_TRACE("table " + std::to_string(t));
+    std::vector<std::string> values;
+    for (int value = 0; value < 50; ++value) {
+      values.push_back(" " + std::to_string(random() % (value % 2 == 0 ? 32 : 8)));
+    }
+    if (t == 7) values[13] = "x";  // a hand-edited value that selects nothing
+    const colour::EncodedColours colours =
+        colour::EncodeColours(kv::testing::ColourTableOf(values), 0, colour::Bulletin::kRanking);
+    const std::unique_ptr<Encoder> html = HtmlEncoder("T", colours);
+    const std::unique_ptr<Encoder> ansi = AnsiEncoder(AnsiSwitches(colours));
+    colour::CodeReader screen;
+    Line line;
+    for (int pass = 0; pass < 3; ++pass) {
+      for (const Varying& v : texts) {
+        build(line, v);
+        std::string page, bytes, expected;
+        html->Put(line, page);
+        ansi->Put(line, bytes);
+        bytes.resize(bytes.size() - 2);
+        AppendHtmlLine(expected, colour::ReadShownLine(screen, bytes));
+        EXPECT_EQ(page, expected) << "pass " << pass << ", line " << v.number;
+      }
+      line.Clear();
+      line.In(Element(pass + 1)).Put("own");
+      std::string page, bytes, expected;
+      html->Put(line, page);
+      ansi->Put(line, bytes);
+      bytes.resize(bytes.size() - 2);
+      AppendHtmlLine(expected, colour::ReadShownLine(screen, bytes));
+      EXPECT_EQ(page, expected) << "pass " << pass;
+    }
+  }
+}
+
 // Every byte of a data cell is written as its glyph escaped for HTML, whichever bytes stand
 // around it.
 TEST(HtmlData, CellsAreEscapedGlyphs) {
@@ -239,6 +315,53 @@ TEST(HtmlData, CellsAreEscapedGlyphs) {
     expected += "</td></tr>\n";
     EXPECT_NE(section.find(expected), std::string::npos) << cell;
   }
+}
+
+// A board's many rows, in groups, come out whole and in order past every buffer the rows go
+// through (held, then on the disk), with a group's start only between rows, and the next
+// table's rows after them.
+TEST(HtmlData, ManyRowsInGroupsInOrder) {
+  HtmlData data;
+  std::string expected;
+  Line line;
+  line.Says(Data::kTable, {"First"});
+  GatherHtmlData(data, line);
+  expected += "<table>\n<caption>First</caption>\n<tbody>\n";
+  for (int row = 0; row < 30000; ++row) {
+    if (row % 7000 == 0) {
+      line.Says(Data::kGroup, {});
+      GatherHtmlData(data, line);
+      if (row > 0) expected += "</tbody>\n<tbody>\n";
+    }
+    const std::string name = std::string(row % 40, static_cast<char>('A' + row % 26)) +
+                             (row % 3 == 0 ? "&\x8E<" : "") + std::to_string(row);
+    line.Says(Data::kRow, {std::to_string(row), name});
+    GatherHtmlData(data, line);
+    expected += "<tr><td>" + std::to_string(row) + "</td><td>";
+    AppendEscapedHtml(expected, platform::Cp437ToUtf8(name));
+    expected += "</td></tr>\n";
+  }
+  line.Says(Data::kGroup, {});  // after the last row: no group
+  GatherHtmlData(data, line);
+  expected += "</tbody>\n</table>\n";
+  line.Says(Data::kTable, {"Second"});
+  GatherHtmlData(data, line);
+  line.Says(Data::kGroup, {});  // before the first row: no group either
+  GatherHtmlData(data, line);
+  line.Says(Data::kRow, {"x"});
+  GatherHtmlData(data, line);
+  expected +=
+      "<table>\n<caption>Second</caption>\n<tbody>\n<tr><td>x</td></tr>\n"
+      "</tbody>\n</table>\n";
+  std::string section;
+  HtmlDataSection(data, "S", [&section](std::string_view piece) { section += piece; });
+  expected = "<div class=\"kv-data\">\n<h1>S</h1>\n" + expected + "</div>\n";
+  // Where they part, not the whole megabytes.
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(section.begin(), section.end(), expected.begin(), expected.end()).first -
+      section.begin());
+  EXPECT_TRUE(section == expected) << "from byte " << at << ": \"" << section.substr(at, 60)
+                                   << "\" instead of \"" << expected.substr(at, 60) << '"';
 }
 
 TEST_F(HtmlEncoderTest, EncoderForTheWebPage) {
