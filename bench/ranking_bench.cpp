@@ -231,6 +231,14 @@ double OwnCpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU seconds (user and system) of the programs this process has started and waited for.
+double ChildrenCpuSeconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct Timed {
   double seconds = 0;
   double cpuSeconds = 0;
@@ -339,17 +347,25 @@ BENCHMARK(RankingDurable)
     ->Iterations(9);
 
 // Two programs run by run in turn (which goes first alternates): the median of the ratios of
-// the first's wall time to the second's and their spread, and the first's peak memory.
+// the first's wall time to the second's and their spread, and the first's peak memory; with
+// `cpu`, the same of their CPU times (user and system) as ratio_cpu.
 void Paired(benchmark::State& state, const std::string& dir, const std::vector<std::string>& first,
-            const std::vector<std::string>& second) {
-  std::vector<double> ratio;
+            const std::vector<std::string>& second, bool cpu = false) {
+  std::vector<double> ratio, cpuRatio;
   long peak = 0;
   bool secondFirst = false;
   for (auto _ : state) {
     ProcessRun a, b;
-    if (secondFirst) b = Run(dir, second);
-    a = Run(dir, first);
-    if (!secondFirst) b = Run(dir, second);
+    double aCpu = 0, bCpu = 0;
+    const auto timed = [&dir](const std::vector<std::string>& arguments, double& cpuSeconds) {
+      const double before = ChildrenCpuSeconds();
+      const ProcessRun run = Run(dir, arguments);
+      cpuSeconds = ChildrenCpuSeconds() - before;
+      return run;
+    };
+    if (secondFirst) b = timed(second, bCpu);
+    a = timed(first, aCpu);
+    if (!secondFirst) b = timed(second, bCpu);
     secondFirst = !secondFirst;
     if (a.status != 0 || b.status != 0) {
       state.SkipWithError("a run failed");
@@ -357,17 +373,20 @@ void Paired(benchmark::State& state, const std::string& dir, const std::vector<s
     }
     state.SetIterationTime(a.seconds);
     ratio.push_back(a.seconds / b.seconds);
+    if (bCpu > 0) cpuRatio.push_back(aCpu / bCpu);
     peak = std::max(peak, a.peakKilobytes);
   }
   Spread(state, "ratio", ratio);
+  if (cpu && !cpuRatio.empty()) Spread(state, "ratio_cpu", cpuRatio);
   state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
   state.counters["cores"] = UsableCores();
 }
 
-// The ranking with its web page against the ranking alone: the goal is at most 1.3.
+// The ranking with its web page against the ranking alone, in wall and CPU time: the goal is
+// at most 1.3.
 void RankingWebPage(benchmark::State& state) {
   const Installation inst = MakeInstallation(state.range(0));
-  Paired(state, inst.directory, {KV_BINARY, "-R", "--html-ranking=R.HTM"}, {KV_BINARY, "-R"});
+  Paired(state, inst.directory, {KV_BINARY, "-R", "--html-ranking=R.HTM"}, {KV_BINARY, "-R"}, true);
   fs::remove(inst.directory + "/R.HTM");
 }
 BENCHMARK(RankingWebPage)
@@ -379,7 +398,7 @@ BENCHMARK(RankingWebPage)
 // The ranking with its web page against the durable floor of all four files: the page is the
 // largest of them, and writing its bytes alone takes more than the 30% the page may add to the
 // ranking; this says what the page costs beyond its bytes. The medians of the ratios of wall
-// time, their spread and the peak memory, run by run in turn.
+// time and of CPU time (user and system), their spread and the peak memory, run by run in turn.
 void RankingWebPageDurable(benchmark::State& state) {
   const Installation inst = MakeInstallation(state.range(0));
   const std::string& dir = inst.directory;
@@ -392,17 +411,20 @@ void RankingWebPageDurable(benchmark::State& state) {
       fs::file_size(dir + "/R.ANS"), fs::file_size(dir + "/R.BBS"), fs::file_size(dir + "/R.TXT"),
       fs::file_size(dir + "/R.HTM")};
   const std::string bytes = FileStart(dir + "/R.ANS", 1 << 20);
-  std::vector<double> wall;
+  std::vector<double> wall, cpu;
   long peak = 0;
   bool floorFirst = false;
   for (auto _ : state) {
     Timed floor;
     ProcessRun run;
+    double runCpu = 0;
     for (int half = 0; half < 2; ++half) {
       if ((half == 0) == floorFirst) {
         floor = DurableFloor(dir, sizes, bytes);
       } else {
+        const double before = ChildrenCpuSeconds();
         run = Run(dir, job);
+        runCpu = ChildrenCpuSeconds() - before;
       }
     }
     floorFirst = !floorFirst;
@@ -412,12 +434,14 @@ void RankingWebPageDurable(benchmark::State& state) {
     }
     state.SetIterationTime(run.seconds);
     wall.push_back(run.seconds / floor.seconds);
+    cpu.push_back(runCpu / floor.cpuSeconds);
     peak = std::max(peak, run.peakKilobytes);
   }
   for (int i = 0; i < 4; ++i) fs::remove(dir + "/floor-" + std::to_string(i));
   fs::remove(dir + "/R.HTM");
   state.counters["page_MB"] = static_cast<double>(sizes[3]) / 1e6;
   Spread(state, "ratio_wall", wall);
+  Spread(state, "ratio_cpu", cpu);
   state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
   state.counters["cores"] = UsableCores();
 }
