@@ -88,8 +88,8 @@ struct PlayerLines {
     name.resize(kNameWidth, ' ');  // padded to the cell
 
     if (built && record.points == shapePoints && number.size() == numberWidth) {
-      std::memcpy(shape.text.data() + kNumberAt, number.data(), number.size());
-      std::memcpy(shape.text.data() + nameAt, name.data(), kNameWidth);
+      shape.WriteOver(kNumberAt, number);
+      shape.WriteNameOver(nameAt, name);
       // The points and the title are the shape's.
       shape.SetCell(0, number);
       shape.SetCell(1, std::string_view(name).substr(0, nameLength));  // blanks all the same
