@@ -207,18 +207,18 @@ void CloseRankingProgressDisplay(screen::Screen& screen) {
 
 namespace {
 
-// From this size on the bulletin is built once and its flavours written side by side: three
-// readings and buildings of a large file cost more than the threads, while for a small one the
-// reading is done before a thread would start. Measured on 1,000,000 winners (22 MB) on a shared
-// 15-core machine under a load of about 50: one pass per flavour took 1.21 s against 0.82 s side
-// by side (medians of seven runs paired in turn), 1.47 times as long.
-constexpr std::uintmax_t kSideBySideBytes = 64 << 10;
+// From this size on the bulletin is read and built once and every line goes to every flavour's
+// file, all of them made first: three readings and buildings of a large file cost more than
+// holding the files open together, while a small one is read before that would tell. Measured
+// on 1,000,000 winners (22 MB) on a shared 15-core machine: one pass per flavour took 1.07 s
+// against 0.77 s in one pass (medians of eleven runs paired in turn), 1.38 times as long.
+constexpr std::uintmax_t kOnePassBytes = 64 << 10;
 
 bool Large(const platform::Drives& drives, const std::string& winners) {
   std::error_code error;
   const std::uintmax_t size =
       std::filesystem::file_size(platform::HostPath(drives, winners), error);
-  return !error && size >= kSideBySideBytes;
+  return !error && size >= kOnePassBytes;
 }
 
 // Nothing at all at the name: a directory, a FIFO or a dangling link there is no missing file but
@@ -260,8 +260,9 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
   const platform::FileOpener openWinners = [&] {
     return bulletin::OpenWinnersFile(job.drives, job.settings.gameDirectory, job.sharedOpen);
   };
-  // The flavours are committed in the job's order, the web page after them; one pass per flavour,
-  // WINNERS.VRN is read anew for each, when its pass comes.
+  // The flavours are committed in the job's order, the web page after them. On a small file one
+  // pass per flavour, WINNERS.VRN read anew for each when its pass comes; on a large one a single
+  // pass for them all.
   bulletin::RunOutputs(
       job.drives, job.settings, Large(job.drives, winners),
       [&] {

@@ -1,5 +1,5 @@
 // The ranking job on a winners file of a megabyte and more, whose flavours are written side by
-// side: the same bytes as on a small file, and on every failure the same files left
+// side in one pass: the same bytes as on a small file, and on every failure the same files left
 // behind: the flavours before the failing one complete, the failing one and those after it as
 // they were.
 #include <gtest/gtest.h>
