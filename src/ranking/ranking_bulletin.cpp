@@ -76,7 +76,7 @@ void ResetLine(Line& line, const std::string& resetPointsText) {
 // differ only in their number and name: the line of the one before is kept, and those two
 // cells are written over in place.
 struct PlayerLines {
-  explicit PlayerLines(float rankStep) : rankStep(rankStep) {}
+  PlayerLines(float rankStep, bool withCells) : rankStep(rankStep), withCells(withCells) {}
 
   const Line& Build(const WinnerRecord& record) {
     number.clear();
@@ -91,8 +91,10 @@ struct PlayerLines {
       shape.WriteOver(kNumberAt, number);
       shape.WriteNameOver(nameAt, name);
       // The points and the title are the shape's.
-      shape.SetCell(0, number);
-      shape.SetCell(1, std::string_view(name).substr(0, nameLength));  // blanks all the same
+      if (withCells) {
+        shape.SetCell(0, number);
+        shape.SetCell(1, std::string_view(name).substr(0, nameLength));  // blanks all the same
+      }
     } else {
       BuildShape(record.points);
       shape.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
@@ -127,6 +129,7 @@ struct PlayerLines {
   static constexpr std::size_t kNumberAt = 2;
 
   float rankStep;
+  bool withCells;
   std::string number, name, pointsCell, title;
   Line shape;
   std::size_t nameAt = 0, numberWidth = 0;
@@ -138,7 +141,8 @@ struct PlayerLines {
 }  // namespace
 
 void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& timeText,
-                          const RankingJobValues& job, const platform::FileOpener& openWinners) {
+                          const RankingJobValues& job, const platform::FileOpener& openWinners,
+                          bool withCells) {
   Line line;
   const auto put = [&] {
     sink(line);
@@ -159,7 +163,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   line.Says(bulletin::Data::kTable, {"Players in order of the ranking"});
   put();
 
-  PlayerLines players(job.rankStep);
+  PlayerLines players(job.rankStep, withCells);
   // A bulletin's own errors name their source already.
   NamedBy(shell::GameDirectorySource, [&] {
     platform::InputFile winners = openWinners();
@@ -270,7 +274,7 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
                        [&] { return platform::RegularFileOrNothing(job.drives, winners); });
       },
       [&](const bulletin::LineOutlet& out) {
-        BuildRankingBulletin(out.put, timeText, job, openWinners);
+        BuildRankingBulletin(out.put, timeText, job, openWinners, out.data);
       });
   // After the bulletins, and like them only when there are winners to list.
   if (job.settings.json.Writes() && platform::FileExists(job.drives, winners)) {
