@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bulletin/byte_blocks.h"
+
 namespace kv::bulletin {
 namespace {
 
@@ -24,11 +26,9 @@ inline char* CopySteps(char* to, const char* from, std::size_t count) {
 // Whether the eight bytes of `block` may hold one to be replaced: a control byte, 127, "@",
 // or one the code set writes its own way. Most names have none, and are passed eight at a time.
 inline bool MayHoldSpecial(std::uint64_t block, const NameText& names) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-  const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-  std::uint64_t found = ((block - kOnes * 0x20) & ~block & kHighs) |  // below 32
-                        zeroIn(block ^ (kOnes * 0x7F)) | zeroIn(block ^ (kOnes * '@'));
-  for (unsigned char extra : names.extra) found |= zeroIn(block ^ (kOnes * extra));
+  std::uint64_t found =
+      blocks::BelowIn(block, 0x20) | blocks::ByteIn(block, 0x7F) | blocks::ByteIn(block, '@');
+  for (unsigned char extra : names.extra) found |= blocks::ByteIn(block, extra);
   return found != 0;
 }
 
@@ -98,16 +98,21 @@ void LineWriter::Done(const Line& line, bool plain, const char* end, std::string
 
 namespace {
 
-// Whether no byte of `text` is one the names' table writes another way.
-bool WrittenAsItIs(std::string_view text, const NameText& names) {
+// Whether `text` holds none of the bytes the code set writes its own way.
+bool WithoutOwnBytes(std::string_view text, const NameText& names) {
+  if (names.extra.empty()) return true;
   const char* p = text.data();
   const char* const end = p + text.size();
   for (std::uint64_t block; end - p >= 8; p += 8) {
     std::memcpy(&block, p, 8);
-    if (MayHoldSpecial(block, names)) return false;
+    std::uint64_t found = 0;
+    for (unsigned char extra : names.extra) found |= blocks::ByteIn(block, extra);
+    if (found != 0) return false;
   }
   for (; p < end; ++p) {
-    if (names.Special(static_cast<unsigned char>(*p))) return false;
+    for (unsigned char extra : names.extra) {
+      if (static_cast<unsigned char>(*p) == extra) return false;
+    }
   }
   return true;
 }
@@ -123,7 +128,9 @@ bool LineWriter::OverKept(const Line& line, bool plain, std::string& out) const 
     if (run.shown == left) continue;
     const std::string_view text = line.TextOf(line.varying[k]);
     if (text.size() != written_.to[k] - written_.from[k]) return false;
-    if (run.source == Source::kName && !WrittenAsItIs(text, names_)) return false;
+    if (run.source == Source::kName && !(line.plainNames && WithoutOwnBytes(text, names_))) {
+      return false;
+    }
   }
   const std::size_t base = out.size();
   out.append(kept_.data(), written_.size);

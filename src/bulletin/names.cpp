@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bulletin/byte_blocks.h"
 #include "bulletin/name_text.h"
 #include "platform/cp437.h"
 
@@ -62,6 +63,23 @@ std::string CapitaliseName(std::string_view name) {
   std::string result(name);
   CapitaliseNameInPlace(result);
   return result;
+}
+
+bool HoldsReplacedByte(std::string_view name) {
+  const char* p = name.data();
+  const char* const end = p + name.size();
+  for (std::uint64_t block; end - p >= 8; p += 8) {
+    std::memcpy(&block, p, 8);
+    if ((blocks::BelowIn(block, 0x20) | blocks::ByteIn(block, 0x7F) | blocks::ByteIn(block, '@')) !=
+        0) {
+      return true;
+    }
+  }
+  for (; p < end; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte < 0x20 || byte == 0x7F || byte == '@') return true;
+  }
+  return false;
 }
 
 NameText::NameText(const colour::CodeSet* codeSet) {
