@@ -79,7 +79,7 @@ class HtmlOutput final : public Encoder {
       }
       const std::string_view text = line.TextOf(i);
       const std::size_t from =
-          AppendHtmlCells(html_, run.source == Source::kName ? NameCells(text) : text, attr);
+          AppendHtmlCells(html_, run.source == Source::kName ? NameCells(line, text) : text, attr);
       if (varies) {
         kept.from[varying] = from;
         kept.to[varying] = html_.used;
@@ -101,7 +101,8 @@ class HtmlOutput final : public Encoder {
   }
 
   // A name's special bytes as the ANSI bulletin writes them, the rest as they are.
-  std::string_view NameCells(std::string_view name) {
+  std::string_view NameCells(const Line& line, std::string_view name) {
+    if (line.plainNames) return name;  // the ANSI bulletin's names have no bytes of their own
     std::size_t at = 0;
     while (at < name.size() && !names_.Special(static_cast<unsigned char>(name[at]))) ++at;
     if (at == name.size()) return name;
@@ -137,8 +138,8 @@ class HtmlOutput final : public Encoder {
       if (run.shown == Shown::kInPlain) continue;
       const std::string_view text = line.TextOf(line.varying[k]);
       out.append(kept_.bytes, copied, kept_.from[k] - copied);
-      const char* const end =
-          WriteHtmlCharacters(cells_.data(), run.source == Source::kName ? NameCells(text) : text);
+      const char* const end = WriteHtmlCharacters(
+          cells_.data(), run.source == Source::kName ? NameCells(line, text) : text);
       out.append(cells_.data(), static_cast<std::size_t>(end - cells_.data()));
       copied = kept_.to[k];
     }
