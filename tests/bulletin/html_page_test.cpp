@@ -114,6 +114,38 @@ TEST(HtmlPage, LinesAreRunsOfEscapedGlyphs) {
   }
 }
 
+// Bytes written as themselves take a path of their own: every byte, at every place among
+// them, is still its own glyph escaped, in the painted cells and in the data cells.
+TEST(HtmlPage, EveryByteAmongPlainOnes) {
+  const std::string plain = "Plain text, 0123456789 (ok)";
+  for (int ch = 0; ch < 256; ++ch) {
+    for (std::size_t at = 0; at < 17; ++at) {
+      std::string text = plain;
+      text[at] = static_cast<char>(ch);
+      std::string glyphs;
+      for (const char c : text) {
+        if (c == '&' || c == '<' || c == '>') {
+          AppendEscapedHtml(glyphs, std::string(1, c));
+        } else {
+          platform::AppendUtf8(glyphs, platform::Cp437ToUnicode(static_cast<unsigned char>(c)));
+        }
+      }
+      std::string painted;
+      AppendHtmlLine(painted, LineOf(text, std::vector<unsigned char>(text.size(), 0x07)));
+      EXPECT_EQ(painted, "<span class=\"f7 b0\">" + glyphs + "</span>\n") << ch << " at " << at;
+
+      HtmlData data;
+      Line line;
+      line.Says(Data::kRow, {text});
+      GatherHtmlData(data, line);
+      std::string section, cell = "<tr><td>";
+      HtmlDataSection(data, "S", [&section](std::string_view piece) { section += piece; });
+      AppendEscapedHtml(cell, platform::Cp437ToUtf8(text.substr(text.find_first_not_of(' '))));
+      EXPECT_NE(section.find(cell + "</td></tr>\n"), std::string::npos) << ch << " at " << at;
+    }
+  }
+}
+
 class HtmlEncoderTest : public ::testing::Test {
  protected:
   void SetUp() override {
