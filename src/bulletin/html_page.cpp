@@ -291,7 +291,8 @@ inline char* Copy(char* to, std::string_view bytes) {
 
 void HandOverRows(HtmlData& data) {
   if (data.rowBytes == 0) return;
-  data.rows.Append(std::string_view(data.row.data(), data.rowBytes));
+  (data.firstDone ? data.rows : data.firstRows)
+      .Append(std::string_view(data.row.data(), data.rowBytes));
   data.rowBytes = 0;
 }
 
@@ -333,8 +334,13 @@ void CloseTable(HtmlData& data) {
   out += "</caption>\n";
   if (!data.header.empty()) out += "<thead>" + data.header + "</thead>\n";
   out += "<tbody>\n";
-  data.tables.Append(out);
-  data.rows.Drain([&data](std::string_view piece) { data.tables.Append(piece); });
+  if (data.firstDone) {
+    data.tables.Append(out);
+    data.rows.Drain([&data](std::string_view piece) { data.tables.Append(piece); });
+  } else {
+    data.firstStart = std::move(out);
+    data.firstDone = true;
+  }
   data.tables.Append("</tbody>\n</table>\n");
   data.open = false;
   data.group = false;
@@ -394,6 +400,12 @@ void HtmlDataSection(HtmlData& data, std::string_view subject,
   if (!data.updated.empty()) out += "<p>Bulletin last updated on " + data.updated + "</p>\n";
   if (data.tables.Empty()) out += "<p>No games in progress.</p>\n";
   put(out);
+  if (data.firstDone) {
+    put(data.firstStart);
+    data.firstRows.Drain(put);
+    data.firstStart.clear();
+    data.firstDone = false;
+  }
   data.tables.Drain(put);
   put("</div>\n");
 }

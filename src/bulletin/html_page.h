@@ -61,12 +61,17 @@ std::string HtmlPageEnd(std::string_view data = {});
 // A board of a million winners has a table as long as its bulletin: the rows are kept on the
 // disk past a megabyte, not in memory.
 struct HtmlData {
-  std::string updated;            // the <time> element, when an update line came
-  std::string header;             // the column titles' row
-  platform::ScratchBytes tables;  // the finished tables
-  bool open = false;              // a table is being gathered
-  bool group = false;             // the next row starts a group of its own
-  std::string caption;            // the table being gathered: its caption, rows and notes
+  std::string updated;  // the <time> element, when an update line came
+  std::string header;   // the column titles' row
+  // The first table's start and rows, kept where they were gathered (a ranking's one table
+  // is as long as its bulletin: not copied once more), then the finished tables after them.
+  bool firstDone = false;
+  std::string firstStart;
+  platform::ScratchBytes firstRows;
+  platform::ScratchBytes tables;
+  bool open = false;    // a table is being gathered
+  bool group = false;   // the next row starts a group of its own
+  std::string caption;  // the table being gathered: its caption, rows and notes
   platform::ScratchBytes rows;
   std::vector<std::string> notes;
   bool anyRow = false;       // the table has a row
