@@ -122,23 +122,28 @@ bool WithoutOwnBytes(std::string_view text, const NameText& names) {
 // The usual line of a shape: every varying run written as long as before, a name without a
 // byte written another way. The kept bytes go to `out`, and those runs over them there.
 bool LineWriter::OverKept(const Line& line, bool plain, std::string& out) const {
+  if (!line.plainNames) return false;
   const Shown left = plain ? Shown::kInColour : Shown::kInPlain;
+  const char* const text = line.text.data();
+  const std::size_t runCount = line.runs.size();
+  std::array<const char*, Line::kMaxVarying> part{};
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
-    const Run& run = line.runs[line.varying[k]];
+    const std::size_t i = line.varying[k];
+    const Run& run = line.runs[i];
     if (run.shown == left) continue;
-    const std::string_view text = line.TextOf(line.varying[k]);
-    if (text.size() != written_.to[k] - written_.from[k]) return false;
-    if (run.source == Source::kName && !(line.plainNames && WithoutOwnBytes(text, names_))) {
-      return false;
-    }
+    const std::size_t end = i + 1 < runCount ? line.runs[i + 1].begin : line.text.size();
+    const std::size_t length = end - run.begin;
+    if (length != written_.to[k] - written_.from[k]) return false;
+    part[k] = text + run.begin;
+    if (run.source == Source::kName && !WithoutOwnBytes({part[k], length}, names_)) return false;
   }
   const std::size_t base = out.size();
   out.append(kept_.data(), written_.size);
   char* const at = out.data() + base;
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
-    if (line.runs[line.varying[k]].shown == left) continue;
-    const std::string_view text = line.TextOf(line.varying[k]);
-    std::memcpy(at + written_.from[k], text.data(), text.size());
+    if (part[k] != nullptr) {
+      std::memcpy(at + written_.from[k], part[k], written_.to[k] - written_.from[k]);
+    }
   }
   return true;
 }
