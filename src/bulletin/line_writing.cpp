@@ -151,9 +151,7 @@ bool LineWriter::OverKept(const Line& line, bool plain, std::string& out) const 
 // A line of the shape written last differs from it only in its varying runs: their text is
 // written over the kept bytes where it is as long as before (a name without a byte written
 // longer), otherwise the kept bytes around it are copied with it into a new line.
-bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
-  if (line.shape == 0 || line.shape != written_.shape || plain != written_.plain) return false;
-  if (OverKept(line, plain, out)) return true;
+void LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
   std::size_t room = 0;
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
     room += line.TextOf(line.varying[k]).size() * (names_.longest + 1) + 2 * kStep;
@@ -188,7 +186,7 @@ bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
       std::memcpy(kept + written_.from[k], pieces + at[k], length[k]);
     }
     out.append(kept, written_.size);
-    return true;
+    return;
   }
   std::size_t grown = written_.size;
   for (std::size_t k = 0; k < line.varyingCount; ++k) grown += length[k];
@@ -210,11 +208,9 @@ bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
   std::memcpy(put, kept + copied, written_.size - copied);
   put += written_.size - copied;
   Done(line, plain, put, out, from, upTo);
-  return true;
 }
 
-void LineWriter::PutSwitched(const Line& line, std::string& out) {
-  if (PutAgain(line, false, out)) return;
+void LineWriter::PutSwitchedAnew(const Line& line, std::string& out) {
   const char* const text = Text(line);
   char* to = Room(line, longest_);
   char* const start = to;
@@ -245,8 +241,7 @@ void LineWriter::PutSwitched(const Line& line, std::string& out) {
   Done(line, false, End(to), out, from, upTo);
 }
 
-void LineWriter::PutPlain(const Line& line, std::string& out) {
-  if (PutAgain(line, true, out)) return;
+void LineWriter::PutPlainAnew(const Line& line, std::string& out) {
   const char* const text = Text(line);
   char* to = Room(line, 0);
   char* const start = to;
