@@ -98,23 +98,23 @@ void LineWriter::Done(const Line& line, bool plain, const char* end, std::string
 
 namespace {
 
-// Whether `text` holds none of the bytes the code set writes its own way.
-bool WithoutOwnBytes(std::string_view text, const NameText& names) {
-  if (names.extra.empty()) return true;
+// Whether `text` holds one of the bytes the code set writes its own way; asked only of a code
+// set that has some, and kept out of line, away from the path of a shape's every line.
+[[gnu::noinline]] bool HoldsOwnByte(std::string_view text, const NameText& names) {
   const char* p = text.data();
   const char* const end = p + text.size();
   for (std::uint64_t block; end - p >= 8; p += 8) {
     std::memcpy(&block, p, 8);
     std::uint64_t found = 0;
     for (unsigned char extra : names.extra) found |= blocks::ByteIn(block, extra);
-    if (found != 0) return false;
+    if (found != 0) return true;
   }
   for (; p < end; ++p) {
     for (unsigned char extra : names.extra) {
-      if (static_cast<unsigned char>(*p) == extra) return false;
+      if (static_cast<unsigned char>(*p) == extra) return true;
     }
   }
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -122,33 +122,40 @@ bool WithoutOwnBytes(std::string_view text, const NameText& names) {
 // The usual line of a shape: every varying run written as long as before, a name without a
 // byte written another way. The kept bytes go to `out`, and those runs over them there.
 bool LineWriter::OverKept(const Line& line, bool plain, std::string& out) const {
+  if (!line.plainNames) return false;
   const Shown left = plain ? Shown::kInColour : Shown::kInPlain;
+  const std::size_t runCount = line.runs.size();
+  // The runs written, each from its text to its place in the kept bytes.
+  std::array<const char*, Line::kMaxVarying> part;
+  std::array<std::size_t, Line::kMaxVarying> at, length;
+  std::size_t parts = 0;
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
-    const Run& run = line.runs[line.varying[k]];
+    const std::size_t i = line.varying[k];
+    const Run& run = line.runs[i];
     if (run.shown == left) continue;
-    const std::string_view text = line.TextOf(line.varying[k]);
-    if (text.size() != written_.to[k] - written_.from[k]) return false;
-    if (run.source == Source::kName && !(line.plainNames && WithoutOwnBytes(text, names_))) {
+    const std::size_t end = i + 1 < runCount ? line.runs[i + 1].begin : line.text.size();
+    const std::size_t size = end - run.begin;
+    if (size != written_.to[k] - written_.from[k]) return false;
+    const char* const text = line.text.data() + run.begin;
+    if (run.source == Source::kName && !names_.extra.empty() &&
+        HoldsOwnByte({text, size}, names_)) {
       return false;
     }
+    part[parts] = text;
+    at[parts] = written_.from[k];
+    length[parts++] = size;
   }
   const std::size_t base = out.size();
   out.append(kept_.data(), written_.size);
-  char* const at = out.data() + base;
-  for (std::size_t k = 0; k < line.varyingCount; ++k) {
-    if (line.runs[line.varying[k]].shown == left) continue;
-    const std::string_view text = line.TextOf(line.varying[k]);
-    std::memcpy(at + written_.from[k], text.data(), text.size());
-  }
+  char* const line_ = out.data() + base;
+  for (std::size_t p = 0; p < parts; ++p) std::memcpy(line_ + at[p], part[p], length[p]);
   return true;
 }
 
 // A line of the shape written last differs from it only in its varying runs: their text is
 // written over the kept bytes where it is as long as before (a name without a byte written
 // longer), otherwise the kept bytes around it are copied with it into a new line.
-bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
-  if (line.shape == 0 || line.shape != written_.shape || plain != written_.plain) return false;
-  if (OverKept(line, plain, out)) return true;
+void LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
   std::size_t room = 0;
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
     room += line.TextOf(line.varying[k]).size() * (names_.longest + 1) + 2 * kStep;
@@ -183,7 +190,7 @@ bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
       std::memcpy(kept + written_.from[k], pieces + at[k], length[k]);
     }
     out.append(kept, written_.size);
-    return true;
+    return;
   }
   std::size_t grown = written_.size;
   for (std::size_t k = 0; k < line.varyingCount; ++k) grown += length[k];
@@ -205,11 +212,9 @@ bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
   std::memcpy(put, kept + copied, written_.size - copied);
   put += written_.size - copied;
   Done(line, plain, put, out, from, upTo);
-  return true;
 }
 
-void LineWriter::PutSwitched(const Line& line, std::string& out) {
-  if (PutAgain(line, false, out)) return;
+void LineWriter::PutSwitchedAnew(const Line& line, std::string& out) {
   const char* const text = Text(line);
   char* to = Room(line, longest_);
   char* const start = to;
@@ -240,8 +245,7 @@ void LineWriter::PutSwitched(const Line& line, std::string& out) {
   Done(line, false, End(to), out, from, upTo);
 }
 
-void LineWriter::PutPlain(const Line& line, std::string& out) {
-  if (PutAgain(line, true, out)) return;
+void LineWriter::PutPlainAnew(const Line& line, std::string& out) {
   const char* const text = Text(line);
   char* to = Room(line, 0);
   char* const start = to;
