@@ -28,6 +28,9 @@ constexpr std::array<std::array<int, 12>, kContinents> kContinentCountries = {{
     {1, 7, 16, 18, 19, 20, 22, 23, 32, 33, 37, 42},
 }};
 
+// A game file of this much or less is read once and held; a real one is well under a kilobyte.
+constexpr std::size_t kHeldGameFileLength = 64 * 1024;
+
 // Far beyond any real game, and small enough that NextSetValue cannot overflow.
 constexpr double kLargestSetCount = 1e15;
 
@@ -182,7 +185,8 @@ WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted
   if (wanted != nullptr) {
     for (const NameKey& key : wanted->keys) filter.Add(HashOfKey(key));
   }
-  bulletin::ReadWinnerRecords(
+  // The names alone: the points of a record count for nothing here.
+  bulletin::ReadWinnerRecords<false>(
       file, {InfoBreakMessage, true}, [&](const bulletin::WinnerRecord& record) {
         if (wanted == nullptr) {
           AddWinnerName(names, record.name);
@@ -279,9 +283,29 @@ std::vector<int> GameSlotsPresent(const platform::Drives& drives, std::string_vi
 std::optional<ActiveGame> ReadGame(const platform::Drives& drives, std::string_view gameDirectory,
                                    GameSlot slot, const WinnerNames& winners, bool sharedOpen) {
   const std::string path = shell::GamePath(gameDirectory, GameFileName(slot.number));
-  if (!platform::FileExists(drives, path)) return std::nullopt;
-  return ReadGame([&] { return platform::OpenForReading(drives, path, sharedOpen); }, slot,
-                  winners);
+  if (platform::UnmappedDrive(drives, path) != 0 || path.find('\0') != std::string::npos) {
+    return std::nullopt;  // no file is there for the file layer
+  }
+  // Looked up once, then named exactly: each lookup of a DOS name costs system calls, and a
+  // board may have a thousand games.
+  const std::string exact = platform::VerbatimName(platform::HostPath(drives, path));
+  if (!platform::FileExists(drives, exact)) return std::nullopt;
+  const auto reopen = [&] { return platform::OpenForReading(drives, exact, sharedOpen); };
+  // A game file is read once into memory and gone over there; only a file far larger than
+  // any game writes is opened again for the second look instead of being held whole.
+  platform::InputFile file = reopen();
+  std::string bytes;
+  for (std::string_view ahead = file.Buffered(); !ahead.empty(); ahead = file.Buffered()) {
+    if (bytes.size() + ahead.size() > kHeldGameFileLength) {
+      file.Close();
+      return ReadGame(reopen, slot, winners);
+    }
+    bytes.append(ahead);
+    file.Skip(ahead.size());
+  }
+  const std::string name = file.Name();
+  file.Close();
+  return ReadGame([&] { return platform::ReadingBytes(bytes, name); }, slot, winners);
 }
 
 ActiveGame ReadGame(const platform::FileOpener& open, GameSlot slot, const WinnerNames& winners) {

@@ -306,6 +306,53 @@ TEST_F(GameFilesTest, ShortGameFileIsADataErrorNamingTheFile) {
   }
 }
 
+// The file in the directory is read once and held, or, far longer than a game writes, opened
+// again for its values: either way the game is the one its bytes hold, the data ending at a
+// Ctrl-Z, the last line (for the fortifications) the last before it.
+TEST_F(GameFilesTest, AGameFileOnDiskReadsAsItsBytes) {
+  GameFile file;
+  file.Own(1, 1, 20, "3").Own(2, 21, 42, "2");
+  file.lastLine = "7";
+  const std::string longName = "KARLA " + std::string(70 * 1024, 'K');
+  winners_ = NamesOf({"Otto", "Ida", longName});
+  const std::string ctrlZ =
+      "\x1a"
+      "0,0\r\n99\r\n";
+  const struct Case {
+    std::vector<std::string> names;
+    std::string tail;
+  } cases[] = {{{"Ida", "Otto"}, ""},
+               {{"Ida", "Otto"}, ctrlZ},
+               {{longName, "Otto"}, ""},
+               {{longName, "Otto"}, ctrlZ}};
+  for (const Case& c : cases) {
+    file.slots = {Slot(c.names[0], "1"), Slot(c.names[1], "0", "2")};
+    const std::string text = file.Text() + c.tail;
+    WriteGame("vrn05.dat", text);
+    const std::optional<ActiveGame> read = Read(5);
+    const ActiveGame held = ReadText(text, 5);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->fortificationText, "7");
+    ASSERT_EQ(read->players.size(), 2u);
+    ASSERT_EQ(held.players.size(), 2u);
+    for (std::size_t p = 0; p < 2; ++p) {
+      const GamePlayer& a = read->players[p];
+      const GamePlayer& b = held.players[p];
+      EXPECT_EQ(a.name, b.name);
+      EXPECT_EQ(a.nameKey, b.nameKey);
+      EXPECT_EQ(a.rank, b.rank);
+      EXPECT_EQ(a.armies, b.armies);
+      EXPECT_EQ(a.countries, b.countries);
+      EXPECT_EQ(a.commendations, b.commendations);
+    }
+    EXPECT_EQ(read->players[0].rank, c.names[0] == longName ? 3 : 2);
+    EXPECT_EQ(read->players[1].rank, 1);
+    EXPECT_EQ(read->players[0].armies, 60);
+    EXPECT_EQ(read->players[1].countries, 22);
+    EXPECT_EQ(read->players[1].commendations, 2);
+  }
+}
+
 TEST_F(GameFilesTest, FileNamesInAnyCase) {
   GameFile file;
   file.slots = {Slot("A")};
