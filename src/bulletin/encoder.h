@@ -38,6 +38,8 @@ class Encoder {
   virtual void Begin(std::string& out) { (void)out; }
   // Appends one line and its line end (CR LF).
   virtual void Put(const Line& line, std::string& out) = 0;
+  // Whether it reads what lines say as data (Line::data and Line::cells).
+  virtual bool ReadsData() const { return false; }
   // What the output holds after its last line: the pause line of a code set.
   virtual void End(std::string& out) { (void)out; }
   // The same for an end that may be long (a web page's tables): `flush` hands what `out` holds

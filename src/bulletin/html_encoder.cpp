@@ -21,6 +21,7 @@ class HtmlOutput final : public Encoder {
         names_(nullptr) {}
 
   void Begin(std::string& out) override { out += HtmlPageStart(title_); }
+  bool ReadsData() const override { return true; }
   void Put(const Line& line, std::string& out) override {
     GatherHtmlData(data_, line);
     if (!PutFromRuns(line, out)) PutFromAnsi(line, out);

@@ -5,11 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "bulletin/names.h"
 
 namespace kv::bulletin {
 
@@ -95,6 +98,9 @@ struct Line {
   std::uint32_t shape = 0;
   std::array<std::uint32_t, kMaxVarying> varying{};  // run indices, in order
   std::size_t varyingCount = 0;
+  // No name run holds a byte that every encoder replaces (HoldsReplacedByte): an encoder
+  // writing a shape's line again need look for its own code set's bytes only.
+  bool plainNames = true;
 
   Line() { Clear(); }
 
@@ -104,6 +110,7 @@ struct Line {
     runs.assign(1, Run{});
     shape = 0;
     varyingCount = 0;
+    plainNames = true;
     data = Data::kNone;
     cells.clear();
   }
@@ -140,6 +147,7 @@ struct Line {
     const Shown shown = runs.back().shown;
     Begin(Run{Keep(), Source::kName, shown, Offset()});
     text += name;
+    plainNames = plainNames && !HoldsReplacedByte(name);
     runs.push_back(Run{Keep(), Source::kOwn, shown, Offset()});
     return *this;
   }
@@ -156,6 +164,20 @@ struct Line {
   Line& Repeat(std::size_t count, char c) {
     text.append(count, c);
     return *this;
+  }
+
+  // Writes `part` over the text from `at` on, in place of as many bytes: a line kept and
+  // written again with other texts in its varying runs.
+  void WriteOver(std::size_t at, std::string_view part) {
+    if (at + part.size() <= text.size()) std::memcpy(text.data() + at, part.data(), part.size());
+  }
+  // The same for a part that lies in a name run.
+  void WriteNameOver(std::size_t at, std::string_view name) {
+    WriteOver(at, name);
+    plainNames = true;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (runs[i].source == Source::kName && HoldsReplacedByte(TextOf(i))) plainNames = false;
+    }
   }
 
   // The text of run i.

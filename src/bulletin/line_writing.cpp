@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bulletin/byte_blocks.h"
+
 namespace kv::bulletin {
 namespace {
 
@@ -24,11 +26,9 @@ inline char* CopySteps(char* to, const char* from, std::size_t count) {
 // Whether the eight bytes of `block` may hold one to be replaced: a control byte, 127, "@",
 // or one the code set writes its own way. Most names have none, and are passed eight at a time.
 inline bool MayHoldSpecial(std::uint64_t block, const NameText& names) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-  const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-  std::uint64_t found = ((block - kOnes * 0x20) & ~block & kHighs) |  // below 32
-                        zeroIn(block ^ (kOnes * 0x7F)) | zeroIn(block ^ (kOnes * '@'));
-  for (unsigned char extra : names.extra) found |= zeroIn(block ^ (kOnes * extra));
+  std::uint64_t found =
+      blocks::BelowIn(block, 0x20) | blocks::ByteIn(block, 0x7F) | blocks::ByteIn(block, '@');
+  for (unsigned char extra : names.extra) found |= blocks::ByteIn(block, extra);
   return found != 0;
 }
 
@@ -98,16 +98,21 @@ void LineWriter::Done(const Line& line, bool plain, const char* end, std::string
 
 namespace {
 
-// Whether no byte of `text` is one the names' table writes another way.
-bool WrittenAsItIs(std::string_view text, const NameText& names) {
+// Whether `text` holds none of the bytes the code set writes its own way.
+bool WithoutOwnBytes(std::string_view text, const NameText& names) {
+  if (names.extra.empty()) return true;
   const char* p = text.data();
   const char* const end = p + text.size();
   for (std::uint64_t block; end - p >= 8; p += 8) {
     std::memcpy(&block, p, 8);
-    if (MayHoldSpecial(block, names)) return false;
+    std::uint64_t found = 0;
+    for (unsigned char extra : names.extra) found |= blocks::ByteIn(block, extra);
+    if (found != 0) return false;
   }
   for (; p < end; ++p) {
-    if (names.Special(static_cast<unsigned char>(*p))) return false;
+    for (unsigned char extra : names.extra) {
+      if (static_cast<unsigned char>(*p) == extra) return false;
+    }
   }
   return true;
 }
@@ -117,21 +122,28 @@ bool WrittenAsItIs(std::string_view text, const NameText& names) {
 // The usual line of a shape: every varying run written as long as before, a name without a
 // byte written another way. The kept bytes go to `out`, and those runs over them there.
 bool LineWriter::OverKept(const Line& line, bool plain, std::string& out) const {
+  if (!line.plainNames) return false;
   const Shown left = plain ? Shown::kInColour : Shown::kInPlain;
+  const char* const text = line.text.data();
+  const std::size_t runCount = line.runs.size();
+  std::array<const char*, Line::kMaxVarying> part{};
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
-    const Run& run = line.runs[line.varying[k]];
+    const std::size_t i = line.varying[k];
+    const Run& run = line.runs[i];
     if (run.shown == left) continue;
-    const std::string_view text = line.TextOf(line.varying[k]);
-    if (text.size() != written_.to[k] - written_.from[k]) return false;
-    if (run.source == Source::kName && !WrittenAsItIs(text, names_)) return false;
+    const std::size_t end = i + 1 < runCount ? line.runs[i + 1].begin : line.text.size();
+    const std::size_t length = end - run.begin;
+    if (length != written_.to[k] - written_.from[k]) return false;
+    part[k] = text + run.begin;
+    if (run.source == Source::kName && !WithoutOwnBytes({part[k], length}, names_)) return false;
   }
   const std::size_t base = out.size();
   out.append(kept_.data(), written_.size);
   char* const at = out.data() + base;
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
-    if (line.runs[line.varying[k]].shown == left) continue;
-    const std::string_view text = line.TextOf(line.varying[k]);
-    std::memcpy(at + written_.from[k], text.data(), text.size());
+    if (part[k] != nullptr) {
+      std::memcpy(at + written_.from[k], part[k], written_.to[k] - written_.from[k]);
+    }
   }
   return true;
 }
@@ -139,9 +151,7 @@ bool LineWriter::OverKept(const Line& line, bool plain, std::string& out) const 
 // A line of the shape written last differs from it only in its varying runs: their text is
 // written over the kept bytes where it is as long as before (a name without a byte written
 // longer), otherwise the kept bytes around it are copied with it into a new line.
-bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
-  if (line.shape == 0 || line.shape != written_.shape || plain != written_.plain) return false;
-  if (OverKept(line, plain, out)) return true;
+void LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
   std::size_t room = 0;
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
     room += line.TextOf(line.varying[k]).size() * (names_.longest + 1) + 2 * kStep;
@@ -176,7 +186,7 @@ bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
       std::memcpy(kept + written_.from[k], pieces + at[k], length[k]);
     }
     out.append(kept, written_.size);
-    return true;
+    return;
   }
   std::size_t grown = written_.size;
   for (std::size_t k = 0; k < line.varyingCount; ++k) grown += length[k];
@@ -198,11 +208,9 @@ bool LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
   std::memcpy(put, kept + copied, written_.size - copied);
   put += written_.size - copied;
   Done(line, plain, put, out, from, upTo);
-  return true;
 }
 
-void LineWriter::PutSwitched(const Line& line, std::string& out) {
-  if (PutAgain(line, false, out)) return;
+void LineWriter::PutSwitchedAnew(const Line& line, std::string& out) {
   const char* const text = Text(line);
   char* to = Room(line, longest_);
   char* const start = to;
@@ -233,8 +241,7 @@ void LineWriter::PutSwitched(const Line& line, std::string& out) {
   Done(line, false, End(to), out, from, upTo);
 }
 
-void LineWriter::PutPlain(const Line& line, std::string& out) {
-  if (PutAgain(line, true, out)) return;
+void LineWriter::PutPlainAnew(const Line& line, std::string& out) {
   const char* const text = Text(line);
   char* to = Room(line, 0);
   char* const start = to;

@@ -22,9 +22,13 @@ class LineWriter {
   LineWriter(const Switches* switches, const colour::CodeSet* codeSet);
 
   // Every run shown in colour, its switch first; then CR LF.
-  void PutSwitched(const Line& line, std::string& out);
+  void PutSwitched(const Line& line, std::string& out) {
+    if (!Again(line, false, out)) PutSwitchedAnew(line, out);
+  }
   // Every run shown in plain, without switches; then CR LF.
-  void PutPlain(const Line& line, std::string& out);
+  void PutPlain(const Line& line, std::string& out) {
+    if (!Again(line, true, out)) PutPlainAnew(line, out);
+  }
 
   // A switch by the colour a run names: the last one switches nothing.
   static constexpr std::size_t kKeepIndex = kColourPairs + kHighlights;
@@ -75,9 +79,17 @@ class LineWriter {
     std::size_t size = 0;
     std::array<std::size_t, Line::kMaxVarying> from{}, to{};
   };
-  // Writes a line of the shape written last, from those bytes; false when it is not.
-  bool PutAgain(const Line& line, bool plain, std::string& out);
+  // Writes a line of the shape written last, from those bytes; false when it is not. Most of
+  // a long bulletin's lines are written here, so the test is made before any call.
+  bool Again(const Line& line, bool plain, std::string& out) {
+    if (line.shape == 0 || line.shape != written_.shape || plain != written_.plain) return false;
+    if (!OverKept(line, plain, out)) PutAgain(line, plain, out);
+    return true;
+  }
   bool OverKept(const Line& line, bool plain, std::string& out) const;
+  void PutAgain(const Line& line, bool plain, std::string& out);
+  void PutSwitchedAnew(const Line& line, std::string& out);
+  void PutPlainAnew(const Line& line, std::string& out);
 
   NameText names_;
   std::size_t slot_ = kStep;  // the bytes of a switch's slot

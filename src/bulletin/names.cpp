@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bulletin/byte_blocks.h"
 #include "bulletin/name_text.h"
 #include "platform/cp437.h"
 
@@ -35,33 +36,52 @@ bool LowerAscii(std::uint64_t& block) {
   return true;
 }
 
-void CapitalisePart(std::string& text, std::size_t begin, std::size_t end) {
-  static const CaseTables tables;
-  if (begin >= end) return;
-  text[begin] = tables.upper[static_cast<unsigned char>(text[begin])];
-  std::size_t i = begin + 1;
-  for (std::uint64_t block; end - i >= 8; i += 8) {
-    std::memcpy(&block, text.data() + i, 8);
-    if (!LowerAscii(block)) break;
-    std::memcpy(text.data() + i, &block, 8);
-  }
-  for (; i < end; ++i) text[i] = tables.lower[static_cast<unsigned char>(text[i])];
-}
-
 }  // namespace
 
 void CapitaliseNameInPlace(std::string& name) {
-  const std::size_t blank = name.find(' ');
+  static const CaseTables tables;
+  const std::size_t size = name.size();
+  if (size == 0) return;
+  char* const text = name.data();
+  const void* const blank = std::memchr(text, ' ', size);
   // Without a blank the first part is empty and the whole name is the second part.
-  const std::size_t second = blank == std::string::npos ? 0 : blank + 1;
-  CapitalisePart(name, 0, second);
-  CapitalisePart(name, second, name.size());
+  const std::size_t second =
+      blank == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(blank) - text) + 1;
+  const auto first = static_cast<unsigned char>(text[0]);
+  const auto secondFirst = static_cast<unsigned char>(second < size ? text[second] : ' ');
+  // Every byte in lower case, then the first of each part in upper case.
+  std::size_t i = 0;
+  for (std::uint64_t block; size - i >= 8; i += 8) {
+    std::memcpy(&block, text + i, 8);
+    if (!LowerAscii(block)) break;
+    std::memcpy(text + i, &block, 8);
+  }
+  for (; i < size; ++i) text[i] = tables.lower[static_cast<unsigned char>(text[i])];
+  text[0] = tables.upper[first];
+  if (second > 0 && second < size) text[second] = tables.upper[secondFirst];
 }
 
 std::string CapitaliseName(std::string_view name) {
   std::string result(name);
   CapitaliseNameInPlace(result);
   return result;
+}
+
+bool HoldsReplacedByte(std::string_view name) {
+  const char* p = name.data();
+  const char* const end = p + name.size();
+  for (std::uint64_t block; end - p >= 8; p += 8) {
+    std::memcpy(&block, p, 8);
+    if ((blocks::BelowIn(block, 0x20) | blocks::ByteIn(block, 0x7F) | blocks::ByteIn(block, '@')) !=
+        0) {
+      return true;
+    }
+  }
+  for (; p < end; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte < 0x20 || byte == 0x7F || byte == '@') return true;
+  }
+  return false;
 }
 
 NameText::NameText(const colour::CodeSet* codeSet) {

@@ -18,5 +18,7 @@ void CapitaliseNameInPlace(std::string& name);
 // from a caller and must not be able to inject a control or colour code into a file the BBS
 // interprets.
 inline constexpr char kNameReplacement = '?';
+// Whether `name` holds a byte that every encoder writes as kNameReplacement.
+bool HoldsReplacedByte(std::string_view name);
 
 }  // namespace kv::bulletin

@@ -92,6 +92,11 @@ class OutputSet {
   // active games' always is, for its progress display and its document.
   bool Builds() const { return !each_ || limit_ > 0; }
 
+  bool ReadsData() const {
+    return std::any_of(outputs_.begin(), outputs_.end(),
+                       [](const Output& output) { return output.ReadsData(); });
+  }
+
   void Put(const Line& line) {
     for (std::size_t i : written_) {
       if (i >= limit_) continue;
@@ -176,8 +181,8 @@ void RunOutputs(const platform::Drives& drives, const Job& job, bool together,
     OutputSet outputs(drives, job, made.subspan(first, perPass), ready);
     if (outputs.Builds()) {
       try {
-        body(
-            {[&outputs](const Line& line) { outputs.Put(line); }, [&outputs] { outputs.Flush(); }});
+        body({[&outputs](const Line& line) { outputs.Put(line); }, [&outputs] { outputs.Flush(); },
+              outputs.ReadsData()});
       } catch (const NoOutputLeft&) {
       } catch (...) {
         outputs.Abandon(std::current_exception());

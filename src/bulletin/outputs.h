@@ -26,6 +26,7 @@ class Output {
   ~Output();
 
   Flavour flavour() const { return flavour_; }
+  bool ReadsData() const { return encoder_->ReadsData(); }
 
   // Encodes the line into the output; the bytes go to the file in large writes.
   void Put(const Line& line);
@@ -46,10 +47,12 @@ class Output {
 };
 
 // Where a pass hands its lines: `put` each line in order; `flush` hands what the outputs hold
-// to their files (at the end of a part of the bulletin, where a job wants its writes).
+// to their files (at the end of a part of the bulletin, where a job wants its writes). Without
+// `data` no output reads what the lines say as data: a builder may leave their cells out.
 struct LineOutlet {
   LineSink put;
   std::function<void()> flush;
+  bool data = true;
 };
 
 // A pass's work: builds the whole bulletin and hands every line to the outlet in order, or

@@ -76,7 +76,7 @@ void ResetLine(Line& line, const std::string& resetPointsText) {
 // differ only in their number and name: the line of the one before is kept, and those two
 // cells are written over in place.
 struct PlayerLines {
-  explicit PlayerLines(float rankStep) : rankStep(rankStep) {}
+  PlayerLines(float rankStep, bool withCells) : rankStep(rankStep), withCells(withCells) {}
 
   const Line& Build(const WinnerRecord& record) {
     number.clear();
@@ -88,11 +88,13 @@ struct PlayerLines {
     name.resize(kNameWidth, ' ');  // padded to the cell
 
     if (built && record.points == shapePoints && number.size() == numberWidth) {
-      std::memcpy(shape.text.data() + kNumberAt, number.data(), number.size());
-      std::memcpy(shape.text.data() + nameAt, name.data(), kNameWidth);
+      shape.WriteOver(kNumberAt, number);
+      shape.WriteNameOver(nameAt, name);
       // The points and the title are the shape's.
-      shape.SetCell(0, number);
-      shape.SetCell(1, std::string_view(name).substr(0, nameLength));  // blanks all the same
+      if (withCells) {
+        shape.SetCell(0, number);
+        shape.SetCell(1, std::string_view(name).substr(0, nameLength));  // blanks all the same
+      }
     } else {
       BuildShape(record.points);
       shape.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
@@ -127,6 +129,7 @@ struct PlayerLines {
   static constexpr std::size_t kNumberAt = 2;
 
   float rankStep;
+  bool withCells;
   std::string number, name, pointsCell, title;
   Line shape;
   std::size_t nameAt = 0, numberWidth = 0;
@@ -138,7 +141,8 @@ struct PlayerLines {
 }  // namespace
 
 void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& timeText,
-                          const RankingJobValues& job, const platform::FileOpener& openWinners) {
+                          const RankingJobValues& job, const platform::FileOpener& openWinners,
+                          bool withCells) {
   Line line;
   const auto put = [&] {
     sink(line);
@@ -159,7 +163,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   line.Says(bulletin::Data::kTable, {"Players in order of the ranking"});
   put();
 
-  PlayerLines players(job.rankStep);
+  PlayerLines players(job.rankStep, withCells);
   // A bulletin's own errors name their source already.
   NamedBy(shell::GameDirectorySource, [&] {
     platform::InputFile winners = openWinners();
@@ -207,18 +211,18 @@ void CloseRankingProgressDisplay(screen::Screen& screen) {
 
 namespace {
 
-// From this size on the bulletin is built once and its flavours written side by side: three
-// readings and buildings of a large file cost more than the threads, while for a small one the
-// reading is done before a thread would start. Measured on 1,000,000 winners (22 MB) on a shared
-// 15-core machine under a load of about 50: one pass per flavour took 1.21 s against 0.82 s side
-// by side (medians of seven runs paired in turn), 1.47 times as long.
-constexpr std::uintmax_t kSideBySideBytes = 64 << 10;
+// From this size on the bulletin is read and built once and every line goes to every flavour's
+// file, all of them made first: three readings and buildings of a large file cost more than
+// holding the files open together, while a small one is read before that would tell. Measured
+// on 1,000,000 winners (22 MB) on a shared 15-core machine: one pass per flavour took 1.07 s
+// against 0.77 s in one pass (medians of eleven runs paired in turn), 1.38 times as long.
+constexpr std::uintmax_t kOnePassBytes = 64 << 10;
 
 bool Large(const platform::Drives& drives, const std::string& winners) {
   std::error_code error;
   const std::uintmax_t size =
       std::filesystem::file_size(platform::HostPath(drives, winners), error);
-  return !error && size >= kSideBySideBytes;
+  return !error && size >= kOnePassBytes;
 }
 
 // Nothing at all at the name: a directory, a FIFO or a dangling link there is no missing file but
@@ -260,8 +264,9 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
   const platform::FileOpener openWinners = [&] {
     return bulletin::OpenWinnersFile(job.drives, job.settings.gameDirectory, job.sharedOpen);
   };
-  // The flavours are committed in the job's order, the web page after them; one pass per flavour,
-  // WINNERS.VRN is read anew for each, when its pass comes.
+  // The flavours are committed in the job's order, the web page after them. On a small file one
+  // pass per flavour, WINNERS.VRN read anew for each when its pass comes; on a large one a single
+  // pass for them all.
   bulletin::RunOutputs(
       job.drives, job.settings, Large(job.drives, winners),
       [&] {
@@ -269,7 +274,7 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
                        [&] { return platform::RegularFileOrNothing(job.drives, winners); });
       },
       [&](const bulletin::LineOutlet& out) {
-        BuildRankingBulletin(out.put, timeText, job, openWinners);
+        BuildRankingBulletin(out.put, timeText, job, openWinners, out.data);
       });
   // After the bulletins, and like them only when there are winners to list.
   if (job.settings.json.Writes() && platform::FileExists(job.drives, winners)) {

@@ -20,9 +20,11 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
 
 // Every line of the ranking bulletin, in order, to `sink`. The player lines are the listed
 // records of the winners file `openWinners` opens once the lines before them are made, read as
-// ReadWinners reads it; `timeText` is the time of day the job started.
+// ReadWinners reads it; `timeText` is the time of day the job started. Without `withCells` the
+// player lines say their rows without the cells (no output reads them).
 void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& timeText,
-                          const RankingJobValues& job, const platform::FileOpener& openWinners);
+                          const RankingJobValues& job, const platform::FileOpener& openWinners,
+                          bool withCells = true);
 
 // The progress display shown while the bulletins are written: a light-grey backdrop and a
 // small blue window; closing it puts the screen back as it was.

@@ -203,7 +203,55 @@ TEST_F(EncoderTest, LinesOfOneShapeAreWrittenAsWithout) {
     // The name's brackets are written the code set's way.
     const bool doubled = without.find("[[[[x") != std::string::npos;
     EXPECT_EQ(doubled, flavour.name == std::string("maximus"));
+
+    // The same lines with the shape built once and its varying texts written over it in place,
+    // as the ranking does (each name padded to one cell): a name with a byte every flavour
+    // replaces after one without, and back.
+    const auto padded = [&texts](std::size_t i) {
+      Varying v = texts[(i * 3) % std::size(texts)];
+      v.name.resize(12, ' ');
+      return v;
+    };
+    const std::unique_ptr<Encoder> overwritten = flavour.make();
+    std::string inPlace;
+    build(line, padded(0), 1);
+    for (std::size_t i = 0; i < 8; ++i) {
+      const Varying v = padded(i);
+      line.WriteOver(line.runs[line.varying[0]].begin, v.number);
+      line.WriteNameOver(line.runs[line.varying[1]].begin, v.name);
+      overwritten->Put(line, inPlace);
+    }
+    std::string expected;
+    const std::unique_ptr<Encoder> fresh = flavour.make();
+    for (std::size_t i = 0; i < 8; ++i) {
+      build(line, padded(i), 1);
+      line.shape = 0;
+      fresh->Put(line, expected);
+    }
+    EXPECT_EQ(inPlace, expected);
   }
+}
+
+// What a line says of its names follows every way its name runs are written.
+TEST(Line, PlainNamesFollowTheNameRuns) {
+  Line line;
+  line.Put("rank ").Name("PAT MORGAN");
+  EXPECT_TRUE(line.plainNames);
+  line.WriteNameOver(5, "PAT@MORGAN");
+  EXPECT_FALSE(line.plainNames);
+  line.WriteNameOver(5, "PAT MORGAN");
+  EXPECT_TRUE(line.plainNames);
+  line.Put(" and ").Name(std::string(1, '\x01'));
+  EXPECT_FALSE(line.plainNames);
+  line.WriteNameOver(5, "LEE MORGAN");  // the other name still holds one
+  EXPECT_FALSE(line.plainNames);
+  line.Clear();
+  EXPECT_TRUE(line.plainNames);
+  for (const char special : {'\x00', '\x1f', '\x7f', '@'}) {
+    EXPECT_TRUE(HoldsReplacedByte(std::string("LONG NAME ") + special + "XY")) << int{special};
+    EXPECT_TRUE(HoldsReplacedByte(std::string(1, special))) << int{special};
+  }
+  EXPECT_FALSE(HoldsReplacedByte("\x20\x80\xFF ORDINARY NAME ~?"));
 }
 
 TEST(CodeSets, TableByNumberAndByKey) {

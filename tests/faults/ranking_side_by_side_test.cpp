@@ -1,5 +1,5 @@
 // The ranking job on a winners file of a megabyte and more, whose flavours are written side by
-// side: the same bytes as on a small file, and on every failure the same files left
+// side in one pass: the same bytes as on a small file, and on every failure the same files left
 // behind: the flavours before the failing one complete, the failing one and those after it as
 // they were.
 #include <gtest/gtest.h>
@@ -70,12 +70,20 @@ std::vector<std::string> Bytes(const ScratchDir& dir) {
   return bytes;
 }
 
+// The web page with its seconds left out: two runs may be a second apart.
+std::string PageWithoutSeconds(const ScratchDir& dir) {
+  static const std::regex seconds(R"((datetime="[^"]*T[0-9]{2}:[0-9]{2}):[0-9]{2})");
+  return std::regex_replace(ReadBytes(dir.File("RANKING.HTM")), seconds, "$1:--");
+}
+
 // Players below the sample's threshold of 50 points are read and left out: with a megabyte of
-// them after the sample's winners, the bulletins are the sample's.
+// them after the sample's winners, the bulletins are the sample's, and so is the web page, whose
+// table reads what the lines say.
 TEST(RankingSideBySide, SameBytesAsOneAfterAnother) {
+  const std::vector<std::string> withPage = {"--html-ranking=RANKING.HTM"};
   ScratchDir small;
   Install(small, ReadBytes(std::string(KV_SOURCE_DIR) + "/samples/GAME/WINNERS.VRN"));
-  RunResult run = RunRanking(small);
+  RunResult run = RunRanking(small, withPage);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> oneAfterAnother = Bytes(small);
 
@@ -83,13 +91,16 @@ TEST(RankingSideBySide, SameBytesAsOneAfterAnother) {
   Install(large, ReadBytes(std::string(KV_SOURCE_DIR) + "/samples/GAME/WINNERS.VRN") +
                      LongRecords(kManyRecords, 1));
   ASSERT_GT(std::filesystem::file_size(large.File("GAME/WINNERS.VRN")), 1u << 20);
-  run = RunRanking(large);
+  run = RunRanking(large, withPage);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::vector<std::string> sideBySide = Bytes(large);
   for (std::size_t i = 0; i < sideBySide.size(); ++i) {
     EXPECT_TRUE(sideBySide[i] == oneAfterAnother[i]) << kBulletins[i].name;
   }
+  const std::string page = PageWithoutSeconds(large);
+  EXPECT_NE(page.find("<td>Karla Voss</td>"), std::string::npos);
+  EXPECT_TRUE(page == PageWithoutSeconds(small));
   EXPECT_EQ(TemporaryFilesBelow(large.Path()), Names{});
 }
 

@@ -1,6 +1,6 @@
 // Under a process limit that refuses every new thread, on a winners file of a megabyte, whose
-// flavours are written side by side on threads of their own: the job writes them one after
-// another instead, and the run writes every bulletin as it always does.
+// flavours are written in one pass: the run needs no thread of its own and writes every bulletin
+// as it always does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +20,7 @@ std::string ManyRecords() {
   return text;
 }
 
-TEST(UnexpectedFailure, NoNewThreadMeansOneAfterAnother) {
+TEST(UnexpectedFailure, NoNewThreadIsNeeded) {
   ScratchDir dir;
   dir.InstallSample();
   WriteBytes(dir.File("GAME/WINNERS.VRN"), ManyRecords());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace kv::shell {
@@ -67,6 +68,14 @@ TEST(Fields, NumbersAndTexts) {
   EXPECT_EQ(RightAligned(12345, 5), "12345");
   EXPECT_EQ(RightAligned(123456, 5), "%123456");
   EXPECT_EQ(RightAligned(-1234, 4), "%-1234");
+  EXPECT_EQ(RightAligned(0, 0), "%0");
+  EXPECT_EQ(RightAligned(INT64_MIN, 20), "-9223372036854775808");
+  EXPECT_EQ(RightAligned(INT64_MIN, 19), "%-9223372036854775808");
+  EXPECT_EQ(RightAligned(7, 30), std::string(29, ' ') + "7");
+  std::string line = "rank";
+  AppendRightAligned(line, 12, FieldWidth{3});
+  AppendRightAligned(line, 1000, FieldWidth{3});
+  EXPECT_EQ(line, "rank 12%1000");
 }
 
 }  // namespace
