@@ -353,6 +353,71 @@ TEST_F(GameFilesTest, AGameFileOnDiskReadsAsItsBytes) {
   }
 }
 
+// Lines held in memory end where a file's lines do: at a CR, an LF or both, a last line
+// without an end counting; a file too short fails with the same message, naming the file.
+TEST_F(GameFilesTest, HeldGameFileLinesEndAsTheFilesDo) {
+  GameFile file;
+  file.slots = {Slot("Ida", "1"), Slot("Otto")};
+  file.Own(1, 1, 42, "2");
+  file.lastLine = "12";
+  const std::string crLf = file.Text();
+  const auto replaced = [&](const std::string& end) {
+    std::string text;
+    for (const std::string& line : file.Lines()) text += line + end;
+    return text;
+  };
+  const std::string texts[] = {crLf,
+                               replaced("\n"),
+                               replaced("\r"),
+                               replaced("\n\r"),
+                               crLf.substr(0, crLf.size() - 2),
+                               crLf + "\r\n",
+                               crLf + "7",
+                               "1",
+                               "1\r",
+                               "1\r\n",
+                               "1\r\n\n",
+                               "1\n\r",
+                               "2\r\n0\r\n\r\n9",
+                               ""};
+  for (int version : {24, 23}) {
+    for (const std::string& text : texts) {
+      WriteGame("VRN04.DAT", text);
+      std::string fromDisk, fromBytes;
+      const auto shown = [](const ActiveGame& game) {
+        std::string players;
+        for (const GamePlayer& p : game.players) {
+          players += p.name + "/" + std::to_string(p.armies) + "/" + std::to_string(p.countries);
+        }
+        return std::to_string(game.inProgress) + game.fortificationText + ":" + players;
+      };
+      try {
+        fromDisk = shown(*Read(4, version));
+      } catch (const DataError& error) {
+        EXPECT_EQ(error.file, dir_.File("VRN04.DAT"));
+        fromDisk = error.message;
+      }
+      try {
+        fromBytes = shown(ReadText(text, 4, version));
+      } catch (const DataError& error) {
+        fromBytes = error.message;
+      }
+      EXPECT_EQ(fromDisk, fromBytes) << version << " " << text.size();
+    }
+  }
+  // The cases mean something: whole games, fortifications from the last line, and breaks.
+  WriteGame("VRN04.DAT", replaced("\r"));
+  EXPECT_EQ(Read(4)->fortificationText, "12");
+  EXPECT_EQ(Read(4)->players.size(), 2u);
+  WriteGame("VRN04.DAT", crLf + "7");
+  EXPECT_EQ(Read(4)->fortificationText, "7");  // a line of its own after the "3"
+  WriteGame("VRN04.DAT", "1\r");
+  EXPECT_THROW(Read(4), DataError);
+  WriteGame("VRN04.DAT", "2\r\n0\r\n\r\n9");
+  EXPECT_FALSE(Read(4)->inProgress);
+  EXPECT_EQ(Read(4)->fortificationText, "9");
+}
+
 TEST_F(GameFilesTest, FileNamesInAnyCase) {
   GameFile file;
   file.slots = {Slot("A")};
