@@ -101,6 +101,7 @@ struct Line {
   // No name run holds a byte that every encoder replaces (HoldsReplacedByte): an encoder
   // writing a shape's line again need look for its own code set's bytes only.
   bool plainNames = true;
+  std::size_t nameRuns = 0;  // how many runs are names
 
   Line() { Clear(); }
 
@@ -111,6 +112,7 @@ struct Line {
     shape = 0;
     varyingCount = 0;
     plainNames = true;
+    nameRuns = 0;
     data = Data::kNone;
     cells.clear();
   }
@@ -148,6 +150,7 @@ struct Line {
     Begin(Run{Keep(), Source::kName, shown, Offset()});
     text += name;
     plainNames = plainNames && !HoldsReplacedByte(name);
+    ++nameRuns;
     runs.push_back(Run{Keep(), Source::kOwn, shown, Offset()});
     return *this;
   }
@@ -171,10 +174,11 @@ struct Line {
   void WriteOver(std::size_t at, std::string_view part) {
     if (at + part.size() <= text.size()) std::memcpy(text.data() + at, part.data(), part.size());
   }
-  // The same for a part that lies in a name run.
+  // The same for the whole text of a name run, from its begin `at` on.
   void WriteNameOver(std::size_t at, std::string_view name) {
     WriteOver(at, name);
-    plainNames = true;
+    plainNames = !HoldsReplacedByte(name);
+    if (nameRuns < 2) return;
     for (std::size_t i = 0; i < runs.size(); ++i) {
       if (runs[i].source == Source::kName && HoldsReplacedByte(TextOf(i))) plainNames = false;
     }

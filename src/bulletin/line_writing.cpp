@@ -98,23 +98,23 @@ void LineWriter::Done(const Line& line, bool plain, const char* end, std::string
 
 namespace {
 
-// Whether `text` holds none of the bytes the code set writes its own way.
-bool WithoutOwnBytes(std::string_view text, const NameText& names) {
-  if (names.extra.empty()) return true;
+// Whether `text` holds one of the bytes the code set writes its own way; asked only of a code
+// set that has some, and kept out of line, away from the path of a shape's every line.
+[[gnu::noinline]] bool HoldsOwnByte(std::string_view text, const NameText& names) {
   const char* p = text.data();
   const char* const end = p + text.size();
   for (std::uint64_t block; end - p >= 8; p += 8) {
     std::memcpy(&block, p, 8);
     std::uint64_t found = 0;
     for (unsigned char extra : names.extra) found |= blocks::ByteIn(block, extra);
-    if (found != 0) return false;
+    if (found != 0) return true;
   }
   for (; p < end; ++p) {
     for (unsigned char extra : names.extra) {
-      if (static_cast<unsigned char>(*p) == extra) return false;
+      if (static_cast<unsigned char>(*p) == extra) return true;
     }
   }
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -124,27 +124,31 @@ bool WithoutOwnBytes(std::string_view text, const NameText& names) {
 bool LineWriter::OverKept(const Line& line, bool plain, std::string& out) const {
   if (!line.plainNames) return false;
   const Shown left = plain ? Shown::kInColour : Shown::kInPlain;
-  const char* const text = line.text.data();
   const std::size_t runCount = line.runs.size();
-  std::array<const char*, Line::kMaxVarying> part{};
+  // The runs written, each from its text to its place in the kept bytes.
+  std::array<const char*, Line::kMaxVarying> part;
+  std::array<std::size_t, Line::kMaxVarying> at, length;
+  std::size_t parts = 0;
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
     const std::size_t i = line.varying[k];
     const Run& run = line.runs[i];
     if (run.shown == left) continue;
     const std::size_t end = i + 1 < runCount ? line.runs[i + 1].begin : line.text.size();
-    const std::size_t length = end - run.begin;
-    if (length != written_.to[k] - written_.from[k]) return false;
-    part[k] = text + run.begin;
-    if (run.source == Source::kName && !WithoutOwnBytes({part[k], length}, names_)) return false;
+    const std::size_t size = end - run.begin;
+    if (size != written_.to[k] - written_.from[k]) return false;
+    const char* const text = line.text.data() + run.begin;
+    if (run.source == Source::kName && !names_.extra.empty() &&
+        HoldsOwnByte({text, size}, names_)) {
+      return false;
+    }
+    part[parts] = text;
+    at[parts] = written_.from[k];
+    length[parts++] = size;
   }
   const std::size_t base = out.size();
   out.append(kept_.data(), written_.size);
-  char* const at = out.data() + base;
-  for (std::size_t k = 0; k < line.varyingCount; ++k) {
-    if (part[k] != nullptr) {
-      std::memcpy(at + written_.from[k], part[k], written_.to[k] - written_.from[k]);
-    }
-  }
+  char* const line_ = out.data() + base;
+  for (std::size_t p = 0; p < parts; ++p) std::memcpy(line_ + at[p], part[p], length[p]);
   return true;
 }
 

@@ -100,7 +100,7 @@ struct DirectoryListing {
 }  // namespace
 
 struct RunLookups {
-  std::mutex mutex;  // the listings; the writers' threads may look names up
+  std::mutex mutex;  // the listings, for lookups from any thread
   // By the directory's device and inode: every spelling of a directory, through any drive or
   // link, is the one listing.
   std::map<std::pair<dev_t, ino_t>, DirectoryListing> listings;
