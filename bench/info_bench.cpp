@@ -344,6 +344,26 @@ void LoadWinnerNames(benchmark::State& state) {
 }
 BENCHMARK(LoadWinnerNames)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The same keeping only the names of the players of 1000 games, as -I does: nearly every record
+// is passed over.
+void LoadWantedWinnerNames(benchmark::State& state) {
+  const std::string dir = MakeInstallation(1, 0, state.range(0));
+  kv::info::WinnerNames wanted;
+  for (int slot = 1; slot <= 1000; ++slot) {
+    for (int p = 1; p <= 6; ++p) {
+      const long place = (static_cast<long>(slot) * 7919 + p * 104729) % state.range(0);
+      kv::info::AddWinnerName(wanted, WinnerName(place));
+    }
+  }
+  for (auto _ : state) {
+    kv::info::WinnerNames names =
+        kv::info::LoadWinnerNames(kv::platform::Drives{}, dir + "/game", false, &wanted);
+    benchmark::DoNotOptimize(names.count);
+  }
+  state.SetItemsProcessed(state.range(0) * state.iterations());
+}
+BENCHMARK(LoadWantedWinnerNames)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // One rank lookup, for a name near the top, one near the bottom and one not in the list: the
 // cost is the same.
 void RankLookup(benchmark::State& state) {

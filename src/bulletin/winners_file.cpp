@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "bulletin/values.h"
 #include "platform/errors.h"
 #include "shell/conventions.h"
@@ -27,6 +31,24 @@ std::size_t EndOfRun(std::string_view bytes, std::size_t i, bool quoted) {
   // Bit 7 of each byte of `v` that is zero; the lowest one found is always a true zero.
   const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
   const std::size_t size = bytes.size();
+#if defined(__SSE2__)
+  // Sixteen at a time where the host has the instructions for it (every x86-64 does).
+  {
+    const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(','), cr = _mm_set1_epi8('\r'),
+                  lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
+    for (; size - i >= 16; i += 16) {
+      const __m128i block =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));  // NOLINT
+      const __m128i found =
+          quoted
+              ? _mm_cmpeq_epi8(block, quote)
+              : _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, cr)),
+                             _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, tab)));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+      if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+  }
+#endif
   for (std::uint64_t block; size - i >= 8; i += 8) {
     std::memcpy(&block, bytes.data() + i, 8);
     const std::uint64_t found =

@@ -60,8 +60,9 @@ bool ReadRecord(platform::InputFile& file, const WinnersReading& reading, long l
 // Reads an open winners file from its start as a stream of (points, name) records, handing
 // each one to `take` (bool(const WinnerRecord&): false ends the reading there) before it reads
 // the next; memory does not grow with the file. A break throws DataError with the job's
-// message. The file is closed once read. A template: `take` is called once per record.
-template <typename Take>
+// message. The file is closed once read. A template: `take` is called once per record. Without
+// kPoints, a reader of the names alone, each record's `points` is 0 (its text is there).
+template <bool kPoints = true, typename Take>
 void ReadWinnerRecords(platform::InputFile& file, const WinnersReading& reading, Take&& take) {
   winners_reading::ReadTexts read;
   long long number = 0;
@@ -74,7 +75,8 @@ void ReadWinnerRecords(platform::InputFile& file, const WinnersReading& reading,
     bool more = true;
     while (std::size_t taken = winners_reading::PlainRecord(ahead.substr(at), texts)) {
       at += taken;
-      const float value = static_cast<float>(winners_reading::PointsOf(texts.points));
+      const float value =
+          kPoints ? static_cast<float>(winners_reading::PointsOf(texts.points)) : 0.0F;
       if (!take(WinnerRecord{++number, texts.name, value, texts.points})) {
         more = false;
         break;
@@ -89,8 +91,8 @@ void ReadWinnerRecords(platform::InputFile& file, const WinnersReading& reading,
     // One in another form, or one the buffer holds only the start of.
     ++number;
     if (!winners_reading::ReadRecord(file, reading, number, read)) break;
-    if (!take(WinnerRecord{number, read.name, static_cast<float>(shell::LenientNumber(read.points)),
-                           read.points})) {
+    const float value = kPoints ? static_cast<float>(shell::LenientNumber(read.points)) : 0.0F;
+    if (!take(WinnerRecord{number, read.name, value, read.points})) {
       break;
     }
     if (file.AtEnd()) break;

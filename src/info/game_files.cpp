@@ -28,6 +28,9 @@ constexpr std::array<std::array<int, 12>, kContinents> kContinentCountries = {{
     {1, 7, 16, 18, 19, 20, 22, 23, 32, 33, 37, 42},
 }};
 
+// A game file of this much or less is read once and held; a real one is well under a kilobyte.
+constexpr std::size_t kHeldGameFileLength = 64 * 1024;
+
 // Far beyond any real game, and small enough that NextSetValue cannot overflow.
 constexpr double kLargestSetCount = 1e15;
 
@@ -182,7 +185,8 @@ WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted
   if (wanted != nullptr) {
     for (const NameKey& key : wanted->keys) filter.Add(HashOfKey(key));
   }
-  bulletin::ReadWinnerRecords(
+  // The names alone: the points of a record count for nothing here.
+  bulletin::ReadWinnerRecords<false>(
       file, {InfoBreakMessage, true}, [&](const bulletin::WinnerRecord& record) {
         if (wanted == nullptr) {
           AddWinnerName(names, record.name);
@@ -276,38 +280,117 @@ std::vector<int> GameSlotsPresent(const platform::Drives& drives, std::string_vi
   return slots;
 }
 
-std::optional<ActiveGame> ReadGame(const platform::Drives& drives, std::string_view gameDirectory,
-                                   GameSlot slot, const WinnerNames& winners, bool sharedOpen) {
-  const std::string path = shell::GamePath(gameDirectory, GameFileName(slot.number));
-  if (!platform::FileExists(drives, path)) return std::nullopt;
-  return ReadGame([&] { return platform::OpenForReading(drives, path, sharedOpen); }, slot,
-                  winners);
-}
+namespace {
 
-ActiveGame ReadGame(const platform::FileOpener& open, GameSlot slot, const WinnerNames& winners) {
-  const int gameVersion = slot.gameVersion;
+ActiveGame NewGame(GameSlot slot) {
   ActiveGame game;
   game.number = slot.number;
   game.numberText = SlotNumberText(slot.number);
+  return game;
+}
 
-  // First pass, by lines: the options number, and the fortifications from the last line.
+// The first look, by lines that `next` (bool(std::string&)) hands out: the options line, and the
+// fortifications from the last line. False when the file ends before its second line.
+template <typename Next>
+bool TakeFirstLines(ActiveGame& game, std::string& optionsLine, int gameVersion, Next&& next) {
+  std::string line;
+  if (!next(optionsLine) || !next(line)) return false;
+  if (gameVersion == 24) {
+    std::string last = line;
+    while (next(line)) last = line;
+    // A number too large to hold counts as 0 for the number and its text alike, so that
+    // the rules line keeps its width.
+    const double fortifications = shell::LenientNumber(last);
+    game.fortifications = std::isfinite(fortifications) ? fortifications : 0;
+    game.fortificationText = ShortestDecimal(game.fortifications);
+  }
+  return true;
+}
+
+// The lines of a file's data held in memory, cut as InputFile::ReadLine cuts them: at a CR, an
+// LF, or a CR LF; a last line without an end is a line.
+class HeldLines {
+ public:
+  explicit HeldLines(std::string_view bytes) : bytes_(bytes) {}
+  bool Next(std::string& line) {
+    if (at_ >= bytes_.size()) return false;
+    const std::size_t end = bytes_.find_first_of("\r\n", at_);
+    if (end == std::string_view::npos) {
+      line.assign(bytes_.substr(at_));
+      at_ = bytes_.size();
+      return true;
+    }
+    line.assign(bytes_.substr(at_, end - at_));
+    at_ = end + 1;
+    if (bytes_[end] == '\r' && at_ < bytes_.size() && bytes_[at_] == '\n') ++at_;
+    return true;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+// The second look, by values, for a game in progress.
+ActiveGame TakeValues(ActiveGame game, const std::string& optionsLine,
+                      const platform::FileOpener& open, const WinnerNames& winners);
+
+}  // namespace
+
+std::optional<ActiveGame> ReadGame(const platform::Drives& drives, std::string_view gameDirectory,
+                                   GameSlot slot, const WinnerNames& winners, bool sharedOpen) {
+  const std::string path = shell::GamePath(gameDirectory, GameFileName(slot.number));
+  if (platform::UnmappedDrive(drives, path) != 0 || path.find('\0') != std::string::npos) {
+    return std::nullopt;  // no file is there for the file layer
+  }
+  // Looked up once, then named exactly: each lookup of a DOS name costs system calls, and a
+  // board may have a thousand games.
+  const std::string exact = platform::VerbatimName(platform::HostPath(drives, path));
+  if (!platform::FileExists(drives, exact)) return std::nullopt;
+  const auto reopen = [&] { return platform::OpenForReading(drives, exact, sharedOpen); };
+  // A game file is read once into memory and gone over there; only a file far larger than
+  // any game writes is opened again for the second look instead of being held whole.
+  platform::InputFile file = reopen();
+  std::string bytes;
+  for (std::string_view ahead = file.Buffered(); !ahead.empty(); ahead = file.Buffered()) {
+    if (bytes.size() + ahead.size() > kHeldGameFileLength) {
+      file.Close();
+      return ReadGame(reopen, slot, winners);
+    }
+    bytes.append(ahead);
+    file.Skip(ahead.size());
+  }
+  const std::string name = file.Name();
+  file.Close();
+  // Its lines cut here, its values by the value reader.
+  ActiveGame game = NewGame(slot);
+  std::string optionsLine;
+  HeldLines lines(bytes);
+  const auto next = [&lines](std::string& line) { return lines.Next(line); };
+  if (!TakeFirstLines(game, optionsLine, slot.gameVersion, next)) {
+    throw DataError{name, "ends before its second line"};
+  }
+  const platform::FileOpener values = [&] { return platform::ReadingBytes(bytes, name); };
+  return TakeValues(std::move(game), optionsLine, values, winners);
+}
+
+ActiveGame ReadGame(const platform::FileOpener& open, GameSlot slot, const WinnerNames& winners) {
+  ActiveGame game = NewGame(slot);
   std::string optionsLine;
   {
     platform::InputFile file = open();
-    std::string line;
-    if (!file.ReadLine(optionsLine) || !file.ReadLine(line)) {
+    const auto next = [&file](std::string& line) { return file.ReadLine(line); };
+    if (!TakeFirstLines(game, optionsLine, slot.gameVersion, next)) {
       throw DataError{file.Name(), "ends before its second line"};
     }
-    if (gameVersion == 24) {
-      std::string last = line;
-      while (file.ReadLine(line)) last = line;
-      // A number too large to hold counts as 0 for the number and its text alike, so that
-      // the rules line keeps its width.
-      const double fortifications = shell::LenientNumber(last);
-      game.fortifications = std::isfinite(fortifications) ? fortifications : 0;
-      game.fortificationText = ShortestDecimal(game.fortifications);
-    }
   }
+  return TakeValues(std::move(game), optionsLine, open, winners);
+}
+
+namespace {
+
+ActiveGame TakeValues(ActiveGame game, const std::string& optionsLine,
+                      const platform::FileOpener& open, const WinnerNames& winners) {
   const GameOptions options =
       DecodeOptions(shell::RoundHalfEven(shell::LenientNumber(optionsLine)));
   game.sequentialFortification = options.sequentialFortification;
@@ -365,5 +448,7 @@ ActiveGame ReadGame(const platform::FileOpener& open, GameSlot slot, const Winne
   }
   return game;
 }
+
+}  // namespace
 
 }  // namespace kv::info

@@ -1,7 +1,6 @@
 #include "info/name_keys.h"
 
 #include <cstring>
-#include <functional>
 
 namespace kv::info {
 namespace {
@@ -96,20 +95,8 @@ NameKey KeyOfName(std::string_view name) {
   return key;
 }
 
-namespace {
-
-std::uint64_t HashOf(std::string_view head, std::uint64_t length) {
-  return std::hash<std::string_view>{}(head) ^ (length * 0x9E3779B97F4A7C15u);
-}
-
-}  // namespace
-
 std::uint64_t HashOfKey(const NameKey& key) {
-  return HashOf(key.head, key.length);
-}
-
-NameProbe ProbeOf(std::string_view name) {
-  return NameProbe{name, HashOf(name.substr(0, kKeptNameLength), name.size())};
+  return hashing::HashOf(key.head, key.length);
 }
 
 bool IsKeyOf(const NameKey& key, NameProbe& probe) {

@@ -66,6 +66,51 @@ TEST(ReadWinnerRecords, EachBreakFoundWhereItIsForBothReadings) {
   }
 }
 
+// A reader of the names alone meets the same records, texts and breaks, every record in place
+// or not, across the ends of the read buffer; only the points are left at 0.
+TEST(ReadWinnerRecords, NamesAloneReadTheSameRecords) {
+  std::string bytes;
+  for (int i = 0; i < 9000; ++i) {
+    bytes += i % 7 == 3 ? " " + std::to_string(i) + " ,\"N" + std::to_string(i) + "\"\r\n"
+                        : std::to_string(i) + ",NAME NUMBER " + std::to_string(i) + "\r\n";
+  }
+  for (const std::string& tail : {std::string(), std::string("5"), std::string("   ")}) {
+    for (bool blanksEnd : {false, true}) {
+      std::vector<std::string> withPoints, namesAlone;
+      const auto read = [&](auto reader, std::vector<std::string>& into) {
+        platform::InputFile file = platform::ReadingBytes(bytes + tail, "WINNERS.VRN");
+        try {
+          reader(file, [&](const WinnerRecord& r) {
+            into.push_back(std::to_string(r.rankingNumber) + ":" + std::string(r.pointsText) + ":" +
+                           std::string(r.name) + ":" + std::to_string(r.points));
+            return true;
+          });
+        } catch (const DataError& error) {
+          into.push_back(error.message);
+        }
+      };
+      read(
+          [&](platform::InputFile& f, auto take) {
+            ReadWinnerRecords(f, {Named, blanksEnd}, take);
+          },
+          withPoints);
+      read(
+          [&](platform::InputFile& f, auto take) {
+            ReadWinnerRecords<false>(f, {Named, blanksEnd}, take);
+          },
+          namesAlone);
+      ASSERT_EQ(withPoints.size(), namesAlone.size()) << tail;
+      for (std::size_t i = 0; i < withPoints.size(); ++i) {
+        std::string expected = withPoints[i];
+        if (i < 9000) expected = expected.substr(0, expected.rfind(':')) + ":0.000000";
+        ASSERT_EQ(namesAlone[i], expected) << i;
+      }
+      EXPECT_EQ(withPoints[8999].substr(0, 5), "9000:");
+      EXPECT_NE(withPoints[8999], namesAlone[8999]);  // the points were read by the one
+    }
+  }
+}
+
 TEST(ReadWinnerRecords, TheTakerEndsTheReadingBeforeABreakAfterIt) {
   platform::InputFile file = platform::ReadingBytes("1,A\r\n2,B\r\n3", "WINNERS.VRN");
   std::vector<long long> numbers;

@@ -306,6 +306,118 @@ TEST_F(GameFilesTest, ShortGameFileIsADataErrorNamingTheFile) {
   }
 }
 
+// The file in the directory is read once and held, or, far longer than a game writes, opened
+// again for its values: either way the game is the one its bytes hold, the data ending at a
+// Ctrl-Z, the last line (for the fortifications) the last before it.
+TEST_F(GameFilesTest, AGameFileOnDiskReadsAsItsBytes) {
+  GameFile file;
+  file.Own(1, 1, 20, "3").Own(2, 21, 42, "2");
+  file.lastLine = "7";
+  const std::string longName = "KARLA " + std::string(70 * 1024, 'K');
+  winners_ = NamesOf({"Otto", "Ida", longName});
+  const std::string ctrlZ =
+      "\x1a"
+      "0,0\r\n99\r\n";
+  const struct Case {
+    std::vector<std::string> names;
+    std::string tail;
+  } cases[] = {{{"Ida", "Otto"}, ""},
+               {{"Ida", "Otto"}, ctrlZ},
+               {{longName, "Otto"}, ""},
+               {{longName, "Otto"}, ctrlZ}};
+  for (const Case& c : cases) {
+    file.slots = {Slot(c.names[0], "1"), Slot(c.names[1], "0", "2")};
+    const std::string text = file.Text() + c.tail;
+    WriteGame("vrn05.dat", text);
+    const std::optional<ActiveGame> read = Read(5);
+    const ActiveGame held = ReadText(text, 5);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->fortificationText, "7");
+    ASSERT_EQ(read->players.size(), 2u);
+    ASSERT_EQ(held.players.size(), 2u);
+    for (std::size_t p = 0; p < 2; ++p) {
+      const GamePlayer& a = read->players[p];
+      const GamePlayer& b = held.players[p];
+      EXPECT_EQ(a.name, b.name);
+      EXPECT_EQ(a.nameKey, b.nameKey);
+      EXPECT_EQ(a.rank, b.rank);
+      EXPECT_EQ(a.armies, b.armies);
+      EXPECT_EQ(a.countries, b.countries);
+      EXPECT_EQ(a.commendations, b.commendations);
+    }
+    EXPECT_EQ(read->players[0].rank, c.names[0] == longName ? 3 : 2);
+    EXPECT_EQ(read->players[1].rank, 1);
+    EXPECT_EQ(read->players[0].armies, 60);
+    EXPECT_EQ(read->players[1].countries, 22);
+    EXPECT_EQ(read->players[1].commendations, 2);
+  }
+}
+
+// Lines held in memory end where a file's lines do: at a CR, an LF or both, a last line
+// without an end counting; a file too short fails with the same message, naming the file.
+TEST_F(GameFilesTest, HeldGameFileLinesEndAsTheFilesDo) {
+  GameFile file;
+  file.slots = {Slot("Ida", "1"), Slot("Otto")};
+  file.Own(1, 1, 42, "2");
+  file.lastLine = "12";
+  const std::string crLf = file.Text();
+  const auto replaced = [&](const std::string& end) {
+    std::string text;
+    for (const std::string& line : file.Lines()) text += line + end;
+    return text;
+  };
+  const std::string texts[] = {crLf,
+                               replaced("\n"),
+                               replaced("\r"),
+                               replaced("\n\r"),
+                               crLf.substr(0, crLf.size() - 2),
+                               crLf + "\r\n",
+                               crLf + "7",
+                               "1",
+                               "1\r",
+                               "1\r\n",
+                               "1\r\n\n",
+                               "1\n\r",
+                               "2\r\n0\r\n\r\n9",
+                               ""};
+  for (int version : {24, 23}) {
+    for (const std::string& text : texts) {
+      WriteGame("VRN04.DAT", text);
+      std::string fromDisk, fromBytes;
+      const auto shown = [](const ActiveGame& game) {
+        std::string players;
+        for (const GamePlayer& p : game.players) {
+          players += p.name + "/" + std::to_string(p.armies) + "/" + std::to_string(p.countries);
+        }
+        return std::to_string(game.inProgress) + game.fortificationText + ":" + players;
+      };
+      try {
+        fromDisk = shown(*Read(4, version));
+      } catch (const DataError& error) {
+        EXPECT_EQ(error.file, dir_.File("VRN04.DAT"));
+        fromDisk = error.message;
+      }
+      try {
+        fromBytes = shown(ReadText(text, 4, version));
+      } catch (const DataError& error) {
+        fromBytes = error.message;
+      }
+      EXPECT_EQ(fromDisk, fromBytes) << version << " " << text.size();
+    }
+  }
+  // The cases mean something: whole games, fortifications from the last line, and breaks.
+  WriteGame("VRN04.DAT", replaced("\r"));
+  EXPECT_EQ(Read(4)->fortificationText, "12");
+  EXPECT_EQ(Read(4)->players.size(), 2u);
+  WriteGame("VRN04.DAT", crLf + "7");
+  EXPECT_EQ(Read(4)->fortificationText, "7");  // a line of its own after the "3"
+  WriteGame("VRN04.DAT", "1\r");
+  EXPECT_THROW(Read(4), DataError);
+  WriteGame("VRN04.DAT", "2\r\n0\r\n\r\n9");
+  EXPECT_FALSE(Read(4)->inProgress);
+  EXPECT_EQ(Read(4)->fortificationText, "9");
+}
+
 TEST_F(GameFilesTest, FileNamesInAnyCase) {
   GameFile file;
   file.slots = {Slot("A")};

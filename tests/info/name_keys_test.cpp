@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 
 #include "info/game_files.h"
@@ -92,6 +94,27 @@ TEST(NameProbe, MatchesExactlyTheKeyOfTheName) {
           << name.size() << " against " << other.size();
     }
   }
+}
+
+// Every byte of a name and its length count for its hash: names one byte apart, of every length
+// up to beyond the kept start, never share it, so a table of them stays short to probe.
+TEST(NameProbe, EveryByteOfANameMovesItsHash) {
+  std::set<std::uint64_t> hashes;
+  std::size_t made = 0;
+  for (std::size_t length = 0; length <= kKeptNameLength + 8; ++length) {
+    const std::string name(length, 'P');
+    hashes.insert(ProbeOf(name).hash);
+    ++made;
+    for (std::size_t at = 0; at < std::min<std::size_t>(length, kKeptNameLength); ++at) {
+      for (char other : {'Q', '\x8e'}) {
+        std::string changed = name;
+        changed[at] = other;
+        hashes.insert(ProbeOf(changed).hash);
+        ++made;
+      }
+    }
+  }
+  EXPECT_EQ(hashes.size(), made);
 }
 
 // Only the wanted names are kept, each with the place of its first record, however the file
