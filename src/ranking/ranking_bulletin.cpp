@@ -1,6 +1,5 @@
 #include "ranking/ranking_bulletin.h"
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>

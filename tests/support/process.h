@@ -272,9 +272,18 @@ inline RunResult SpawnAndWait(const std::vector<std::string>& command, std::vect
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   RunResult result;
-  if (CreateProcessW(WideText(command[0]).c_str(), line.data(), nullptr, nullptr, TRUE,
-                     CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
-                     WideText(directory).c_str(), &startup, &process) != 0) {
+  // Under an emulator on a busy machine a start is now and then refused for a moment: it is
+  // tried again, and a start that never comes says why in place of the program's errors.
+  bool started = false;
+  DWORD refusal = 0;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(500);
+    started = CreateProcessW(WideText(command[0]).c_str(), line.data(), nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
+                             WideText(directory).c_str(), &startup, &process) != 0;
+    if (!started) refusal = GetLastError();
+  }
+  if (started) {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
@@ -287,6 +296,7 @@ inline RunResult SpawnAndWait(const std::vector<std::string>& command, std::vect
   }
   result.out = ReadBytes(streams.File("stdout"));
   result.err = ReadBytes(streams.File("stderr"));
+  if (!started) result.err = "the process did not start: error " + std::to_string(refusal);
   return result;
 }
 #else
