@@ -284,21 +284,21 @@ void Spread(benchmark::State& state, const std::string& name, std::vector<double
   state.counters[name + "_max"] = values.back();
 }
 
-// kol-vane -R against its durable floor, run by run in turn (which goes first alternates), as
-// other work on the machine makes single runs vary: the medians of the ratios of wall time and
-// of CPU time (user and system), their spread, and the peak memory. The goal: wall at most
-// 1.15 times the floor with every core, 1.25 on one (taskset -c 0), CPU at most 1.6 times,
-// peak memory at most 16 MB.
-void RankingDurable(benchmark::State& state) {
-  const Installation inst = MakeInstallation(state.range(0));
-  const std::string& dir = inst.directory;
-  if (Run(dir, {KV_BINARY, "-R"}).status != 0) {
-    state.SkipWithError("kol-vane -R failed");
-    return;
+// `job` (a kol-vane run) against the durable floor of the files it writes, named in `outputs`,
+// run by run in turn (which goes first alternates), as other work on the machine makes single
+// runs vary: the medians of the ratios of wall time and of CPU time (user and system), their
+// spread, and the peak memory. The sizes of the files are those of a first run's. False, with
+// the benchmark skipped, when a run fails.
+bool AgainstDurableFloor(benchmark::State& state, const std::string& dir,
+                         const std::vector<std::string>& job,
+                         const std::vector<std::string>& outputs) {
+  if (Run(dir, job).status != 0) {
+    state.SkipWithError("the kol-vane run failed");
+    return false;
   }
-  const std::vector<std::uintmax_t> sizes = {
-      fs::file_size(dir + "/R.ANS"), fs::file_size(dir + "/R.BBS"), fs::file_size(dir + "/R.TXT")};
-  const std::string bytes = FileStart(dir + "/R.ANS", 1 << 20);
+  std::vector<std::uintmax_t> sizes;
+  for (const std::string& output : outputs) sizes.push_back(fs::file_size(dir + "/" + output));
+  const std::string bytes = FileStart(dir + "/" + outputs.front(), 1 << 20);
   std::vector<double> wall, cpu;
   long peak = 0;
   bool floorFirst = false;
@@ -310,34 +310,36 @@ void RankingDurable(benchmark::State& state) {
       if ((half == 0) == floorFirst) {
         floor = DurableFloor(dir, sizes, bytes);
       } else {
-        struct rusage before {
-        }, after{};
-        getrusage(RUSAGE_CHILDREN, &before);
-        run = Run(dir, {KV_BINARY, "-R"});
-        getrusage(RUSAGE_CHILDREN, &after);
-        const auto seconds = [](const struct rusage& u) {
-          return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-                 static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-        };
-        runCpu = seconds(after) - seconds(before);
+        const double before = ChildrenCpuSeconds();
+        run = Run(dir, job);
+        runCpu = ChildrenCpuSeconds() - before;
       }
     }
     floorFirst = !floorFirst;
     if (run.status != 0) {
-      state.SkipWithError("kol-vane -R failed");
-      return;
+      state.SkipWithError("the kol-vane run failed");
+      return false;
     }
     state.SetIterationTime(run.seconds);
     wall.push_back(run.seconds / floor.seconds);
     cpu.push_back(runCpu / floor.cpuSeconds);
     peak = std::max(peak, run.peakKilobytes);
   }
-  for (int i = 0; i < 3; ++i) fs::remove(dir + "/floor-" + std::to_string(i));
-  state.counters["records"] = static_cast<double>(state.range(0));
+  for (std::size_t i = 0; i < sizes.size(); ++i) fs::remove(dir + "/floor-" + std::to_string(i));
   Spread(state, "ratio_wall", wall);
   Spread(state, "ratio_cpu", cpu);
   state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
   state.counters["cores"] = UsableCores();
+  return true;
+}
+
+// kol-vane -R against its durable floor. The goal: wall at most 1.15 times the floor with every
+// core, 1.25 on one (taskset -c 0), CPU at most 1.6 times, peak memory at most 16 MB.
+void RankingDurable(benchmark::State& state) {
+  const Installation inst = MakeInstallation(state.range(0));
+  if (AgainstDurableFloor(state, inst.directory, {KV_BINARY, "-R"}, {"R.ANS", "R.BBS", "R.TXT"})) {
+    state.counters["records"] = static_cast<double>(state.range(0));
+  }
 }
 BENCHMARK(RankingDurable)
     ->Arg(1000)
@@ -397,53 +399,15 @@ BENCHMARK(RankingWebPage)
 
 // The ranking with its web page against the durable floor of all four files: the page is the
 // largest of them, and writing its bytes alone takes more than the 30% the page may add to the
-// ranking; this says what the page costs beyond its bytes. The medians of the ratios of wall
-// time and of CPU time (user and system), their spread and the peak memory, run by run in turn.
+// ranking; this says what the page costs beyond its bytes.
 void RankingWebPageDurable(benchmark::State& state) {
   const Installation inst = MakeInstallation(state.range(0));
   const std::string& dir = inst.directory;
-  const std::vector<std::string> job = {KV_BINARY, "-R", "--html-ranking=R.HTM"};
-  if (Run(dir, job).status != 0) {
-    state.SkipWithError("kol-vane -R --html-ranking failed");
-    return;
+  if (AgainstDurableFloor(state, dir, {KV_BINARY, "-R", "--html-ranking=R.HTM"},
+                          {"R.ANS", "R.BBS", "R.TXT", "R.HTM"})) {
+    state.counters["page_MB"] = static_cast<double>(fs::file_size(dir + "/R.HTM")) / 1e6;
   }
-  const std::vector<std::uintmax_t> sizes = {
-      fs::file_size(dir + "/R.ANS"), fs::file_size(dir + "/R.BBS"), fs::file_size(dir + "/R.TXT"),
-      fs::file_size(dir + "/R.HTM")};
-  const std::string bytes = FileStart(dir + "/R.ANS", 1 << 20);
-  std::vector<double> wall, cpu;
-  long peak = 0;
-  bool floorFirst = false;
-  for (auto _ : state) {
-    Timed floor;
-    ProcessRun run;
-    double runCpu = 0;
-    for (int half = 0; half < 2; ++half) {
-      if ((half == 0) == floorFirst) {
-        floor = DurableFloor(dir, sizes, bytes);
-      } else {
-        const double before = ChildrenCpuSeconds();
-        run = Run(dir, job);
-        runCpu = ChildrenCpuSeconds() - before;
-      }
-    }
-    floorFirst = !floorFirst;
-    if (run.status != 0) {
-      state.SkipWithError("kol-vane -R --html-ranking failed");
-      return;
-    }
-    state.SetIterationTime(run.seconds);
-    wall.push_back(run.seconds / floor.seconds);
-    cpu.push_back(runCpu / floor.cpuSeconds);
-    peak = std::max(peak, run.peakKilobytes);
-  }
-  for (int i = 0; i < 4; ++i) fs::remove(dir + "/floor-" + std::to_string(i));
   fs::remove(dir + "/R.HTM");
-  state.counters["page_MB"] = static_cast<double>(sizes[3]) / 1e6;
-  Spread(state, "ratio_wall", wall);
-  Spread(state, "ratio_cpu", cpu);
-  state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
-  state.counters["cores"] = UsableCores();
 }
 BENCHMARK(RankingWebPageDurable)
     ->Arg(1000000)
