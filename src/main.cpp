@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
     kv::platform::WriteDiagnostic(kv::platform::Severity::Error, "kol-vane: out of memory");
     status = kv::kExitIo;
   } catch (const std::exception& error) {
-    // Anything else the library throws (a thread the host would not start): said in one line,
-    // the terminal given back and the temporaries removed all the same.
+    // Anything else the library throws (a refusal of the system it has no name for): said in
+    // one line, the terminal given back and the temporaries removed all the same.
     kv::platform::WriteDiagnostic(kv::platform::Severity::Error,
                                   "kol-vane: " + kv::Printable(error.what()));
     status = kv::kExitSoftware;

@@ -13,7 +13,7 @@ enum ExitStatus : int {
   kExitUsage = 64,     // a refused option, or -C without an interactive terminal of 80 x 25
   kExitData = 65,      // a file shorter than its format or unreadable as data
   kExitNoInput = 66,   // VRN.CFG missing
-  kExitSoftware = 70,  // anything else that went wrong (a thread the host would not start)
+  kExitSoftware = 70,  // anything else that went wrong (an unexpected refusal of the system)
   kExitIo = 74,        // a file could not be opened, read, written or replaced
   kExitConfig = 78,    // KOL-VANE.CFG missing or of the wrong version
 };

@@ -15,7 +15,6 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -100,7 +99,6 @@ struct DirectoryListing {
 }  // namespace
 
 struct RunLookups {
-  std::mutex mutex;  // the listings, for lookups from any thread
   // By the directory's device and inode: every spelling of a directory, through any drive or
   // link, is the one listing.
   std::map<std::pair<dev_t, ino_t>, DirectoryListing> listings;
@@ -156,7 +154,6 @@ auto WithListing(const Drives& drives, const std::string& directory, const Use& 
                  DirectoryListing (*list)(const std::string&) = ListDirectory) {
   const std::string path = directory.empty() ? "." : directory;
   const std::shared_ptr<RunLookups> run = RunOf(drives);
-  const std::lock_guard<std::mutex> lock(run->mutex);
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     DirectoryListing none;

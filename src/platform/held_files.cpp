@@ -42,18 +42,12 @@ HeldFile TakeHeld(const Drives& drives, std::string_view dosName, int lineCount)
 
 HeldFile HeldFiles::Get(const Drives& drives, std::string_view dosName, int lineCount) {
   const std::string key = HeldKey(dosName);
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = held_.find(key);
-    if (found != held_.end()) return found->second;
-  }
-  HeldFile taken = TakeHeld(drives, dosName, lineCount);
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return held_.insert_or_assign(key, std::move(taken)).first->second;
+  const auto found = held_.find(key);
+  if (found != held_.end()) return found->second;
+  return held_.insert_or_assign(key, TakeHeld(drives, dosName, lineCount)).first->second;
 }
 
 void HeldFiles::Replace(std::string_view dosName, HeldFile held) {
-  const std::lock_guard<std::mutex> lock(mutex_);
   held_.insert_or_assign(HeldKey(dosName), std::move(held));
 }
 

@@ -4,7 +4,6 @@
 
 #include <exception>
 #include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -29,7 +28,6 @@ class HeldFiles {
   void Replace(std::string_view dosName, HeldFile held);
 
  private:
-  std::mutex mutex_;
   std::map<std::string, HeldFile> held_;
 };
 

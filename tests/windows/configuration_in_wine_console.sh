@@ -29,6 +29,16 @@ await() {
   screen >&2
   exit 1
 }
+# Waits for the run to end and checks it ended with status $1, leaving the board as the sample
+# has it; $2 says which run.
+ended() {
+  for _ in $(seq 300); do [ -s "$scratch/status" ] && break; sleep 0.1; done
+  status=$(cat "$scratch/status" 2>/dev/null || echo "none")
+  [ "$status" = "$1" ] || { echo "$2 ended with $status" >&2; screen >&2; exit 1; }
+  cmp "$scratch/KOL-VANE.CFG" "$source/samples/KOL-VANE.CFG"
+  left=$(cd "$scratch" && ls -A | grep -v -x -e KOL-VANE.CFG -e GAME -e status || true)
+  [ -z "$left" ] || { echo "left in the board after $2: $left" >&2; exit 1; }
+}
 
 await "Vek Kol-Vane Configuration"
 await "Sysop Name/BBS Name Kestrel Ridge BBS"
@@ -42,12 +52,7 @@ for _ in 1 2 3 4; do tmux -L "$socket" send-keys -t kv Down; sleep 0.3; done
 tmux -L "$socket" send-keys -t kv Enter
 await "Save Your Changes (Y/n)?"
 tmux -L "$socket" send-keys -t kv y
-for _ in $(seq 300); do [ -s "$scratch/status" ] && break; sleep 0.1; done
-status=$(cat "$scratch/status" 2>/dev/null || echo "none")
-[ "$status" = 0 ] || { echo "-C ended with $status" >&2; screen >&2; exit 1; }
-cmp "$scratch/KOL-VANE.CFG" "$source/samples/KOL-VANE.CFG"
-left=$(cd "$scratch" && ls -A | grep -v -x -e KOL-VANE.CFG -e GAME -e status || true)
-[ -z "$left" ] || { echo "left in the board: $left" >&2; exit 1; }
+ended 0 "-C"
 
 # Ctrl-C in the middle of an edit: the console's event ends the run with SIGINT's status.
 rm -rf "$scratch/status" "$scratch/GAME" "$scratch/KOL-VANE.CFG"
@@ -59,10 +64,5 @@ await "Sysop Name/BBS Name Kestrel Ridge BBS"
 tmux -L "$socket" send-keys -t kv2 Enter
 sleep 0.5
 tmux -L "$socket" send-keys -t kv2 C-c
-for _ in $(seq 300); do [ -s "$scratch/status" ] && break; sleep 0.1; done
-status=$(cat "$scratch/status" 2>/dev/null || echo "none")
-[ "$status" = 130 ] || { echo "-C ended by Ctrl-C with $status" >&2; screen >&2; exit 1; }
-cmp "$scratch/KOL-VANE.CFG" "$source/samples/KOL-VANE.CFG"
-left=$(cd "$scratch" && ls -A | grep -v -x -e KOL-VANE.CFG -e GAME -e status || true)
-[ -z "$left" ] || { echo "left in the board after Ctrl-C: $left" >&2; exit 1; }
+ended 130 "-C by Ctrl-C"
 echo "ok"

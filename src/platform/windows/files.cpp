@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -192,7 +191,6 @@ struct DirectoryListing {
 }  // namespace
 
 struct RunLookups {
-  std::mutex mutex;
   std::map<std::wstring, DirectoryListing> listings;  // by DirectoryKey
   HeldFiles held;
 };
@@ -230,7 +228,6 @@ DirectoryListing ListDirectory(const std::string& directory) {
 template <typename Use>
 auto WithListing(const Drives& drives, const std::string& directory, const Use& use) {
   const std::shared_ptr<RunLookups> run = RunOf(drives);
-  const std::lock_guard<std::mutex> lock(run->mutex);
   const windows::Probe probe = ProbePath(WideOfUtf8(directory.empty() ? "." : directory));
   if (probe.error != ERROR_SUCCESS || !probe.directory) {
     DirectoryListing none;
