@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bulletin/byte_blocks.h"
+#include "bulletin/names.h"
 
 namespace kv::bulletin {
 namespace {
@@ -26,8 +27,7 @@ inline char* CopySteps(char* to, const char* from, std::size_t count) {
 // Whether the eight bytes of `block` may hold one to be replaced: a control byte, 127, "@",
 // or one the code set writes its own way. Most names have none, and are passed eight at a time.
 inline bool MayHoldSpecial(std::uint64_t block, const NameText& names) {
-  std::uint64_t found =
-      blocks::BelowIn(block, 0x20) | blocks::ByteIn(block, 0x7F) | blocks::ByteIn(block, '@');
+  std::uint64_t found = ReplacedIn(block);
   for (unsigned char extra : names.extra) found |= blocks::ByteIn(block, extra);
   return found != 0;
 }

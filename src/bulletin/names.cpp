@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bulletin/byte_blocks.h"
 #include "bulletin/name_text.h"
 #include "platform/cp437.h"
 
@@ -27,7 +26,7 @@ struct CaseTables {
 // ASCII letters in lower case, eight bytes at a time; false when a byte is beyond ASCII (the
 // code page's letters there go through the tables).
 bool LowerAscii(std::uint64_t& block) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  using blocks::kHighs, blocks::kOnes;
   if (block & kHighs) return false;
   // Bit 7 of a byte set where it is from 'A' on, and where it is past 'Z'.
   const std::uint64_t fromA = block + kOnes * (0x80 - 'A');
@@ -72,14 +71,10 @@ bool HoldsReplacedByte(std::string_view name) {
   const char* const end = p + name.size();
   for (std::uint64_t block; end - p >= 8; p += 8) {
     std::memcpy(&block, p, 8);
-    if ((blocks::BelowIn(block, 0x20) | blocks::ByteIn(block, 0x7F) | blocks::ByteIn(block, '@')) !=
-        0) {
-      return true;
-    }
+    if (ReplacedIn(block) != 0) return true;
   }
   for (; p < end; ++p) {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte < 0x20 || byte == 0x7F || byte == '@') return true;
+    if (IsReplacedByte(static_cast<unsigned char>(*p))) return true;
   }
   return false;
 }
@@ -88,9 +83,9 @@ NameText::NameText(const colour::CodeSet* codeSet) {
   // ESC starts an ANSI sequence, Ctrl-A/F/K/X are display codes, "@" pairs into @-codes and
   // @-macros, in plain and ANSI files alike.
   texts.emplace_back(&kNameReplacement, 1);
-  for (int code = 0; code < 32; ++code) which[code] = 1;
-  which[127] = 1;
-  which['@'] = 1;
+  for (int code = 0; code < 256; ++code) {
+    if (IsReplacedByte(static_cast<unsigned char>(code))) which[code] = 1;
+  }
   if (codeSet != nullptr) {
     for (const colour::NameEscape& escape : codeSet->nameEscapes) {
       texts.push_back(escape.text);

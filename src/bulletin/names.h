@@ -1,8 +1,11 @@
 // Player names as both bulletins show them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "bulletin/byte_blocks.h"
 
 namespace kv::bulletin {
 
@@ -18,6 +21,13 @@ void CapitaliseNameInPlace(std::string& name);
 // from a caller and must not be able to inject a control or colour code into a file the BBS
 // interprets.
 inline constexpr char kNameReplacement = '?';
+constexpr bool IsReplacedByte(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F || byte == '@';
+}
+// The same of eight bytes at once (bulletin/byte_blocks.h): bit 7 of those replaced.
+constexpr std::uint64_t ReplacedIn(std::uint64_t block) {
+  return blocks::BelowIn(block, 0x20) | blocks::ByteIn(block, 0x7F) | blocks::ByteIn(block, '@');
+}
 // Whether `name` holds a byte that every encoder writes as kNameReplacement.
 bool HoldsReplacedByte(std::string_view name);
 
