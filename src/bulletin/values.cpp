@@ -1,7 +1,6 @@
 #include "bulletin/values.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -27,13 +26,6 @@ void PassLineEnd(platform::InputFile& file) {
   if (file.Peek() == kLf) file.Get();
 }
 
-// The bytes that end (or, a tab, drop out of) a value without quotes.
-constexpr std::array<bool, 256> kEndsUnquoted = [] {
-  std::array<bool, 256> ends{};
-  for (unsigned char c : {',', '\r', '\n', '\t'}) ends[c] = true;
-  return ends;
-}();
-
 // After a CR that ended a value at `ahead`'s front: an LF right after it goes with it.
 void PassLineEndAt(platform::InputFile& file, std::string_view rest) {
   if (rest.empty()) {
@@ -51,20 +43,16 @@ std::size_t UnquotedRun(std::string_view bytes) {
   constexpr std::size_t kShort = 64;
   const std::size_t first = std::min(kShort, bytes.size());
   std::size_t i = 0;
-  // Eight bytes at a time where eight are there: bit 7 of each byte of a block that is zero,
-  // the lowest one found always a true zero.
+  // Eight bytes at a time where eight are there.
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-    const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
     for (std::uint64_t block; first - i >= 8; i += 8) {
       std::memcpy(&block, bytes.data() + i, 8);
-      const std::uint64_t found = zeroIn(block ^ (kOnes * ',')) | zeroIn(block ^ (kOnes * '\r')) |
-                                  zeroIn(block ^ (kOnes * '\n')) | zeroIn(block ^ (kOnes * '\t'));
+      const std::uint64_t found = UnquotedEndsIn(block);
       if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
     }
   }
   for (; i < first; ++i) {
-    if (kEndsUnquoted[static_cast<unsigned char>(bytes[i])]) return i;
+    if (EndsUnquoted(static_cast<unsigned char>(bytes[i]))) return i;
   }
   std::size_t start = first;
   for (std::size_t window = kShort; start < bytes.size(); window *= 2) {

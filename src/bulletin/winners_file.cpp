@@ -1,6 +1,5 @@
 #include "bulletin/winners_file.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -17,19 +16,9 @@
 namespace kv::bulletin {
 namespace {
 
-// The bytes that end an unquoted value or drop out of one (bulletin/values.h).
-constexpr std::array<bool, 256> kEndsUnquoted = [] {
-  std::array<bool, 256> ends{};
-  for (unsigned char c : {',', '\r', '\n', '\t'}) ends[c] = true;
-  return ends;
-}();
-
 // Where the first byte that ends an unquoted value (or, with `quoted`, the first quote) stands
 // from `i` on: eight bytes at a time, as most of a winners file is names. `size` if none.
 std::size_t EndOfRun(std::string_view bytes, std::size_t i, bool quoted) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-  // Bit 7 of each byte of `v` that is zero; the lowest one found is always a true zero.
-  const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
   const std::size_t size = bytes.size();
 #if defined(__SSE2__)
   // Sixteen at a time where the host has the instructions for it (every x86-64 does).
@@ -51,10 +40,7 @@ std::size_t EndOfRun(std::string_view bytes, std::size_t i, bool quoted) {
 #endif
   for (std::uint64_t block; size - i >= 8; i += 8) {
     std::memcpy(&block, bytes.data() + i, 8);
-    const std::uint64_t found =
-        quoted ? zeroIn(block ^ (kOnes * '"'))
-               : zeroIn(block ^ (kOnes * ',')) | zeroIn(block ^ (kOnes * '\r')) |
-                     zeroIn(block ^ (kOnes * '\n')) | zeroIn(block ^ (kOnes * '\t'));
+    const std::uint64_t found = quoted ? blocks::ByteIn(block, '"') : UnquotedEndsIn(block);
     if (found != 0) {
       if constexpr (std::endian::native == std::endian::little) {
         return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
@@ -66,7 +52,7 @@ std::size_t EndOfRun(std::string_view bytes, std::size_t i, bool quoted) {
   if (quoted) {
     while (i < size && bytes[i] != '"') ++i;
   } else {
-    while (i < size && !kEndsUnquoted[static_cast<unsigned char>(bytes[i])]) ++i;
+    while (i < size && !EndsUnquoted(static_cast<unsigned char>(bytes[i]))) ++i;
   }
   return i;
 }
@@ -79,7 +65,7 @@ std::size_t PlainRecord(std::string_view ahead, PlainTexts& texts) {
   std::size_t i = 0;
   const std::size_t size = ahead.size();
   if (size == 0 || ahead[0] == ' ' || ahead[0] == '"') return 0;
-  while (i < size && !kEndsUnquoted[static_cast<unsigned char>(ahead[i])]) ++i;
+  while (i < size && !EndsUnquoted(static_cast<unsigned char>(ahead[i]))) ++i;
   if (i == size || ahead[i] != ',') return 0;
   texts.points = ahead.substr(0, i);
   std::size_t start = ++i;
