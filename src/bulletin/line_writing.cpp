@@ -152,9 +152,9 @@ bool LineWriter::OverKept(const Line& line, bool plain, std::string& out) const 
   return true;
 }
 
-// A line of the shape written last differs from it only in its varying runs: their text is
-// written over the kept bytes where it is as long as before (a name without a byte written
-// longer), otherwise the kept bytes around it are copied with it into a new line.
+// A line of the shape written last differs from it only in its varying runs; where OverKept
+// cannot write them over the kept bytes (a name with a byte written another way), the kept
+// bytes around them are copied with them into a new line, kept in turn.
 void LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
   std::size_t room = 0;
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
@@ -164,7 +164,6 @@ void LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
   // Each varying run's bytes, from at[k] to at[k] + length[k] in `pieces`; a name goes through
   // `text_` first, which has the sixteen bytes to spare that CopyName reads.
   std::array<std::size_t, Line::kMaxVarying> at{}, length{};
-  bool inPlace = true;
   char* to = pieces;
   for (std::size_t k = 0; k < line.varyingCount; ++k) {
     const std::size_t i = line.varying[k];
@@ -181,16 +180,7 @@ void LineWriter::PutAgain(const Line& line, bool plain, std::string& out) {
       }
     }
     length[k] = static_cast<std::size_t>(to - pieces) - at[k];
-    inPlace = inPlace && length[k] == written_.to[k] - written_.from[k];
     to = pieces + at[k] + length[k] + kStep;
-  }
-  if (inPlace) {
-    char* const kept = kept_.data();
-    for (std::size_t k = 0; k < line.varyingCount; ++k) {
-      std::memcpy(kept + written_.from[k], pieces + at[k], length[k]);
-    }
-    out.append(kept, written_.size);
-    return;
   }
   std::size_t grown = written_.size;
   for (std::size_t k = 0; k < line.varyingCount; ++k) grown += length[k];
