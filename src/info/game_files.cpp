@@ -159,6 +159,18 @@ std::string GameFileName(int slot) {
   return "VRN" + SlotNumberText(slot) + ".DAT";
 }
 
+long long GameSlotOfName(std::string_view name) {
+  // "VRN", the digits of the slot, ".DAT", in any case.
+  if (name.size() < 9 || name.size() > 17) return 0;
+  const std::string_view digits = name.substr(3, name.size() - 7);
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  long long slot = 0;
+  for (char d : digits) slot = slot * 10 + (d - '0');
+  if (slot < 1 || slot > std::numeric_limits<int>::max()) return 0;
+  if (!platform::EqualIgnoringCase(name, GameFileName(static_cast<int>(slot)))) return 0;
+  return slot;
+}
+
 WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gameDirectory,
                             bool sharedOpen, const WinnerNames* wanted) {
   if (!platform::RegularFileOrNothing(drives, bulletin::WinnersPath(gameDirectory))) return {};
@@ -264,14 +276,8 @@ std::vector<int> GameSlotsPresent(const platform::Drives& drives, std::string_vi
   // Without a listing every slot would have to be looked up on its own, and VRN.CFG may well
   // promise a billion of them; nor could a name in another case be found. Say so instead.
   for (const std::string& name : platform::DirectoryEntryNames(drives, directory.string())) {
-    // "VRN", the digits of the slot, ".DAT", in any case.
-    if (name.size() < 9 || name.size() > 17) continue;
-    const std::string_view digits = std::string_view(name).substr(3, name.size() - 7);
-    if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
-    long long slot = 0;
-    for (char d : digits) slot = slot * 10 + (d - '0');
+    const long long slot = GameSlotOfName(name);
     if (slot < 1 || slot > lastSlot) continue;
-    if (!platform::EqualIgnoringCase(name, GameFileName(static_cast<int>(slot)))) continue;
     slots.push_back(static_cast<int>(slot));
   }
   std::sort(slots.begin(), slots.end());

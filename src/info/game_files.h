@@ -74,6 +74,10 @@ std::string GameFileName(int slot);
 // The slot number as the file name shows it ("01", "12", "100").
 std::string SlotNumberText(int slot);
 
+// The slot whose game file a directory entry of that name is, in any case ("vrn05.dat" is 5),
+// or 0 when the name is no game file's: the game's own spelling, two digits at least.
+long long GameSlotOfName(std::string_view name);
+
 // The names of WINNERS.VRN in the game directory, read as (points, name) pairs to the end of
 // the file; empty when the file does not exist. Anything else at that name that is no regular
 // file throws FileError naming it (RegularFileOrNothing). A file without any value, or one that
