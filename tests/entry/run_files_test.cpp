@@ -125,5 +125,78 @@ TEST(RunFiles, ABulletinNamingAFileTheRunReadsEndsTheRunBeforeAnyIsWritten) {
   }
 }
 
+// An output whose directory entry a DOS lookup would take for an input is refused, as the DOS
+// switches refuse the name itself: a Linux path of a long option in another case would make a
+// second entry beside the input, and every later run would read that one. The game files are
+// the game's in every run, not only in the active games' ones.
+TEST(RunFiles, NoOutputTakesTheNameOfAnInputInAnyCaseThroughAnySpelling) {
+  // The line on standard error for a bulletin at `path` that takes the name of `input`.
+  const auto taken = [](const char* path, const char* input, const char* source) {
+    return std::string("kol-vane: @/") + path + ": a bulletin may not take the name of " + input +
+           " in any case: a later run would read it in its place (" + source + ")\n";
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"VRN.CFG in another case by --json-info",
+       {"-R", "-I", "--json-info=GAME/VRN.CFG"},
+       taken("GAME/VRN.CFG", "VRN.CFG", "--json-info")},
+      {"KOL-VANE.CFG by --html-ranking",
+       {"-R", "--html-ranking=kol-vane.cfg"},
+       taken("kol-vane.cfg", "KOL-VANE.CFG", "--html-ranking")},
+      {"WINNERS.VRN by --json-ranking",
+       {"-R", "--json-ranking=GAME/winners.vrn"},
+       taken("GAME/winners.vrn", "WINNERS.VRN", "--json-ranking")},
+      {"a game file in another case by --ascii-ranking",
+       {"-R", "--ascii-ranking=GAME/vrn01.DAT"},
+       taken("GAME/vrn01.DAT", "VRN01.DAT", "--ascii-ranking")},
+      {"a game file not made yet by --ansi-info",
+       {"-I", "--ansi-info=GAME/VRN77.DAT"},
+       taken("GAME/VRN77.DAT", "VRN77.DAT", "--ansi-info")},
+      {"VRN.CFG through another spelling of its directory",
+       {"-R", "--coded-ranking=./GAME/../GAME//Vrn.Cfg"},
+       taken("GAME/../GAME//Vrn.Cfg", "VRN.CFG", "--coded-ranking")},
+      {"VRN.CFG through a linked directory",
+       {"-R", "--html-ranking=LINKED/VRN.CFG"},
+       taken("LINKED/VRN.CFG", "VRN.CFG", "--html-ranking")},
+      {"WINNERS.VRN through a link at the output",
+       {"-R", "--ascii-ranking=TO-WINNERS"},
+       taken("TO-WINNERS", "WINNERS.VRN", "--ascii-ranking")},
+      {"a game file by a DOS switch in a ranking run",
+       {"-R", "-K.\\GAME\\VRN05.DAT"},
+       "kol-vane: @/GAME/VRN05.DAT: a bulletin may not replace a file the program reads (-K)\n"},
+      {"a game file by --json-ranking in a ranking run",
+       {"-R", "--json-ranking=GAME/VRN01.DAT"},
+       "kol-vane: @/GAME/VRN01.DAT: a bulletin may not replace a file the program reads "
+       "(--json-ranking)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.InstallSample();
+    // The game's files in the case the game wrote them: none of them as the long option has it.
+    std::filesystem::rename(dir.File("GAME/VRN.CFG"), dir.File("GAME/vrn.cfg"));
+    std::filesystem::rename(dir.File("GAME/WINNERS.VRN"), dir.File("GAME/Winners.Vrn"));
+    symlink("GAME", dir.File("LINKED").c_str());
+    symlink("GAME/WINNERS.VRN", dir.File("TO-WINNERS").c_str());
+    for (const std::string& name : kBulletins) WriteBytes(dir.File(name), "yesterday's " + name);
+    const std::map<std::string, std::string> before = Contents(dir);
+
+    const RunResult run = RunKolVane(dir.Path(), c.arguments);
+    EXPECT_EQ(run.status, 74);
+    std::string line = c.expected;
+    for (std::size_t at = line.find('@'); at != std::string::npos; at = line.find('@'))
+      line.replace(at, 1, dir.Path());
+    EXPECT_EQ(run.err, line);
+    EXPECT_TRUE(Contents(dir) == before) << "a file changed";
+    EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
+    // And the next run still reads the game's own files.
+    EXPECT_EQ(RunKolVane(dir.Path(), {"-R", "-I"}).status, 0);
+  }
+}
+
 }  // namespace
 }  // namespace kv::testing
