@@ -202,14 +202,44 @@ void WarnOptionsOfJobsNotRun(const shell::Options& options, bool ranking, bool i
   }
 }
 
+// A DOS file switch given a Linux path can only write the wrong file, or none: refused before
+// anything is read.
+void RefuseLinuxPathSwitches(std::string_view commandTail) {
+  const std::vector<std::string> words = shell::CommandWords(commandTail);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string refusal =
+        shell::LinuxPathRefusal(words[i], i + 1 < words.size() ? words[i + 1] : "");
+    if (!refusal.empty()) throw shell::UsageError{refusal};
+  }
+}
+
 // Words the DOS line reads as switches the sysop did not mean, and words no switch takes.
-// The words no switch takes are returned: without a job they make the run a failed one.
-std::vector<std::string> LookAtWords(std::string_view commandTail) {
-  std::vector<std::string> unused;
-  for (const std::string& word : shell::CommandWords(commandTail)) {
+// The words no switch takes are returned: without a job they make the run a failed one. Those
+// a warning has explained already are not said again to be passed over.
+struct UnusedWords {
+  std::vector<std::string> all;
+  std::vector<std::string> unexplained;
+};
+UnusedWords LookAtWords(std::string_view commandTail) {
+  UnusedWords unused;
+  const std::vector<std::string> words = shell::CommandWords(commandTail);
+  bool explained = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
     const std::string slash = shell::SlashWordWarning(word);
     if (!slash.empty()) platform::Warning(slash);
-    if (!shell::WordHoldsSwitch(word)) unused.push_back(Printable(platform::Cp437ToUtf8(word)));
+    if (!explained) {
+      const std::string passed = shell::PassedOverWarning(word);
+      if (!passed.empty()) platform::Warning(passed);
+    }
+    if (!shell::WordHoldsSwitch(word)) {
+      unused.all.push_back(Printable(platform::Cp437ToUtf8(word)));
+      if (!explained) unused.unexplained.push_back(unused.all.back());
+    }
+    const std::string blank =
+        shell::BlankAfterSwitchWarning(word, i + 1 < words.size() ? words[i + 1] : "");
+    if (!blank.empty()) platform::Warning(blank);
+    explained = !blank.empty();
   }
   return unused;
 }
@@ -275,6 +305,7 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
   if (options.help) shell::ShowUsage(output);
   if (options.version) shell::ShowVersion(output);
   if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp(output);
+  RefuseLinuxPathSwitches(commandTail);
   const colour::CodeSet* codeSet = ChosenCodeSet(options);
   shell::TopCount(options);  // refused before anything runs
   if (options.plain && options.view.empty()) {
@@ -295,13 +326,15 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
   }
   ApplyBulletinFileOptions(installation);
   if (shell::HasSwitch(switches, "-23")) installation.gameVersion = 23;
-  const std::vector<std::string> unused = LookAtWords(commandTail);
+  const UnusedWords unused = LookAtWords(commandTail);
 
   const bool configuration = shell::HasSwitch(switches, "-C");
   const bool ranking = !configuration && shell::HasSwitch(switches, "-R");
   const bool info = !configuration && shell::HasSwitch(switches, "-I");
   const bool job = configuration || ranking || info;
-  if (job && !unused.empty()) platform::Warning(UnusedWordsText(unused) + ": passed over");
+  if (job && !unused.unexplained.empty()) {
+    platform::Warning(UnusedWordsText(unused.unexplained) + ": passed over");
+  }
   if (options.check) {
     if (configuration) {
       throw shell::UsageError{"--check reads what -R and -I would read; -C is not checked"};
@@ -324,11 +357,11 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
   }
   if (!job) {
     shell::ShowHelpScreen(screen, output);
-    if (!unused.empty()) {
+    if (!unused.all.empty()) {
       // Nothing asked for a job: most likely the dashes were forgotten, and a cron line or a
       // unit would look successful.
       platform::WriteLine(platform::Stream::Error,
-                          "kol-vane: " + UnusedWordsText(unused) +
+                          "kol-vane: " + UnusedWordsText(unused.all) +
                               ", so no job ran; the switches are -C, -R and -I (kol-vane -? "
                               "lists them all)");
       return kExitUsage;

@@ -45,7 +45,13 @@ std::string CommandTail(const std::vector<std::string>& arguments) {
 }
 
 bool IsHelpRequest(std::string_view tail) {
-  return tail.find("/?") != std::string_view::npos || tail.find("-?") != std::string_view::npos;
+  if (tail.find("/?") != std::string_view::npos || tail.find("-?") != std::string_view::npos) {
+    return true;
+  }
+  for (const std::string& word : CommandWords(tail)) {
+    if (word == "-h" || word == "-H" || word == "/h" || word == "/H") return true;
+  }
+  return false;
 }
 
 std::string SwitchLine(std::string_view tail) {
@@ -139,6 +145,12 @@ std::string SlashWordWarning(std::string_view word) {
     read += shown;
   }
   if (carrier == std::string::npos) return "";
+  if (IsLinuxAbsolutePath(word)) {
+    // The letter after the first slash is the path's, not a switch the sysop chose.
+    return Printable(platform::Cp437ToUtf8(word)) + " is read as the switches " + Printable(read) +
+           "; a Linux path goes with the long option of its bulletin ('kol-vane --help' lists "
+           "them)";
+  }
   std::size_t file = 0;
   while (CommandLineFileSwitches[file] != line[carrier + 1]) ++file;
   const std::string given = platform::Cp437ToUtf8(word);
@@ -146,6 +158,124 @@ std::string SlashWordWarning(std::string_view word) {
   return Printable(given) + " is read as the switches " + Printable(read) +
          "; for a Linux path use " + std::string(CommandLineFileOptions[file]) + "=" +
          Printable(path);
+}
+
+namespace {
+
+// The file switch's index in CommandLineFileSwitches when the word starts with one ("-a",
+// "/N"), or -1.
+int FileSwitchStarting(std::string_view word) {
+  if (word.size() < 2 || (word[0] != '-' && word[0] != '/')) return -1;
+  const char letter = static_cast<char>(platform::UpperCase(static_cast<unsigned char>(word[1])));
+  for (std::size_t i = 0; i < CommandLineFileSwitches.size(); ++i) {
+    if (CommandLineFileSwitches[i] == letter) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// What a piece between slashes is to the DOS line: a switch alone, a file switch with a name
+// on a drive ("/Nc:/bbs/rank.ans", the rest is that name), or neither.
+enum class Piece { Switch, FileOnDrive, Other };
+Piece PieceOf(std::string_view component) {
+  const std::string upper = platform::UpperCaseText(component);
+  if (upper == "C" || upper == "R" || upper == "I" || upper == "23" || upper == "?") {
+    return Piece::Switch;
+  }
+  const bool drive = upper.size() == 3 && upper[1] >= 'A' && upper[1] <= 'Z' && upper[2] == ':';
+  return drive && FileSwitchStarting("/" + upper) >= 0 ? Piece::FileOnDrive : Piece::Other;
+}
+
+// The same for a word that ends in a file switch ("-N", "-R-N"): its name is empty.
+int FileSwitchEnding(std::string_view word) {
+  if (word.size() < 2) return -1;
+  const std::string line = SwitchLine(word.substr(word.size() - 2));
+  return SwitchAt(line, 0).empty() ? -1 : FileSwitchStarting(word.substr(word.size() - 2));
+}
+
+std::string SwitchName(int file) {
+  return std::string("-") + CommandLineFileSwitches[static_cast<std::size_t>(file)];
+}
+
+bool StartsSwitch(std::string_view word) {
+  return !word.empty() && (word[0] == '-' || word[0] == '/');
+}
+
+}  // namespace
+
+bool IsLinuxAbsolutePath(std::string_view text) {
+  if (text.empty() || text[0] != '/') return false;
+  std::vector<std::string_view> components;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) components.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (components.size() < 2) return false;
+  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+    const Piece piece = PieceOf(components[i]);
+    if (piece != Piece::Switch) return piece == Piece::Other;
+  }
+  return false;
+}
+
+std::string LinuxPathRefusal(std::string_view word, std::string_view next) {
+  const int own = FileSwitchStarting(word);
+  if (own >= 0 && IsLinuxAbsolutePath(word.substr(2))) {
+    const std::string path = platform::Cp437ToUtf8(word.substr(2));
+    return Printable(platform::Cp437ToUtf8(word)) + ": " + SwitchName(own) +
+           " takes a DOS name, and the DOS line reads this Linux path as switches of its own; "
+           "for a Linux path use " +
+           std::string(CommandLineFileOptions[static_cast<std::size_t>(own)]) + "=" +
+           Printable(path);
+  }
+  const int ending = FileSwitchEnding(word);
+  if (ending < 0 || !IsLinuxAbsolutePath(next)) return "";
+  const std::string path = platform::Cp437ToUtf8(next);
+  return Printable(platform::Cp437ToUtf8(word)) + " " + Printable(path) + ": the blank ends " +
+         SwitchName(ending) +
+         "'s file name, and the DOS line reads this Linux path as switches of its own; for a "
+         "Linux path use " +
+         std::string(CommandLineFileOptions[static_cast<std::size_t>(ending)]) + "=" +
+         Printable(path);
+}
+
+std::string BlankAfterSwitchWarning(std::string_view word, std::string_view next) {
+  const int file = FileSwitchEnding(word);
+  if (file < 0 || next.empty() || StartsSwitch(next)) return "";
+  const std::string name = Printable(platform::Cp437ToUtf8(next));
+  return Printable(platform::Cp437ToUtf8(word)) + " " + name + ": " + SwitchName(file) +
+         " names no file, as the blank ends its name; write " + SwitchName(file) + name +
+         " (no blank after " + SwitchName(file) + ")";
+}
+
+std::string PassedOverWarning(std::string_view word) {
+  std::string dashes = SwitchLine(word);
+  dashes.pop_back();  // the blank SwitchLine ends with
+  std::vector<std::string> pieces;
+  bool holdsSwitch = false;
+  std::size_t at = 0;
+  while (at < dashes.size()) {
+    const std::string_view found = SwitchAt(dashes, at);
+    if (!found.empty()) {
+      holdsSwitch = true;
+      if (IsFileSwitch(found[1])) break;  // the rest is the file's name
+      at += found.size();
+      continue;
+    }
+    std::size_t end = at + 1;
+    while (end < dashes.size() && SwitchAt(dashes, end).empty()) ++end;
+    // A dash or slash more before or after a switch ("--N", "-R-") changes nothing.
+    if (dashes.find_first_not_of('-', at) < end) {
+      pieces.push_back(Printable(platform::Cp437ToUtf8(word.substr(at, end - at))));
+    }
+    at = end;
+  }
+  if (!holdsSwitch || pieces.empty()) return "";
+  std::string text;
+  for (const std::string& piece : pieces) text += (text.empty() ? "'" : ", '") + piece + "'";
+  return Printable(platform::Cp437ToUtf8(word)) + ": " + text +
+         (pieces.size() == 1 ? " is no switch" : " are no switches") + ": passed over";
 }
 
 }  // namespace kv::shell

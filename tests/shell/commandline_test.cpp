@@ -49,6 +49,92 @@ TEST(CommandLine, HelpRequestAnywhereAsReceived) {
   EXPECT_TRUE(IsHelpRequest("-R -Arank-?.txt"));
   EXPECT_FALSE(IsHelpRequest("-R ?"));
   EXPECT_FALSE(IsHelpRequest(""));
+  // -h is a word of its own; inside a name it is part of the name.
+  EXPECT_TRUE(IsHelpRequest("-R -h"));
+  EXPECT_TRUE(IsHelpRequest("/H"));
+  EXPECT_FALSE(IsHelpRequest("-Arank-h.txt"));
+  EXPECT_FALSE(IsHelpRequest("-hx"));
+}
+
+TEST(CommandWords, LinuxAbsolutePathsAndRunsOfSwitches) {
+  const struct {
+    const char* text;
+    bool linux;
+  } cases[] = {
+      {"/srv/bbs/rank.ans", true},
+      {"/home/bbs/x", true},
+      {"//srv//x", true},
+      {"/Sinfo/a.txt", true},
+      {"/R/I", false},
+      {"/r/i/23", false},
+      {"/R/Arank.txt", false},
+      {"/Nc:/bbs/rank.ans", false},
+      {"/R/Nc:/bbs/r.ans", false},
+      {"/rank.txt", false},
+      {"rank/x.txt", false},
+      {"-R/I", false},
+      {"", false},
+      {"/", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsLinuxAbsolutePath(c.text), c.linux) << c.text;
+}
+
+TEST(CommandWords, ALinuxPathGivenToAFileSwitchIsRefusedWithItsLongOption) {
+  const struct {
+    const char* word;
+    const char* next;
+    const char* refusal;
+  } cases[] = {
+      {"-N", "/srv/bbs/display/rank.ans",
+       "-N /srv/bbs/display/rank.ans: the blank ends -N's file name, and the DOS line reads this "
+       "Linux path as switches of its own; for a Linux path use "
+       "--ansi-ranking=/srv/bbs/display/rank.ans"},
+      {"/l", "/srv/Info.bbs",
+       "/l /srv/Info.bbs: the blank ends -L's file name, and the DOS line reads this Linux path "
+       "as switches of its own; for a Linux path use --coded-info=/srv/Info.bbs"},
+      {"-R-K", "/srv/r.bbs",
+       "-R-K /srv/r.bbs: the blank ends -K's file name, and the DOS line reads this Linux path as "
+       "switches of its own; for a Linux path use --coded-ranking=/srv/r.bbs"},
+      {"-A/srv/bbs/display/rank.txt", "",
+       "-A/srv/bbs/display/rank.txt: -A takes a DOS name, and the DOS line reads this Linux path "
+       "as switches of its own; for a Linux path use --ascii-ranking=/srv/bbs/display/rank.txt"},
+      {"/z/srv/a.ans", "-R",
+       "/z/srv/a.ans: -Z takes a DOS name, and the DOS line reads this Linux path as switches of "
+       "its own; for a Linux path use --ansi-info=/srv/a.ans"},
+      // What the DOS line reads as it always has.
+      {"-N", "/R/I", ""},
+      {"-N", "rank.ans", ""},
+      {"-R", "/srv/bbs/rank.ans", ""},
+      {"/Nc:/bbs/rank.ans", "", ""},
+      {"-ZInfo/a.ans", "", ""},
+      {"-A/rank.txt", "", ""},
+      {"-Arank.txt", "/srv/x/y", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LinuxPathRefusal(c.word, c.next), c.refusal) << c.word << " " << c.next;
+  }
+}
+
+TEST(CommandWords, ABlankAfterAFileSwitchAndMoreThanASwitchTakes) {
+  EXPECT_EQ(BlankAfterSwitchWarning("-A", "rank.txt"),
+            "-A rank.txt: -A names no file, as the blank ends its name; write -Arank.txt (no "
+            "blank after -A)");
+  EXPECT_EQ(BlankAfterSwitchWarning("/s", "Info.txt"),
+            "/s Info.txt: -S names no file, as the blank ends its name; write -SInfo.txt (no "
+            "blank after -S)");
+  EXPECT_EQ(BlankAfterSwitchWarning("-A", "-R"), "");  // the next word is a switch
+  EXPECT_EQ(BlankAfterSwitchWarning("-A", ""), "");
+  EXPECT_EQ(BlankAfterSwitchWarning("-R", "rank.txt"), "");
+  EXPECT_EQ(BlankAfterSwitchWarning("-Arank.txt", "x"), "");
+
+  EXPECT_EQ(PassedOverWarning("-Rx"), "-Rx: 'x' is no switch: passed over");
+  EXPECT_EQ(PassedOverWarning("-RI"), "-RI: 'I' is no switch: passed over");
+  EXPECT_EQ(PassedOverWarning("x-Ry"), "x-Ry: 'x', 'y' are no switches: passed over");
+  EXPECT_EQ(PassedOverWarning("-R23"), "-R23: '23' is no switch: passed over");
+  for (const char* word :
+       {"-R", "-R-I", "/r/i/23", "-Arank.txt", "-R-Arank-x.txt", "--N", "-R-", "rank.txt", "-X"}) {
+    EXPECT_EQ(PassedOverWarning(word), "") << word;
+  }
 }
 
 TEST(CommandWords, WordsNoSwitchTakes) {

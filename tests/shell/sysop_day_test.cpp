@@ -95,15 +95,59 @@ std::vector<DayCase> DayCases() {
        "run does not run\n",
        kSample},
       // ---- what the DOS line reads out of a Linux path ----
-      {"a Linux path after a DOS file switch",
+      {"a Linux path in a DOS file switch's word: refused, nothing written",
        {},
        {"-R", "-I", "-A/srv/bbs/kolvane/rank.txt"},
+       64,
+       "kol-vane: -A/srv/bbs/kolvane/rank.txt: -A takes a DOS name, and the DOS line reads this "
+       "Linux path as switches of its own; for a Linux path use "
+       "--ascii-ranking=/srv/bbs/kolvane/rank.txt\n",
+       kSample},
+      {"the same with a slash for the switch",
+       {},
+       {"-R", "/n/srv/bbs/Rank.ans"},
+       64,
+       "kol-vane: /n/srv/bbs/Rank.ans: -N takes a DOS name, and the DOS line reads this Linux "
+       "path as switches of its own; for a Linux path use --ansi-ranking=/srv/bbs/Rank.ans\n",
+       kSample},
+      {"a Linux path after a blank: refused, naming that switch's option and the path as typed",
+       {},
+       {"-R", "-N", "/srv/bbs/display/rank.ans"},
+       64,
+       "kol-vane: -N /srv/bbs/display/rank.ans: the blank ends -N's file name, and the DOS line "
+       "reads this Linux path as switches of its own; for a Linux path use "
+       "--ansi-ranking=/srv/bbs/display/rank.ans\n",
+       kSample},
+      {"a Linux path on its own: the switches it is read as, and where a Linux path goes",
+       {},
+       {"-R", "/srv/bbs/Rank.ans"},
        0,
-       "kol-vane: warning: -A/srv/bbs/kolvane/rank.txt is read as the switches -A (file "
-       "-SRV-BBS-KOLVANE-RANK.TXT), -S (file RV-BBS-KOLVANE-RANK.TXT), -K (file "
-       "OLVANE-RANK.TXT), -R; for a Linux path use --ascii-ranking=/srv/bbs/kolvane/rank.txt\n",
-       With(kSample, {"-SRV-BBS-KOLVANE-RANK.TXT", "INFO.ANS", "INFO.BBS", "OLVANE-RANK.TXT",
-                      "RANKING.ANS", "RV-BBS-KOLVANE-RANK.TXT"})},
+       "kol-vane: warning: /srv/bbs/Rank.ans is read as the switches -S (file RV-BBS-RANK.ANS), "
+       "-R; a Linux path goes with the long option of its bulletin ('kol-vane --help' lists "
+       "them)\n",
+       With(kSample, kRankings)},
+      {"switches run together with slashes stay switches",
+       {},
+       {"/R/I", "-N", "/r/i"},
+       0,
+       "",
+       With(kSample,
+            {"INFO.ANS", "INFO.BBS", "INFO.TXT", "RANKING.ANS", "RANKING.BBS", "RANKING.TXT"})},
+      {"a file switch and a name on a drive, slashed, as DOS reads it",
+       {},
+       {"-R", "--drive=D=@", "/Nd:/bull.ans"},
+       0,
+       "kol-vane: warning: /Nd:/bull.ans is read as the switches -N (file D:-BULL.ANS); for a "
+       "Linux path use --ansi-ranking=d:/bull.ans\n",
+       With(kSample, {"-BULL.ANS", "RANKING.BBS", "RANKING.TXT"})},
+      {"more after a switch than any switch takes",
+       {},
+       {"-Rx", "/-I", "-R23"},
+       0,
+       "kol-vane: warning: -Rx: 'x' is no switch: passed over\n"
+       "kol-vane: warning: -R23: '23' is no switch: passed over\n",
+       With(kSample,
+            {"INFO.ANS", "INFO.BBS", "INFO.TXT", "RANKING.ANS", "RANKING.BBS", "RANKING.TXT"})},
       {"a DOS path with backslashes is no surprise",
        {},
        {"-R", "-AGAME\\..\\R.TXT"},
@@ -124,12 +168,23 @@ std::vector<DayCase> DayCases() {
        0,
        "kol-vane: warning: '-V' is no switch: passed over\n",
        With(kSample, With(kRankings, kInfos))},
-      {"a file name after a blank",
+      {"a file name after a blank: the DOS line takes no name, and says so",
        {},
        {"-R", "-A", "rank.txt"},
        0,
-       "kol-vane: warning: 'rank.txt' is no switch: passed over\n",
+       "kol-vane: warning: -A rank.txt: -A names no file, as the blank ends its name; write "
+       "-Arank.txt (no blank after -A)\n",
        With(kSample, kRankings)},
+      {"the same without a job: the help window, and the word named",
+       {},
+       {"/a", "rank.txt"},
+       64,
+       "kol-vane: warning: /a rank.txt: -A names no file, as the blank ends its name; write "
+       "-Arank.txt (no blank after -A)\n"
+       "kol-vane: 'rank.txt' is no switch," +
+           noJob,
+       kSample,
+       "PLEASE CONSULT THE DOCUMENTATION"},
       {"nothing at all", {}, {}, 0, "", kSample, "PLEASE CONSULT THE DOCUMENTATION"},
       {"the console help with a word beside it",
        {},
@@ -139,6 +194,14 @@ std::vector<DayCase> DayCases() {
        kSample,
        "/? - Help text"},
       {"the console help by slash", {}, {"/?"}, 0, "", kSample, "/? - Help text"},
+      {"-h, the Linux habit, is the console help too, before any job",
+       {},
+       {"-R", "-h"},
+       0,
+       "",
+       kSample,
+       "/? - Help text"},
+      {"and /H", {}, {"/H"}, 0, "", kSample, "/? - Help text"},
       // ---- choices ignore case ----
       {"--code-set in capitals", {}, {"-R", "--code-set=PIPE"}, 0, "", With(kSample, kRankings)},
       // ---- warnings of what will not happen ----
