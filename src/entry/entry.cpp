@@ -150,56 +150,16 @@ void ApplyBulletinFileOptions(shell::Installation& installation) {
   }
 }
 
-// A long option that only a job uses, and that job.
-struct JobOption {
-  std::string_view name;
-  bool ranking;  // the ranking job (-R); otherwise the active-games job (-I)
-  const std::string& (*value)(const shell::Options&);
-};
-constexpr std::array kJobOptions = {
-    JobOption{"--html-ranking", true,
-              [](const shell::Options& o) -> const std::string& { return o.htmlRanking; }},
-    JobOption{"--html-info", false,
-              [](const shell::Options& o) -> const std::string& { return o.htmlInfo; }},
-    JobOption{"--json-ranking", true,
-              [](const shell::Options& o) -> const std::string& { return o.jsonRanking; }},
-    JobOption{"--json-info", false,
-              [](const shell::Options& o) -> const std::string& { return o.jsonInfo; }},
-    JobOption{"--ascii-ranking", true,
-              [](const shell::Options& o) -> const std::string& {
-                return o.bulletinFiles[shell::kRankAsciiFile];
-              }},
-    JobOption{"--ansi-ranking", true,
-              [](const shell::Options& o) -> const std::string& {
-                return o.bulletinFiles[shell::kRankAnsiFile];
-              }},
-    JobOption{"--coded-ranking", true,
-              [](const shell::Options& o) -> const std::string& {
-                return o.bulletinFiles[shell::kRankCodedFile];
-              }},
-    JobOption{"--ascii-info", false,
-              [](const shell::Options& o) -> const std::string& {
-                return o.bulletinFiles[shell::kInfoAsciiFile];
-              }},
-    JobOption{"--ansi-info", false,
-              [](const shell::Options& o) -> const std::string& {
-                return o.bulletinFiles[shell::kInfoAnsiFile];
-              }},
-    JobOption{"--coded-info", false,
-              [](const shell::Options& o) -> const std::string& {
-                return o.bulletinFiles[shell::kInfoCodedFile];
-              }},
-};
-
-// The options given for a job this run does not run: their files are not written.
-void WarnOptionsOfJobsNotRun(const shell::Options& options, bool ranking, bool info) {
-  for (const JobOption& option : kJobOptions) {
-    const std::string& value = option.value(options);
-    if (value.empty() || (option.ranking ? ranking : info)) continue;
-    platform::Warning(std::string(option.name) + "=" + Printable(value) +
-                      " is not written: it goes with " + (option.ranking ? "-R" : "-I") +
-                      ", which this run does not run");
-  }
+// What the run is, for the options it reads: the viewer, the configuration program, the jobs
+// (a check is the jobs it checks, both when it names none), or the help window.
+unsigned RunKindOf(const shell::Options& options, std::string_view switches) {
+  if (!options.view.empty()) return shell::kViewerRun;
+  if (shell::HasSwitch(switches, "-C")) return shell::kConfigurationRun;
+  unsigned run = 0;
+  if (shell::HasSwitch(switches, "-R")) run |= shell::kRankingRun;
+  if (shell::HasSwitch(switches, "-I")) run |= shell::kInfoRun;
+  if (run == 0) run = options.check ? shell::kRankingRun | shell::kInfoRun : shell::kHelpWindowRun;
+  return run;
 }
 
 // A DOS file switch given a Linux path can only write the wrong file, or none: refused before
@@ -306,11 +266,13 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
   if (options.version) shell::ShowVersion(output);
   if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp(output);
   RefuseLinuxPathSwitches(commandTail);
+  const std::string switches = shell::SwitchLine(commandTail);
+  for (const std::string& warning :
+       shell::UnreadOptionWarnings(options, RunKindOf(options, switches))) {
+    platform::Warning(warning);
+  }
   const colour::CodeSet* codeSet = ChosenCodeSet(options);
   shell::TopCount(options);  // refused before anything runs
-  if (options.plain && options.view.empty()) {
-    throw shell::UsageError{"option '--plain' goes with --view FILE"};
-  }
   installation.drives = ApplyPlaceOptions(options);
   if (!options.view.empty()) {
     // The viewer reads only the bulletin and, for its code set, line 6 of KOL-VANE.CFG.
@@ -319,7 +281,6 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
   }
   installation.sharedOpen = TestConfigFile(installation.drives, output);
 
-  const std::string switches = shell::SwitchLine(commandTail);
   for (std::size_t i = 0; i < shell::CommandLineFileSwitches.size(); ++i) {
     installation.commandLineFiles[i] =
         shell::SwitchFileName(switches, shell::CommandLineFileSwitches[i]);
@@ -336,14 +297,10 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
     platform::Warning(UnusedWordsText(unused.unexplained) + ": passed over");
   }
   if (options.check) {
-    if (configuration) {
-      throw shell::UsageError{"--check reads what -R and -I would read; -C is not checked"};
-    }
     // Without a job named, both jobs' files.
     const bool both = !ranking && !info;
     return CheckInstallation(installation, ranking || both, info || both);
   }
-  WarnOptionsOfJobsNotRun(options, ranking, info);
   if (configuration) {
     config::RunConfiguration(screen, installation);
     return kExitOk;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -10,9 +11,30 @@
 namespace kv::shell {
 namespace {
 
-// A bulletin file's option: a Linux path, taken as given.
+// What the bulletin jobs read the viewer never does, and the other way round.
+constexpr unsigned kNotWithTheJobs = kRankingRun | kInfoRun | kConfigurationRun | kHelpWindowRun;
+
+// A bulletin file's option: a Linux path, taken as given, for the job of its switch.
 constexpr LongOption BulletinFileOption(std::string_view name, std::string_view help, int file) {
-  return LongOption{name, "FILE", help, nullptr, nullptr, nullptr, file, false};
+  return LongOption{.name = name,
+                    .argument = "FILE",
+                    .help = help,
+                    .bulletinFile = file,
+                    .readers = file <= kRankCodedFile ? kRankingRun : kInfoRun,
+                    .refusedIn = kViewerRun,
+                    .writes = true};
+}
+
+// A further file one job writes beside its bulletins.
+constexpr LongOption JobFileOption(std::string_view name, std::string_view help,
+                                   std::string Options::*text, unsigned job) {
+  return LongOption{.name = name,
+                    .argument = "FILE",
+                    .help = help,
+                    .text = text,
+                    .readers = job,
+                    .refusedIn = kViewerRun,
+                    .writes = true};
 }
 
 constexpr std::array kLongOptions = {
@@ -21,33 +43,54 @@ constexpr std::array kLongOptions = {
     BulletinFileOption("ascii-info", "write the ASCII active-games bulletin to FILE",
                        kInfoAsciiFile),
     BulletinFileOption("ascii-ranking", "write the ASCII ranking bulletin to FILE", kRankAsciiFile),
-    LongOption{"check", "", "report what -R and -I would meet, writing nothing", &Options::check,
-               nullptr, nullptr},
-    LongOption{"code-set", "NAME", "the CODED bulletins' code set this run (see below)", nullptr,
-               &Options::codeSet, nullptr, -1, true},
+    LongOption{.name = "check",
+               .help = "report what -R and -I would meet, writing nothing",
+               .flag = &Options::check,
+               .readers = kRankingRun | kInfoRun,
+               .refusedIn = kConfigurationRun | kViewerRun},
+    LongOption{.name = "code-set",
+               .argument = "NAME",
+               .help = "the CODED bulletins' code set this run (see below)",
+               .text = &Options::codeSet,
+               .choice = true,
+               .readers = kRankingRun | kInfoRun | kViewerRun},
     BulletinFileOption("coded-info", "write the CODED active-games bulletin to FILE",
                        kInfoCodedFile),
     BulletinFileOption("coded-ranking", "write the CODED ranking bulletin to FILE", kRankCodedFile),
-    LongOption{"directory", "DIR", "work in DIR instead of the current directory", nullptr,
-               &Options::directory, nullptr},
-    LongOption{"drive", "X=DIR", "DOS drive X: is the directory DIR (repeatable)", nullptr, nullptr,
-               &Options::drives},
-    LongOption{"help", "", "show this help and end", &Options::help, nullptr, nullptr},
-    LongOption{"html-info", "FILE", "with -I, also write the active-games web page to FILE",
-               nullptr, &Options::htmlInfo, nullptr},
-    LongOption{"html-ranking", "FILE", "with -R, also write the ranking web page to FILE", nullptr,
-               &Options::htmlRanking, nullptr},
-    LongOption{"json-info", "FILE", "with -I, also write the active games as JSON to FILE", nullptr,
-               &Options::jsonInfo, nullptr},
-    LongOption{"json-ranking", "FILE", "with -R, also write the ranking as JSON to FILE", nullptr,
-               &Options::jsonRanking, nullptr},
-    LongOption{"plain", "", "with --view, write the text without colours", &Options::plain, nullptr,
-               nullptr},
-    LongOption{"top", "N", "the ranking lists only its first N players", nullptr, &Options::top,
-               nullptr},
-    LongOption{"version", "", "show the version and end", &Options::version, nullptr, nullptr},
-    LongOption{"view", "FILE", "show the bulletin FILE as a caller's terminal shows it", nullptr,
-               &Options::view, nullptr},
+    LongOption{.name = "directory",
+               .argument = "DIR",
+               .help = "work in DIR instead of the current directory",
+               .text = &Options::directory},
+    LongOption{.name = "drive",
+               .argument = "X=DIR",
+               .help = "DOS drive X: is the directory DIR (repeatable)",
+               .list = &Options::drives},
+    LongOption{.name = "help", .help = "show this help and end", .flag = &Options::help},
+    JobFileOption("html-info", "with -I, also write the active-games web page to FILE",
+                  &Options::htmlInfo, kInfoRun),
+    JobFileOption("html-ranking", "with -R, also write the ranking web page to FILE",
+                  &Options::htmlRanking, kRankingRun),
+    JobFileOption("json-info", "with -I, also write the active games as JSON to FILE",
+                  &Options::jsonInfo, kInfoRun),
+    JobFileOption("json-ranking", "with -R, also write the ranking as JSON to FILE",
+                  &Options::jsonRanking, kRankingRun),
+    LongOption{.name = "plain",
+               .help = "with --view, write the text without colours",
+               .flag = &Options::plain,
+               .readers = kViewerRun,
+               .refusedIn = kNotWithTheJobs},
+    LongOption{.name = "top",
+               .argument = "N",
+               .help = "the ranking lists only its first N players",
+               .text = &Options::top,
+               .readers = kRankingRun,
+               .refusedIn = kViewerRun},
+    LongOption{.name = "version", .help = "show the version and end", .flag = &Options::version},
+    LongOption{.name = "view",
+               .argument = "FILE",
+               .help = "show the bulletin FILE as a caller's terminal shows it",
+               .text = &Options::view,
+               .readers = kViewerRun},
 };
 
 const LongOption* FindOption(std::string_view name) {
@@ -167,6 +210,73 @@ std::int64_t TopCount(const Options& options) {
                      ": give the number of players to list, 1 or more"};
   }
   return count;
+}
+
+namespace {
+
+// The values an option was given with in this run: none when it was not given; one empty one
+// for an option without a value.
+std::vector<std::string> GivenValues(const Options& options, const LongOption& option) {
+  if (option.flag != nullptr) {
+    if (!(options.*option.flag)) return {};
+    return {""};
+  }
+  if (option.list != nullptr) return options.*option.list;
+  const std::string& value =
+      option.bulletinFile >= 0
+          ? options.bulletinFiles[static_cast<std::size_t>(option.bulletinFile)]
+          : options.*option.text;
+  if (value.empty()) return {};
+  return {value};
+}
+
+// "-R", "-R and -I", "-R, -I and --view": the runs of a set of RunKind bits.
+std::string RunNames(unsigned runs) {
+  static constexpr std::array<std::pair<unsigned, std::string_view>, 5> kNames = {{
+      {kRankingRun, "-R"},
+      {kInfoRun, "-I"},
+      {kConfigurationRun, "-C"},
+      {kViewerRun, "--view"},
+      {kHelpWindowRun, "the help window"},
+  }};
+  std::vector<std::string_view> names;
+  for (const auto& [bit, name] : kNames) {
+    if ((runs & bit) != 0) names.push_back(name);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+int BitCount(unsigned bits) {
+  int count = 0;
+  for (; bits != 0; bits &= bits - 1) ++count;
+  return count;
+}
+
+}  // namespace
+
+std::vector<std::string> UnreadOptionWarnings(const Options& options, unsigned run) {
+  std::vector<std::string> warnings;
+  for (const LongOption& option : kLongOptions) {
+    if ((option.readers & run) != 0) continue;
+    for (const std::string& value : GivenValues(options, option)) {
+      const std::string given =
+          "--" + std::string(option.name) + (value.empty() ? "" : "=" + Printable(value));
+      if ((option.refusedIn & run) != 0) {
+        throw UsageError{"option '" + given + "' goes with " + RunNames(option.readers) +
+                         ", not with " + RunNames(run)};
+      }
+      warnings.push_back(given + (option.writes ? " is not written" : " is not used") +
+                         ": it goes with " + RunNames(option.readers) +
+                         (BitCount(option.readers) == 1 ? ", which this run does not run"
+                                                        : ", none of which this run runs"));
+    }
+  }
+  return warnings;
 }
 
 std::vector<std::string> UsageLines() {

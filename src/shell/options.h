@@ -35,6 +35,17 @@ struct Options {
   bool plain = false;       // --plain: the viewer writes the text without colours
 };
 
+// What a run is, for the options it reads: each of the run's jobs, or the viewer, or the help
+// window when no switch asks for a job. A --check run is the jobs it checks.
+enum RunKind : unsigned {
+  kRankingRun = 1,        // -R
+  kInfoRun = 2,           // -I
+  kConfigurationRun = 4,  // -C
+  kViewerRun = 8,         // --view
+  kHelpWindowRun = 16,    // none of -C, -R, -I
+  kEveryRun = 31,
+};
+
 // One long option. Exactly one of flag, text and list says where its value lands.
 struct LongOption {
   std::string_view name;      // without the leading "--"
@@ -45,6 +56,12 @@ struct LongOption {
   std::vector<std::string> Options::*list = nullptr;  // repeatable: every value, in order
   int bulletinFile = -1;  // one of Options::bulletinFiles, by CommandLineFile
   bool choice = false;    // the value names one of a few choices: taken in lower case
+  // The runs whose jobs read the option (RunKind bits). Given to a run none of whose jobs read
+  // it, it is a warning, or a usage error where `refusedIn` holds the run: the viewer and the
+  // bulletin jobs never share a run, and --check checks only what the bulletin jobs read.
+  unsigned readers = kEveryRun;
+  unsigned refusedIn = 0;
+  bool writes = false;  // the value names a file the run writes ("is not written")
 };
 
 std::span<const LongOption> LongOptionTable();
@@ -82,6 +99,12 @@ std::string OptionFileName(std::string_view value);
 // The number of --top (at least 1), or 0 without the option: every player is listed. Throws
 // UsageError for anything but a whole number of 1 or more.
 std::int64_t TopCount(const Options& options);
+
+// The options given that no job of the run reads, each as a warning (UTF-8, without
+// "kol-vane: warning: "), in the order of LongOptionTable(). `run` holds RunKind bits: the
+// run's jobs, kViewerRun or kHelpWindowRun. Throws UsageError for an option that `refusedIn`
+// holds for the run.
+std::vector<std::string> UnreadOptionWarnings(const Options& options, unsigned run);
 
 // The lines of --help and --version (host text, no line ends).
 std::vector<std::string> UsageLines();

@@ -139,5 +139,62 @@ TEST(Options, UsageListsEveryOptionAndEverySwitch) {
   for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
 }
 
+// One table says which run reads which option: given to a run that does not read it, an option
+// is a warning, or a usage error where it can only be a slip.
+TEST(Options, AnOptionNoJobOfTheRunReadsIsOneWarningOrARefusal) {
+  struct Case {
+    std::vector<std::string> arguments;
+    unsigned run;
+    std::vector<std::string> warnings;
+    std::string refusal;  // empty: none
+  };
+  const std::string notRanking = ": it goes with -R, which this run does not run";
+  const Case cases[] = {
+      {{"--top=3"}, kInfoRun, {"--top=3 is not used" + notRanking}, ""},
+      {{"--top=3"}, kRankingRun | kInfoRun, {}, ""},
+      {{"--json-ranking=X", "--html-info=P"},
+       kInfoRun,
+       {"--json-ranking=X is not written" + notRanking},
+       ""},
+      {{"--ascii-info=a", "--coded-ranking=b"},
+       kHelpWindowRun,
+       {"--ascii-info=a is not written: it goes with -I, which this run does not run",
+        "--coded-ranking=b is not written" + notRanking},
+       ""},
+      {{"--code-set=ra"},
+       kConfigurationRun,
+       {"--code-set=ra is not used: it goes with -R, -I and --view, none of which this run runs"},
+       ""},
+      {{"--code-set=ra", "--plain", "--directory=d", "--drive=C=/c"}, kViewerRun, {}, ""},
+      {{"--top=3"}, kViewerRun, {}, "option '--top=3' goes with -R, not with --view"},
+      {{"--json-ranking=X"},
+       kViewerRun,
+       {},
+       "option '--json-ranking=X' goes with -R, not with --view"},
+      {{"--ansi-info=X"}, kViewerRun, {}, "option '--ansi-info=X' goes with -I, not with --view"},
+      {{"--plain"}, kRankingRun, {}, "option '--plain' goes with --view, not with -R"},
+      {{"--plain"},
+       kHelpWindowRun,
+       {},
+       "option '--plain' goes with --view, not with the help window"},
+      {{"--check"}, kConfigurationRun, {}, "option '--check' goes with -R and -I, not with -C"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.arguments.front() + " in run " + std::to_string(c.run);
+    const Options options = Parse(c.arguments).options;
+    try {
+      EXPECT_EQ(UnreadOptionWarnings(options, c.run), c.warnings) << shown;
+      EXPECT_EQ(c.refusal, "") << shown;
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.message, c.refusal) << shown;
+    }
+  }
+  // Every option is read by some run, and never refused in a run that reads it.
+  for (const LongOption& option : LongOptionTable()) {
+    EXPECT_NE(option.readers, 0u) << option.name;
+    EXPECT_EQ(option.readers & option.refusedIn, 0u) << option.name;
+  }
+}
+
 }  // namespace
 }  // namespace kv::shell

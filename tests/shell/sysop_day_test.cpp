@@ -82,11 +82,35 @@ std::vector<DayCase> DayCases() {
        {},
        {"-R", "--ascii-info=info.txt", "--html-info=@/page.html"},
        0,
-       "kol-vane: warning: --html-info=@/page.html is not written: it goes with -I, which this "
-       "run does not run\n"
        "kol-vane: warning: --ascii-info=info.txt is not written: it goes with -I, which this run "
-       "does not run\n",
+       "does not run\n"
+       "kol-vane: warning: --html-info=@/page.html is not written: it goes with -I, which this "
+       "run does not run\n",
        With(kSample, kRankings)},
+      {"an option no job of the run reads: the same warning for each",
+       {},
+       {"-I", "--top=3", "--json-ranking=rank.json", "--code-set=pipe"},
+       0,
+       "kol-vane: warning: --json-ranking=rank.json is not written: it goes with -R, which this "
+       "run does not run\n"
+       "kol-vane: warning: --top=3 is not used: it goes with -R, which this run does not run\n",
+       With(kSample, kInfos)},
+      {"the configuration program reads no code set of the command line",
+       {},
+       {"-C", "--code-set=pipe"},
+       64,
+       "kol-vane: warning: --code-set=pipe is not used: it goes with -R, -I and --view, none of "
+       "which this run runs\n"
+       "kol-vane: the configuration program (-C) needs an interactive terminal of at least 80 x "
+       "25 on standard input and output\n",
+       kSample},
+      {"a check reads what its jobs read",
+       {},
+       {"--check", "--top=3", "--json-info=info.json"},
+       0,
+       "",
+       kSample,
+       "no problem found"},
       {"--html-ranking with only the configuration program's switch missing: the help",
        {},
        {"--html-ranking=page.html"},
@@ -490,7 +514,7 @@ TEST(SysopDay, CheckNamesEachProblemWithItsFileAndLine) {
        {},
        {"--check", "-C"},
        64,
-       "kol-vane: --check reads what -R and -I would read; -C is not checked\n"},
+       "kol-vane: option '--check' goes with -R and -I, not with -C\n"},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -231,7 +231,20 @@ TEST(ViewCommand, RefusalsAndFilesThatCannotBeRead) {
        64,
        "kol-vane: --view shows a bulletin and runs no switch; give the switches a run of their "
        "own\n"},
-      {{"--plain", "-R"}, 64, "kol-vane: option '--plain' goes with --view FILE\n"},
+      {{"--plain", "-R"}, 64, "kol-vane: option '--plain' goes with --view, not with -R\n"},
+      // What only the bulletin jobs read is a slip beside --view, as their switches are.
+      {{"--view", "KOL-VANE.CFG", "--top=3"},
+       64,
+       "kol-vane: option '--top=3' goes with -R, not with --view\n"},
+      {{"--view", "KOL-VANE.CFG", "--json-ranking=X"},
+       64,
+       "kol-vane: option '--json-ranking=X' goes with -R, not with --view\n"},
+      {{"--view", "KOL-VANE.CFG", "--ascii-ranking=X"},
+       64,
+       "kol-vane: option '--ascii-ranking=X' goes with -R, not with --view\n"},
+      {{"--view", "KOL-VANE.CFG", "--check"},
+       64,
+       "kol-vane: option '--check' goes with -R and -I, not with --view\n"},
       {{"--view", "KOL-VANE.CFG", "--code-set=mystic"},
        64,
        "kol-vane: unknown code set 'mystic'; the code sets are wildcat, ra, maximus, pcboard, "
