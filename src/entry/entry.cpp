@@ -13,6 +13,7 @@
 #include "info/info_bulletin.h"
 #include "platform/cp437.h"
 #include "platform/errors.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/standard_output.h"
@@ -114,6 +115,20 @@ const colour::CodeSet* ChosenCodeSet(const shell::Options& options) {
   return set;
 }
 
+// The file a lookup that ignores case finds for a Linux path that names nothing: the name the
+// sysop most likely meant, as typed but in the case of the disk; empty when there is none.
+std::string NameInAnotherCase(const platform::Drives& drives, const std::string& path) {
+  if (platform::IdentityOf(drives, platform::VerbatimName(path))) return "";
+  const std::string dosName = shell::OptionFileName(path);
+  if (dosName.find('\0') != std::string::npos) return "";
+  const std::string found = platform::HostPath(drives, dosName);
+  // Another case, and nothing else: a drive letter or a backslash in the name leads elsewhere.
+  if (found == path || !platform::EqualIgnoringCase(shell::OptionFileName(found), dosName)) {
+    return "";
+  }
+  return platform::FileExists(drives, platform::VerbatimName(found)) ? found : "";
+}
+
 // --view shows a file and nothing else: a switch beside it would silently not run.
 void ShowBulletin(screen::Screen& screen, const shell::Installation& installation,
                   std::string_view commandTail, const colour::CodeSet* codeSet,
@@ -131,7 +146,16 @@ void ShowBulletin(screen::Screen& screen, const shell::Installation& installatio
   request.codeSet = codeSet;
   request.plain = options.plain;
   request.drives = installation.drives;
-  viewer::RunViewer(screen, request, output);
+  try {
+    viewer::RunViewer(screen, request, output);
+  } catch (FileError& error) {
+    if (error.source != "--view") throw;
+    const std::string meant = NameInAnotherCase(installation.drives, options.view);
+    if (meant.empty()) throw;
+    error.message += " (from --view); did you mean " + Printable(meant) + "?";
+    error.source.clear();
+    throw;
+  }
 }
 
 // The long options that name bulletin files: Linux paths, taken as given. The DOS switch and

@@ -227,6 +227,16 @@ TEST(ViewCommand, RefusalsAndFilesThatCannotBeRead) {
        74,
        "kol-vane: " + dir.Path() + "/NOPE.ANS: No such file or directory (from --view)\n"},
       {{"--view", "GAME"}, 74, "kol-vane: " + dir.Path() + "/GAME: Is a directory (from --view)\n"},
+      // A name typed in another case than the disk has it: the status of a missing file, and
+      // the name meant.
+      {{"--view", "kol-vane.cfg"},
+       74,
+       "kol-vane: " + dir.Path() +
+           "/kol-vane.cfg: No such file or directory (from --view); did you mean KOL-VANE.CFG?\n"},
+      {{"--view", "game/vrn.cfg"},
+       74,
+       "kol-vane: " + dir.Path() +
+           "/game/vrn.cfg: No such file or directory (from --view); did you mean GAME/VRN.CFG?\n"},
       {{"--view", "KOL-VANE.CFG", "-R"},
        64,
        "kol-vane: --view shows a bulletin and runs no switch; give the switches a run of their "
