@@ -192,7 +192,7 @@ void RefuseLinuxPathSwitches(std::string_view commandTail) {
   const std::vector<std::string> words = shell::CommandWords(commandTail);
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string refusal =
-        shell::LinuxPathRefusal(words[i], i + 1 < words.size() ? words[i + 1] : "");
+        shell::LinuxPathRefusal({words[i], i + 1 < words.size() ? words[i + 1] : ""});
     if (!refusal.empty()) throw shell::UsageError{refusal};
   }
 }
@@ -221,7 +221,7 @@ UnusedWords LookAtWords(std::string_view commandTail) {
       if (!explained) unused.unexplained.push_back(unused.all.back());
     }
     const std::string blank =
-        shell::BlankAfterSwitchWarning(word, i + 1 < words.size() ? words[i + 1] : "");
+        shell::BlankAfterSwitchWarning({word, i + 1 < words.size() ? words[i + 1] : ""});
     if (!blank.empty()) platform::Warning(blank);
     explained = !blank.empty();
   }

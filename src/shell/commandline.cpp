@@ -219,7 +219,9 @@ bool IsLinuxAbsolutePath(std::string_view text) {
   return false;
 }
 
-std::string LinuxPathRefusal(std::string_view word, std::string_view next) {
+std::string LinuxPathRefusal(WordAndNext words) {
+  const std::string_view word = words.word;
+  const std::string_view next = words.next;
   const int own = FileSwitchStarting(word);
   if (own >= 0 && IsLinuxAbsolutePath(word.substr(2))) {
     const std::string path = platform::Cp437ToUtf8(word.substr(2));
@@ -240,7 +242,9 @@ std::string LinuxPathRefusal(std::string_view word, std::string_view next) {
          Printable(path);
 }
 
-std::string BlankAfterSwitchWarning(std::string_view word, std::string_view next) {
+std::string BlankAfterSwitchWarning(WordAndNext words) {
+  const std::string_view word = words.word;
+  const std::string_view next = words.next;
   const int file = FileSwitchEnding(word);
   if (file < 0 || next.empty() || StartsSwitch(next)) return "";
   const std::string name = Printable(platform::Cp437ToUtf8(next));

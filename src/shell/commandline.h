@@ -42,17 +42,24 @@ std::string SlashWordWarning(std::string_view word);
 // run of switches ("/R/I" and "/R/Arank.txt" are the DOS switches they look like).
 bool IsLinuxAbsolutePath(std::string_view text);
 
+// A word of the tail and the word after it (empty at the end): what the blank between them
+// does to a file switch.
+struct WordAndNext {
+  std::string_view word;
+  std::string_view next;
+};
+
 // A DOS file switch that is given a Linux absolute path: in its own word ("-A/srv/bbs/r.txt")
 // or, after a blank, as the next word ("-N /srv/bbs/r.ans"). The DOS line would write the
 // bulletin under a name made of the path's pieces, or none at all, and read switches out of
 // the path: the reason the run is refused (UTF-8, naming the switch's long option and the path
-// as typed), or empty for any other word. `next` is the word after `word` (empty at the end).
-std::string LinuxPathRefusal(std::string_view word, std::string_view next);
+// as typed), or empty for any other word.
+std::string LinuxPathRefusal(WordAndNext words);
 
 // A word that ends in a file switch, so that the blank after it ends the switch's name at once,
 // and a next word that is no switch ("-A rank.txt"): a warning that the switch names no file
 // (UTF-8), or empty.
-std::string BlankAfterSwitchWarning(std::string_view word, std::string_view next);
+std::string BlankAfterSwitchWarning(WordAndNext words);
 
 // A word that holds switches and more that no switch takes ("-Rx", "-RI"): a warning naming
 // what is passed over (UTF-8), or empty. What follows a file switch is its file's name.

@@ -111,21 +111,21 @@ TEST(CommandWords, ALinuxPathGivenToAFileSwitchIsRefusedWithItsLongOption) {
       {"-Arank.txt", "/srv/x/y", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(LinuxPathRefusal(c.word, c.next), c.refusal) << c.word << " " << c.next;
+    EXPECT_EQ(LinuxPathRefusal({c.word, c.next}), c.refusal) << c.word << " " << c.next;
   }
 }
 
 TEST(CommandWords, ABlankAfterAFileSwitchAndMoreThanASwitchTakes) {
-  EXPECT_EQ(BlankAfterSwitchWarning("-A", "rank.txt"),
+  EXPECT_EQ(BlankAfterSwitchWarning({"-A", "rank.txt"}),
             "-A rank.txt: -A names no file, as the blank ends its name; write -Arank.txt (no "
             "blank after -A)");
-  EXPECT_EQ(BlankAfterSwitchWarning("/s", "Info.txt"),
+  EXPECT_EQ(BlankAfterSwitchWarning({"/s", "Info.txt"}),
             "/s Info.txt: -S names no file, as the blank ends its name; write -SInfo.txt (no "
             "blank after -S)");
-  EXPECT_EQ(BlankAfterSwitchWarning("-A", "-R"), "");  // the next word is a switch
-  EXPECT_EQ(BlankAfterSwitchWarning("-A", ""), "");
-  EXPECT_EQ(BlankAfterSwitchWarning("-R", "rank.txt"), "");
-  EXPECT_EQ(BlankAfterSwitchWarning("-Arank.txt", "x"), "");
+  EXPECT_EQ(BlankAfterSwitchWarning({"-A", "-R"}), "");  // the next word is a switch
+  EXPECT_EQ(BlankAfterSwitchWarning({"-A", ""}), "");
+  EXPECT_EQ(BlankAfterSwitchWarning({"-R", "rank.txt"}), "");
+  EXPECT_EQ(BlankAfterSwitchWarning({"-Arank.txt", "x"}), "");
 
   EXPECT_EQ(PassedOverWarning("-Rx"), "-Rx: 'x' is no switch: passed over");
   EXPECT_EQ(PassedOverWarning("-RI"), "-RI: 'I' is no switch: passed over");
