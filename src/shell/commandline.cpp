@@ -248,9 +248,14 @@ std::string BlankAfterSwitchWarning(WordAndNext words) {
   const int file = FileSwitchEnding(word);
   if (file < 0 || next.empty() || StartsSwitch(next)) return "";
   const std::string name = Printable(platform::Cp437ToUtf8(next));
-  return Printable(platform::Cp437ToUtf8(word)) + " " + name + ": " + SwitchName(file) +
-         " names no file, as the blank ends its name; write " + SwitchName(file) + name +
-         " (no blank after " + SwitchName(file) + ")";
+  const std::string start = Printable(platform::Cp437ToUtf8(word)) + " " + name + ": " +
+                            SwitchName(file) + " names no file, as the blank ends its name; ";
+  // Joined to the switch, a slash in the name would start more switches.
+  if (next.find('/') != std::string_view::npos) {
+    return start + "for a Linux path use " +
+           std::string(CommandLineFileOptions[static_cast<std::size_t>(file)]) + "=" + name;
+  }
+  return start + "write " + SwitchName(file) + name + " (no blank after " + SwitchName(file) + ")";
 }
 
 std::string PassedOverWarning(std::string_view word) {

@@ -122,6 +122,9 @@ TEST(CommandWords, ABlankAfterAFileSwitchAndMoreThanASwitchTakes) {
   EXPECT_EQ(BlankAfterSwitchWarning({"/s", "Info.txt"}),
             "/s Info.txt: -S names no file, as the blank ends its name; write -SInfo.txt (no "
             "blank after -S)");
+  EXPECT_EQ(BlankAfterSwitchWarning({"-N", "www/Rank.ans"}),
+            "-N www/Rank.ans: -N names no file, as the blank ends its name; for a Linux path use "
+            "--ansi-ranking=www/Rank.ans");
   EXPECT_EQ(BlankAfterSwitchWarning({"-A", "-R"}), "");  // the next word is a switch
   EXPECT_EQ(BlankAfterSwitchWarning({"-A", ""}), "");
   EXPECT_EQ(BlankAfterSwitchWarning({"-R", "rank.txt"}), "");
