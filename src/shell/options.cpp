@@ -14,27 +14,65 @@ namespace {
 // What the bulletin jobs read the viewer never does, and the other way round.
 constexpr unsigned kNotWithTheJobs = kRankingRun | kInfoRun | kConfigurationRun | kHelpWindowRun;
 
+// The runs that read an option, and those in which it is refused.
+struct Use {
+  unsigned readers;
+  unsigned refusedIn;
+};
+constexpr Use kAnyRun = {kEveryRun, 0};
+
+constexpr LongOption Option(std::string_view name, std::string_view argument, std::string_view help,
+                            Use use) {
+  LongOption option;
+  option.name = name;
+  option.argument = argument;
+  option.help = help;
+  option.readers = use.readers;
+  option.refusedIn = use.refusedIn;
+  return option;
+}
+
+constexpr LongOption FlagOption(std::string_view name, std::string_view help, bool Options::*flag,
+                                Use use) {
+  LongOption option = Option(name, "", help, use);
+  option.flag = flag;
+  return option;
+}
+
+constexpr LongOption TextOption(std::string_view name, std::string_view argument,
+                                std::string_view help, std::string Options::*text, Use use) {
+  LongOption option = Option(name, argument, help, use);
+  option.text = text;
+  return option;
+}
+
+constexpr LongOption ChoiceOption(LongOption option) {
+  option.choice = true;
+  return option;
+}
+
 // A bulletin file's option: a Linux path, taken as given, for the job of its switch.
 constexpr LongOption BulletinFileOption(std::string_view name, std::string_view help, int file) {
-  return LongOption{.name = name,
-                    .argument = "FILE",
-                    .help = help,
-                    .bulletinFile = file,
-                    .readers = file <= kRankCodedFile ? kRankingRun : kInfoRun,
-                    .refusedIn = kViewerRun,
-                    .writes = true};
+  LongOption option =
+      Option(name, "FILE", help, {file <= kRankCodedFile ? kRankingRun : kInfoRun, kViewerRun});
+  option.bulletinFile = file;
+  option.writes = true;
+  return option;
 }
 
 // A further file one job writes beside its bulletins.
 constexpr LongOption JobFileOption(std::string_view name, std::string_view help,
                                    std::string Options::*text, unsigned job) {
-  return LongOption{.name = name,
-                    .argument = "FILE",
-                    .help = help,
-                    .text = text,
-                    .readers = job,
-                    .refusedIn = kViewerRun,
-                    .writes = true};
+  LongOption option = TextOption(name, "FILE", help, text, {job, kViewerRun});
+  option.writes = true;
+  return option;
+}
+
+constexpr LongOption DriveOption() {
+  LongOption option =
+      Option("drive", "X=DIR", "DOS drive X: is the directory DIR (repeatable)", kAnyRun);
+  option.list = &Options::drives;
+  return option;
 }
 
 constexpr std::array kLongOptions = {
@@ -43,29 +81,18 @@ constexpr std::array kLongOptions = {
     BulletinFileOption("ascii-info", "write the ASCII active-games bulletin to FILE",
                        kInfoAsciiFile),
     BulletinFileOption("ascii-ranking", "write the ASCII ranking bulletin to FILE", kRankAsciiFile),
-    LongOption{.name = "check",
-               .help = "report what -R and -I would meet, writing nothing",
-               .flag = &Options::check,
-               .readers = kRankingRun | kInfoRun,
-               .refusedIn = kConfigurationRun | kViewerRun},
-    LongOption{.name = "code-set",
-               .argument = "NAME",
-               .help = "the CODED bulletins' code set this run (see below)",
-               .text = &Options::codeSet,
-               .choice = true,
-               .readers = kRankingRun | kInfoRun | kViewerRun},
+    FlagOption("check", "report what -R and -I would meet, writing nothing", &Options::check,
+               {kRankingRun | kInfoRun, kConfigurationRun | kViewerRun}),
+    ChoiceOption(TextOption("code-set", "NAME",
+                            "the CODED bulletins' code set this run (see below)", &Options::codeSet,
+                            {kRankingRun | kInfoRun | kViewerRun, 0})),
     BulletinFileOption("coded-info", "write the CODED active-games bulletin to FILE",
                        kInfoCodedFile),
     BulletinFileOption("coded-ranking", "write the CODED ranking bulletin to FILE", kRankCodedFile),
-    LongOption{.name = "directory",
-               .argument = "DIR",
-               .help = "work in DIR instead of the current directory",
-               .text = &Options::directory},
-    LongOption{.name = "drive",
-               .argument = "X=DIR",
-               .help = "DOS drive X: is the directory DIR (repeatable)",
-               .list = &Options::drives},
-    LongOption{.name = "help", .help = "show this help and end", .flag = &Options::help},
+    TextOption("directory", "DIR", "work in DIR instead of the current directory",
+               &Options::directory, kAnyRun),
+    DriveOption(),
+    FlagOption("help", "show this help and end", &Options::help, kAnyRun),
     JobFileOption("html-info", "with -I, also write the active-games web page to FILE",
                   &Options::htmlInfo, kInfoRun),
     JobFileOption("html-ranking", "with -R, also write the ranking web page to FILE",
@@ -74,23 +101,13 @@ constexpr std::array kLongOptions = {
                   &Options::jsonInfo, kInfoRun),
     JobFileOption("json-ranking", "with -R, also write the ranking as JSON to FILE",
                   &Options::jsonRanking, kRankingRun),
-    LongOption{.name = "plain",
-               .help = "with --view, write the text without colours",
-               .flag = &Options::plain,
-               .readers = kViewerRun,
-               .refusedIn = kNotWithTheJobs},
-    LongOption{.name = "top",
-               .argument = "N",
-               .help = "the ranking lists only its first N players",
-               .text = &Options::top,
-               .readers = kRankingRun,
-               .refusedIn = kViewerRun},
-    LongOption{.name = "version", .help = "show the version and end", .flag = &Options::version},
-    LongOption{.name = "view",
-               .argument = "FILE",
-               .help = "show the bulletin FILE as a caller's terminal shows it",
-               .text = &Options::view,
-               .readers = kViewerRun},
+    FlagOption("plain", "with --view, write the text without colours", &Options::plain,
+               {kViewerRun, kNotWithTheJobs}),
+    TextOption("top", "N", "the ranking lists only its first N players", &Options::top,
+               {kRankingRun, kViewerRun}),
+    FlagOption("version", "show the version and end", &Options::version, kAnyRun),
+    TextOption("view", "FILE", "show the bulletin FILE as a caller's terminal shows it",
+               &Options::view, {kViewerRun, 0}),
 };
 
 const LongOption* FindOption(std::string_view name) {
