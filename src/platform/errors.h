@@ -18,9 +18,12 @@ enum ExitStatus : int {
   kExitConfig = 78,    // KOL-VANE.CFG missing or of the wrong version
 };
 
-// The program is to end now with this status; whatever had to be said was said.
+// The program is to end now with this status. `report`, when not empty, is the one line still
+// to be said on standard error: main says it once the terminal is given back, where a line
+// written while a screen is shown would be wiped with the screen.
 struct ProgramEnd {
   int status;
+  std::string report = {};
 };
 
 // A file could not be opened, read, written or replaced. `file` is the host path (UTF-8),

@@ -33,4 +33,8 @@ std::string ReadKey(Screen& screen) {
   return screen.keyboard.ReadKey(screen.terminal, screen.grid);
 }
 
+void TakeWaitingKey(Screen& screen) {
+  screen.keyboard.TakeWaitingKey(screen.terminal);
+}
+
 }  // namespace kv::screen

@@ -77,5 +77,7 @@ bool KeyWaiting(Screen& screen);
 bool WaitForKey(Screen& screen, int milliseconds);
 // Waits for the next key, the screen presented meanwhile, and returns its key text.
 std::string ReadKey(Screen& screen);
+// Reads and drops the key that is waiting, if any (platform::Keyboard::TakeWaitingKey).
+void TakeWaitingKey(Screen& screen);
 
 }  // namespace kv::screen
