@@ -10,7 +10,7 @@ namespace kv {
 // Exit statuses, as the README lists them.
 enum ExitStatus : int {
   kExitOk = 0,
-  kExitUsage = 64,     // a refused option, or -C without an interactive terminal of 80 x 25
+  kExitUsage = 64,     // a refused option, or -C without an interactive terminal of 80 x 24
   kExitData = 65,      // a file shorter than its format or unreadable as data
   kExitNoInput = 66,   // VRN.CFG missing
   kExitSoftware = 70,  // anything else that went wrong (an unexpected refusal of the system)

@@ -5,8 +5,8 @@
 
 namespace kv::screen {
 
-bool StartScreen(Screen& screen) {
-  return screen.terminal.Start(screen.grid);
+bool StartScreen(Screen& screen, platform::ShortTerminal shortTerminal) {
+  return screen.terminal.Start(screen.grid, shortTerminal);
 }
 
 bool ScreenIsShown(const Screen& screen) {

@@ -62,7 +62,8 @@ struct Screen {
 };
 
 // Starts showing the screen on its terminal (see platform::Terminal::Start); true when shown.
-bool StartScreen(Screen& screen);
+bool StartScreen(Screen& screen,
+                 platform::ShortTerminal shortTerminal = platform::ShortTerminal::Refused);
 // True while a terminal shows the screen.
 bool ScreenIsShown(const Screen& screen);
 // Sends what changed to the terminal; nothing when headless.

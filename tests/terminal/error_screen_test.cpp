@@ -109,12 +109,24 @@ TEST(ScreenOnTerminal, TheKeyIsTakenAndTheReasonFollowsTheScreen) {
     int status;
     std::string reason;  // "@" the scratch directory
   } cases[] = {
-      {"no KOL-VANE.CFG", false, {"-R"}, "Escape", 78,
+      {"no KOL-VANE.CFG",
+       false,
+       {"-R"},
+       "Escape",
+       78,
        "kol-vane: KOL-VANE.CFG: not found in @ (run in the board's directory, or give it with "
        "--directory=DIR)"},
-      {"no VRN.CFG", true, {"-I"}, "Up", 66,
+      {"no VRN.CFG",
+       true,
+       {"-I"},
+       "Up",
+       66,
        "kol-vane: @/nowhere/VRN.CFG: not found (in the game directory of KOL-VANE.CFG line 4)"},
-      {"the help window for a word no switch takes", false, {"hello"}, "x", 64,
+      {"the help window for a word no switch takes",
+       false,
+       {"hello"},
+       "x",
+       64,
        "kol-vane: 'hello' is no switch, so no job ran; the switches are -C, -R and -I (kol-vane "
        "-? lists them all)"},
   };
