@@ -241,15 +241,19 @@ const Cell& ShownCell(const Grid& grid, int firstRow, const TextSpan& rowOne, in
   return CellAt(grid, row, column);
 }
 
-// The console's cursor on the terminal: where it is shown, false when off the rows shown.
-bool CursorShownAt(const ConsoleState& console, int firstRow, int& row, int& column) {
+// Where the console's cursor is on the terminal, 0-based; not shown when off the grid.
+struct CursorPlace {
+  bool shown = false;
+  int row = 0;
+  int column = 0;
+};
+
+CursorPlace CursorOnTerminal(const ConsoleState& console, int firstRow) {
   if (console.row < 1 || console.row > kScreenRows || console.column < 1 ||
       console.column > kScreenColumns) {
-    return false;
+    return {};
   }
-  row = console.row <= firstRow ? 0 : console.row - firstRow;
-  column = console.column - 1;
-  return true;
+  return {true, console.row <= firstRow ? 0 : console.row - firstRow, console.column - 1};
 }
 
 void PresentGrid(State& state, const Grid& grid) {
@@ -276,19 +280,14 @@ void PresentGrid(State& state, const Grid& grid) {
   state.sentValid = true;
 
   const ConsoleState& console = grid.console;
-  int cursorRow = 0;
-  int cursorColumn = 0;
-  const bool cursorOnScreen = CursorShownAt(console, firstRow, cursorRow, cursorColumn);
-  const int visibility = console.cursorVisible && cursorOnScreen ? 1 : 0;
+  CursorPlace cursor = CursorOnTerminal(console, firstRow);
+  const int visibility = console.cursorVisible && cursor.shown ? 1 : 0;
   if (visibility != state.cursorVisibilityShown) {
     curs_set(visibility);
     state.cursorVisibilityShown = visibility;
   }
-  if (!visibility) {
-    cursorRow = rowsShown - 1;
-    cursorColumn = kScreenColumns - 1;
-  }
-  wmove(stdscr, cursorRow, cursorColumn);
+  if (!visibility) cursor = {false, rowsShown - 1, kScreenColumns - 1};
+  wmove(stdscr, cursor.row, cursor.column);
   wnoutrefresh(stdscr);
   doupdate();
   if (visibility && (!state.cursorShapeSent || state.cursorShapeShown != console.cursorShape)) {
