@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
     kv::platform::WriteDiagnostic(kv::platform::Severity::Error, "kol-vane: " + error.message);
     status = kv::kExitUsage;
   } catch (const kv::ProgramEnd& end) {
+    if (!end.report.empty()) {
+      kv::platform::WriteDiagnostic(kv::platform::Severity::Error, end.report);
+    }
     status = end.status;
   } catch (const kv::FileError& error) {
     // The file layer reports host paths (UTF-8) and the system's error texts; one line, whatever

@@ -332,11 +332,15 @@ void ConfigurationProgram(screen::Screen& screen, shell::Installation& installat
 }
 
 void RunConfiguration(screen::Screen& screen, shell::Installation& installation) {
-  if (!screen::StartScreen(screen)) {
+  // A terminal of 80 x 24 shows it too, the key help line in sight (platform/terminal.h).
+  constexpr platform::ShortTerminal kShortTerminal = platform::ShortTerminal::LastRows;
+  if (!screen::StartScreen(screen, kShortTerminal)) {
     if (!platform::OnATerminal()) {
+      const std::string size = "80 x " + std::to_string(platform::FewestRows(kShortTerminal));
       platform::WriteDiagnostic(platform::Severity::Error,
                                 "kol-vane: the configuration program (-C) needs an interactive "
-                                "terminal of at least 80 x 25 on standard input and output");
+                                "terminal of at least " +
+                                    size + " on standard input and output");
     } else {
       // A terminal after all: say what keeps the screen from it.
       platform::WriteDiagnostic(

@@ -10,7 +10,7 @@
 namespace kv::config {
 
 // Runs the configuration program; returns when the sysop has left it through the exit dialog.
-// Without an interactive terminal of at least 80 x 25 it ends the program with status 64.
+// Without an interactive terminal of at least 80 x 24 it ends the program with status 64.
 void RunConfiguration(screen::Screen& screen, shell::Installation& installation);
 
 // The configuration program on the screen grid, whether a terminal shows it or not: start-up,

@@ -337,16 +337,16 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
     if (jobs.info) info::WriteInfoBulletins(screen, installation, std::move(*jobs.info));
   }
   if (!job) {
-    shell::ShowHelpScreen(screen, output);
-    if (!unused.all.empty()) {
-      // Nothing asked for a job: most likely the dashes were forgotten, and a cron line or a
-      // unit would look successful.
-      platform::WriteLine(platform::Stream::Error,
-                          "kol-vane: " + UnusedWordsText(unused.all) +
-                              ", so no job ran; the switches are -C, -R and -I (kol-vane -? "
-                              "lists them all)");
-      return kExitUsage;
+    if (unused.all.empty()) {
+      shell::ShowHelpScreen(screen, output);
+      return kExitOk;
     }
+    // Nothing asked for a job: most likely the dashes were forgotten, and a cron line or a
+    // unit would look successful.
+    const std::string reason = "kol-vane: " + UnusedWordsText(unused.all) +
+                               ", so no job ran; the switches are -C, -R and -I (kol-vane -? "
+                               "lists them all)";
+    throw ProgramEnd{kExitUsage, shell::ShowHelpScreen(screen, output, reason)};
   }
   return kExitOk;
 }

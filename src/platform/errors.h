@@ -10,7 +10,7 @@ namespace kv {
 // Exit statuses, as the README lists them.
 enum ExitStatus : int {
   kExitOk = 0,
-  kExitUsage = 64,     // a refused option, or -C without an interactive terminal of 80 x 25
+  kExitUsage = 64,     // a refused option, or -C without an interactive terminal of 80 x 24
   kExitData = 65,      // a file shorter than its format or unreadable as data
   kExitNoInput = 66,   // VRN.CFG missing
   kExitSoftware = 70,  // anything else that went wrong (an unexpected refusal of the system)
@@ -18,9 +18,12 @@ enum ExitStatus : int {
   kExitConfig = 78,    // KOL-VANE.CFG missing or of the wrong version
 };
 
-// The program is to end now with this status; whatever had to be said was said.
+// The program is to end now with this status. `report`, when not empty, is the one line still
+// to be said on standard error: main says it once the terminal is given back, where a line
+// written while a screen is shown would be wiped with the screen.
 struct ProgramEnd {
   int status;
+  std::string report = {};
 };
 
 // A file could not be opened, read, written or replaced. `file` is the host path (UTF-8),

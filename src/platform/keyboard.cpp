@@ -158,4 +158,17 @@ std::string Keyboard::ReadKey(Terminal& terminal, const Grid& grid) {
   }
 }
 
+void Keyboard::TakeWaitingKey(const Terminal& terminal) {
+  if (script_ != nullptr) {
+    if (!script_->keys.empty()) script_->keys.pop_front();
+    return;
+  }
+  typedBytes_.clear();
+  if (!terminal.Shown()) return;
+  // No wait for more, but the rest of an escape sequence already begun is still read with it.
+  wtimeout(stdscr, 0);
+  while (wgetch(stdscr) != ERR) {
+  }
+}
+
 }  // namespace kv::platform

@@ -52,6 +52,12 @@ class Keyboard {
   // code; characters CP437 cannot hold are skipped.
   std::string ReadKey(Terminal& terminal, const Grid& grid);
 
+  // Reads and drops the key that is waiting, if any, without waiting for one: on a terminal
+  // everything typed so far (the bytes of a key's sequence with it), from a script its next
+  // key. A screen the program ends after takes the key that dismissed it this way, so that
+  // the key does not reach the shell the terminal goes back to.
+  void TakeWaitingKey(const Terminal& terminal);
+
  private:
   KeyScript* script_ = nullptr;
   // The bytes of a character typed in several bytes, while they arrive.

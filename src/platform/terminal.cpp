@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -44,13 +45,15 @@ struct SentCell {
 
 struct TerminalState {
   bool headless = false;  // TerminalUse::Headless
+  ShortTerminal shortTerminal = ShortTerminal::Refused;
   bool started = false;
   bool shown = false;
   SCREEN* terminalScreen = nullptr;
   std::string whyNoScreen;
 
-  std::array<SentCell, kCells> sent{};
+  std::array<SentCell, kCells> sent{};  // by the terminal's cells, row after row
   bool sentValid = false;
+  int firstRowSent = 1;  // the grid row the terminal's first row showed
 
   std::array<wchar_t, 256> glyphs{};
   bool hasColours = false;
@@ -198,11 +201,73 @@ void SendCursorShape(State& state, CursorShape shape) {
   state.cursorShapeShown = shape;
 }
 
+// The grid row the terminal's first row shows: 1, or 2 on a terminal short of the grid when
+// the run takes one (ShortTerminal::LastRows). -C keeps nothing on row 1 but a bar of blanks
+// and, on the colour screen, a mock-up's heading, which is laid over row 2 then; its key help
+// line on row 25 stays in sight.
+int FirstRowShown(const State& state) {
+  return state.shortTerminal == ShortTerminal::LastRows && LINES < kScreenRows ? 2 : 1;
+}
+
+bool IsBlank(const Cell& cell) {
+  return cell.ch == ' ' || cell.ch == 0 || cell.ch == 255;
+}
+
+// The columns of row 1 from its first character to its last that is no blank; first > last
+// when it holds none.
+struct TextSpan {
+  int first = kScreenColumns + 1;
+  int last = 0;
+};
+
+TextSpan RowOneText(const Grid& grid) {
+  TextSpan span;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    if (IsBlank(CellAt(grid, 1, column))) continue;
+    span.first = std::min(span.first, column);
+    span.last = column;
+  }
+  return span;
+}
+
+// The grid cell the terminal's cell `index` (row after row) shows, the text of row 1 laid over
+// row 2 when the first row shown is 2.
+const Cell& ShownCell(const Grid& grid, int firstRow, const TextSpan& rowOne, int index) {
+  const int row = firstRow + index / kScreenColumns;
+  const int column = 1 + index % kScreenColumns;
+  if (row == 2 && firstRow == 2 && column >= rowOne.first && column <= rowOne.last) {
+    return CellAt(grid, 1, column);
+  }
+  return CellAt(grid, row, column);
+}
+
+// Where the console's cursor is on the terminal, 0-based; not shown when off the grid.
+struct CursorPlace {
+  bool shown = false;
+  int row = 0;
+  int column = 0;
+};
+
+CursorPlace CursorOnTerminal(const ConsoleState& console, int firstRow) {
+  if (console.row < 1 || console.row > kScreenRows || console.column < 1 ||
+      console.column > kScreenColumns) {
+    return {};
+  }
+  return {true, console.row <= firstRow ? 0 : console.row - firstRow, console.column - 1};
+}
+
 void PresentGrid(State& state, const Grid& grid) {
   if (!state.shown) return;
   if (resizePending) ApplyResize(state);
-  for (int i = 0; i < kCells; ++i) {
-    const Cell& cell = grid.cells[i];
+  const int firstRow = FirstRowShown(state);
+  if (firstRow != state.firstRowSent) {
+    state.firstRowSent = firstRow;
+    state.sentValid = false;
+  }
+  const int rowsShown = kScreenRows - (firstRow - 1);
+  const TextSpan rowOne = RowOneText(grid);
+  for (int i = 0; i < rowsShown * kScreenColumns; ++i) {
+    const Cell& cell = ShownCell(grid, firstRow, rowOne, i);
     const bool blanked = ShownBlanked(state.blink, cell);
     SentCell& last = state.sent[i];
     if (state.sentValid && last.ch == cell.ch && last.attr == cell.attr &&
@@ -215,18 +280,14 @@ void PresentGrid(State& state, const Grid& grid) {
   state.sentValid = true;
 
   const ConsoleState& console = grid.console;
-  const bool cursorOnScreen = console.row >= 1 && console.row <= kScreenRows &&
-                              console.column >= 1 && console.column <= kScreenColumns;
-  const int visibility = console.cursorVisible && cursorOnScreen ? 1 : 0;
+  CursorPlace cursor = CursorOnTerminal(console, firstRow);
+  const int visibility = console.cursorVisible && cursor.shown ? 1 : 0;
   if (visibility != state.cursorVisibilityShown) {
     curs_set(visibility);
     state.cursorVisibilityShown = visibility;
   }
-  if (visibility) {
-    wmove(stdscr, console.row - 1, console.column - 1);
-  } else {
-    wmove(stdscr, kScreenRows - 1, kScreenColumns - 1);
-  }
+  if (!visibility) cursor = {false, rowsShown - 1, kScreenColumns - 1};
+  wmove(stdscr, cursor.row, cursor.column);
   wnoutrefresh(stdscr);
   doupdate();
   if (visibility && (!state.cursorShapeSent || state.cursorShapeShown != console.cursorShape)) {
@@ -257,9 +318,9 @@ void OnEndingSignal(int signal) {
 }
 
 // (term.h takes the names "columns" and "lines" for itself.)
-std::string SizeText(int width, int height) {
+std::string SizeText(int width, int height, int fewestRows) {
   return "the terminal is " + std::to_string(width) + " x " + std::to_string(height) +
-         ", smaller than 80 x 25";
+         ", smaller than 80 x " + std::to_string(fewestRows);
 }
 
 void OnResize(int) {
@@ -276,10 +337,16 @@ Terminal::~Terminal() {
   Stop();
 }
 
-bool Terminal::Start(const Grid& grid) {
+int FewestRows(ShortTerminal shortTerminal) {
+  return shortTerminal == ShortTerminal::LastRows ? kScreenRows - 1 : kScreenRows;
+}
+
+bool Terminal::Start(const Grid& grid, ShortTerminal shortTerminal) {
   State& state = *state_;
   if (state.started) return state.shown;
   state.started = true;
+  state.shortTerminal = shortTerminal;
+  const int fewestRows = FewestRows(shortTerminal);
   if (state.headless) {
     state.whyNoScreen = "this run keeps its screen headless";
     return false;
@@ -305,8 +372,8 @@ bool Terminal::Start(const Grid& grid) {
     state.whyNoScreen = "the size of the terminal cannot be found";
     return false;
   }
-  if (size.ws_row < kScreenRows || size.ws_col < kScreenColumns) {
-    state.whyNoScreen = SizeText(size.ws_col, size.ws_row);
+  if (size.ws_row < fewestRows || size.ws_col < kScreenColumns) {
+    state.whyNoScreen = SizeText(size.ws_col, size.ws_row, fewestRows);
     return false;
   }
   if (tcgetattr(STDIN_FILENO, &savedModes) != 0) {
@@ -320,10 +387,10 @@ bool Terminal::Start(const Grid& grid) {
     return false;
   }
   set_term(state.terminalScreen);
-  if (TerminfoString("cup") == nullptr || LINES < kScreenRows || COLS < kScreenColumns) {
+  if (TerminfoString("cup") == nullptr || LINES < fewestRows || COLS < kScreenColumns) {
     state.whyNoScreen = TerminfoString("cup") == nullptr
                             ? std::string("the terminal type '") + term + "' cannot move the cursor"
-                            : SizeText(COLS, LINES);
+                            : SizeText(COLS, LINES, fewestRows);
     endwin();
     delscreen(state.terminalScreen);
     state.terminalScreen = nullptr;

@@ -13,9 +13,20 @@ struct TerminalState;
 
 // Whether a Terminal may take over the terminal the program runs in.
 enum class TerminalUse {
-  Interactive,  // when standard input and output are a terminal of at least 80 x 25
+  Interactive,  // when standard input and output are a terminal large enough (Start)
   Headless,     // never: the grid is drawn into and shown nowhere, wherever the program runs
 };
+
+// What a run does with a terminal one row short of the grid (80 x 24, the size PuTTY and
+// xterm open at).
+enum class ShortTerminal {
+  Refused,   // runs headless, as on any terminal smaller than the grid
+  LastRows,  // shows rows 2 to 25, with the characters of row 1 laid over row 2 (-C)
+};
+
+// The fewest rows a terminal must have to show the grid: 25, or 24 with LastRows where this
+// host can show it so.
+int FewestRows(ShortTerminal shortTerminal);
 
 // The terminal renderer and everything it keeps between two presents: what was sent, the
 // terminal's colours and cursor, the blink. One at a time may be shown: ncurses has one
@@ -27,11 +38,12 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Starts showing when standard input and output are terminals of at least 80 x 25
-  // (alternate screen, CP437 glyphs as Unicode, colours). Otherwise the program runs
-  // headless: the grid is still drawn into but never shown. Returns true when shown, with
-  // `grid` presented. Calling it again does nothing and returns the first answer.
-  bool Start(const Grid& grid);
+  // Starts showing when standard input and output are terminals of at least 80 x 25, or of
+  // 80 x FewestRows(shortTerminal) (alternate screen, CP437 glyphs as Unicode, colours).
+  // Otherwise the program runs headless: the grid is still drawn into but never shown.
+  // Returns true when shown, with `grid` presented. Calling it again does nothing and returns
+  // the first answer.
+  bool Start(const Grid& grid, ShortTerminal shortTerminal = ShortTerminal::Refused);
 
   // True while the grid is shown.
   bool Shown() const;

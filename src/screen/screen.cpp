@@ -5,8 +5,8 @@
 
 namespace kv::screen {
 
-bool StartScreen(Screen& screen) {
-  return screen.terminal.Start(screen.grid);
+bool StartScreen(Screen& screen, platform::ShortTerminal shortTerminal) {
+  return screen.terminal.Start(screen.grid, shortTerminal);
 }
 
 bool ScreenIsShown(const Screen& screen) {
@@ -31,6 +31,10 @@ bool WaitForKey(Screen& screen, int milliseconds) {
 
 std::string ReadKey(Screen& screen) {
   return screen.keyboard.ReadKey(screen.terminal, screen.grid);
+}
+
+void TakeWaitingKey(Screen& screen) {
+  screen.keyboard.TakeWaitingKey(screen.terminal);
 }
 
 }  // namespace kv::screen

@@ -62,7 +62,8 @@ struct Screen {
 };
 
 // Starts showing the screen on its terminal (see platform::Terminal::Start); true when shown.
-bool StartScreen(Screen& screen);
+bool StartScreen(Screen& screen,
+                 platform::ShortTerminal shortTerminal = platform::ShortTerminal::Refused);
 // True while a terminal shows the screen.
 bool ScreenIsShown(const Screen& screen);
 // Sends what changed to the terminal; nothing when headless.
@@ -77,5 +78,7 @@ bool KeyWaiting(Screen& screen);
 bool WaitForKey(Screen& screen, int milliseconds);
 // Waits for the next key, the screen presented meanwhile, and returns its key text.
 std::string ReadKey(Screen& screen);
+// Reads and drops the key that is waiting, if any (platform::Keyboard::TakeWaitingKey).
+void TakeWaitingKey(Screen& screen);
 
 }  // namespace kv::screen

@@ -15,20 +15,24 @@ namespace {
 
 using screen::TextAttr;
 
-// `cause`, when not empty, is the line that names the file looked for.
-void ShowErrorScreen(screen::Screen& screen, const MessageScreenLayout& layout,
-                     const std::vector<MessageLine>& body, const std::string& cause) {
+// `cause`, when not empty, is the line that names the file looked for. Returns it when it is
+// still to be said, once the terminal is given back.
+std::string ShowErrorScreen(screen::Screen& screen, const MessageScreenLayout& layout,
+                            const std::vector<MessageLine>& body, const std::string& cause) {
   const bool shown = screen::StartScreen(screen);
   DrawMessageScreen(screen, layout, body);
   // Under cron the screen is seen by nobody; the job's mail must still say what is wrong, and
-  // where the file was looked for.
+  // where the file was looked for: that line first, as the mail's first line is what is read.
   if (!shown) {
-    PrintWindowText(screen);
     if (!cause.empty()) platform::WriteDiagnostic(platform::Severity::Error, cause);
+    PrintWindowText(screen);
   }
   CountdownWait(screen, 60);
   screen::RemoveWindow(screen);
   screen::RemoveWindow(screen);
+  // The program ends after the screen: the key that dismissed it is not for the shell.
+  screen::TakeWaitingKey(screen);
+  return shown ? cause : "";
 }
 
 // The file was not found. A directory on the way that may not be searched is no missing
@@ -97,12 +101,12 @@ std::vector<MessageLine> ConfigFileMissingBody() {
   };
 }
 
-void ShowConfigFileMissing(screen::Screen& screen, const std::string& cause) {
-  ShowErrorScreen(screen, ConfigFileMissingLayout(), ConfigFileMissingBody(), cause);
+std::string ShowConfigFileMissing(screen::Screen& screen, const std::string& cause) {
+  return ShowErrorScreen(screen, ConfigFileMissingLayout(), ConfigFileMissingBody(), cause);
 }
 
-void ShowGameConfigMissing(screen::Screen& screen, const std::string& cause) {
-  ShowErrorScreen(screen, GameConfigMissingLayout(), GameConfigMissingBody(), cause);
+std::string ShowGameConfigMissing(screen::Screen& screen, const std::string& cause) {
+  return ShowErrorScreen(screen, GameConfigMissingLayout(), GameConfigMissingBody(), cause);
 }
 
 void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives) {
@@ -114,8 +118,7 @@ void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives) {
     cause += " in " + Printable(platform::ShownPath(".")) +
              " (run in the board's directory, or give it with --directory=DIR)";
   }
-  ShowConfigFileMissing(screen, cause);
-  throw ProgramEnd{kExitConfig};
+  throw ProgramEnd{kExitConfig, ShowConfigFileMissing(screen, cause)};
 }
 
 void RequireGameConfig(screen::Screen& screen, const platform::Drives& drives,
@@ -128,10 +131,10 @@ void RequireGameConfig(screen::Screen& screen, const platform::Drives& drives,
     return WhyMissing(drives, path);
   });
   // The game directory is the sysop's line 4: a typo there is the usual cause.
-  ShowGameConfigMissing(screen, "kol-vane: " + Printable(platform::ShownPath(failure.path)) + ": " +
-                                    failure.reason + " (in the game directory of " +
-                                    GameDirectorySource + ")");
-  throw ProgramEnd{kExitNoInput};
+  const std::string cause = "kol-vane: " + Printable(platform::ShownPath(failure.path)) + ": " +
+                            failure.reason + " (in the game directory of " + GameDirectorySource +
+                            ")";
+  throw ProgramEnd{kExitNoInput, ShowGameConfigMissing(screen, cause)};
 }
 
 }  // namespace kv::shell

@@ -17,13 +17,16 @@ std::vector<MessageLine> GameConfigMissingBody();
 MessageScreenLayout ConfigFileMissingLayout();
 std::vector<MessageLine> ConfigFileMissingBody();
 
-// The error screens; each returns after its countdown. Headless, the screen's text goes to
-// standard error, followed by `cause` (the line naming the file looked for) when not empty.
-void ShowConfigFileMissing(screen::Screen& screen, const std::string& cause = "");
-void ShowGameConfigMissing(screen::Screen& screen, const std::string& cause = "");
+// The error screens; each returns after its countdown, the key that ended it taken (the
+// program ends after it). Headless, `cause` (the line naming the file looked for) when not
+// empty and then the screen's text go to standard error. Returns what is still to be said
+// once the terminal is given back: `cause` after a screen that was shown, nothing headless.
+std::string ShowConfigFileMissing(screen::Screen& screen, const std::string& cause = "");
+std::string ShowGameConfigMissing(screen::Screen& screen, const std::string& cause = "");
 
-// When KOL-VANE.CFG is missing: its error screen (headless: its text on standard error and a
-// line naming the file), then ProgramEnd with status 78.
+// When KOL-VANE.CFG is missing: its error screen (headless: a line naming the file and the
+// screen's text on standard error), then ProgramEnd with status 78 and, after a screen that was
+// shown, that line as its report.
 void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives);
 
 // When VRN.CFG is missing from the game directory: its error screen, then ProgramEnd 66. A

@@ -127,15 +127,20 @@ std::vector<MessageLine> HelpScreenBody() {
   };
 }
 
-void ShowHelpScreen(screen::Screen& screen, platform::StandardOutput& output) {
+std::string ShowHelpScreen(screen::Screen& screen, platform::StandardOutput& output,
+                           const std::string& reason) {
   if (!screen::StartScreen(screen)) {
+    // A log read later starts with what went wrong, then the help that stands for the window.
+    if (!reason.empty()) platform::WriteDiagnostic(platform::Severity::Error, reason);
     for (const std::string& line : ConsoleHelpLines()) {
       platform::WriteLine(platform::Stream::Output, platform::Cp437ToUtf8(line));
     }
     platform::FlushStandardOutput(output);
-    return;
+    return "";
   }
   MessageScreen(screen, HelpScreenLayout(), HelpScreenBody());
+  screen::TakeWaitingKey(screen);
+  return reason;
 }
 
 }  // namespace kv::shell

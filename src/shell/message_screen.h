@@ -46,9 +46,13 @@ void MessageScreen(screen::Screen& screen, const MessageScreenLayout& layout,
 // have passed; writes the countdown on the bottom border of the top window.
 void CountdownWait(screen::Screen& screen, int seconds);
 
-// The help window, for a command line without -C, -R or -I. Headless it prints the console
-// help instead, noting a failure to write in `output`.
-void ShowHelpScreen(screen::Screen& screen, platform::StandardOutput& output);
+// The help window, for a command line without -C, -R or -I; the key that ends it is taken, as
+// the program ends after it. `reason`, when not empty, is the line that says why the run fails
+// all the same. Headless it prints `reason` and then the console help instead, noting a
+// failure to write in `output`. Returns what is still to be said once the terminal is given
+// back: `reason` after the window, nothing headless.
+std::string ShowHelpScreen(screen::Screen& screen, platform::StandardOutput& output,
+                           const std::string& reason = "");
 MessageScreenLayout HelpScreenLayout();
 std::vector<MessageLine> HelpScreenBody();
 

@@ -304,7 +304,7 @@ std::vector<std::string> UsageLines() {
       "configuration program, in the directory that holds KOL-VANE.CFG.",
       "",
       "Switches (with - or /, in either case, anywhere on the line):",
-      "  -C                  run the configuration program (a terminal of 80 x 25)",
+      "  -C                  run the configuration program (a terminal of 80 x 24)",
       "  -R                  write the ranking bulletins",
       "  -I                  write the active-games bulletins",
       "  -AFILE              write the ASCII ranking bulletin to FILE",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -22,6 +23,17 @@ constexpr const char* kDialog = "Save Your Changes (Y/n)?";
 // PC colours.
 constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kRed = 4, kLightGrey = 7, kLightGreen = 10,
               kYellow = 14, kWhite = 15;
+
+// The lines of a file of CR LF ended lines.
+std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
+  return lines;
+}
 
 std::string SavedFile(const std::vector<std::string>& settings) {
   return ConfigWith(settings).Bytes();
@@ -464,6 +476,122 @@ TEST(ConfigurationOnTerminal, AnInvalidByteFromTheKeyboardDropsOnlyItself) {
                        " ", " ", " "}));
 }
 
+// What a terminal of 80 x 24 must show of the 80 x 25 screen `full`: its rows 2 to 25, with the
+// text of row 1 (from its first character to its last) laid over row 2. A blinking cell is
+// compared by its background alone: the two terminals blink in their own time.
+std::vector<std::string> ShortViewDifferences(const TerminalScreen& full,
+                                              const TerminalScreen& shortView) {
+  int first = 81, last = 0;
+  for (int column = 1; column <= 80; ++column) {
+    if (full.At(1, column).text == " ") continue;
+    first = std::min(first, column);
+    last = column;
+  }
+  std::vector<std::string> differences;
+  for (int row = 1; row <= 24; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const bool rowOne = row == 1 && column >= first && column <= last;
+      const TerminalCell& want = rowOne ? full.At(1, column) : full.At(row + 1, column);
+      const TerminalCell& got = shortView.At(row, column);
+      bool same = want.background == got.background;
+      if (!want.blink && !got.blink) {
+        same = same && want.text == got.text &&
+               (want.text == " " || want.foreground == got.foreground);
+      }
+      if (!same) {
+        differences.push_back(std::to_string(row) + "," + std::to_string(column) + ": '" +
+                              got.text + "' for '" + want.text + "'");
+      }
+    }
+  }
+  return differences;
+}
+
+// The same session at 80 x 25 and at 80 x 24: after every step the short terminal shows the
+// grid's rows 2 to 25 (row 1's text over row 2), so every field, window, pop-up and key help
+// line is there, and the save writes the same file.
+TEST(ConfigurationOnTerminal, At80x24EveryScreenShowsItsRowsTwoToTwentyFive) {
+  REQUIRE_TMUX();
+  ScratchDir fullDir, shortDir;
+  fullDir.InstallSample();
+  shortDir.InstallSample();
+  TmuxOptions shortTerminal;
+  shortTerminal.rows = 24;
+  TmuxSession full(fullDir.Path(), {"-C"});
+  TmuxSession shortOne(shortDir.Path(), {"-C"}, shortTerminal);
+  const std::string menuHelp =
+      "      Arrow Keys to move UP and DOWN, [ENTER] to Edit entry, [ESC] to Exit      ";
+  struct Step {
+    std::vector<std::string> keys;
+    std::string shown;  // on both screens once the keys are taken
+    std::string gone;   // or: no longer on them
+  } steps[] = {
+      {{}, "Enter the Sysop Name or BBS Name your bulletins are to show", ""},
+      {{"Enter", "Night Owl BBS"}, "Night Owl BBS ", ""},
+      {{"Enter", "Down", "Down", "Enter"}, "Bulletin Types and File Names", ""},
+      {{"Space"}, "Inactive", ""},
+      {{"Escape"}, "", "Bulletin Types and File Names"},
+      {{"Down", "Enter"}, "BBS Code Sets", ""},
+      {{"Down"}, "BBS Code Sets", ""},
+      {{"Enter"}, "", "BBS Code Sets"},
+      {{"Down", "Enter"}, "Ranking Bulletin Mock-Up", ""},
+      {{"Right"}, "Ranking Bulletin Mock-Up", ""},
+      {{"Escape"}, "", "Mock-Up"},
+      {{"Escape"}, kDialog, ""},
+  };
+  for (const Step& step : steps) {
+    const std::string what = step.keys.empty() ? "the start" : step.keys.front();
+    SCOPED_TRACE(what + " ... " + step.shown + step.gone);
+    for (TmuxSession* tmux : {&full, &shortOne}) {
+      if (!step.keys.empty()) tmux->SendKeys(step.keys);
+      if (!step.shown.empty()) {
+        ASSERT_TRUE(tmux->WaitForText(step.shown)) << tmux->CapturePlain();
+      }
+      if (!step.gone.empty()) {
+        ASSERT_TRUE(tmux->WaitForTextGone(step.gone)) << tmux->CapturePlain();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a key's repaint
+    std::vector<std::string> differences;
+    EXPECT_TRUE(Eventually([&] {
+      differences = ShortViewDifferences(full.Screen(), shortOne.Screen());
+      return differences.empty();
+    })) << differences.size()
+        << " cells, first " << differences.front() << "\n"
+        << shortOne.CapturePlain();
+    EXPECT_EQ(shortOne.PaneFormat("#{cursor_flag}"), full.PaneFormat("#{cursor_flag}"));
+    if (full.PaneFormat("#{cursor_flag}") == "1") {
+      const auto [row, column] = CursorAt(full);
+      EXPECT_EQ(CursorAt(shortOne), std::make_pair(row - 1, column));
+    }
+  }
+  // Read as a sysop would: the menu's key help on the last row, the colour screen's heading.
+  shortOne.SendKeys({"Escape"});
+  ASSERT_TRUE(shortOne.WaitForTextGone(kDialog));
+  EXPECT_EQ(shortOne.Screen().Text(24), menuHelp);
+  EXPECT_EQ(shortOne.Screen().At(1, 1).background, kRed);
+  shortOne.SendKeys({"Escape"});
+  ASSERT_TRUE(shortOne.WaitForText(kDialog));
+
+  for (TmuxSession* tmux : {&full, &shortOne}) {
+    tmux->SendKeys({"Y"});
+    ASSERT_TRUE(tmux->WaitForExit()) << tmux->CapturePlain();
+    EXPECT_EQ(tmux->ExitStatus(), 0);
+    ExpectTerminalRestored(*tmux);
+  }
+  std::vector<std::string> lines = SplitCrLf(ReadBytes(shortDir.File("KOL-VANE.CFG")));
+  ASSERT_EQ(lines.size(), 62u);
+  const std::vector<std::string> sample =
+      SplitCrLf(ReadBytes(std::string(KV_SOURCE_DIR) + "/samples/KOL-VANE.CFG"));
+  std::vector<std::string> expected = sample;
+  expected[1] = "Night Owl BBS";
+  expected[4] = "011";  // ASCII switched off
+  expected[5] = "2";    // Remote Access 1.x
+  expected[13] = " 1";  // the outline's background one to the right
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(ReadBytes(shortDir.File("KOL-VANE.CFG")), ReadBytes(fullDir.File("KOL-VANE.CFG")));
+}
+
 TEST(ConfigurationOnTerminal, TooSmallATerminalIsRefused) {
   REQUIRE_TMUX();
   ScratchDir dir;
@@ -473,7 +601,7 @@ TEST(ConfigurationOnTerminal, TooSmallATerminalIsRefused) {
   TmuxSession tmux(dir.Path(), {"-C"}, options);
   ASSERT_TRUE(tmux.WaitForExit()) << tmux.CapturePlain();
   EXPECT_EQ(tmux.ExitStatus(), 64);
-  EXPECT_NE(tmux.CapturePlain().find("80 x 25"), std::string::npos) << tmux.CapturePlain();
+  EXPECT_NE(tmux.CapturePlain().find("80 x 24"), std::string::npos) << tmux.CapturePlain();
   EXPECT_TRUE(dir.Entries().empty());
 }
 

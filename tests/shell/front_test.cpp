@@ -37,11 +37,11 @@ void CopyGame(const std::string& directory) {
                         std::filesystem::copy_options::recursive);
 }
 
-// The lines of standard error; the last one is what a log's reader sees first.
-std::string LastLine(const std::string& text) {
-  if (text.empty() || text.back() != '\n') return "(no line end) " + text;
-  const std::size_t start = text.rfind('\n', text.size() - 2);
-  return text.substr(start == std::string::npos ? 0 : start + 1);
+// The first line of standard error, its line end with it: what a log's reader sees first.
+std::string FirstLine(const std::string& text) {
+  const std::size_t end = text.find('\n');
+  if (end == std::string::npos) return "(no line end) " + text;
+  return text.substr(0, end + 1);
 }
 
 // The six bulletins of the sample's nightly run, as a plain installation writes them.
@@ -65,7 +65,7 @@ struct FrontCase {
   std::vector<std::string> arguments;  // "@" stands for the scratch directory's path
   int status;
   std::string out;              // exactly, unless it starts with "..." (then: found in it)
-  std::string err;              // exactly, unless it starts with "last: " (then: its last line)
+  std::string err;              // exactly, unless it starts with "first: " (then: its first line)
   Names boardAfter;             // what the board directory holds afterwards
   std::string start = "board";  // where the run starts, under the scratch directory
   std::vector<std::string> environment = {};
@@ -413,7 +413,7 @@ std::vector<FrontCase> FrontCases() {
        {"-R"},
        78,
        "",
-       "last: kol-vane: KOL-VANE.CFG: not found in @/board (run in the board's directory, or "
+       "first: kol-vane: KOL-VANE.CFG: not found in @/board (run in the board's directory, or "
        "give it with --directory=DIR)\n",
        {"GAME"}},
       {"no game directory",
@@ -421,7 +421,7 @@ std::vector<FrontCase> FrontCases() {
        {"-R", "-I"},
        66,
        "",
-       "last: kol-vane: @/board/NOGAME/VRN.CFG: not found (in the game directory of "
+       "first: kol-vane: @/board/NOGAME/VRN.CFG: not found (in the game directory of "
        "KOL-VANE.CFG line 4)\n",
        kSample},
       {"no VRN.CFG in the game directory",
@@ -429,7 +429,7 @@ std::vector<FrontCase> FrontCases() {
        {"-I"},
        66,
        "",
-       "last: kol-vane: @/board/GAME/VRN.CFG: not found (in the game directory of "
+       "first: kol-vane: @/board/GAME/VRN.CFG: not found (in the game directory of "
        "KOL-VANE.CFG line 4)\n",
        kSample},
       {"a directory where VRN.CFG should be",
@@ -440,7 +440,7 @@ std::vector<FrontCase> FrontCases() {
        {"-R"},
        66,
        "",
-       "last: kol-vane: @/board/GAME/vrn.cfg: Is a directory (in the game directory of "
+       "first: kol-vane: @/board/GAME/vrn.cfg: Is a directory (in the game directory of "
        "KOL-VANE.CFG line 4)\n",
        kSample},
       {"the wrong version",
@@ -527,10 +527,11 @@ TEST(Front, EndToEndThroughTheBinary) {
     }
     const std::string err = MessageOnHost(WithScratch(c.err, dir.Path()));
     const std::string gotErr = MessageOnHost(run.err);
-    if (err.rfind("last: ", 0) == 0) {
-      EXPECT_EQ(LastLine(gotErr), err.substr(6)) << run.err;
-      // The screen's text comes first, so the log still shows what the sysop would have seen.
-      EXPECT_NE(run.err.find("could not be found"), std::string::npos) << run.err;
+    if (err.rfind("first: ", 0) == 0) {
+      EXPECT_EQ(FirstLine(gotErr), err.substr(7)) << run.err;
+      // The screen's text follows, so the log still shows what the sysop would have seen.
+      EXPECT_NE(gotErr.find("could not be found", FirstLine(gotErr).size()), std::string::npos)
+          << run.err;
     } else {
       EXPECT_EQ(gotErr, err);
     }

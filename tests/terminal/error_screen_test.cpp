@@ -8,6 +8,15 @@
 namespace kv::testing {
 namespace {
 
+// Text without blanks and line ends: a line wrapped at the right edge still reads as one.
+std::string Squeezed(const std::string& text) {
+  std::string squeezed;
+  for (char c : text) {
+    if (c != '\n' && c != ' ') squeezed += c;
+  }
+  return squeezed;
+}
+
 // A KOL-VANE.CFG of the right version whose game directory is `gameDirectory`.
 void WriteConfigFile(const ScratchDir& dir, const std::string& gameDirectory) {
   const ConfigFile config = ConfigWith({"Sysop", "", gameDirectory, "111", "1", "R.ASC", "I.ASC",
@@ -86,6 +95,62 @@ TEST(ErrorScreenOnTerminal, MissingGameConfigScreen) {
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(3)));
   EXPECT_EQ(tmux.ExitStatus(), 66);
+}
+
+// A screen the program ends after: the key that dismisses it goes no further, and the line
+// saying why the run failed stays on the terminal the shell gets back.
+TEST(ScreenOnTerminal, TheKeyIsTakenAndTheReasonFollowsTheScreen) {
+  REQUIRE_TMUX();
+  struct Case {
+    std::string what;
+    bool configFile;
+    std::vector<std::string> arguments;
+    std::string key;  // by tmux name: one byte, or an escape sequence
+    int status;
+    std::string reason;  // "@" the scratch directory
+  } cases[] = {
+      {"no KOL-VANE.CFG",
+       false,
+       {"-R"},
+       "Escape",
+       78,
+       "kol-vane: KOL-VANE.CFG: not found in @ (run in the board's directory, or give it with "
+       "--directory=DIR)"},
+      {"no VRN.CFG",
+       true,
+       {"-I"},
+       "Up",
+       66,
+       "kol-vane: @/nowhere/VRN.CFG: not found (in the game directory of KOL-VANE.CFG line 4)"},
+      {"the help window for a word no switch takes",
+       false,
+       {"hello"},
+       "x",
+       64,
+       "kol-vane: 'hello' is no switch, so no job ran; the switches are -C, -R and -I (kol-vane "
+       "-? lists them all)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    if (c.configFile) WriteConfigFile(dir, dir.File("nowhere"));
+    std::string reason = c.reason;
+    if (const std::size_t at = reason.find('@'); at != std::string::npos) {
+      reason.replace(at, 1, dir.Path());
+    }
+    TmuxSession tmux(dir.Path(), c.arguments);
+    ASSERT_TRUE(tmux.WaitForText("[Press a Key or Wait 60 Seconds]")) << tmux.CapturePlain();
+    tmux.SendKeys({c.key});
+    ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(3)));
+    EXPECT_EQ(tmux.ExitStatus(), c.status);
+    EXPECT_EQ(tmux.PaneFormat("#{alternate_on}"), "0");
+    const std::string shown = Squeezed(tmux.CapturePlain());
+    const std::size_t found = shown.find(Squeezed(reason));
+    EXPECT_NE(found, std::string::npos) << tmux.CapturePlain();
+    EXPECT_EQ(found, shown.rfind(Squeezed(reason))) << "said once";
+    EXPECT_EQ(shown.find("Kol-Vane"), std::string::npos) << tmux.CapturePlain();
+    EXPECT_EQ(tmux.TypeAheadAfterExit(), "");
+  }
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ TEST(HelpWindowOnTerminal, FrameTitleShadowAndCountdown) {
   ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(3)));
   EXPECT_EQ(tmux.ExitStatus(), 0);
   ExpectTerminalRestored(tmux);
-  // The key that ended the countdown was not read: it is still there after the program.
-  EXPECT_EQ(tmux.TypeAheadAfterExit(), "x");
+  // The key that ended the countdown was the window's: the shell does not get it.
+  EXPECT_EQ(tmux.TypeAheadAfterExit(), "");
 }
 
 TEST(HelpWindowOnTerminal, SigtermDuringCountdownRestoresTheTerminal) {

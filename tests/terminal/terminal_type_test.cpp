@@ -1,5 +1,5 @@
 // -C on a real terminal that cannot show its screen: no TERM, a TERM terminfo does not know,
-// one that cannot move the cursor, a window smaller than 80 x 25. Each says what it found.
+// one that cannot move the cursor, a window smaller than 80 x 24. Each says what it found.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,9 +56,9 @@ TEST(TerminalType, ConfigurationProgramSaysWhatKeepsItsScreenAway) {
       {"TERM without cursor addressing", WithVariable("TERM=dumb"),
        "kol-vane: -C cannot start: the terminal type 'dumb' cannot move the cursor"},
       {"79 x 25", OfSize(79, 25),
-       "kol-vane: -C cannot start: the terminal is 79 x 25, smaller than 80 x 25"},
-      {"132 x 24", OfSize(132, 24),
-       "kol-vane: -C cannot start: the terminal is 132 x 24, smaller than 80 x 25"},
+       "kol-vane: -C cannot start: the terminal is 79 x 25, smaller than 80 x 24"},
+      {"132 x 23", OfSize(132, 23),
+       "kol-vane: -C cannot start: the terminal is 132 x 23, smaller than 80 x 24"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -139,4 +139,18 @@ std::string Keyboard::ReadKey(Terminal& terminal, const Grid& grid) {
   }
 }
 
+void Keyboard::TakeWaitingKey(const Terminal& terminal) {
+  if (script_ != nullptr) {
+    if (!script_->keys.empty()) script_->keys.pop_front();
+    return;
+  }
+  typedBytes_.clear();
+  if (!terminal.Shown()) return;
+  windows::ConsoleCalls& console = windows::Console();
+  for (std::size_t waiting = console.PeekInput().size(); waiting > 0; --waiting) {
+    INPUT_RECORD taken{};
+    if (!console.ReadInput(taken)) return;
+  }
+}
+
 }  // namespace kv::platform

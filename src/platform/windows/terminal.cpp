@@ -244,7 +244,13 @@ Terminal::~Terminal() {
   Stop();
 }
 
-bool Terminal::Start(const Grid& grid) {
+// The console's own screen buffer is made 80 x 25 by Begin; a console window of 24 rows would
+// scroll it, which is not tried here: the console keeps the whole grid's size.
+int FewestRows(ShortTerminal) {
+  return kScreenRows;
+}
+
+bool Terminal::Start(const Grid& grid, ShortTerminal) {
   TerminalState& state = *state_;
   if (state.started) return state.shown;
   state.started = true;
