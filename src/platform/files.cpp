@@ -35,7 +35,9 @@ std::string Join(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
+// A link on the way that may not be followed throws, naming it.
 bool IsRegularFile(const std::string& hostPath) {
+  RequireFollowableLinks(hostPath);
   struct stat info {};
   return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
@@ -245,6 +247,7 @@ std::string EmulatorDriveC() {
 }
 
 std::string AbsoluteDirectory(const std::string& hostDirectory) {
+  RequireFollowableLinks(hostDirectory);
   struct stat info {};
   if (stat(hostDirectory.c_str(), &info) != 0) throw FileError{hostDirectory, SystemError(errno)};
   if (!S_ISDIR(info.st_mode)) throw FileError{hostDirectory, SystemError(ENOTDIR)};
@@ -257,6 +260,7 @@ std::string AbsoluteDirectory(const std::string& hostDirectory) {
 }
 
 void ChangeDirectory(const std::string& hostDirectory) {
+  RequireFollowableLinks(hostDirectory);
   if (chdir(hostDirectory.c_str()) != 0) throw FileError{hostDirectory, SystemError(errno)};
 }
 
@@ -316,6 +320,7 @@ bool FileExists(const Drives& drives, std::string_view dosName) {
   const std::size_t root = DriveIndex(dosName) >= 0 ? 2 : 0;
   while (cut > root && !IsSeparator(dosName[cut - 1])) --cut;
   std::string directory = cut == 0 ? "." : HostPath(drives, dosName.substr(0, cut));
+  RequireFollowableLinks(directory);
   const std::vector<std::string> names =
       WithListing(drives, directory, [](const DirectoryListing& listing) { return listing.names; });
   for (const std::string& name : names) {
@@ -499,6 +504,7 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   auto state = std::make_unique<InputFile::State>();
   state->name = HostPath(drives, dosName);
   if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
+  RequireFollowableLinks(state->name);
   state->fd = open(state->name.c_str(), O_RDONLY | O_CLOEXEC);
   if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
   if (shared) TakeReadingLock(state->fd, state->name);
@@ -523,6 +529,7 @@ InputFile OpenWaiting(const Drives& drives, std::string_view dosName) {
   auto state = std::make_unique<InputFile::State>();
   state->name = HostPath(drives, dosName);
   if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
+  RequireFollowableLinks(state->name);
   state->fd = open(state->name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
   struct stat info {};
@@ -839,6 +846,7 @@ void RemovePendingTempFiles() {
 std::vector<std::string> DirectoryEntryNames(const Drives& drives,
                                              const std::string& hostDirectory) {
   const std::string listed = hostDirectory.empty() ? "." : hostDirectory;
+  RequireFollowableLinks(listed);
   return WithListing(
       drives, listed,
       [&](const DirectoryListing& listing) {
