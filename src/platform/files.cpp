@@ -5,16 +5,19 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -105,6 +108,7 @@ struct RunLookups {
   // link, is the one listing.
   std::map<std::pair<dev_t, ino_t>, DirectoryListing> listings;
   HeldFiles held;
+  std::vector<std::string> notes;  // for TakeWriterNotes
 };
 
 std::shared_ptr<RunLookups> NewRunLookups() {
@@ -601,12 +605,66 @@ void RemoveStaleTemporaries(const Drives& drives, const DirectoryEntry& target) 
   }
 }
 
+// An extended attribute, as its name and bytes.
+struct Attribute {
+  std::string name;
+  std::string value;
+};
+
+// The extended attributes a replacement carries over: the access ACL and the user's own ones.
+// The others belong to the system (security labels, capabilities) or to privileged programs.
+constexpr std::string_view kAccessAcl = "system.posix_acl_access";
+bool Carried(std::string_view name) {
+  return name == kAccessAcl || name.starts_with("user.");
+}
+
+// The carried attributes of the file at `path`; one that cannot be read is not carried.
+std::vector<Attribute> CarriedAttributes(const std::string& path) {
+  std::vector<Attribute> attributes;
+  const ssize_t size = listxattr(path.c_str(), nullptr, 0);
+  if (size <= 0) return attributes;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  const ssize_t listed = listxattr(path.c_str(), names.data(), names.size());
+  if (listed <= 0) return attributes;
+  names.resize(static_cast<std::size_t>(listed));
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const std::string name = names.c_str() + at;
+    if (!Carried(name)) continue;
+    const ssize_t length = getxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (length < 0) continue;
+    std::string value(static_cast<std::size_t>(length), '\0');
+    const ssize_t got = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (got < 0) continue;
+    value.resize(static_cast<std::size_t>(got));
+    attributes.push_back({name, std::move(value)});
+  }
+  return attributes;
+}
+
+// The permission bits the owning group has under an access ACL (its bytes as the system keeps
+// them: a version, then entries of tag, permissions and id); the mode's group bits are the ACL's
+// mask instead, which may grant more. 7 when the ACL names none.
+mode_t AclGroupBits(std::string_view acl) {
+  constexpr std::size_t kHeader = 4;
+  constexpr std::size_t kEntry = 8;
+  constexpr std::uint16_t kGroupObject = 0x04;
+  for (std::size_t at = kHeader; at + kEntry <= acl.size(); at += kEntry) {
+    std::uint16_t tag = 0;
+    std::uint16_t permissions = 0;
+    std::memcpy(&tag, acl.data() + at, sizeof tag);
+    std::memcpy(&permissions, acl.data() + at + 2, sizeof permissions);
+    if (tag == kGroupObject) return permissions & 07;
+  }
+  return 07;
+}
+
 // The file to be replaced, as found before writing.
 struct Replaced {
   bool exists = false;
   mode_t mode = 0;
   uid_t owner = 0;
   gid_t group = 0;
+  std::vector<Attribute> attributes;
 };
 
 }  // namespace
@@ -616,8 +674,10 @@ struct OutputFile::State {
   std::string source;    // what gave the name, for messages
   std::string replaced;  // what the rename replaces: the target, or the file a link there leads to
   std::string temp;
-  int fd = -1;      // the temporary file, open for writing until Finish()
-  int lockFd = -1;  // the same open file, holding the lock until the rename is done
+  std::shared_ptr<RunLookups> run;  // where a note on the replaced file goes
+  nlink_t links = 1;                // the names the replaced file had
+  int fd = -1;                      // the temporary file, open for writing until Finish()
+  int lockFd = -1;                  // the same open file, holding the lock until the rename is done
   int slot = -1;
   std::string buffer;
   off_t written = 0;      // bytes handed to the system
@@ -714,7 +774,9 @@ struct OutputFile::State {
   }
 
   // The permission bits of the file replaced, and its owner and group where this process may
-  // give them; a new file gets what a plain create gives.
+  // give them; a new file gets what a plain create gives. Then its access ACL and user
+  // attributes. No bit grants more than it did: a group that could not be kept gets no more than
+  // others had, and without its ACL the group gets what the ACL gave it, not the ACL's mask.
   void TakeOver(const Replaced& old) {
     if (!old.exists) {
       if (fchmod(fd, NewFileMode()) != 0) Fail(errno);
@@ -725,8 +787,22 @@ struct OutputFile::State {
       // Only root may give a file away; anyone may give it one of their own groups.
       if (fchown(fd, old.owner, old.group) != 0) fchown(fd, static_cast<uid_t>(-1), old.group);
     }
+    mode_t mode = old.mode & 0777;
+    if (fstat(fd, &made) == 0 && made.st_gid != old.group) {
+      mode &= ~(070 & ~((mode & 07) << 3));
+    }
     // After the owner: a change of owner clears some bits.
-    if (fchmod(fd, old.mode & 0777) != 0) Fail(errno);
+    if (fchmod(fd, mode) != 0) Fail(errno);
+    for (const Attribute& attribute : old.attributes) {
+      if (fsetxattr(fd, attribute.name.c_str(), attribute.value.data(), attribute.value.size(),
+                    0) == 0 ||
+          attribute.name != kAccessAcl) {
+        continue;
+      }
+      // Where the ACL cannot go, the group's own entry is all the group keeps.
+      const mode_t group = AclGroupBits(attribute.value) << 3;
+      if (fchmod(fd, mode & ~(070 & ~group)) != 0) Fail(errno);
+    }
   }
 };
 
@@ -739,6 +815,7 @@ OutputFile::OutputFile(const Drives& drives, std::string_view dosName, std::stri
 void OutputFile::Make(const Drives& drives, std::string_view dosName) {
   State& s = *state_;
   RequireMappedDrive(drives, dosName);
+  s.run = RunOf(drives);
   s.target = HostPath(drives, dosName);
   if (HoldsNul(s.target)) throw FileError{s.target, SystemError(EINVAL)};
   // A link stays a link: the file it leads to is replaced, beside that file.
@@ -749,7 +826,8 @@ void OutputFile::Make(const Drives& drives, std::string_view dosName) {
     const std::string kind = NotReplaceable(s.replaced);
     if (!kind.empty())
       throw FileError{s.target, "is " + kind + ", not a regular file: left as it is"};
-    old = Replaced{true, info.st_mode, info.st_uid, info.st_gid};
+    old = Replaced{true, info.st_mode, info.st_uid, info.st_gid, CarriedAttributes(s.replaced)};
+    s.links = info.st_nlink;
   }
   const std::string directory = DirectoryOf(s.replaced);
   const std::string base = BaseOf(s.replaced);
@@ -801,6 +879,11 @@ void OutputFile::Commit() {
   if (!s.finished) Finish();
   if (rename(s.temp.c_str(), s.replaced.c_str()) != 0) s.Fail(errno);
   s.committed = true;
+  // The rename gives this name a new file; other hard links of the old one keep it.
+  if (s.links > 1) {
+    s.run->notes.push_back(Printable(ShownPath(s.replaced)) + ": has " + std::to_string(s.links) +
+                           " links; the other names keep the old file");
+  }
   UnregisterPending(s.slot);
   s.slot = -1;
   close(s.lockFd);
@@ -832,6 +915,11 @@ void RequireNotReadOnly(const Drives& drives, std::string_view dosName) {
   // Root may write any file; the bits still say what the sysop meant.
   if ((info.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0) return;
   throw FileError{ShownPath(path), "read-only, so left as it is (chmod u+w allows the save)"};
+}
+
+std::vector<std::string> TakeWriterNotes(const Drives& drives) {
+  if (!drives.run) return {};
+  return std::exchange(drives.run->notes, {});
 }
 
 void RemovePendingTempFiles() {

@@ -616,6 +616,11 @@ std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view do
 // directory: nothing to refuse.
 void RequireFollowableLinks(const std::string&) {}
 
+// The Windows writer makes no notes: it does not look at a file's other hard links.
+std::vector<std::string> TakeWriterNotes(const Drives&) {
+  return {};
+}
+
 std::string LinkTarget(const std::string& hostPath) {
   const std::wstring wide = WideOfUtf8(hostPath);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
