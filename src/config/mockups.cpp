@@ -20,17 +20,18 @@ constexpr char kVertical = '\xBA';  // ║
 
 // A frame line is a constant: nothing that could fail to allocate runs before main.
 constexpr std::size_t kFrameWidth = 46;
-constexpr std::array<char, kFrameWidth> FrameLine(char left, char fill, char right) {
+// `ends`: the left end, the fill and the right end.
+constexpr std::array<char, kFrameWidth> FrameLine(std::string_view ends) {
   std::array<char, kFrameWidth> line{};
-  line.fill(fill);
-  line.front() = left;
-  line.back() = right;
+  line.fill(ends[1]);
+  line.front() = ends[0];
+  line.back() = ends[2];
   return line;
 }
-constexpr std::array<char, kFrameWidth> kTopBytes = FrameLine('\xC9', '\xCD', '\xBB');  // ╔═╗
-constexpr std::array<char, kFrameWidth> kSeparatorBytes = FrameLine('\xCC', '\xCD', '\xB9');  // ╠═╣
-constexpr std::array<char, kFrameWidth> kThinBytes = FrameLine('\xC7', '\xC4', '\xB6');  // ╟─╢
-constexpr std::array<char, kFrameWidth> kBottomBytes = FrameLine('\xC8', '\xCD', '\xBC');  // ╚═╝
+constexpr std::array<char, kFrameWidth> kTopBytes = FrameLine("\xC9\xCD\xBB");        // ╔═╗
+constexpr std::array<char, kFrameWidth> kSeparatorBytes = FrameLine("\xCC\xCD\xB9");  // ╠═╣
+constexpr std::array<char, kFrameWidth> kThinBytes = FrameLine("\xC7\xC4\xB6");       // ╟─╢
+constexpr std::array<char, kFrameWidth> kBottomBytes = FrameLine("\xC8\xCD\xBC");     // ╚═╝
 constexpr std::string_view kTopLine{kTopBytes.data(), kFrameWidth};
 constexpr std::string_view kSeparator{kSeparatorBytes.data(), kFrameWidth};
 constexpr std::string_view kThinSeparator{kThinBytes.data(), kFrameWidth};
