@@ -353,6 +353,33 @@ TEST(Replacing, AccessAclAndUserAttributesAreCarriedOver) {
   }
 }
 
+// Where the file system takes no ACL, the replacement cannot carry it: the group keeps what
+// the ACL gave it (r), not the mask's rw the mode showed, and the user attribute still goes.
+TEST(Replacing, WithoutItsAclTheGroupKeepsOnlyItsOwnBits) {
+  if (!Emulator().empty()) GTEST_SKIP() << "the emulator would take the preloaded library";
+  ScratchDir dir;
+  InstallRankingOnly(dir);
+  const std::string bulletin = dir.File("RANKING.TXT");
+  WriteBytes(bulletin, "yesterday's bulletin");
+  const std::string quoted = "'" + bulletin + "'";
+  ASSERT_EQ(std::system(("chmod 640 " + quoted + " && setfacl -m u:nobody:rw " + quoted +
+                         " && setfattr -n user.board -v Kestrel " + quoted)
+                            .c_str()),
+            0);
+  ASSERT_EQ(StatOf(bulletin).st_mode & 0777, 0660u);
+  RunOptions options;
+  options.fakeTime = kFakeTime;
+  options.extraEnvironment = {"LD_PRELOAD=" + FakeTimeLibrary() + ":" KV_NO_ACL_LIBRARY,
+                              "ASAN_OPTIONS=verify_asan_link_order=0"};
+  const RunResult run = RunKolVane(dir.Path(), {"-R"}, options);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(bulletin), RankingBulletin());
+  EXPECT_EQ(StatOf(bulletin).st_mode & 0777, 0640u);
+  EXPECT_EQ(CommandOutput("getfacl -cp " + quoted).find("user:nobody"), std::string::npos);
+  EXPECT_NE(CommandOutput("getfattr -d " + quoted + " 2>&1").find("user.board=\"Kestrel\""),
+            std::string::npos);
+}
+
 // A run that may not give the replacement the old file's group (nobody replacing its bulletin
 // of group root) gives the group that it gets no more than others had.
 TEST(Replacing, AGroupNotKeptGainsNothing) {
