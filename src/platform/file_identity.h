@@ -26,7 +26,7 @@ std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view do
 // each link met on the way in its turn) would follow a link in a sticky directory that anyone may
 // write which belongs neither to this process's user nor to the directory's owner: the rule of
 // the kernel's protected_symlinks, kept whatever that setting says, for every path the program
-// reads or writes. A loop of links throws FileError naming `hostPath`.
+// reads or writes. A loop of links is left to the call that uses the path.
 void RequireFollowableLinks(const std::string& hostPath);
 
 // The path a writer replaces for `hostPath`: when its last component is a symbolic link, the

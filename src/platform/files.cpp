@@ -613,7 +613,7 @@ struct Attribute {
 
 // The extended attributes a replacement carries over: the access ACL and the user's own ones.
 // The others belong to the system (security labels, capabilities) or to privileged programs.
-constexpr std::string_view kAccessAcl = "system.posix_acl_access";
+constexpr const char* kAccessAcl = "system.posix_acl_access";
 bool Carried(std::string_view name) {
   return name == kAccessAcl || name.starts_with("user.");
 }
@@ -793,6 +793,11 @@ struct OutputFile::State {
     }
     // After the owner: a change of owner clears some bits.
     if (fchmod(fd, mode) != 0) Fail(errno);
+    // The directory's default ACL gave the new file an access ACL; the old file's, or none, is
+    // what it keeps.
+    if (fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) {
+      Fail(errno);
+    }
     for (const Attribute& attribute : old.attributes) {
       if (fsetxattr(fd, attribute.name.c_str(), attribute.value.data(), attribute.value.size(),
                     0) == 0 ||

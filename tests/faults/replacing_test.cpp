@@ -353,6 +353,23 @@ TEST(Replacing, AccessAclAndUserAttributesAreCarriedOver) {
   }
 }
 
+// A directory's default ACL (a named user given rw) goes to files made there; a bulletin replaced
+// there that had no ACL of its own still has none, and its mode, 0640, says all again.
+TEST(Replacing, ADirectorysDefaultAclGivesAReplacementNothing) {
+  ScratchDir dir;
+  InstallRankingOnly(dir);
+  const std::string bulletin = dir.File("RANKING.TXT");
+  WriteBytes(bulletin, "yesterday's bulletin");
+  ASSERT_EQ(chmod(bulletin.c_str(), 0640), 0);
+  ASSERT_EQ(std::system(("setfacl -d -m u:nobody:rw '" + dir.Path() + "'").c_str()), 0);
+  const std::string before = AclAndAttributes(bulletin);
+  ASSERT_EQ(before.find("user:nobody"), std::string::npos) << before;
+  const RunResult run = RunRanking(dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(bulletin), RankingBulletin());
+  EXPECT_EQ(AclAndAttributes(bulletin), before);
+}
+
 // Where the file system takes no ACL, the replacement cannot carry it: the group keeps what
 // the ACL gave it (r), not the mask's rw the mode showed, and the user attribute still goes.
 TEST(Replacing, WithoutItsAclTheGroupKeepsOnlyItsOwnBits) {
