@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -641,19 +640,19 @@ std::vector<Attribute> CarriedAttributes(const std::string& path) {
   return attributes;
 }
 
-// The permission bits the owning group has under an access ACL (its bytes as the system keeps
-// them: a version, then entries of tag, permissions and id); the mode's group bits are the ACL's
-// mask instead, which may grant more. 7 when the ACL names none.
+// The permission bits the owning group has under an access ACL (its bytes as the system hands
+// them over, little-endian on every host: a version, then entries of a 16-bit tag, 16-bit
+// permissions and a 32-bit id); the mode's group bits are the ACL's mask instead, which may grant
+// more. 7 when the ACL names none.
 mode_t AclGroupBits(std::string_view acl) {
   constexpr std::size_t kHeader = 4;
   constexpr std::size_t kEntry = 8;
-  constexpr std::uint16_t kGroupObject = 0x04;
+  constexpr unsigned kGroupObject = 0x04;
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(acl[at]); };
   for (std::size_t at = kHeader; at + kEntry <= acl.size(); at += kEntry) {
-    std::uint16_t tag = 0;
-    std::uint16_t permissions = 0;
-    std::memcpy(&tag, acl.data() + at, sizeof tag);
-    std::memcpy(&permissions, acl.data() + at + 2, sizeof permissions);
-    if (tag == kGroupObject) return permissions & 07;
+    const unsigned tag = byte(at) | (byte(at + 1) << 8U);
+    const unsigned permissions = byte(at + 2) | (byte(at + 3) << 8U);
+    if (tag == kGroupObject) return static_cast<mode_t>(permissions & 07U);
   }
   return 07;
 }
@@ -884,15 +883,15 @@ void OutputFile::Commit() {
   if (!s.finished) Finish();
   if (rename(s.temp.c_str(), s.replaced.c_str()) != 0) s.Fail(errno);
   s.committed = true;
+  UnregisterPending(s.slot);
+  s.slot = -1;
+  close(s.lockFd);
+  s.lockFd = -1;
   // The rename gives this name a new file; other hard links of the old one keep it.
   if (s.links > 1) {
     s.run->notes.push_back(Printable(ShownPath(s.replaced)) + ": has " + std::to_string(s.links) +
                            " links; the other names keep the old file");
   }
-  UnregisterPending(s.slot);
-  s.slot = -1;
-  close(s.lockFd);
-  s.lockFd = -1;
   // The rename is only durable once the directory is on disk too.
   std::string directory = DirectoryOf(s.replaced);
   if (directory.empty()) directory = ".";
