@@ -42,7 +42,8 @@ std::string Output(const std::string& command) {
 // A namespace-scope object built by code (a std::string made by a call, say) gets a function
 // of the compiler's that runs before main; its symbol names it.
 TEST(LowMemory, NoInitialiserRunsBeforeMain) {
-  const std::string symbols = Output("nm '" KV_BINARY "' 2>/dev/null");
+  // The toolchain's nm: a cross-built binary is read by its own.
+  const std::string symbols = Output("'" KV_NM "' '" KV_BINARY "' 2>/dev/null");
   ASSERT_NE(symbols.find(" main"), std::string::npos) << "nm found no symbols in " KV_BINARY;
   std::string initialisers;
   for (std::size_t at = symbols.find("_GLOBAL__sub_I_"); at != std::string::npos;
