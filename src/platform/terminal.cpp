@@ -19,6 +19,7 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "platform/blink.h"
@@ -419,12 +420,28 @@ void Terminal::Stop() {
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::terminate_handler runtimeTerminate = nullptr;
 
-// The C++ runtime ends the program here, with no exception active, when it has no memory left
-// even to throw one: its reserve for exceptions is taken at start-up, and a start under a tight
-// memory limit may leave it empty. The run ran out of memory, and ends as main ends it then
-// (nothing can be allocated: the line is written as it is). Every other call is the runtime's.
+// True when std::terminate was called for want of memory: with no exception active, the runtime
+// had no memory left even to throw one (its reserve for exceptions is taken at start-up, and a
+// start under a tight memory limit may leave it empty); a std::bad_alloc got past main, whose
+// report of it needed memory too.
+bool WantOfMemory() {
+  if (std::current_exception() == nullptr) return true;
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// The run then ends as main ends a run out of memory (nothing can be allocated: the line is
+// written as it is). Every other call is the runtime's.
 [[noreturn]] void OnTerminate() {
-  if (std::current_exception() != nullptr && runtimeTerminate != nullptr) runtimeTerminate();
+  if (!WantOfMemory()) {
+    if (runtimeTerminate != nullptr) runtimeTerminate();
+    std::abort();
+  }
   if (terminalActive) {
     WriteAll(restoreBytes, restoreLength);
     tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
