@@ -1,5 +1,7 @@
 #include "config/mockups.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,13 +18,24 @@ constexpr int kHeading = -1;  // white on black, never blinking
 // CP437 box characters of the mock-up frames.
 constexpr char kVertical = '\xBA';  // ║
 
-std::string FrameLine(char left, char fill, char right) {
-  return std::string(1, left) + std::string(44, fill) + std::string(1, right);
+// A frame line is a constant: nothing that could fail to allocate runs before main.
+constexpr std::size_t kFrameWidth = 46;
+// `ends`: the left end, the fill and the right end.
+constexpr std::array<char, kFrameWidth> FrameLine(std::string_view ends) {
+  std::array<char, kFrameWidth> line{};
+  line.fill(ends[1]);
+  line.front() = ends[0];
+  line.back() = ends[2];
+  return line;
 }
-const std::string kTopLine = FrameLine('\xC9', '\xCD', '\xBB');        // ╔═╗
-const std::string kSeparator = FrameLine('\xCC', '\xCD', '\xB9');      // ╠═╣
-const std::string kThinSeparator = FrameLine('\xC7', '\xC4', '\xB6');  // ╟─╢
-const std::string kBottomLine = FrameLine('\xC8', '\xCD', '\xBC');     // ╚═╝
+constexpr std::array<char, kFrameWidth> kTopBytes = FrameLine("\xC9\xCD\xBB");        // ╔═╗
+constexpr std::array<char, kFrameWidth> kSeparatorBytes = FrameLine("\xCC\xCD\xB9");  // ╠═╣
+constexpr std::array<char, kFrameWidth> kThinBytes = FrameLine("\xC7\xC4\xB6");       // ╟─╢
+constexpr std::array<char, kFrameWidth> kBottomBytes = FrameLine("\xC8\xCD\xBC");     // ╚═╝
+constexpr std::string_view kTopLine{kTopBytes.data(), kFrameWidth};
+constexpr std::string_view kSeparator{kSeparatorBytes.data(), kFrameWidth};
+constexpr std::string_view kThinSeparator{kThinBytes.data(), kFrameWidth};
+constexpr std::string_view kBottomLine{kBottomBytes.data(), kFrameWidth};
 
 struct MockUpText {
   int row;
@@ -33,7 +46,7 @@ struct MockUpText {
 
 // In drawing order: heading, frame lines and texts top to bottom, then the side borders, so
 // every horizontal line keeps its corner and junction characters.
-const MockUpText kRankingMockUp[] = {
+constexpr MockUpText kRankingMockUp[] = {
     {1, 45, "Ranking Bulletin Mock-Up", kHeading},
     {2, 34, kTopLine, 0},
     {3, 58, "Jane Q. Sysop", 1},
@@ -51,7 +64,7 @@ const MockUpText kRankingMockUp[] = {
 };
 constexpr int kRankingSideRows[] = {3, 5, 7, 9};
 
-const MockUpText kInfoMockUp[] = {
+constexpr MockUpText kInfoMockUp[] = {
     {12, 42, "Games Info Bulletin Mock-Up", kHeading},
     {13, 34, kTopLine, 10},
     {14, 58, "Jane Q. Sysop", 12},

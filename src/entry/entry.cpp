@@ -1,6 +1,7 @@
 #include "entry/entry.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -274,10 +275,10 @@ RunJobs ReadInstallationFiles(screen::Screen& screen, shell::Installation& insta
   return jobs;
 }
 
-}  // namespace
-
-int RunProgram(const shell::Options& options, std::string_view commandTail,
-               platform::StandardOutput& output) {
+// The run on its screen; the writers' notes go to `run`.
+int RunOnScreen(const shell::Options& options, std::string_view commandTail,
+                platform::StandardOutput& output,
+                const std::shared_ptr<platform::RunLookups>& run) {
   // The one screen of the run: the job, the configuration program, the message screens and
   // the viewer draw on it. Whichever way the run ends, the terminal is given back here, before
   // main reports the ending.
@@ -298,6 +299,7 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
   const colour::CodeSet* codeSet = ChosenCodeSet(options);
   shell::TopCount(options);  // refused before anything runs
   installation.drives = ApplyPlaceOptions(options);
+  installation.drives.run = run;
   if (!options.view.empty()) {
     // The viewer reads only the bulletin and, for its code set, line 6 of KOL-VANE.CFG.
     ShowBulletin(screen, installation, commandTail, codeSet, output);
@@ -349,6 +351,32 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
     throw ProgramEnd{kExitUsage, shell::ShowHelpScreen(screen, output, reason)};
   }
   return kExitOk;
+}
+
+// What the writers noted (a replaced file's other names), told once the screen is given back.
+void TellWriterNotes(const std::shared_ptr<platform::RunLookups>& run) {
+  platform::Drives drives;
+  drives.run = run;
+  for (const std::string& note : platform::TakeWriterNotes(drives)) {
+    platform::WriteDiagnostic(platform::Severity::Warning, "kol-vane: " + note);
+  }
+}
+
+}  // namespace
+
+int RunProgram(const shell::Options& options, std::string_view commandTail,
+               platform::StandardOutput& output) {
+  // Whichever way the run ends: a file replaced before a failure has lost its other names too.
+  const std::shared_ptr<platform::RunLookups> run = platform::NewRunLookups();
+  int status = kExitOk;
+  try {
+    status = RunOnScreen(options, commandTail, output, run);
+  } catch (...) {
+    TellWriterNotes(run);
+    throw;
+  }
+  TellWriterNotes(run);
+  return status;
 }
 
 }  // namespace kv::entry

@@ -22,6 +22,13 @@ struct FileIdentity {
 // followed), or nothing when no file is there.
 std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view dosName);
 
+// Throws FileError naming a link and its owner when resolving `hostPath` (every component, and
+// each link met on the way in its turn) would follow a link in a sticky directory that anyone may
+// write which belongs neither to this process's user nor to the directory's owner: the rule of
+// the kernel's protected_symlinks, kept whatever that setting says, for every path the program
+// reads or writes. A loop of links is left to the call that uses the path.
+void RequireFollowableLinks(const std::string& hostPath);
+
 // The path a writer replaces for `hostPath`: when its last component is a symbolic link, the
 // file the link leads to (through further links), so that the link stays a link; the path
 // itself otherwise. A link whose target does not exist leads to where the target would be.
@@ -36,7 +43,8 @@ std::string LinkTarget(const std::string& hostPath);
 std::string NotReplaceable(const std::string& hostPath);
 
 // Throws FileError naming the file when the safe writer may not replace what is at `dosName`:
-// a FIFO, device, socket or directory is left as it is.
+// a FIFO, device, socket or directory is left as it is; and, as RequireFollowableLinks, when a
+// link on the way may not be followed.
 void RequireReplaceable(const Drives& drives, std::string_view dosName);
 
 }  // namespace kv::platform

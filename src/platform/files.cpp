@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,7 +37,9 @@ std::string Join(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
+// A link on the way that may not be followed throws, naming it.
 bool IsRegularFile(const std::string& hostPath) {
+  RequireFollowableLinks(hostPath);
   struct stat info {};
   return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
@@ -103,6 +107,7 @@ struct RunLookups {
   // link, is the one listing.
   std::map<std::pair<dev_t, ino_t>, DirectoryListing> listings;
   HeldFiles held;
+  std::vector<std::string> notes;  // for TakeWriterNotes
 };
 
 std::shared_ptr<RunLookups> NewRunLookups() {
@@ -245,6 +250,7 @@ std::string EmulatorDriveC() {
 }
 
 std::string AbsoluteDirectory(const std::string& hostDirectory) {
+  RequireFollowableLinks(hostDirectory);
   struct stat info {};
   if (stat(hostDirectory.c_str(), &info) != 0) throw FileError{hostDirectory, SystemError(errno)};
   if (!S_ISDIR(info.st_mode)) throw FileError{hostDirectory, SystemError(ENOTDIR)};
@@ -257,6 +263,7 @@ std::string AbsoluteDirectory(const std::string& hostDirectory) {
 }
 
 void ChangeDirectory(const std::string& hostDirectory) {
+  RequireFollowableLinks(hostDirectory);
   if (chdir(hostDirectory.c_str()) != 0) throw FileError{hostDirectory, SystemError(errno)};
 }
 
@@ -316,6 +323,7 @@ bool FileExists(const Drives& drives, std::string_view dosName) {
   const std::size_t root = DriveIndex(dosName) >= 0 ? 2 : 0;
   while (cut > root && !IsSeparator(dosName[cut - 1])) --cut;
   std::string directory = cut == 0 ? "." : HostPath(drives, dosName.substr(0, cut));
+  RequireFollowableLinks(directory);
   const std::vector<std::string> names =
       WithListing(drives, directory, [](const DirectoryListing& listing) { return listing.names; });
   for (const std::string& name : names) {
@@ -499,6 +507,7 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   auto state = std::make_unique<InputFile::State>();
   state->name = HostPath(drives, dosName);
   if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
+  RequireFollowableLinks(state->name);
   state->fd = open(state->name.c_str(), O_RDONLY | O_CLOEXEC);
   if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
   if (shared) TakeReadingLock(state->fd, state->name);
@@ -523,6 +532,7 @@ InputFile OpenWaiting(const Drives& drives, std::string_view dosName) {
   auto state = std::make_unique<InputFile::State>();
   state->name = HostPath(drives, dosName);
   if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
+  RequireFollowableLinks(state->name);
   state->fd = open(state->name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
   struct stat info {};
@@ -594,12 +604,66 @@ void RemoveStaleTemporaries(const Drives& drives, const DirectoryEntry& target) 
   }
 }
 
+// An extended attribute, as its name and bytes.
+struct Attribute {
+  std::string name;
+  std::string value;
+};
+
+// The extended attributes a replacement carries over: the access ACL and the user's own ones.
+// The others belong to the system (security labels, capabilities) or to privileged programs.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+bool Carried(std::string_view name) {
+  return name == kAccessAcl || name.starts_with("user.");
+}
+
+// The carried attributes of the file at `path`; one that cannot be read is not carried.
+std::vector<Attribute> CarriedAttributes(const std::string& path) {
+  std::vector<Attribute> attributes;
+  const ssize_t size = listxattr(path.c_str(), nullptr, 0);
+  if (size <= 0) return attributes;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  const ssize_t listed = listxattr(path.c_str(), names.data(), names.size());
+  if (listed <= 0) return attributes;
+  names.resize(static_cast<std::size_t>(listed));
+  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const std::string name = names.c_str() + at;
+    if (!Carried(name)) continue;
+    const ssize_t length = getxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (length < 0) continue;
+    std::string value(static_cast<std::size_t>(length), '\0');
+    const ssize_t got = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (got < 0) continue;
+    value.resize(static_cast<std::size_t>(got));
+    attributes.push_back({name, std::move(value)});
+  }
+  return attributes;
+}
+
+// The permission bits the owning group has under an access ACL (its bytes as the system hands
+// them over, little-endian on every host: a version, then entries of a 16-bit tag, 16-bit
+// permissions and a 32-bit id); the mode's group bits are the ACL's mask instead, which may grant
+// more. 7 when the ACL names none.
+mode_t AclGroupBits(std::string_view acl) {
+  constexpr std::size_t kHeader = 4;
+  constexpr std::size_t kEntry = 8;
+  constexpr unsigned kGroupObject = 0x04;
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(acl[at]); };
+  for (std::size_t at = kHeader; at + kEntry <= acl.size(); at += kEntry) {
+    const unsigned tag = byte(at) | (byte(at + 1) << 8U);
+    const unsigned permissions = byte(at + 2) | (byte(at + 3) << 8U);
+    if (tag == kGroupObject) return static_cast<mode_t>(permissions & 07U);
+  }
+  return 07;
+}
+
 // The file to be replaced, as found before writing.
 struct Replaced {
   bool exists = false;
   mode_t mode = 0;
   uid_t owner = 0;
   gid_t group = 0;
+  std::vector<Attribute> attributes;
 };
 
 }  // namespace
@@ -609,8 +673,10 @@ struct OutputFile::State {
   std::string source;    // what gave the name, for messages
   std::string replaced;  // what the rename replaces: the target, or the file a link there leads to
   std::string temp;
-  int fd = -1;      // the temporary file, open for writing until Finish()
-  int lockFd = -1;  // the same open file, holding the lock until the rename is done
+  std::shared_ptr<RunLookups> run;  // where a note on the replaced file goes
+  nlink_t links = 1;                // the names the replaced file had
+  int fd = -1;                      // the temporary file, open for writing until Finish()
+  int lockFd = -1;                  // the same open file, holding the lock until the rename is done
   int slot = -1;
   std::string buffer;
   off_t written = 0;      // bytes handed to the system
@@ -707,7 +773,9 @@ struct OutputFile::State {
   }
 
   // The permission bits of the file replaced, and its owner and group where this process may
-  // give them; a new file gets what a plain create gives.
+  // give them; a new file gets what a plain create gives. Then its access ACL and user
+  // attributes. No bit grants more than it did: a group that could not be kept gets no more than
+  // others had, and without its ACL the group gets what the ACL gave it, not the ACL's mask.
   void TakeOver(const Replaced& old) {
     if (!old.exists) {
       if (fchmod(fd, NewFileMode()) != 0) Fail(errno);
@@ -718,8 +786,27 @@ struct OutputFile::State {
       // Only root may give a file away; anyone may give it one of their own groups.
       if (fchown(fd, old.owner, old.group) != 0) fchown(fd, static_cast<uid_t>(-1), old.group);
     }
+    mode_t mode = old.mode & 0777;
+    if (fstat(fd, &made) == 0 && made.st_gid != old.group) {
+      mode &= ~(070 & ~((mode & 07) << 3));
+    }
     // After the owner: a change of owner clears some bits.
-    if (fchmod(fd, old.mode & 0777) != 0) Fail(errno);
+    if (fchmod(fd, mode) != 0) Fail(errno);
+    // The directory's default ACL gave the new file an access ACL; the old file's, or none, is
+    // what it keeps.
+    if (fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) {
+      Fail(errno);
+    }
+    for (const Attribute& attribute : old.attributes) {
+      if (fsetxattr(fd, attribute.name.c_str(), attribute.value.data(), attribute.value.size(),
+                    0) == 0 ||
+          attribute.name != kAccessAcl) {
+        continue;
+      }
+      // Where the ACL cannot go, the group's own entry is all the group keeps.
+      const mode_t group = AclGroupBits(attribute.value) << 3;
+      if (fchmod(fd, mode & ~(070 & ~group)) != 0) Fail(errno);
+    }
   }
 };
 
@@ -732,6 +819,7 @@ OutputFile::OutputFile(const Drives& drives, std::string_view dosName, std::stri
 void OutputFile::Make(const Drives& drives, std::string_view dosName) {
   State& s = *state_;
   RequireMappedDrive(drives, dosName);
+  s.run = RunOf(drives);
   s.target = HostPath(drives, dosName);
   if (HoldsNul(s.target)) throw FileError{s.target, SystemError(EINVAL)};
   // A link stays a link: the file it leads to is replaced, beside that file.
@@ -742,7 +830,8 @@ void OutputFile::Make(const Drives& drives, std::string_view dosName) {
     const std::string kind = NotReplaceable(s.replaced);
     if (!kind.empty())
       throw FileError{s.target, "is " + kind + ", not a regular file: left as it is"};
-    old = Replaced{true, info.st_mode, info.st_uid, info.st_gid};
+    old = Replaced{true, info.st_mode, info.st_uid, info.st_gid, CarriedAttributes(s.replaced)};
+    s.links = info.st_nlink;
   }
   const std::string directory = DirectoryOf(s.replaced);
   const std::string base = BaseOf(s.replaced);
@@ -798,6 +887,11 @@ void OutputFile::Commit() {
   s.slot = -1;
   close(s.lockFd);
   s.lockFd = -1;
+  // The rename gives this name a new file; other hard links of the old one keep it.
+  if (s.links > 1) {
+    s.run->notes.push_back(Printable(ShownPath(s.replaced)) + ": has " + std::to_string(s.links) +
+                           " links; the other names keep the old file");
+  }
   // The rename is only durable once the directory is on disk too.
   std::string directory = DirectoryOf(s.replaced);
   if (directory.empty()) directory = ".";
@@ -827,6 +921,11 @@ void RequireNotReadOnly(const Drives& drives, std::string_view dosName) {
   throw FileError{ShownPath(path), "read-only, so left as it is (chmod u+w allows the save)"};
 }
 
+std::vector<std::string> TakeWriterNotes(const Drives& drives) {
+  if (!drives.run) return {};
+  return std::exchange(drives.run->notes, {});
+}
+
 void RemovePendingTempFiles() {
   for (PendingSlot& slot : pendingSlots) {
     if (slot.used) {
@@ -839,6 +938,7 @@ void RemovePendingTempFiles() {
 std::vector<std::string> DirectoryEntryNames(const Drives& drives,
                                              const std::string& hostDirectory) {
   const std::string listed = hostDirectory.empty() ? "." : hostDirectory;
+  RequireFollowableLinks(listed);
   return WithListing(
       drives, listed,
       [&](const DirectoryListing& listing) {

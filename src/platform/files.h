@@ -195,8 +195,12 @@ void ReplaceHeld(const Drives& drives, std::string_view dosName, std::string byt
 // an OutputFile that was not committed removes its temporary file.
 //
 // What the sysop set up stays: the replaced file's permission bits are kept, and its owner and
-// group where the process may set them (a new file gets 0666 less the umask); a symbolic link
-// at the target stays a link, and the file it leads to is replaced, beside that file. A FIFO,
+// group where the process may set them (a new file gets 0666 less the umask), its access ACL
+// and its user.* extended attributes; no permission bit grants more than before (a group that
+// could not be kept gets no more than others; where the ACL cannot be set, the group keeps only
+// what the ACL gave it). A symbolic link at the target stays a link, and the file it leads to is
+// replaced, beside that file. A file with other hard links is replaced all the same (the other
+// names keep the old file), and a note says so (TakeWriterNotes). A FIFO,
 // device, socket or directory at the target is refused (FileError) and left as it is. Before
 // writing, the temporary files of the same target that no process holds locked (left by a run
 // that was killed) are removed.
@@ -225,6 +229,11 @@ class OutputFile {
 
   std::unique_ptr<State> state_;
 };
+
+// What the run's writers found to tell that is no failure, one line each, given once: a replaced
+// file that had other hard links ("PATH: has 2 links; the other names keep the old file"). The
+// entry tells them once the screen is given back, so that they do not land on it.
+std::vector<std::string> TakeWriterNotes(const Drives& drives);
 
 // Throws FileError when the file exists and is read-only: no write permission bit set, or none
 // this process may use. An OutputFile replaces the file by a rename all the same; a file that

@@ -5,7 +5,7 @@
 #include <signal.h>
 #endif
 
-#include <vector>
+#include <span>
 
 namespace kv::platform {
 
@@ -15,7 +15,7 @@ namespace kv::platform {
 // signals. Each is handled like TERM. The faults of the program itself (SEGV, BUS, ILL, FPE,
 // ABRT, TRAP, SYS) are not among them, and SIGXFSZ is ignored instead: a file grown past the
 // size limit is a write error (EFBIG) the writer reports like a full disk.
-const std::vector<int>& EndingSignals();
+std::span<const int> EndingSignals();
 
 #ifndef _WIN32
 // `set` with every ending signal added.

@@ -19,13 +19,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "platform/blink.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/grid.h"
 #include "platform/signals.h"
+#include "platform/standard_output.h"
 
 namespace kv::platform {
 namespace {
@@ -479,7 +483,49 @@ void Terminal::Stop() {
   state.terminalScreen = nullptr;
 }
 
+// The runtime's own ending, for every call of std::terminate but the one below.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+std::terminate_handler runtimeTerminate = nullptr;
+
+// True when std::terminate was called for want of memory: with no exception active, the runtime
+// had no memory left even to throw one (its reserve for exceptions is taken at start-up, and a
+// start under a tight memory limit may leave it empty); a std::bad_alloc got past main, whose
+// report of it needed memory too.
+bool WantOfMemory() {
+  if (std::current_exception() == nullptr) return true;
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// The run then ends as main ends a run out of memory (nothing can be allocated: the line is
+// written as it is). Every other call is the runtime's.
+[[noreturn]] void OnTerminate() {
+  if (!WantOfMemory()) {
+    if (runtimeTerminate != nullptr) runtimeTerminate();
+    std::abort();
+  }
+  if (terminalActive) {
+    WriteAll(restoreBytes, restoreLength);
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  }
+  RemovePendingTempFiles();
+  // With the journal's priority, as WriteDiagnostic gives an error.
+  static constexpr char kLine[] = "<3>kol-vane: out of memory\n";
+  const bool journal = IsJournalStream(STDERR_FILENO, std::getenv("JOURNAL_STREAM"));
+  const char* line = journal ? kLine : kLine + 3;
+  const auto length = static_cast<size_t>(sizeof kLine - 1 - (journal ? 0 : 3));
+  while (write(STDERR_FILENO, line, length) < 0 && errno == EINTR) {
+  }
+  _exit(kExitIo);
+}
+
 void InstallSignalHandlers() {
+  runtimeTerminate = std::set_terminate(OnTerminate);
   struct sigaction action {};
   sigfillset(&action.sa_mask);
   action.sa_handler = OnEndingSignal;

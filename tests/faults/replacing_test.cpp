@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -286,6 +288,195 @@ TEST(Replacing, NamesUpToTheSystemsLimitAreWritten) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(dir.Entries(), expected);
   }
+}
+
+// What `command` writes on standard output (getfacl, getfattr).
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    out.append(buffer, got);
+  }
+  pclose(pipe);
+  return out;
+}
+
+// The access ACL, the user attributes and the mode of a file, as the sysop's tools show them.
+std::string AclAndAttributes(const std::string& path) {
+  const std::string quoted = "'" + path + "'";
+  return CommandOutput("getfacl -cp " + quoted + " 2>&1") +
+         CommandOutput("getfattr -d --absolute-names " + quoted + " 2>&1") + "mode " +
+         std::to_string(StatOf(path).st_mode & 07777);
+}
+
+// chmod 640, a named user given read and write (so the mode's group bits show the ACL's mask,
+// rw), and a user attribute: a replaced bulletin and a saved KOL-VANE.CFG keep all three, and
+// the group still may not write.
+TEST(Replacing, AccessAclAndUserAttributesAreCarriedOver) {
+  struct Case {
+    const char* what;
+    const char* file;
+    bool save;  // saved as the configuration program saves it; otherwise a ranking run
+  };
+  const Case cases[] = {
+      {"a bulletin", "RANKING.TXT", false},
+      {"KOL-VANE.CFG", "KOL-VANE.CFG", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    InstallRankingOnly(dir);
+    const std::string path = dir.File(c.file);
+    if (!c.save) WriteBytes(path, "yesterday's bulletin");
+    const std::string quoted = "'" + path + "'";
+    ASSERT_EQ(std::system(("chmod 640 " + quoted + " && setfacl -m u:nobody:rw " + quoted +
+                           " && setfattr -n user.board -v 'Kestrel Ridge' " + quoted)
+                              .c_str()),
+              0);
+    const std::string before = AclAndAttributes(path);
+    ASSERT_NE(before.find("user:nobody:rw-"), std::string::npos) << before;
+    ASSERT_NE(before.find("user.board=\"Kestrel Ridge\""), std::string::npos) << before;
+    const ino_t inode = StatOf(path).st_ino;
+    const RunResult run =
+        c.save ? RunWithFaults(KV_SAVE_CONFIG, dir.Path(), {"Jane Q. Sysop"}, FaultPlan{})
+               : RunRanking(dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(StatOf(path).st_ino, inode) << "not replaced";
+    EXPECT_EQ(AclAndAttributes(path), before);
+    EXPECT_EQ(StatOf(path).st_mode & 0777, 0660u) << "the ACL's mask, as before";
+    EXPECT_NE(CommandOutput("getfacl -cp '" + path + "'").find("group::r--"), std::string::npos);
+    if (!c.save) {
+      EXPECT_EQ(ReadBytes(path), RankingBulletin());
+    }
+  }
+}
+
+// A directory's default ACL (a named user given rw) goes to files made there; a bulletin replaced
+// there that had no ACL of its own still has none, and its mode, 0640, says all again.
+TEST(Replacing, ADirectorysDefaultAclGivesAReplacementNothing) {
+  ScratchDir dir;
+  InstallRankingOnly(dir);
+  const std::string bulletin = dir.File("RANKING.TXT");
+  WriteBytes(bulletin, "yesterday's bulletin");
+  ASSERT_EQ(chmod(bulletin.c_str(), 0640), 0);
+  ASSERT_EQ(std::system(("setfacl -d -m u:nobody:rw '" + dir.Path() + "'").c_str()), 0);
+  const std::string before = AclAndAttributes(bulletin);
+  ASSERT_EQ(before.find("user:nobody"), std::string::npos) << before;
+  const RunResult run = RunRanking(dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(bulletin), RankingBulletin());
+  EXPECT_EQ(AclAndAttributes(bulletin), before);
+}
+
+// Where the file system takes no ACL, the replacement cannot carry it: the group keeps what
+// the ACL gave it (r), not the mask's rw the mode showed, and the user attribute still goes.
+TEST(Replacing, WithoutItsAclTheGroupKeepsOnlyItsOwnBits) {
+  if (!Emulator().empty()) GTEST_SKIP() << "the emulator would take the preloaded library";
+  ScratchDir dir;
+  InstallRankingOnly(dir);
+  const std::string bulletin = dir.File("RANKING.TXT");
+  WriteBytes(bulletin, "yesterday's bulletin");
+  const std::string quoted = "'" + bulletin + "'";
+  ASSERT_EQ(std::system(("chmod 640 " + quoted + " && setfacl -m u:nobody:rw " + quoted +
+                         " && setfattr -n user.board -v Kestrel " + quoted)
+                            .c_str()),
+            0);
+  ASSERT_EQ(StatOf(bulletin).st_mode & 0777, 0660u);
+  RunOptions options;
+  options.fakeTime = kFakeTime;
+  options.extraEnvironment = {"LD_PRELOAD=" + FakeTimeLibrary() + ":" KV_NO_ACL_LIBRARY,
+                              "ASAN_OPTIONS=verify_asan_link_order=0"};
+  const RunResult run = RunKolVane(dir.Path(), {"-R"}, options);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(bulletin), RankingBulletin());
+  EXPECT_EQ(StatOf(bulletin).st_mode & 0777, 0640u);
+  EXPECT_EQ(CommandOutput("getfacl -cp " + quoted).find("user:nobody"), std::string::npos);
+  EXPECT_NE(CommandOutput("getfattr -d " + quoted + " 2>&1").find("user.board=\"Kestrel\""),
+            std::string::npos);
+}
+
+// A run that may not give the replacement the old file's group (nobody replacing its bulletin
+// of group root) gives the group that it gets no more than others had.
+TEST(Replacing, AGroupNotKeptGainsNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "runs as root: the run is nobody's, the group root's";
+  ScratchDir dir;
+  InstallRankingOnly(dir);
+  const std::string bulletin = dir.File("RANKING.TXT");
+  WriteBytes(bulletin, "yesterday's bulletin");
+  ASSERT_EQ(chown(bulletin.c_str(), kNobody, 0), 0);
+  ASSERT_EQ(chmod(bulletin.c_str(), 0664), 0);
+  ASSERT_EQ(chown(dir.Path().c_str(), kNobody, kNogroup), 0);
+  // Without the faked clock: its shared memory is root's. The bulletin's date is today's.
+  RunOptions options;
+  options.launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  const RunResult run = RunKolVane(dir.Path(), {"-R"}, options);
+  ASSERT_EQ(chown(dir.Path().c_str(), 0, 0), 0);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string ranking = RankingBulletin();
+  EXPECT_EQ(ReadBytes(bulletin).substr(0, 200), ranking.substr(0, 200));
+  const struct stat after = StatOf(bulletin);
+  EXPECT_EQ(after.st_gid, kNogroup);
+  EXPECT_EQ(after.st_mode & 0777, 0644u);
+}
+
+// A bulletin with other hard links is replaced as any other, and the run says that the other
+// names keep the old file, with the count of names it found.
+TEST(Replacing, AFileWithOtherHardLinksIsReplacedWithAWarning) {
+  for (int links : {2, 3}) {
+    SCOPED_TRACE(std::to_string(links) + " links");
+    ScratchDir dir;
+    InstallRankingOnly(dir);
+    const std::string bulletin = dir.File("RANKING.TXT");
+    WriteBytes(bulletin, "yesterday's bulletin");
+    std::filesystem::create_directory(dir.File("other"));
+    for (int i = 1; i < links; ++i) {
+      ASSERT_EQ(link(bulletin.c_str(), dir.File("other/R" + std::to_string(i)).c_str()), 0);
+    }
+    const RunResult run = RunRanking(dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "kol-vane: " + bulletin + ": has " + std::to_string(links) +
+                           " links; the other names keep the old file\n");
+    EXPECT_EQ(ReadBytes(bulletin), RankingBulletin());
+    EXPECT_EQ(StatOf(bulletin).st_nlink, 1u);
+    for (int i = 1; i < links; ++i) {
+      EXPECT_EQ(ReadBytes(dir.File("other/R" + std::to_string(i))), "yesterday's bulletin");
+    }
+    // Once replaced, the bulletin is one name of its own: no word the next time.
+    const RunResult again = RunRanking(dir);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+  }
+}
+
+// The configuration program's save of a KOL-VANE.CFG with another name: the warning comes once
+// the screen is given back, where the sysop can read it.
+TEST(Replacing, ASavedConfigurationWithAnotherNameWarnsAfterTheScreen) {
+  REQUIRE_TMUX();
+  ScratchDir dir;
+  dir.InstallSample();
+  std::filesystem::create_directory(dir.File("etc"));
+  ASSERT_EQ(link(dir.File("KOL-VANE.CFG").c_str(), dir.File("etc/kol-vane.cfg").c_str()), 0);
+  const ino_t before = StatOf(dir.File("KOL-VANE.CFG")).st_ino;
+
+  TmuxSession tmux(dir.Path(), {"-C"});
+  ASSERT_TRUE(tmux.WaitForText("Vek Kol-Vane Configuration")) << tmux.CapturePlain();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("Save Your Changes (Y/n)?")) << tmux.CapturePlain();
+  EXPECT_EQ(tmux.CapturePlain().find("links;"), std::string::npos);
+  tmux.SendKeys({"Y"});
+  ASSERT_TRUE(tmux.WaitForExit()) << tmux.CapturePlain();
+  EXPECT_EQ(tmux.ExitStatus(), 0);
+  // The pane wraps the line at 80 columns.
+  std::string pane = tmux.CapturePlain();
+  std::erase(pane, '\n');
+  EXPECT_NE(pane.find("kol-vane: " + dir.File("KOL-VANE.CFG") +
+                      ": has 2 links; the other names keep the old file"),
+            std::string::npos)
+      << tmux.CapturePlain();
+  EXPECT_NE(StatOf(dir.File("KOL-VANE.CFG")).st_ino, before) << "not replaced";
+  EXPECT_EQ(StatOf(dir.File("etc/kol-vane.cfg")).st_ino, before);
 }
 
 }  // namespace

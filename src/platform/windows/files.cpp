@@ -612,6 +612,15 @@ std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view do
   return FileIdentity{probe.volume, probe.index};
 }
 
+// Windows has no sticky directories, and a link there is made by whoever may create one in the
+// directory: nothing to refuse.
+void RequireFollowableLinks(const std::string&) {}
+
+// The Windows writer makes no notes: it does not look at a file's other hard links.
+std::vector<std::string> TakeWriterNotes(const Drives&) {
+  return {};
+}
+
 std::string LinkTarget(const std::string& hostPath) {
   const std::wstring wide = WideOfUtf8(hostPath);
   const DWORD attributes = GetFileAttributesW(wide.c_str());

@@ -17,9 +17,9 @@ SRWLOCK endingLock = SRWLOCK_INIT;
 
 }  // namespace windows
 
-const std::vector<int>& EndingSignals() {
-  static const std::vector<int> signals = {SIGINT, SIGTERM};
-  return signals;
+std::span<const int> EndingSignals() {
+  static constexpr int kSignals[] = {SIGINT, SIGTERM};
+  return kSignals;
 }
 
 EndingSignalsHeld::EndingSignalsHeld() {
