@@ -716,7 +716,10 @@ struct OutputFile::State {
     struct stat made {};
     if (fstat(fd, &made) == 0 && (made.st_uid != old.owner || made.st_gid != old.group)) {
       // Only root may give a file away; anyone may give it one of their own groups.
-      if (fchown(fd, old.owner, old.group) != 0) fchown(fd, static_cast<uid_t>(-1), old.group);
+      // Where neither is allowed the file stays the writer's own, as a plain create makes it.
+      const bool given = fchown(fd, old.owner, old.group) == 0 ||
+                         fchown(fd, static_cast<uid_t>(-1), old.group) == 0;
+      static_cast<void>(given);
     }
     // After the owner: a change of owner clears some bits.
     if (fchmod(fd, old.mode & 0777) != 0) Fail(errno);
