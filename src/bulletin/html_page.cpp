@@ -14,13 +14,17 @@ namespace {
 // load nothing. No rule turns the blinking off under prefers-reduced-motion: blinking is a
 // colour the sysop chose, as a PC screen shows it, and the page keeps it. At line height 1 a
 // font's descenders reach into the next line, whose backgrounds are painted after them; black
-// is the <pre>'s own background, so only the other seven paint a span and cover them.
+// is the <pre>'s own background, so only the other seven paint a span and cover them. A glyph
+// from a fallback font stands a pixel or two below its line: the padding below the last line
+// holds it, so a narrow screen's sideways scroll bar covers nothing and no second, vertical
+// bar appears inside the bulletin.
 constexpr std::string_view kStyle =
     "html,body{margin:0;background:#000}\n"
     "body{padding:8px}\n"
     "pre{margin:0;color:#aaa;background:#000;"
     "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,Menlo,monospace;"
-    "font-size:clamp(12px,1.9vw,16px);line-height:1;white-space:pre;overflow-x:auto}\n"
+    "font-size:clamp(12px,1.9vw,16px);line-height:1;white-space:pre;"
+    "overflow-x:auto;overflow-y:hidden;padding-bottom:.25em}\n"
     ".f0{color:#000}.f1{color:#00a}.f2{color:#0a0}.f3{color:#0aa}\n"
     ".f4{color:#a00}.f5{color:#a0a}.f6{color:#a50}.f7{color:#aaa}\n"
     ".f8{color:#555}.f9{color:#55f}.f10{color:#5f5}.f11{color:#5ff}\n"

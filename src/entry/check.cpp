@@ -16,6 +16,7 @@
 #include "platform/standard_output.h"
 #include "ranking/winners.h"
 #include "shell/config_file.h"
+#include "shell/config_text.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
 
@@ -217,6 +218,10 @@ int CheckInstallation(shell::Installation& installation, bool ranking, bool info
     ++found.filesRead;
     installation.settings = shell::ReadSettings(drives, installation.sharedOpen);
     CheckSettings(found, config, installation.settings);
+    for (const shell::Utf8Line& line : shell::Utf8TextLines(installation.settings)) {
+      found.Add(config + " line " + std::to_string(line.number),
+                shell::Utf8LineProblem(config, line));
+    }
     try {
       CheckColours(found, config, shell::ReadColourTable(drives, installation.sharedOpen));
     } catch (const DataError& error) {

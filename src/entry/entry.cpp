@@ -23,6 +23,7 @@
 #include "screen/screen.h"
 #include "shell/commandline.h"
 #include "shell/config_file.h"
+#include "shell/config_text.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
 #include "shell/help.h"
@@ -334,6 +335,10 @@ int RunOnScreen(const shell::Options& options, std::string_view commandTail,
   if (ranking || info) {
     RunJobs jobs = ReadInstallationFiles(screen, installation, ranking, info);
     WarnCodeSetLine(installation, jobs);
+    const std::string utf8 = shell::Utf8LinesWarning(
+        platform::ShownPath(platform::HostPath(installation.drives, shell::ConfigFileName)),
+        shell::Utf8TextLines(installation.settings));
+    if (!utf8.empty()) platform::Warning(utf8);
     if (jobs.ranking)
       ranking::WriteRankingBulletins(screen, installation, std::move(*jobs.ranking));
     if (jobs.info) info::WriteInfoBulletins(screen, installation, std::move(*jobs.info));

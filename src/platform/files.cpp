@@ -784,7 +784,10 @@ struct OutputFile::State {
     struct stat made {};
     if (fstat(fd, &made) == 0 && (made.st_uid != old.owner || made.st_gid != old.group)) {
       // Only root may give a file away; anyone may give it one of their own groups.
-      if (fchown(fd, old.owner, old.group) != 0) fchown(fd, static_cast<uid_t>(-1), old.group);
+      // Where neither is allowed the file stays the writer's own, as a plain create makes it.
+      const bool given = fchown(fd, old.owner, old.group) == 0 ||
+                         fchown(fd, static_cast<uid_t>(-1), old.group) == 0;
+      static_cast<void>(given);
     }
     mode_t mode = old.mode & 0777;
     if (fstat(fd, &made) == 0 && made.st_gid != old.group) {

@@ -339,6 +339,27 @@ std::vector<std::string> JsonColumn(const std::string& document, const std::stri
   return values;
 }
 
+// On a narrow screen the bulletin scrolls sideways inside the page, by one scroll bar, and
+// the horizontal bar covers no line: the page itself neither scrolls sideways nor has a
+// second, vertical bar inside the bulletin.
+TEST(HtmlPages, BrowserOnANarrowScreenShowsEveryLine) {
+  if (ChromiumPath().empty()) GTEST_SKIP() << "Chromium is not installed";
+  ScratchDir dir;
+  dir.InstallSample();
+  RunWithPages(dir);
+  for (const int width : {320, 400, 480}) {
+    for (const Page& page : kPages) {
+      SCOPED_TRACE(std::string(page.name) + " at " + std::to_string(width) + " px");
+      const RenderedPage shown = RenderInChromium(dir, page.file, false, width);
+      ASSERT_EQ(shown.error, "");
+      EXPECT_TRUE(shown.pageFits);
+      EXPECT_TRUE(shown.bulletinScrolls);
+      EXPECT_FALSE(shown.bulletinScrollsDown);
+      EXPECT_LE(shown.lastLineHidden, 0.0);
+    }
+  }
+}
+
 TEST(HtmlPages, BrowserOnAPhoneAndForAScreenReader) {
   if (ChromiumPath().empty()) GTEST_SKIP() << "Chromium is not installed";
   ScratchDir dir;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a sysop gets: the program in bin/, the
 # gzipped manual page in share/man/man1/, the documentation and examples in share/doc/kol-vane/
-# (the sample installation, a cron line, a systemd template service and timer with its drop-in),
-# the bash completion, all working from there, and a Debian package of the same files.
+# (the sample installation, a cron line, the drop-in of a board's systemd unit), the systemd
+# template service and timer in lib/systemd/system/, the bash completion, all working from
+# there, and a Debian package of the same files that dpkg installs and removes again.
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -29,8 +30,7 @@ grep -q 'ranking-page.png' <<<"$links" || fail "the README shows no picture"
 for link in $links; do
   [ -f "$prefix/share/doc/kol-vane/$link" ] || fail "the README links $link, not installed"
 done
-for file in README.md copyright changelog.gz examples/kol-vane.cron \
-  examples/kol-vane@.service examples/kol-vane@.timer examples/kol-vane-board.conf \
+for file in README.md copyright changelog.gz examples/kol-vane.cron examples/kol-vane-board.conf \
   doc/ranking-page.png doc/active-games-page.png \
   examples/samples/KOL-VANE.CFG examples/samples/GAME/VRN.CFG examples/samples/GAME/WINNERS.VRN; do
   [ -f "$docs/$file" ] || fail "no share/doc/kol-vane/$file"
@@ -81,10 +81,17 @@ mkdir -p "$(dirname "$board")"
 cp -R "$examples/samples" "$board"
 instance=$(systemd-escape --path "$board" 2>/dev/null || true)
 [ -n "$instance" ] || instance=$(sed -e 's|^/||' -e 's|-|\\x2d|g' -e 's|/|-|g' <<<"$board")
+# The units where systemd finds a package's own, naming the program where it was installed.
+shipped=$prefix/lib/systemd/system
+for unit in kol-vane@.service kol-vane@.timer; do
+  [ -f "$shipped/$unit" ] || fail "no lib/systemd/system/$unit"
+  [ ! -e "$examples/$unit" ] || fail "$unit is also among the examples"
+done
+grep -q "^ExecStart=$program --directory=%f -R -I$" "$shipped/kol-vane@.service" ||
+  fail "the template does not run the installed program: $(grep ExecStart= "$shipped/kol-vane@.service")"
 units=$scratch/units
 mkdir -p "$units/kol-vane@$instance.service.d"
-sed "s|/usr/bin/kol-vane|$program|g" "$examples/kol-vane@.service" >"$units/kol-vane@.service"
-cp "$examples/kol-vane@.timer" "$units/"
+cp "$shipped/kol-vane@.service" "$shipped/kol-vane@.timer" "$units/"
 cp "$examples/kol-vane-board.conf" "$units/kol-vane@$instance.service.d/board.conf"
 grep -q "^User=bbs$" "$units/kol-vane@.service" || fail "the template names no user"
 grep -q "^User=" "$examples/kol-vane-board.conf" || fail "the drop-in sets no user"
@@ -142,11 +149,39 @@ deb=$(ls "$scratch"/package/kol-vane_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for file in bin/kol-vane share/man/man1/kol-vane.1.gz share/doc/kol-vane/copyright \
   share/doc/kol-vane/changelog.gz share/doc/kol-vane/README.md \
-  share/doc/kol-vane/examples/kol-vane@.service share/doc/kol-vane/examples/kol-vane@.timer \
-  share/doc/kol-vane/examples/kol-vane.cron share/bash-completion/completions/kol-vane \
+  lib/systemd/system/kol-vane@.service lib/systemd/system/kol-vane@.timer \
+  share/doc/kol-vane/examples/kol-vane-board.conf share/doc/kol-vane/examples/kol-vane.cron share/bash-completion/completions/kol-vane \
   share/doc/kol-vane/examples/samples/KOL-VANE.CFG share/doc/kol-vane/examples/samples/GAME/VRN.CFG \
   share/kol-vane/ranking.schema.json share/kol-vane/info.schema.json; do
   grep -q " ./usr/$file$" <<<"$contents" || fail "package has no /usr/$file"
 done
 dpkg-deb -f "$deb" Depends | grep -q libncursesw6 || fail "package does not depend on ncurses"
 dpkg-deb -f "$deb" Maintainer | grep -qv "@localhost>" || fail "package has no real maintainer"
+dpkg-deb -f "$deb" Suggests | grep -qx "bash-completion" || fail "package does not suggest bash-completion"
+! grep -q " ./etc/" <<<"$contents" || fail "package ships files in /etc: $(grep " ./etc/" <<<"$contents")"
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx "./postrm" || fail "package has no postrm"
+dpkg-deb -I "$deb" postrm | grep -q "daemon-reload" || fail "postrm does not reload systemd"
+# The command line of the packaged template runs the packaged program.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/lib/systemd/system/kol-vane@.service |
+  grep -q "^ExecStart=/usr/bin/kol-vane --directory=%f -R -I$" || fail "the package's template does not run /usr/bin/kol-vane"
+
+# dpkg installs the package into a root of its own and removes it again: the units go with it,
+# a board's drop-in (the admin's, in /etc) stays.
+root=$scratch/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/usr"
+touch "$root/var/lib/dpkg/status"
+as_dpkg() { dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless \
+  --log=/dev/null "$@" >"$scratch/out" 2>&1 || fail "dpkg $*: $(cat "$scratch/out")"; }
+as_dpkg -i "$deb"
+for unit in kol-vane@.service kol-vane@.timer; do
+  [ -f "$root/usr/lib/systemd/system/$unit" ] || fail "dpkg -i installed no /usr/lib/systemd/system/$unit"
+done
+dropin=$root/etc/systemd/system/kol-vane@srv-bbs-kolvane.service.d/board.conf
+mkdir -p "$(dirname "$dropin")"
+cp "$examples/kol-vane-board.conf" "$dropin"
+as_dpkg -r kol-vane
+for unit in kol-vane@.service kol-vane@.timer; do
+  [ ! -e "$root/usr/lib/systemd/system/$unit" ] || fail "dpkg -r left /usr/lib/systemd/system/$unit"
+done
+[ ! -e "$root/usr/bin/kol-vane" ] || fail "dpkg -r left /usr/bin/kol-vane"
+[ -f "$dropin" ] || fail "dpkg -r removed the admin's drop-in"

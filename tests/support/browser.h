@@ -63,8 +63,12 @@ struct RenderedPage {
   std::string preHidden;                         // its aria-hidden
   bool pageFits = false;                         // the page itself is no wider than the frame
   bool bulletinScrolls = false;                  // the <pre> scrolls sideways inside it
-  std::vector<std::string> dataBoxes;            // per hidden data section: "width height"
-  std::vector<std::string> times;                // every <time>'s datetime
+  bool bulletinScrollsDown = false;              // the <pre> scrolls up and down inside it
+  // How far the last line's characters reach below what the <pre> shows above its own
+  // horizontal scroll bar, in CSS pixels (0 or less when the line is seen whole).
+  double lastLineHidden = 0;
+  std::vector<std::string> dataBoxes;  // per hidden data section: "width height"
+  std::vector<std::string> times;      // every <time>'s datetime
   // Per table: its caption, then its rows, a header cell's text marked with a leading "#".
   std::vector<std::vector<std::vector<std::string>>> tables;
   std::vector<std::string> captions;
@@ -98,6 +102,12 @@ frame.addEventListener('load', () => {
     put('preHidden', pre.getAttribute('aria-hidden'));
     put('scrolls', doc.documentElement.scrollWidth <= doc.documentElement.clientWidth,
         pre.scrollWidth > pre.clientWidth);
+    // The lowest characters (the last line's), against the <pre>'s visible inside.
+    const range = doc.createRange();
+    range.selectNodeContents(pre);
+    const inside = pre.getBoundingClientRect().top + pre.clientTop + pre.clientHeight;
+    put('down', pre.scrollHeight > pre.clientHeight,
+        Math.max(...[...range.getClientRects()].map(r => r.bottom)) - inside);
     for (const data of doc.querySelectorAll('.kv-data')) {
       const rect = data.getBoundingClientRect();
       put('dataBox', rect.width, rect.height, data.getAttribute('aria-hidden'));
@@ -204,6 +214,9 @@ inline RenderedPage RenderInChromium(const ScratchDir& directory, const std::str
     } else if (f[0] == "scrolls" && f.size() == 3) {
       rendered.pageFits = f[1] == "true";
       rendered.bulletinScrolls = f[2] == "true";
+    } else if (f[0] == "down" && f.size() == 3) {
+      rendered.bulletinScrollsDown = f[1] == "true";
+      rendered.lastLineHidden = std::stod(f[2]);
     } else if (f[0] == "dataBox" && f.size() >= 3) {
       rendered.dataBoxes.push_back(f[1] + " " + f[2]);
     } else if (f[0] == "time") {
