@@ -122,6 +122,41 @@ TEST(InfoBulletin, BlinkingElement) {
   EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected("games.txt"));
 }
 
+// The footer in blinking dark grey on a hand-edited background of 3.5: every code set writes the
+// whole code of the rounded pair (24 on 4) in front of the footer's text, never half a code that
+// takes the text's first letter for its digit; ANSI keeps the blink and, as ever, drops the
+// fraction's background.
+TEST(InfoBulletin, BlinkingForegroundBesideAFraction) {
+  struct Case {
+    std::vector<std::string> switches;
+    std::string code;
+  } cases[] = {
+      {{"-I"}, "@XC8"},  // line 6: PC-BOARD
+      {{"-I", "--code-set=wildcat"}, "@C8@"},
+      {{"-I", "--code-set=ra"}, "\x06[C8"},
+      {{"-I", "--code-set=maximus"}, "[DARKGRAY on RED BLINK]"},
+      {{"-I", "--code-set=synchronet"},
+       "\x01N\x01"
+       "1\x01I\x01H\x01K"},
+      {{"-I", "--code-set=pipe"}, "|28|08"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switches.back());
+    InfoSetup setup;
+    setup.codeSet = "4";
+    setup.colours[2 * 23] = "24";
+    setup.colours[2 * 23 + 1] = "3.5";
+    ScratchDir dir;
+    Install(dir, setup);
+    const RunResult run = RunInfo(dir, c.switches);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string coded = ReadBytes(dir.File("INFO.BBS"));
+    EXPECT_NE(coded.find(c.code + "Bulletin last updated"), std::string::npos) << coded;
+    EXPECT_NE(ReadBytes(dir.File("INFO.ANS")).find("\x1b[0;1;5;30mBulletin last updated"),
+              std::string::npos);
+  }
+}
+
 // --code-set for the run; the sets only the option names have their own expected files, with a
 // player whose name tries their codes.
 TEST(InfoBulletin, CodeSetOption) {
