@@ -147,22 +147,28 @@ void CheckBulletins(Findings& found, const shell::Installation& installation, co
   }
 }
 
-void CheckWinners(Findings& found, const shell::Installation& installation, bool ranking) {
+void CheckWinners(Findings& found, const shell::Installation& installation, bool ranking,
+                  bool info) {
   const platform::Drives& drives = installation.drives;
   const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
   const std::string name = bulletin::WinnersPath(gameDirectory);
-  if (!platform::FileExists(drives, name)) {
-    if (ranking) {
-      // A board whose game has no winner yet; the job skips its work without an error.
-      found.Note(platform::ShownPath(platform::HostPath(drives, name)),
-                 "not found (in the game directory of KOL-VANE.CFG line 4): -R writes no "
-                 "ranking bulletin");
-    }
+  // What the jobs take for no file is no file here either; a FIFO there ends the check as it
+  // ends the jobs.
+  std::string absent;
+  if (!NamedBy(shell::GameDirectorySource,
+               [&] { return platform::RegularFileOrNothing(drives, name, &absent); })) {
+    const std::string where = platform::ShownPath(platform::HostPath(drives, name));
+    const std::string what = (absent.empty() ? std::string("not found") : absent) +
+                             " (in the game directory of " + shell::GameDirectorySource + ")";
+    // A board whose game has no winner yet; the job skips its work without an error.
+    if (ranking) found.Note(where, what + ": -R writes no ranking bulletin");
+    if (info && !absent.empty()) found.Note(where, what + ": -I lists the games without ranks");
     return;
   }
   ++found.filesRead;
-  platform::InputFile file =
-      bulletin::OpenWinnersFile(drives, gameDirectory, installation.sharedOpen);
+  platform::InputFile file = NamedBy(shell::GameDirectorySource, [&] {
+    return bulletin::OpenWinnersFile(drives, gameDirectory, installation.sharedOpen);
+  });
   const std::string shown = platform::ShownPath(file.Name());
   // Read as the ranking reads it, and a break told in its words.
   try {
@@ -187,16 +193,98 @@ void CheckGameFiles(Findings& found, const shell::Installation& installation) {
       shell::LenientNumber(shell::GameConfigValue(installation.gameConfig, shell::kGameSlotsLine)));
   const int slots = static_cast<int>(std::clamp<std::int64_t>(count, 0, 1 << 30));
   const info::WinnerNames none;
-  for (int slot : info::GameSlotsPresent(drives, gameDirectory, slots)) {
+  const std::vector<int> present = NamedBy(shell::GameDirectorySource, [&] {
+    return info::GameSlotsPresent(drives, gameDirectory, slots);
+  });
+  for (int slot : present) {
     ++found.filesRead;
+    std::string absent;
     try {
-      info::ReadGame(drives, gameDirectory, {slot, installation.gameVersion}, none,
-                     installation.sharedOpen);
+      NamedBy(shell::GameDirectorySource, [&] {
+        info::ReadGame(drives, gameDirectory, {slot, installation.gameVersion}, none,
+                       installation.sharedOpen, &absent);
+      });
     } catch (const DataError& error) {
       found.Add(platform::ShownPath(error.file),
                 error.message + ": -I leaves game " + info::SlotNumberText(slot) + " out");
     }
+    // Said in the words of the job, which leaves the game out the same way.
+    if (!absent.empty()) {
+      --found.filesRead;
+      found.notes.push_back(info::GameLeftOutWarning(drives, gameDirectory, slot, absent));
+    }
   }
+}
+
+// Every bulletin as the run's writer makes it: a temporary in its directory, a block written and
+// flushed to the disk, then removed, so that a directory that is missing or that this user may
+// not write, or a disk without room, ends the check with the run's own words. Nothing is
+// replaced.
+void TryOutputs(const platform::Drives& drives, const RunFiles& files) {
+  const std::string block(4096, ' ');
+  for (const BulletinFile& bulletin : files.bulletins) {
+    platform::OutputFile trial(drives, bulletin.name, bulletin.source);
+    trial.Write(block);
+    trial.Finish();
+    trial.Abandon();
+  }
+}
+
+void Report(const Findings& found) {
+  for (const std::string& note : found.notes) platform::Warning(note);
+  for (const std::string& problem : found.problems) {
+    platform::WriteLine(platform::Stream::Error, "kol-vane: " + problem);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The files in the order the run comes to them; the status the run would end with for a missing
+// VRN.CFG. A file that cannot be read, and a bulletin the run's own checks refuse, end the check
+// as they end the run (FileError).
+int CheckFiles(Findings& found, shell::Installation& installation, bool ranking, bool info) {
+  const platform::Drives& drives = installation.drives;
+  const std::string config = platform::ShownPath(platform::HostPath(drives, shell::ConfigFileName));
+  ++found.filesRead;
+  installation.settings = shell::ReadSettings(drives, installation.sharedOpen);
+  CheckSettings(found, config, installation.settings);
+  try {
+    CheckColours(found, config, shell::ReadColourTable(drives, installation.sharedOpen));
+  } catch (const DataError& error) {
+    found.Add(platform::ShownPath(error.file), error.message);
+  }
+  const RunJobs jobs = JobsOfRun(installation, ranking, info);
+  CheckBulletins(found, installation, jobs);
+  // The run's own refusals, before it reads the game's files: whatever they refuse, so does this.
+  const RunFiles files = GatherRunFiles(jobs, installation);
+  CheckRunFiles(drives, files);
+  const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
+  const std::string gameConfig = shell::GamePath(gameDirectory, shell::GameConfigFileName);
+  platform::RequireMappedDrive(drives, gameConfig);
+  if (!platform::FileExists(drives, gameConfig)) {
+    const platform::LookupFailure failure = platform::WhyNotFound(drives, gameConfig);
+    found.Add(platform::ShownPath(failure.path),
+              failure.reason + " (the game directory of KOL-VANE.CFG line 4)");
+    return kExitNoInput;
+  }
+  ++found.filesRead;
+  int lines = shell::kGameSlotsLine;
+  if (ranking) {
+    lines = installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
+  }
+  try {
+    installation.gameConfig =
+        shell::ReadGameConfig(drives, gameDirectory, lines, installation.sharedOpen);
+    CheckWinners(found, installation, ranking, info);
+    if (info) CheckGameFiles(found, installation);
+  } catch (const DataError& error) {
+    found.Add(platform::ShownPath(error.file), error.message);
+  }
+  // Last, as the run makes its bulletins after reading: each one's directory tried.
+  TryOutputs(drives, files);
+  return kExitOk;
 }
 
 }  // namespace
@@ -214,42 +302,15 @@ int CheckInstallation(shell::Installation& installation, bool ranking, bool info
   }
   int status = kExitOk;
   try {
-    ++found.filesRead;
-    installation.settings = shell::ReadSettings(drives, installation.sharedOpen);
-    CheckSettings(found, config, installation.settings);
-    try {
-      CheckColours(found, config, shell::ReadColourTable(drives, installation.sharedOpen));
-    } catch (const DataError& error) {
-      found.Add(platform::ShownPath(error.file), error.message);
-    }
-    CheckBulletins(found, installation, JobsOfRun(installation, ranking, info));
-    const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
-    const std::string gameConfig = shell::GamePath(gameDirectory, shell::GameConfigFileName);
-    platform::RequireMappedDrive(drives, gameConfig);
-    if (!platform::FileExists(drives, gameConfig)) {
-      const platform::LookupFailure failure = platform::WhyNotFound(drives, gameConfig);
-      found.Add(platform::ShownPath(failure.path),
-                failure.reason + " (the game directory of KOL-VANE.CFG line 4)");
-      status = kExitNoInput;
-    } else {
-      ++found.filesRead;
-      int lines = shell::kGameSlotsLine;
-      if (ranking) {
-        lines =
-            installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
-      }
-      installation.gameConfig =
-          shell::ReadGameConfig(drives, gameDirectory, lines, installation.sharedOpen);
-      CheckWinners(found, installation, ranking);
-      if (info) CheckGameFiles(found, installation);
-    }
+    status = CheckFiles(found, installation, ranking, info);
   } catch (const DataError& error) {
     found.Add(platform::ShownPath(error.file), error.message);
+  } catch (const FileError&) {
+    // What was found before is still worth reading; the ending's own line comes last.
+    Report(found);
+    throw;
   }
-  for (const std::string& note : found.notes) platform::Warning(note);
-  for (const std::string& problem : found.problems) {
-    platform::WriteLine(platform::Stream::Error, "kol-vane: " + problem);
-  }
+  Report(found);
   const std::string files =
       std::to_string(found.filesRead) + (found.filesRead == 1 ? " file" : " files");
   if (found.problems.empty()) {

@@ -1,5 +1,6 @@
 // The information bulletins through the real binary: whole files compared byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -325,6 +326,43 @@ TEST(InfoBulletin, DamagedGameFileIsLeftOutWithAWarning) {
                           "Team Game 02"))
         << file;
   }
+}
+
+// A game file that is no file: a directory at its name counts as no file, as the existence test
+// has it, and the sysop is told; a FIFO would hang the read, so it ends the run with a file error
+// naming it, the old bulletins kept (and --check says the same).
+TEST(InfoBulletin, GameFileThatIsNoFile) {
+  {
+    ScratchDir dir;
+    Install(dir, InfoSetup{});
+    std::filesystem::remove(dir.File("game/vrn02.dat"));
+    std::filesystem::create_directory(dir.File("game/vrn02.dat"));
+    const RunResult run = RunInfo(dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string warning =
+        "kol-vane: warning: " + dir.File("game/vrn02.dat") + ": is a directory; game 02 left out\n";
+    EXPECT_EQ(run.err, HostSeparators(warning));
+    EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), WithoutGame(Expected("games.txt"), "Team Game 02"));
+    const RunResult check = RunInfo(dir, {"--check", "-I"});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.err, HostSeparators(warning));
+  }
+#ifndef _WIN32  // no FIFOs
+  ScratchDir dir;
+  Install(dir, InfoSetup{});
+  std::filesystem::remove(dir.File("game/vrn02.dat"));
+  ASSERT_EQ(mkfifo(dir.File("game/vrn02.dat").c_str(), 0644), 0);
+  WriteBytes(dir.File("INFO.TXT"), "old bulletin");
+  const std::string error = "kol-vane: " + dir.File("game/vrn02.dat") +
+                            ": is a FIFO, not a regular file (from " + "KOL-VANE.CFG line 4)\n";
+  for (const std::vector<std::string>& switches :
+       {std::vector<std::string>{"-I"}, std::vector<std::string>{"--check", "-I"}}) {
+    const RunResult run = RunInfo(dir, switches);
+    EXPECT_EQ(run.status, 74) << switches.front();
+    EXPECT_EQ(run.err, error) << switches.front();
+  }
+  EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), "old bulletin");
+#endif
 }
 
 TEST(InfoBulletin, DamagedWinnersFileEndsTheRunAndKeepsTheOldBulletins) {
