@@ -91,14 +91,8 @@ void CheckSettings(Findings& found, const std::string& config, const shell::Sett
 
 void CheckColours(Findings& found, const std::string& config, const colour::ColourTable& colours) {
   for (std::size_t i = 0; i < colours.size(); ++i) {
-    const bool foreground = i % 2 == 0;
-    const int highest = foreground ? 31 : 15;
-    const std::string value = shell::ColourValueText(colours[i]);
-    const double number = colours[i].number;
-    if (IsWholeNumber(value) && number >= 0 && number <= highest) continue;
-    found.Add(config + " line " + std::to_string(13 + i),
-              std::string(foreground ? "the foreground " : "the background ") + Quoted(value) +
-                  " is not a colour 0 to " + std::to_string(highest));
+    const std::string problem = shell::ColourValueProblem(i, colours[i]);
+    if (!problem.empty()) found.Add(config + " line " + std::to_string(13 + i), problem);
   }
 }
 

@@ -138,7 +138,9 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   }
   const int slots =
       SlotCount(shell::GameConfigValue(installation.gameConfig, shell::kGameSlotsLine));
-  bulletin::ReadJobColours(job, drives, installation.sharedOpen);
+  for (std::string& warning : bulletin::ReadJobColours(job, drives, installation.sharedOpen)) {
+    warnings.push_back(std::move(warning));
+  }
 
   InfoJson json;
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "bulletin/common_lines.h"
 #include "bulletin/json.h"
@@ -17,6 +18,7 @@
 #include "ranking/military_rank.h"
 #include "ranking/ranking_json.h"
 #include "ranking/winners.h"
+#include "screen/screen.h"
 #include "screen/windows.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
@@ -260,7 +262,8 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
   OpenRankingProgressDisplay(screen);
   // The colours once the display is up, before WINNERS.VRN, which the passes read as they come:
   // a short KOL-VANE.CFG is reported before a broken winners file, as it always was.
-  bulletin::ReadJobColours(job.settings, job.drives, job.sharedOpen);
+  const std::vector<std::string> warnings =
+      bulletin::ReadJobColours(job.settings, job.drives, job.sharedOpen);
 
   const platform::FileOpener openWinners = [&] {
     return bulletin::OpenWinnersFile(job.drives, job.settings.gameDirectory, job.sharedOpen);
@@ -290,6 +293,11 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
   }
 
   CloseRankingProgressDisplay(screen);
+  if (!warnings.empty()) {
+    // Plain lines a person can read, not hidden behind the screen.
+    screen::StopScreen(screen);
+    for (const std::string& warning : warnings) platform::Warning(warning);
+  }
 }
 
 }  // namespace kv::ranking

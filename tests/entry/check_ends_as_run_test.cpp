@@ -101,6 +101,29 @@ TEST(CheckEndsAsTheRunEnds, SameStatusAndSameWords) {
   }
 }
 
+// A colour value that is no number counts as 0 (black): the run says so in --check's words, for
+// the values of its own job; a fraction, which is a number the sysop wrote, is left unsaid.
+TEST(CheckEndsAsTheRunEnds, ColourValueThatIsNoNumber) {
+  ScratchDir dir;
+  dir.InstallSample();
+  SetLine(dir.File("KOL-VANE.CFG"), 14, " blue");  // the ranking's outline background
+  SetLine(dir.File("KOL-VANE.CFG"), 60, "3.5");    // the active games' footer background
+  const RunResult checked = RunKolVane(dir.Path(), {"--check", "-R"});
+  EXPECT_EQ(checked.status, 65);
+  const std::string problem = "line 14: the background \" blue\" is not a colour 0 to 15";
+  EXPECT_NE(checked.err.find("KOL-VANE.CFG " + problem), std::string::npos) << checked.err;
+  const std::string said = "kol-vane: warning: " + dir.File("KOL-VANE.CFG") + " " + problem + "\n";
+  const RunResult ranking = RunKolVane(dir.Path(), {"-R"});
+  EXPECT_EQ(ranking.status, 0);
+  EXPECT_EQ(ranking.err, said);
+  EXPECT_EQ(checked.err.substr(0, checked.err.find('\n') + 1),
+            "kol-vane: " + said.substr(std::string("kol-vane: warning: ").size()));
+  // The active games do not write that pair, and their fraction is a number.
+  const RunResult info = RunKolVane(dir.Path(), {"-I"});
+  EXPECT_EQ(info.status, 0);
+  EXPECT_EQ(info.err, "");
+}
+
 // A bulletin directory the user may not write: the check tries it as the run's writer would.
 // Root may write any directory, so the test needs another user.
 TEST(CheckEndsAsTheRunEnds, DirectoryTheUserMayNotWrite) {
