@@ -1,6 +1,6 @@
-// The active-games job's progress display is on the screen before the job reads the game's
-// files: on a large board, or while the game holds a file locked, the sysop sees the job at work
-// rather than a blank screen.
+// The active-games job's progress display is on the screen before the job reads VRN.CFG and the
+// game files: on a large board, or while the game holds a file locked, the sysop sees the job at
+// work rather than a blank screen. WINNERS.VRN is read before it, at the job's own step.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -21,8 +21,10 @@ TEST(InfoProgressDisplay, IsUpWhileTheGamesFilesAreWaitedFor) {
   struct Case {
     std::vector<std::string> switches;
     const char* locked;  // in the game directory, held while the run waits for it
+    bool shown = true;   // the display is up during the wait
   } cases[] = {
       // WINNERS.VRN comes before the display: the job reads it before it looks for VRN.CFG.
+      {{"-I"}, "WINNERS.VRN", false},
       {{"-I"}, "VRN.CFG"},
       {{"-I"}, "VRN01.DAT"},
       {{"-R", "-I"}, "VRN01.DAT"},
@@ -39,10 +41,10 @@ TEST(InfoProgressDisplay, IsUpWhileTheGamesFilesAreWaitedFor) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
     TmuxSession tmux(dir.Path(), c.switches);
-    const bool shown =
-        tmux.WaitForText("Vek Info Screen Utility Progress", std::chrono::milliseconds(2500));
+    const bool shown = tmux.WaitForText("Vek Info Screen Utility Progress",
+                                        std::chrono::milliseconds(c.shown ? 2500 : 1500));
     close(held);
-    EXPECT_TRUE(shown) << tmux.CapturePlain();
+    EXPECT_EQ(shown, c.shown) << tmux.CapturePlain();
     ASSERT_TRUE(tmux.WaitForExit());
     EXPECT_EQ(tmux.ExitStatus(), 0);
     EXPECT_TRUE(PathExists(dir.File("INFO.TXT")));
