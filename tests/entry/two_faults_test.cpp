@@ -1,5 +1,6 @@
 // Boards with two faults at two different steps of a job: the job ends on the fault of the step
-// it comes to first, with that fault's status and the line naming its file, and nothing written.
+// it comes to first, with that fault's status and the line naming its file, and nothing written;
+// --check ends with the same status and the same line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -44,6 +45,11 @@ void WinnersEmpty(const ScratchDir& dir) {
 void GameFileFifo(const ScratchDir& dir) {
   std::filesystem::remove(dir.File("GAME/Vrn04.Dat"));
   ASSERT_EQ(mkfifo(dir.File("GAME/Vrn04.Dat").c_str(), 0644), 0);
+}
+
+std::string LastLine(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text.substr(text.rfind('\n') + 1);
 }
 
 struct TwoFaults {
@@ -133,12 +139,15 @@ TEST(TwoFaults, TheEarlierStepsFaultEndsTheRun) {
     dir.InstallSample();
     c.first(dir);
     c.second(dir);
+    std::vector<std::string> check = {"--check"};
+    check.insert(check.end(), c.switches.begin(), c.switches.end());
+    const RunResult checked = RunKolVane(dir.Path(), check);
     const RunResult run = RunKolVane(dir.Path(), c.switches);
     EXPECT_EQ(run.status, c.status) << run.err;
-    std::string last = run.err;
-    while (!last.empty() && last.back() == '\n') last.pop_back();
-    last = last.substr(last.rfind('\n') + 1);
-    EXPECT_NE(last.find(c.said), std::string::npos) << run.err;
+    EXPECT_NE(LastLine(run.err).find(c.said), std::string::npos) << run.err;
+    // --check ends the same way, with the same last line.
+    EXPECT_EQ(checked.status, c.status) << checked.err;
+    EXPECT_EQ(LastLine(checked.err), LastLine(run.err)) << checked.err;
     for (const char* bulletin :
          {"RANKING.TXT", "RANKING.ANS", "RANKING.BBS", "INFO.TXT", "INFO.ANS", "INFO.BBS"}) {
       EXPECT_FALSE(PathExists(dir.File(bulletin))) << bulletin;

@@ -24,7 +24,7 @@ TEST(CheckFaults, UnwritableOrFullDiskEndsTheCheckAsTheRun) {
     EXPECT_EQ(run.status, 74) << run.err;
     EXPECT_NE(checked.err.find("RANKING.ANS: "), std::string::npos) << checked.err;
     EXPECT_EQ(checked.err, run.err);
-    EXPECT_EQ(checked.out, "");
+    EXPECT_NE(checked.out.find(" read, 1 problem (on standard error)"), std::string::npos);
   }
   // Room for the trials' blocks: the write and its flush to the disk fail as the run's would.
   for (int at : {2, 3}) {
