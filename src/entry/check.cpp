@@ -175,7 +175,8 @@ bool RunStep(Findings& found, Step&& step) {
 
 // What stands at WINNERS.VRN, as the jobs look at it: true for a file. What the jobs take for no
 // file is no file here either, said as a note; a FIFO there throws as it does in the jobs.
-bool WinnersFileThere(Findings& found, const shell::Installation& installation, bool ranking) {
+bool WinnersFileThere(Findings& found, const shell::Installation& installation, bool ranking,
+                      bool info) {
   const platform::Drives& drives = installation.drives;
   const std::string name =
       bulletin::WinnersPath(installation.settings.entry[shell::kGameDirectory]);
@@ -188,11 +189,8 @@ bool WinnersFileThere(Findings& found, const shell::Installation& installation, 
   const std::string what = (absent.empty() ? std::string("not found") : absent) +
                            " (in the game directory of " + shell::GameDirectorySource + ")";
   // A board whose game has no winner yet; the job skips its work without an error.
-  if (ranking) {
-    found.Note(where, what + ": -R writes no ranking bulletin");
-  } else if (!absent.empty()) {
-    found.Note(where, what + ": -I lists the games without ranks");
-  }
+  if (ranking) found.Note(where, what + ": -R writes no ranking bulletin");
+  if (info && !absent.empty()) found.Note(where, what + ": -I lists the games without ranks");
   return false;
 }
 
@@ -271,10 +269,6 @@ void Report(const Findings& found) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The bulletins of one of the run's jobs, as the run's checks gather them.
 std::vector<BulletinFile> BulletinsOf(const std::optional<bulletin::Job>& job, bool rankingJob,
                                       const shell::Installation& installation) {
@@ -310,13 +304,14 @@ bool ReadGameConfigLines(Findings& found, shell::Installation& installation, int
 // end at VRN.CFG's absence, where nothing later is looked at.
 bool CheckRankingSteps(Findings& found, shell::Installation& installation, const RunJobs& jobs,
                        const std::optional<DataError>& colours) {
+  const bool info = jobs.info.has_value();
   if (!GameConfigThere(found, installation)) return false;
   const int lines =
       installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
   ReadGameConfigLines(found, installation, lines);
   if (colours) found.End(kExitData, platform::FileReport(*colours));
   bool winners = false;
-  RunStep(found, [&] { winners = WinnersFileThere(found, installation, true); });
+  RunStep(found, [&] { winners = WinnersFileThere(found, installation, true, info); });
   if (!winners) return true;
   RunStep(found,
           [&] { TryOutputs(installation.drives, BulletinsOf(jobs.ranking, true, installation)); });
@@ -333,7 +328,7 @@ void CheckInfoSteps(Findings& found, shell::Installation& installation, const Ru
   if (!ranking) {
     // In -R -I the ranking, whose reading is the stricter, has read it already.
     RunStep(found, [&] {
-      if (!WinnersFileThere(found, installation, false)) return;
+      if (!WinnersFileThere(found, installation, false, true)) return;
       ++found.filesRead;
       std::string absent;
       NamedBy(shell::GameDirectorySource, [&] {
