@@ -125,22 +125,30 @@ TEST(CheckEndsAsTheRunEnds, ColourValueThatIsNoNumber) {
 }
 
 // A bulletin directory the user may not write: the check tries it as the run's writer would.
-// Root may write any directory, so the test needs another user.
+// Root may write any directory, so as root both run as nobody (setpriv, util-linux).
 TEST(CheckEndsAsTheRunEnds, DirectoryTheUserMayNotWrite) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any directory; the fault tests cover it";
+  RunOptions options;
+  if (geteuid() == 0) {
+    if (!PathExists("/usr/bin/setpriv")) GTEST_SKIP() << "as root the test needs setpriv";
+    options.launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
   ScratchDir dir;
   dir.InstallSample();
+  // The board readable by all, as a board's files are for the BBS; none of its directories
+  // writable by the user who runs the check.
+  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
   std::filesystem::create_directory(dir.File("OUT"));
   SetLine(dir.File("KOL-VANE.CFG"), 9, "OUT\\RANKING.ANS");
   ASSERT_EQ(chmod(dir.File("OUT").c_str(), 0555), 0);
-  const RunResult checked = RunKolVane(dir.Path(), {"--check", "-R"});
-  const RunResult run = RunKolVane(dir.Path(), {"-R"});
+  const RunResult checked = RunKolVane(dir.Path(), {"--check", "-R"}, options);
+  const RunResult run = RunKolVane(dir.Path(), {"-R"}, options);
   chmod(dir.File("OUT").c_str(), 0755);
   EXPECT_EQ(checked.status, 74) << checked.err;
   EXPECT_EQ(run.status, 74) << run.err;
   EXPECT_NE(LastLine(checked.err).find("OUT/RANKING.ANS: Permission denied"), std::string::npos)
       << checked.err;
   EXPECT_EQ(LastLine(checked.err), LastLine(run.err));
+  EXPECT_FALSE(PathExists(dir.File("OUT/RANKING.ANS")));
 }
 
 }  // namespace
