@@ -328,19 +328,27 @@ TEST(InfoBulletin, DamagedGameFileIsLeftOutWithAWarning) {
   }
 }
 
-// A game file that is no file: a directory at its name counts as no file, as the existence test
-// has it, and the sysop is told; a FIFO would hang the read, so it ends the run with a file error
-// naming it, the old bulletins kept (and --check says the same).
+// A game file that is no file: a directory (or a link to a missing file) at its name counts as no
+// file, as the existence test has it, and the sysop is told; a FIFO would hang the read, so it ends
+// the run with a file error naming it, the old bulletins kept (and --check says the same).
 TEST(InfoBulletin, GameFileThatIsNoFile) {
-  {
+  for (const std::string what : {"is a directory", "is a link to a missing file"}) {
+    SCOPED_TRACE(what);
+#ifdef _WIN32
+    if (what != "is a directory") continue;  // MinGW makes no symbolic link
+#endif
     ScratchDir dir;
     Install(dir, InfoSetup{});
     std::filesystem::remove(dir.File("game/vrn02.dat"));
-    std::filesystem::create_directory(dir.File("game/vrn02.dat"));
+    if (what == "is a directory") {
+      std::filesystem::create_directory(dir.File("game/vrn02.dat"));
+    } else {
+      std::filesystem::create_symlink("gone.dat", dir.File("game/vrn02.dat"));
+    }
     const RunResult run = RunInfo(dir);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string warning =
-        "kol-vane: warning: " + dir.File("game/vrn02.dat") + ": is a directory; game 02 left out\n";
+        "kol-vane: warning: " + dir.File("game/vrn02.dat") + ": " + what + "; game 02 left out\n";
     EXPECT_EQ(run.err, HostSeparators(warning));
     EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), WithoutGame(Expected("games.txt"), "Team Game 02"));
     const RunResult check = RunInfo(dir, {"--check", "-I"});
