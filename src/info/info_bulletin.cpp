@@ -34,23 +34,33 @@ int SlotCount(const std::string& line) {
   return static_cast<int>(std::clamp<std::int64_t>(slots, 0, std::numeric_limits<int>::max()));
 }
 
-// A game file as its step found it: the game (none when there is no file), or the data error
-// it gave, reported where the games are written.
+// VRN.CFG line 3, the number of game slots.
+int GameSlotCount(shell::Installation& installation, const std::string& gameDirectory) {
+  // The ranking job of the same run has read VRN.CFG far enough already.
+  if (installation.gameConfig.size() < static_cast<std::size_t>(shell::kGameSlotsLine)) {
+    installation.gameConfig = shell::ReadGameConfig(installation.drives, gameDirectory,
+                                                    shell::kGameSlotsLine, installation.sharedOpen);
+  }
+  return SlotCount(shell::GameConfigValue(installation.gameConfig, shell::kGameSlotsLine));
+}
+
+// A game file as its step found it: the game, or none when there is no file or it is damaged.
 struct GameRead {
   int slot = 0;
   std::optional<ActiveGame> game;
-  std::optional<DataError> error;
 };
 
 GameRead ReadSlot(const shell::Installation& installation, const std::string& gameDirectory,
                   int slot, std::vector<std::string>& warnings) {
-  GameRead read{slot, std::nullopt, std::nullopt};
+  GameRead read{slot, std::nullopt};
   std::string absent;
   try {
     read.game = ReadGame(installation.drives, gameDirectory, {slot, installation.gameVersion}, {},
                          installation.sharedOpen, &absent);
   } catch (const DataError& error) {
-    read.error = error;
+    // One damaged game file should not keep the other games off the bulletin.
+    warnings.push_back(Printable(error.file) + ": " + Printable(error.message) + "; game " +
+                       SlotNumberText(slot) + " left out");
   }
   if (!absent.empty()) {
     warnings.push_back(GameLeftOutWarning(installation.drives, gameDirectory, slot, absent));
@@ -93,6 +103,21 @@ std::vector<GameRead> ReadGameSlots(screen::Screen& screen, ProgressBar& bar,
   return games;
 }
 
+// The players' ranks, from WINNERS.VRN read through again for the names of the games' players
+// alone; none without the file.
+void RankPlayers(std::vector<GameRead>& games, const shell::Installation& installation,
+                 const std::string& gameDirectory, bool winnersPresent) {
+  if (!winnersPresent) return;
+  const WinnerNames players = PlayerNamesOfGames(games);
+  const WinnerNames winners = NamedBy(shell::GameDirectorySource, [&] {
+    return LoadWinnerNames(installation.drives, gameDirectory, installation.sharedOpen, &players);
+  });
+  for (GameRead& read : games) {
+    if (!read.game || !read.game->inProgress) continue;
+    for (GamePlayer& player : read.game->players) player.rank = RankOf(winners, player.nameKey);
+  }
+}
+
 // WINNERS.VRN, the job's first read: a broken one is told before a missing VRN.CFG. Anything
 // other than a file there leaves the players without ranks, and the sysop is told what it is.
 bool LookAtWinners(const shell::Installation& installation, const std::string& gameDirectory,
@@ -118,7 +143,6 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   const std::string& sysopName = job.sysopName;
   const std::string& gameDirectory = job.gameDirectory;
   const platform::Drives& drives = installation.drives;
-  const std::string_view named = shell::GameDirectorySource;
   std::vector<std::string> warnings;
 
   // WINNERS.VRN is read before VRN.CFG is looked for; the ranks are taken from it once the games
@@ -131,13 +155,7 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   screen::StartScreen(screen);
   ProgressBar bar = OpenProgressDisplay(screen);
   screen::PresentScreen(screen);
-  // The ranking job of the same run has read VRN.CFG far enough already.
-  if (installation.gameConfig.size() < static_cast<std::size_t>(shell::kGameSlotsLine)) {
-    installation.gameConfig = shell::ReadGameConfig(drives, gameDirectory, shell::kGameSlotsLine,
-                                                    installation.sharedOpen);
-  }
-  const int slots =
-      SlotCount(shell::GameConfigValue(installation.gameConfig, shell::kGameSlotsLine));
+  const int slots = GameSlotCount(installation, gameDirectory);
   for (std::string& warning : bulletin::ReadJobColours(job, drives, installation.sharedOpen)) {
     warnings.push_back(std::move(warning));
   }
@@ -156,28 +174,13 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
 
         std::vector<GameRead> games =
             ReadGameSlots(screen, bar, installation, gameDirectory, slots, warnings);
-        const WinnerNames players = PlayerNamesOfGames(games);
-        const WinnerNames winners =
-            winnersPresent ? NamedBy(named,
-                                     [&] {
-                                       return LoadWinnerNames(drives, gameDirectory,
-                                                              installation.sharedOpen, &players);
-                                     })
-                           : WinnerNames{};
-        // Each game to every file, in the order of the slots.
-        for (GameRead& read : games) {
-          if (read.error) {
-            // One damaged game file should not keep the other games off the bulletin.
-            warnings.push_back(Printable(read.error->file) + ": " + Printable(read.error->message) +
-                               "; game " + SlotNumberText(read.slot) + " left out");
-            continue;
-          }
-          std::optional<ActiveGame>& game = read.game;
-          if (!game || !game->inProgress) continue;
-          for (GamePlayer& player : game->players) player.rank = RankOf(winners, player.nameKey);
-          GameBlockLines(put, *game, installation.gameVersion);
+        RankPlayers(games, installation, gameDirectory, winnersPresent);
+        // Each game in progress to every file, in the order of the slots.
+        for (const GameRead& read : games) {
+          if (!read.game || !read.game->inProgress) continue;
+          GameBlockLines(put, *read.game, installation.gameVersion);
           out.flush();
-          if (job.json.Writes()) AddGameJson(json, *game, installation.gameVersion);
+          if (job.json.Writes()) AddGameJson(json, *read.game, installation.gameVersion);
         }
 
         now = platform::Now();
