@@ -109,6 +109,7 @@ void RankPlayers(std::vector<GameRead>& games, const shell::Installation& instal
                  const std::string& gameDirectory, bool winnersPresent) {
   if (!winnersPresent) return;
   const WinnerNames players = PlayerNamesOfGames(games);
+  if (players.keys.empty()) return;  // no player to rank: nothing to look for
   const WinnerNames winners = NamedBy(shell::GameDirectorySource, [&] {
     return LoadWinnerNames(installation.drives, gameDirectory, installation.sharedOpen, &players);
   });
