@@ -1,9 +1,13 @@
 #include "bulletin/job.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "bulletin/html_page.h"
+#include "platform/errors.h"
 #include "platform/files.h"
+#include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/program.h"
 
@@ -86,9 +90,22 @@ Job MakeJob(const shell::Settings& settings, const JobFiles& files,
   return job;
 }
 
-void ReadJobColours(Job& job, const platform::Drives& drives, bool sharedOpen) {
-  job.colours =
-      colour::EncodeColours(shell::ReadColourTable(drives, sharedOpen), job.codeSet, job.bulletin);
+std::vector<std::string> ReadJobColours(Job& job, const platform::Drives& drives, bool sharedOpen) {
+  const colour::ColourTable table = shell::ReadColourTable(drives, sharedOpen);
+  job.colours = colour::EncodeColours(table, job.codeSet, job.bulletin);
+  // The job's own pairs: the ranking's 0-9, the active games' 10-24.
+  const std::size_t first = job.bulletin == colour::Bulletin::kRanking ? 0 : 20;
+  const std::size_t last = job.bulletin == colour::Bulletin::kRanking ? 20 : table.size();
+  std::vector<std::string> warnings;
+  const std::string config =
+      Printable(platform::ShownPath(platform::HostPath(drives, shell::ConfigFileName)));
+  for (std::size_t i = first; i < last; ++i) {
+    // A fraction or a value off the scale is a number the sysop wrote; a word is a slip.
+    if (shell::HoldsNumber(shell::ColourValueText(table[i]))) continue;
+    warnings.push_back(config + " line " + std::to_string(13 + i) + ": " +
+                       shell::ColourValueProblem(i, table[i]));
+  }
+  return warnings;
 }
 
 }  // namespace kv::bulletin

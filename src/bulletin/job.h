@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bulletin/flavour.h"
 #include "colour/bbs_codes.h"
@@ -133,8 +134,10 @@ Job MakeJob(const shell::Settings& settings, const JobFiles& files,
             const shell::Installation& installation);
 
 // KOL-VANE.CFG lines 13 to 62 from the run's copy of the file, encoded in the job's code set for
-// its bulletin. A job calls it once its progress display is up and its game files are read: a
-// short KOL-VANE.CFG is reported there, after a broken game file.
-void ReadJobColours(Job& job, const platform::Drives& drives, bool sharedOpen);
+// its bulletin. A job calls it once its progress display is up, before it reads the game files:
+// a short KOL-VANE.CFG is reported there. Returns a warning for each value of the job's own
+// pairs that is no number at all (it counts as 0, black), in --check's words, for the job to
+// say once its display is down.
+std::vector<std::string> ReadJobColours(Job& job, const platform::Drives& drives, bool sharedOpen);
 
 }  // namespace kv::bulletin

@@ -149,9 +149,9 @@ int Whole(double value) {
 }  // namespace
 
 std::string PairCode(const CodeSet& set, double foreground, double background) {
-  const int f = Whole(foreground), b = Whole(background);
-  if (f == foreground && b == background) return ColourCodeOf(set, f, b);
-  return set.colourCode(f, b);
+  // Rounded first, then written as the rounded pair is: a blinking foreground beside a fraction
+  // would otherwise drop its digit and leave half a code, which the board reads on into the text.
+  return ColourCodeOf(set, Whole(foreground), Whole(background));
 }
 
 }  // namespace kv::colour

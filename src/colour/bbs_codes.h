@@ -79,7 +79,7 @@ std::string_view CodeSetName(int codeSet);
 std::string ColourCodeOf(const CodeSet& set, int foreground, int background);
 
 // The code of a colour table's pair as read: the values rounded as every code set takes them,
-// a whole blinking foreground as ColourCodeOf writes it. A fraction is only rounded.
+// then the rounded pair as ColourCodeOf writes it (24 on 3.5 is 24 on 4, a blinking foreground).
 std::string PairCode(const CodeSet& set, double foreground, double background);
 
 }  // namespace kv::colour

@@ -255,10 +255,10 @@ void WarnCodeSetLine(const shell::Installation& installation, const RunJobs& job
 
 // The generators' start, once for the run: the KOL-VANE.CFG check and its settings, and from
 // them the run's jobs; before either job writes, the check that no bulletin of the run replaces
-// a file the run reads; then
-// the VRN.CFG check and, for the ranking job, its lines up to the last the run's jobs use (game
-// version 2.3x has no reset line, and its VRN.CFG may end at line 30). The active-games job
-// alone reads its lines once its progress display is up.
+// a file the run reads; then, for the ranking job, the VRN.CFG check and its lines up to the
+// last the run's jobs use (game version 2.3x has no reset line, and its VRN.CFG may end at line
+// 30). The active-games job alone reads WINNERS.VRN before it looks for VRN.CFG, and VRN.CFG's
+// lines once its progress display is up: it makes both steps itself.
 RunJobs ReadInstallationFiles(screen::Screen& screen, shell::Installation& installation,
                               bool ranking, bool info) {
   const platform::Drives& drives = installation.drives;
@@ -266,9 +266,9 @@ RunJobs ReadInstallationFiles(screen::Screen& screen, shell::Installation& insta
   installation.settings = shell::ReadSettings(drives, installation.sharedOpen);
   RunJobs jobs = JobsOfRun(installation, ranking, info);
   CheckRunFiles(drives, GatherRunFiles(jobs, installation));
+  if (!ranking) return jobs;
   const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
   shell::RequireGameConfig(screen, drives, gameDirectory);
-  if (!ranking) return jobs;
   const int lines =
       installation.gameVersion == 24 ? shell::kPointsResetLine : shell::kPointsThresholdLine;
   installation.gameConfig =

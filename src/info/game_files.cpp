@@ -189,6 +189,17 @@ std::string InfoBreakMessage(bulletin::WinnersBreak kind, long long /*record*/) 
 
 }  // namespace
 
+bool ReadWinnersThrough(const platform::Drives& drives, std::string_view gameDirectory,
+                        bool sharedOpen, std::string& absent) {
+  if (!platform::RegularFileOrNothing(drives, bulletin::WinnersPath(gameDirectory), &absent)) {
+    return false;
+  }
+  platform::InputFile file = bulletin::OpenWinnersFile(drives, gameDirectory, sharedOpen);
+  bulletin::ReadWinnerRecords<false>(file, {InfoBreakMessage, true},
+                                     [](const bulletin::WinnerRecord&) { return true; });
+  return true;
+}
+
 WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted) {
   WinnerNames names;
   // The place each wanted name was first found at, 0 while it has not been.
@@ -343,8 +354,17 @@ ActiveGame TakeValues(ActiveGame game, const std::string& optionsLine,
 
 }  // namespace
 
+std::string GameLeftOutWarning(const platform::Drives& drives, std::string_view gameDirectory,
+                               int slot, std::string_view absent) {
+  const std::string path =
+      platform::HostPath(drives, shell::GamePath(gameDirectory, GameFileName(slot)));
+  return Printable(platform::ShownPath(path)) + ": " + std::string(absent) + "; game " +
+         SlotNumberText(slot) + " left out";
+}
+
 std::optional<ActiveGame> ReadGame(const platform::Drives& drives, std::string_view gameDirectory,
-                                   GameSlot slot, const WinnerNames& winners, bool sharedOpen) {
+                                   GameSlot slot, const WinnerNames& winners, bool sharedOpen,
+                                   std::string* absent) {
   const std::string path = shell::GamePath(gameDirectory, GameFileName(slot.number));
   if (platform::UnmappedDrive(drives, path) != 0 || path.find('\0') != std::string::npos) {
     return std::nullopt;  // no file is there for the file layer
@@ -352,7 +372,12 @@ std::optional<ActiveGame> ReadGame(const platform::Drives& drives, std::string_v
   // Looked up once, then named exactly: each lookup of a DOS name costs system calls, and a
   // board may have a thousand games.
   const std::string exact = platform::VerbatimName(platform::HostPath(drives, path));
-  if (!platform::FileExists(drives, exact)) return std::nullopt;
+  // A directory is no file, as the existence test has it; a FIFO would hang the read.
+  std::string what;
+  if (!platform::RegularFileOrNothing(drives, exact, &what)) {
+    if (absent != nullptr) *absent = what;
+    return std::nullopt;
+  }
   const auto reopen = [&] { return platform::OpenForReading(drives, exact, sharedOpen); };
   // A game file is read once into memory and gone over there; only a file far larger than
   // any game writes is opened again for the second look instead of being held whole.

@@ -89,6 +89,14 @@ WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gam
 // The same from a winners file already open, read from its start.
 WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted = nullptr);
 
+// WINNERS.VRN in the game directory read through as LoadWinnerNames reads it, keeping nothing:
+// the active games read it before they look for VRN.CFG, and a broken file is told there. True
+// when a file was read; false when there is none, with `absent` saying what stands at its name
+// instead when anything does ("is a directory", "is a link to a missing file"). A FIFO or device
+// there throws FileError, a break DataError.
+bool ReadWinnersThrough(const platform::Drives& drives, std::string_view gameDirectory,
+                        bool sharedOpen, std::string& absent);
+
 // The slots 1 to `lastSlot` that have a game file in the game directory, in ascending order,
 // found with one look at the directory instead of one lookup per slot. A file found here may
 // still be refused by ReadGame (FileExists decides). A directory that cannot be listed throws
@@ -102,10 +110,17 @@ struct GameSlot {
   int gameVersion;
 };
 
-// The game of a slot, or nothing when its file does not exist. A game file that ends before
-// the values the bulletin needs throws DataError naming it.
+// The game of a slot, or nothing when its file does not exist. A directory or a link to a missing
+// file at its name counts as no file, and `absent` (when given) says which ("is a directory");
+// a FIFO, device or socket there throws FileError naming it. A game file that ends before the
+// values the bulletin needs throws DataError naming it.
 std::optional<ActiveGame> ReadGame(const platform::Drives& drives, std::string_view gameDirectory,
-                                   GameSlot slot, const WinnerNames& winners, bool sharedOpen);
+                                   GameSlot slot, const WinnerNames& winners, bool sharedOpen,
+                                   std::string* absent = nullptr);
+
+// The warning for a game file that is no file: "PATH: is a directory; game 01 left out".
+std::string GameLeftOutWarning(const platform::Drives& drives, std::string_view gameDirectory,
+                               int slot, std::string_view absent);
 // The same from the game file of the slot that `open` opens: once to read it by lines, and
 // again to read it by values when the game is in progress.
 ActiveGame ReadGame(const platform::FileOpener& open, GameSlot slot, const WinnerNames& winners);

@@ -10,6 +10,7 @@
 #include "bulletin/common_lines.h"
 #include "bulletin/job.h"
 #include "bulletin/outputs.h"
+#include "bulletin/winners_file.h"
 #include "info/game_files.h"
 #include "info/info_json.h"
 #include "info/info_layout.h"
@@ -33,32 +34,38 @@ int SlotCount(const std::string& line) {
   return static_cast<int>(std::clamp<std::int64_t>(slots, 0, std::numeric_limits<int>::max()));
 }
 
-// A game file as the first look at it found it: the game (none when there is no file), or the
-// data error it gave, reported where the games are written. Each file is read once: a board
-// may have a thousand of them.
+// VRN.CFG line 3, the number of game slots.
+int GameSlotCount(shell::Installation& installation, const std::string& gameDirectory) {
+  // The ranking job of the same run has read VRN.CFG far enough already.
+  if (installation.gameConfig.size() < static_cast<std::size_t>(shell::kGameSlotsLine)) {
+    installation.gameConfig = shell::ReadGameConfig(installation.drives, gameDirectory,
+                                                    shell::kGameSlotsLine, installation.sharedOpen);
+  }
+  return SlotCount(shell::GameConfigValue(installation.gameConfig, shell::kGameSlotsLine));
+}
+
+// A game file as its step found it: the game, or none when there is no file or it is damaged.
 struct GameRead {
   int slot = 0;
   std::optional<ActiveGame> game;
-  std::optional<DataError> error;
 };
 
-// The games of `present`, read before the winners file, so that only the names of the players
-// in progress need to be kept of it.
-std::vector<GameRead> ReadGames(const shell::Installation& installation,
-                                const std::string& gameDirectory, const std::vector<int>& present) {
-  const WinnerNames none;
-  std::vector<GameRead> games;
-  for (int slot : present) {
-    GameRead read{slot, std::nullopt, std::nullopt};
-    try {
-      read.game = ReadGame(installation.drives, gameDirectory, {slot, installation.gameVersion},
-                           none, installation.sharedOpen);
-    } catch (const DataError& error) {
-      read.error = error;
-    }
-    games.push_back(std::move(read));
+GameRead ReadSlot(const shell::Installation& installation, const std::string& gameDirectory,
+                  int slot, std::vector<std::string>& warnings) {
+  GameRead read{slot, std::nullopt};
+  std::string absent;
+  try {
+    read.game = ReadGame(installation.drives, gameDirectory, {slot, installation.gameVersion}, {},
+                         installation.sharedOpen, &absent);
+  } catch (const DataError& error) {
+    // One damaged game file should not keep the other games off the bulletin.
+    warnings.push_back(Printable(error.file) + ": " + Printable(error.message) + "; game " +
+                       SlotNumberText(slot) + " left out");
   }
-  return games;
+  if (!absent.empty()) {
+    warnings.push_back(GameLeftOutWarning(installation.drives, gameDirectory, slot, absent));
+  }
+  return read;
 }
 
 // The names of the players in the games in progress.
@@ -71,6 +78,65 @@ WinnerNames PlayerNamesOfGames(const std::vector<GameRead>& games) {
   return names;
 }
 
+// The game slots, each read at its step of the progress bar: the bar shows the slot being read,
+// also while the game holds its file locked. Only the slots where the display changes or a game
+// file is are stepped; the others would draw again what is there.
+std::vector<GameRead> ReadGameSlots(screen::Screen& screen, ProgressBar& bar,
+                                    const shell::Installation& installation,
+                                    const std::string& gameDirectory, int slots,
+                                    std::vector<std::string>& warnings) {
+  const std::vector<int> present = NamedBy(shell::GameDirectorySource, [&] {
+    return GameSlotsPresent(installation.drives, gameDirectory, slots);
+  });
+  std::vector<int> visits = ProgressChangeSlots(slots);
+  visits.insert(visits.end(), present.begin(), present.end());
+  std::sort(visits.begin(), visits.end());
+  visits.erase(std::unique(visits.begin(), visits.end()), visits.end());
+  std::vector<GameRead> games;
+  for (int slot : visits) {
+    ProgressStep(screen, bar, slot, slots);
+    screen::PresentScreen(screen);
+    if (!std::binary_search(present.begin(), present.end(), slot)) continue;
+    games.push_back(NamedBy(shell::GameDirectorySource,
+                            [&] { return ReadSlot(installation, gameDirectory, slot, warnings); }));
+  }
+  return games;
+}
+
+// The players' ranks, from WINNERS.VRN read through again for the names of the games' players
+// alone; none without the file.
+void RankPlayers(std::vector<GameRead>& games, const shell::Installation& installation,
+                 const std::string& gameDirectory, bool winnersPresent) {
+  if (!winnersPresent) return;
+  const WinnerNames players = PlayerNamesOfGames(games);
+  if (players.keys.empty()) return;  // no player to rank: nothing to look for
+  const WinnerNames winners = NamedBy(shell::GameDirectorySource, [&] {
+    return LoadWinnerNames(installation.drives, gameDirectory, installation.sharedOpen, &players);
+  });
+  for (GameRead& read : games) {
+    if (!read.game || !read.game->inProgress) continue;
+    for (GamePlayer& player : read.game->players) player.rank = RankOf(winners, player.nameKey);
+  }
+}
+
+// WINNERS.VRN, the job's first read: a broken one is told before a missing VRN.CFG. Anything
+// other than a file there leaves the players without ranks, and the sysop is told what it is.
+bool LookAtWinners(const shell::Installation& installation, const std::string& gameDirectory,
+                   std::vector<std::string>& warnings) {
+  std::string absent;
+  const bool present = NamedBy(shell::GameDirectorySource, [&] {
+    return ReadWinnersThrough(installation.drives, gameDirectory, installation.sharedOpen, absent);
+  });
+  if (!absent.empty()) {
+    const std::string path =
+        platform::HostPath(installation.drives, bulletin::WinnersPath(gameDirectory));
+    warnings.push_back(Printable(platform::ShownPath(path)) + ": " + absent +
+                       " (in the game directory of KOL-VANE.CFG line 4): the active games are "
+                       "listed without ranks");
+  }
+  return present;
+}
+
 }  // namespace
 
 void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installation,
@@ -78,44 +144,28 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
   const std::string& sysopName = job.sysopName;
   const std::string& gameDirectory = job.gameDirectory;
   const platform::Drives& drives = installation.drives;
+  std::vector<std::string> warnings;
 
-  // The display is up before the game's files are read: on a large board that takes a while.
+  // WINNERS.VRN is read before VRN.CFG is looked for; the ranks are taken from it once the games
+  // are read, so that only their players' names are kept of it, however long it is.
+  const bool winnersPresent = LookAtWinners(installation, gameDirectory, warnings);
+  shell::RequireGameConfig(screen, drives, gameDirectory);
+
+  // The display is up before VRN.CFG and the game files are read: on a large board that takes a
+  // while, and the game may hold a file locked.
   screen::StartScreen(screen);
   ProgressBar bar = OpenProgressDisplay(screen);
   screen::PresentScreen(screen);
-  // The ranking job of the same run has read VRN.CFG far enough already.
-  if (installation.gameConfig.size() < static_cast<std::size_t>(shell::kGameSlotsLine)) {
-    installation.gameConfig = shell::ReadGameConfig(drives, gameDirectory, shell::kGameSlotsLine,
-                                                    installation.sharedOpen);
+  const int slots = GameSlotCount(installation, gameDirectory);
+  for (std::string& warning : bulletin::ReadJobColours(job, drives, installation.sharedOpen)) {
+    warnings.push_back(std::move(warning));
   }
-  const int slots =
-      SlotCount(shell::GameConfigValue(installation.gameConfig, shell::kGameSlotsLine));
-  const std::string_view named = shell::GameDirectorySource;
-  const std::vector<int> present =
-      NamedBy(named, [&] { return GameSlotsPresent(drives, gameDirectory, slots); });
-  // Only the names of players in the games are looked up, so only those are kept of the
-  // winners file, however long it is.
-  std::vector<GameRead> games =
-      NamedBy(named, [&] { return ReadGames(installation, gameDirectory, present); });
-  const WinnerNames players = PlayerNamesOfGames(games);
-  // The game files are looked at before WINNERS.VRN so that only their players' names are kept
-  // of it; the colours come after both, as they always have, so a broken file of either is
-  // reported before a short KOL-VANE.CFG is.
-  const WinnerNames winners = NamedBy(named, [&] {
-    return LoadWinnerNames(drives, gameDirectory, installation.sharedOpen, &players);
-  });
 
-  // The job's colours, a step of its own at this point for the reason above.
-  bulletin::ReadJobColours(job, drives, installation.sharedOpen);
-
-  std::vector<std::string> warnings;
   InfoJson json;
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
     warnings.push_back(shell::NoBulletinWarning(drives, "active-games", "8, 10, 12"));
   }
   platform::DateTime now{};
-  // Each game, read once before the winners file, goes to every file at its slot's step of
-  // the progress bar, before the next.
   bulletin::RunOutputs(
       drives, job, false, [] { return true; },
       [&](const bulletin::LineOutlet& out) {
@@ -123,33 +173,15 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
         InfoHeaderLines(put, sysopName);
         out.flush();
 
-        // Step only where the display changes or a game file is; the other slots change nothing.
-        std::vector<int> visits = ProgressChangeSlots(slots);
-        visits.insert(visits.end(), present.begin(), present.end());
-        std::sort(visits.begin(), visits.end());
-        visits.erase(std::unique(visits.begin(), visits.end()), visits.end());
-
-        for (int slot : visits) {
-          ProgressStep(screen, bar, slot, slots);
-          screen::PresentScreen(screen);
-          const auto read = std::lower_bound(games.begin(), games.end(), slot,
-                                             [](const GameRead& g, int s) { return g.slot < s; });
-          if (read == games.end() || read->slot != slot) continue;
-          if (read->error) {
-            // One damaged game file should not keep the other games off the bulletin.
-            warnings.push_back(Printable(read->error->file) + ": " +
-                               Printable(read->error->message) + "; game " + SlotNumberText(slot) +
-                               " left out");
-            continue;
-          }
-          std::optional<ActiveGame>& game = read->game;
-          if (game) {
-            for (GamePlayer& player : game->players) player.rank = RankOf(winners, player.nameKey);
-          }
-          if (!game || !game->inProgress) continue;
-          GameBlockLines(put, *game, installation.gameVersion);
+        std::vector<GameRead> games =
+            ReadGameSlots(screen, bar, installation, gameDirectory, slots, warnings);
+        RankPlayers(games, installation, gameDirectory, winnersPresent);
+        // Each game in progress to every file, in the order of the slots.
+        for (const GameRead& read : games) {
+          if (!read.game || !read.game->inProgress) continue;
+          GameBlockLines(put, *read.game, installation.gameVersion);
           out.flush();
-          if (job.json.Writes()) AddGameJson(json, *game, installation.gameVersion);
+          if (job.json.Writes()) AddGameJson(json, *read.game, installation.gameVersion);
         }
 
         now = platform::Now();

@@ -334,7 +334,8 @@ bool FileExists(const Drives& drives, std::string_view dosName) {
   return false;
 }
 
-bool RegularFileOrNothing(const Drives& drives, std::string_view dosName) {
+bool RegularFileOrNothing(const Drives& drives, std::string_view dosName, std::string* absent) {
+  if (absent != nullptr) absent->clear();
   if (FileExists(drives, dosName)) return true;
   if (HoldsNul(dosName) || UnmappedDrive(drives, dosName) != 0) return false;
   const std::string path = HostPath(drives, dosName);
@@ -344,7 +345,15 @@ bool RegularFileOrNothing(const Drives& drives, std::string_view dosName) {
     throw FileError{path, SystemError(errno)};
   }
   if (S_ISLNK(info.st_mode) && stat(path.c_str(), &info) != 0) {
+    if (absent != nullptr && (errno == ENOENT || errno == ENOTDIR)) {
+      *absent = "is a link to a missing file";
+      return false;
+    }
     throw FileError{path, "is a symbolic link that leads to no file (" + SystemError(errno) + ")"};
+  }
+  if (absent != nullptr && S_ISDIR(info.st_mode)) {
+    *absent = "is a directory";
+    return false;
   }
   const std::string kind = NotReplaceable(path);
   throw FileError{path, "is " + (kind.empty() ? std::string("no regular file") : kind) +

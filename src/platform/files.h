@@ -85,7 +85,13 @@ bool FileExists(const Drives& drives, std::string_view dosName);
 // or a directory on the way missing). Anything else at that name (a directory, FIFO, device,
 // socket, or a symbolic link leading to no file) throws FileError naming it: a file the run
 // must read is not taken for missing when something stands in its place.
-bool RegularFileOrNothing(const Drives& drives, std::string_view dosName);
+//
+// With `absent`, a directory or a symbolic link leading to no file counts as no file, as the
+// existence test has it: false, and `absent` says what is there ("is a directory", "is a link
+// to a missing file") for a warning; it is left empty when nothing is there. A FIFO, device or
+// socket still throws: opening one would wait for a writer or read what is no file.
+bool RegularFileOrNothing(const Drives& drives, std::string_view dosName,
+                          std::string* absent = nullptr);
 
 // Why FileExists found no file of that name, for a message naming the cause.
 struct LookupFailure {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "bulletin/common_lines.h"
 #include "bulletin/json.h"
@@ -17,6 +18,7 @@
 #include "ranking/military_rank.h"
 #include "ranking/ranking_json.h"
 #include "ranking/winners.h"
+#include "screen/screen.h"
 #include "screen/windows.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
@@ -224,11 +226,12 @@ bool Large(const platform::Drives& drives, const std::string& winners) {
   return !error && size >= kOnePassBytes;
 }
 
-// Nothing at all at the name: a directory, a FIFO or a dangling link there is no missing file but
-// an error, told when the passes would read it.
-bool NothingAt(const platform::Drives& drives, const std::string& name) {
+// No winners file at the name: nothing at all (`what` empty), or a directory or a link to a
+// missing file (`what` says which), all of which the passes skip. A FIFO or a device there is an
+// error, told when the passes would read it.
+bool NoFileAt(const platform::Drives& drives, const std::string& name, std::string& what) {
   try {
-    return !platform::RegularFileOrNothing(drives, name);
+    return !platform::RegularFileOrNothing(drives, name, &what);
   } catch (const FileError&) {
     return false;
   }
@@ -239,16 +242,18 @@ bool NothingAt(const platform::Drives& drives, const std::string& name) {
 void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation,
                            bulletin::Job settings) {
   RankingJobValues job = ReadRankingJob(installation, std::move(settings));
+  const std::string winners = bulletin::WinnersPath(job.settings.gameDirectory);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites(
           {&job.settings.ascii, &job.settings.ansi, &job.settings.coded, &job.settings.html}) &&
       !job.settings.json.Writes()) {
     platform::Warning(shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
-  } else if (const std::string winners = bulletin::WinnersPath(job.settings.gameDirectory);
-             NothingAt(job.drives, winners)) {
-    // The job skips its bulletins without one; the sysop still learns that nothing was written.
+  } else if (std::string what; NoFileAt(job.drives, winners, what)) {
+    // The job skips its bulletins without one; the sysop still learns that nothing was written,
+    // and what stands there instead of the file.
     platform::Warning(Printable(platform::ShownPath(platform::HostPath(job.drives, winners))) +
-                      ": not found (in the game directory of KOL-VANE.CFG line 4): no ranking "
+                      ": " + (what.empty() ? std::string("not found") : what) +
+                      " (in the game directory of KOL-VANE.CFG line 4): no ranking "
                       "bulletin written, the old ones are left as they are");
   }
 
@@ -257,9 +262,9 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
   OpenRankingProgressDisplay(screen);
   // The colours once the display is up, before WINNERS.VRN, which the passes read as they come:
   // a short KOL-VANE.CFG is reported before a broken winners file, as it always was.
-  bulletin::ReadJobColours(job.settings, job.drives, job.sharedOpen);
+  const std::vector<std::string> warnings =
+      bulletin::ReadJobColours(job.settings, job.drives, job.sharedOpen);
 
-  const std::string winners = bulletin::WinnersPath(job.settings.gameDirectory);
   const platform::FileOpener openWinners = [&] {
     return bulletin::OpenWinnersFile(job.drives, job.settings.gameDirectory, job.sharedOpen);
   };
@@ -269,8 +274,10 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
   bulletin::RunOutputs(
       job.drives, job.settings, Large(job.drives, winners),
       [&] {
-        return NamedBy(shell::GameDirectorySource,
-                       [&] { return platform::RegularFileOrNothing(job.drives, winners); });
+        std::string absent;
+        return NamedBy(shell::GameDirectorySource, [&] {
+          return platform::RegularFileOrNothing(job.drives, winners, &absent);
+        });
       },
       [&](const bulletin::LineOutlet& out) {
         BuildRankingBulletin(out.put, timeText, job, openWinners, out.data);
@@ -286,6 +293,11 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
   }
 
   CloseRankingProgressDisplay(screen);
+  if (!warnings.empty()) {
+    // Plain lines a person can read, not hidden behind the screen.
+    screen::StopScreen(screen);
+    for (const std::string& warning : warnings) platform::Warning(warning);
+  }
 }
 
 }  // namespace kv::ranking

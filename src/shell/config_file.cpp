@@ -1,5 +1,8 @@
 #include "shell/config_file.h"
 
+#include <algorithm>
+
+#include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "shell/conventions.h"
@@ -27,6 +30,30 @@ std::string ColourValueText(const colour::ColourValue& value) {
       return NumberText(RoundHalfEven(value.number));
   }
   return value.asRead;
+}
+
+namespace {
+
+// A whole decimal number, blanks before it allowed: what the configuration program writes.
+bool IsWholeNumber(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return false;
+  if (text[i] == '-' || text[i] == '+') ++i;
+  if (i == text.size()) return false;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string ColourValueProblem(std::size_t index, const colour::ColourValue& value) {
+  const bool foreground = index % 2 == 0;
+  const int highest = foreground ? 31 : 15;
+  const std::string text = ColourValueText(value);
+  if (IsWholeNumber(text) && value.number >= 0 && value.number <= highest) return {};
+  return std::string(foreground ? "the foreground \"" : "the background \"") +
+         Printable(platform::Cp437ToUtf8(text)) + "\" is not a colour 0 to " +
+         std::to_string(highest);
 }
 
 int CodeSetNumber(std::string_view line) {

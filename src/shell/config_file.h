@@ -42,6 +42,10 @@ extern const std::array<const char*, 50> DefaultColourValues;
 // it was read from, or the colour screen's form of the value it set.
 colour::ColourValue ColourValueOf(std::string_view line);
 std::string ColourValueText(const colour::ColourValue& value);
+// What is wrong with colour value `index` (0-49, KOL-VANE.CFG line 13 + index) for the file's
+// reader: empty for a whole foreground 0-31 or background 0-15, otherwise the words --check and
+// the jobs say it in ("the background \" blue\" is not a colour 0 to 15").
+std::string ColourValueProblem(std::size_t index, const colour::ColourValue& value);
 
 // The code set of settings line 6: the line's number rounded. A number outside the 16-bit
 // range the settings were made for is 0 (no codes), as is any number outside 1 to 4 anyway.

@@ -6,6 +6,16 @@
 
 namespace kv::shell {
 
+bool HoldsNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  const auto digit = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
+  return digit(i) || (i < text.size() && text[i] == '.' && digit(i + 1));
+}
+
 double LenientNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;

@@ -11,6 +11,9 @@ namespace kv::shell {
 // decimal number (optional sign, digits, optional decimal point and digits) is taken; a text
 // without one is 0.
 double LenientNumber(std::string_view text);
+// Whether LenientNumber finds a number in the text at all: false where it takes the text for 0
+// because no digit is where a number would start ("blue", "", "-").
+bool HoldsNumber(std::string_view text);
 
 // Nearest whole number, halves to the even neighbour. NaN gives 0; values beyond the range
 // of 64 bits are clamped.

@@ -121,9 +121,8 @@ void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives) {
   throw ProgramEnd{kExitConfig, ShowConfigFileMissing(screen, cause)};
 }
 
-void RequireGameConfig(screen::Screen& screen, const platform::Drives& drives,
-                       std::string_view gameDirectory) {
-  if (GameConfigExists(drives, gameDirectory)) return;
+std::string GameConfigMissingCause(const platform::Drives& drives, std::string_view gameDirectory) {
+  if (GameConfigExists(drives, gameDirectory)) return {};
   const std::string path = GamePath(gameDirectory, GameConfigFileName);
   const platform::LookupFailure failure = NamedBy(GameDirectorySource, [&] {
     // A drive the emulator has but this host does not know is no missing file either.
@@ -131,9 +130,14 @@ void RequireGameConfig(screen::Screen& screen, const platform::Drives& drives,
     return WhyMissing(drives, path);
   });
   // The game directory is the sysop's line 4: a typo there is the usual cause.
-  const std::string cause = "kol-vane: " + Printable(platform::ShownPath(failure.path)) + ": " +
-                            failure.reason + " (in the game directory of " + GameDirectorySource +
-                            ")";
+  return "kol-vane: " + Printable(platform::ShownPath(failure.path)) + ": " + failure.reason +
+         " (in the game directory of " + GameDirectorySource + ")";
+}
+
+void RequireGameConfig(screen::Screen& screen, const platform::Drives& drives,
+                       std::string_view gameDirectory) {
+  const std::string cause = GameConfigMissingCause(drives, gameDirectory);
+  if (cause.empty()) return;
   throw ProgramEnd{kExitNoInput, ShowGameConfigMissing(screen, cause)};
 }
 

@@ -29,6 +29,11 @@ std::string ShowGameConfigMissing(screen::Screen& screen, const std::string& cau
 // shown, that line as its report.
 void RequireConfigFile(screen::Screen& screen, const platform::Drives& drives);
 
+// Empty when VRN.CFG is in the game directory; otherwise the line that says why it is missing
+// ("kol-vane: PATH: not found (in the game directory of KOL-VANE.CFG line 4)"). A game
+// directory on an unmapped drive, or one that may not be searched, throws FileError instead.
+std::string GameConfigMissingCause(const platform::Drives& drives, std::string_view gameDirectory);
+
 // When VRN.CFG is missing from the game directory: its error screen, then ProgramEnd 66. A
 // game directory on an unmapped drive, or one that may not be searched, is a FileError
 // instead: the file may well be there.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <string_view>
+
 #include "colour/ansi.h"
 #include "colour/bbs_codes.h"
 #include "colour/colour_loading.h"
@@ -79,7 +83,7 @@ TEST(ColourCodeOf, EveryCodeSetOfLineSix) {
   }
 }
 
-// A pair as read is rounded halves to even, as the colour screen rounds it; only an exact whole
+// A pair as read is rounded halves to even, as the colour screen rounds it; the rounded pair's
 // blinking foreground is written as a blinking background, and no value overflows.
 TEST(PairCode, RoundsTheTablesValues) {
   const CodeSet& wildcat = *CodeSetOfNumber(kWildcat);
@@ -92,7 +96,8 @@ TEST(PairCode, RoundsTheTablesValues) {
       {-0.5, 0.5, "@00@"},
       {14.49, 1.51, "@2E@"},
       {20, 1, "@94@"},                          // whole: blinking
-      {20.4, 1, wildcat.colourCode(20, 1)},     // rounded to 20, yet not blinking
+      {20.4, 1, "@94@"},                        // rounded to 20: blinking as well
+      {24, 3.5, "@C8@"},                        // beside a fraction: blinking as well
       {1e300, 0, wildcat.colourCode(1000, 0)},  // far out: the part dropped
       {-1e300, 3, wildcat.colourCode(-1000, 3)},
   };
@@ -100,7 +105,31 @@ TEST(PairCode, RoundsTheTablesValues) {
     EXPECT_EQ(PairCode(wildcat, c.foreground, c.background), c.code)
         << c.foreground << " on " << c.background;
   }
-  EXPECT_NE(PairCode(wildcat, 20.4, 1), PairCode(wildcat, 20, 1));
+  EXPECT_EQ(PairCode(wildcat, 20.4, 1), PairCode(wildcat, 20, 1));
+}
+
+// A blinking foreground beside a fractional background, in every code set: the whole code of the
+// rounded pair (24 on 4: dark grey on blinking red), never one cut short by a dropped digit.
+TEST(PairCode, BlinkingForegroundBesideAFraction) {
+  struct Case {
+    std::string_view key;
+    std::string code;
+  } cases[] = {
+      {"wildcat", "@C8@"},
+      {"ra", "\x06[C8"},
+      {"maximus", "[DARKGRAY on RED BLINK]"},
+      {"pcboard", "@XC8"},
+      {"synchronet",
+       "\x01N\x01"
+       "1\x01I\x01H\x01K"},
+      {"pipe", "|28|08"},
+  };
+  ASSERT_EQ(CodeSets().size(), std::size(cases));
+  for (const Case& c : cases) {
+    const CodeSet& set = *CodeSetOfKey(c.key);
+    EXPECT_EQ(PairCode(set, 24, 3.5), c.code) << c.key;
+    EXPECT_EQ(PairCode(set, 23.6, 4), c.code) << c.key;
+  }
 }
 
 TEST(CodeSetOfNumber, PauseLinesAndNames) {

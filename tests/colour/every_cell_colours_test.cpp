@@ -45,8 +45,9 @@ TEST(EveryCellColours, EncodedPairsOfEveryCodeSet) {
       // Outside 0-31, or a background outside 0-15: as before, the value drops its part.
       {32, 1, "@1@", "~[1", "[BLUE]", "@X1", "^N^4", "|17"},
       {20, 16, "@@", "~[", "[ BLINK]", "@X", "^N", ""},
-      // A fraction is only rounded, as before.
-      {20.4, 1, "@1@", "~[1", "[BLUE]", "@X1", "^N^4", "|17"},
+      // A fraction is rounded first; the rounded pair's blinking foreground blinks as well.
+      {20.4, 1, "@94@", "~[94", "[RED on BLUE BLINK]", "@X94", "^N^4^I^R", "|25|04"},
+      {24, 3.5, "@C8@", "~[C8", "[DARKGRAY on RED BLINK]", "@XC8", "^N^1^I^H^K", "|28|08"},
       {2.5, 1.4, "@12@", "~[12", "[GREEN on BLUE]", "@X12", "^N^4^G", "|17|02"},
   };
   for (const Case& c : cases) {

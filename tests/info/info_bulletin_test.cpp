@@ -1,5 +1,6 @@
 // The information bulletins through the real binary: whole files compared byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -120,6 +121,41 @@ TEST(InfoBulletin, BlinkingElement) {
   EXPECT_EQ(ReadBytes(dir.File("INFO.BBS")), Expected("blinking_pcboard.bbs"));
   EXPECT_EQ(ReadBytes(dir.File("INFO.ANS")), Expected("blinking.ans"));
   EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), Expected("games.txt"));
+}
+
+// The footer in blinking dark grey on a hand-edited background of 3.5: every code set writes the
+// whole code of the rounded pair (24 on 4) in front of the footer's text, never half a code that
+// takes the text's first letter for its digit; ANSI keeps the blink and, as ever, drops the
+// fraction's background.
+TEST(InfoBulletin, BlinkingForegroundBesideAFraction) {
+  struct Case {
+    std::vector<std::string> switches;
+    std::string code;
+  } cases[] = {
+      {{"-I"}, "@XC8"},  // line 6: PC-BOARD
+      {{"-I", "--code-set=wildcat"}, "@C8@"},
+      {{"-I", "--code-set=ra"}, "\x06[C8"},
+      {{"-I", "--code-set=maximus"}, "[DARKGRAY on RED BLINK]"},
+      {{"-I", "--code-set=synchronet"},
+       "\x01N\x01"
+       "1\x01I\x01H\x01K"},
+      {{"-I", "--code-set=pipe"}, "|28|08"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switches.back());
+    InfoSetup setup;
+    setup.codeSet = "4";
+    setup.colours[2 * 23] = "24";
+    setup.colours[2 * 23 + 1] = "3.5";
+    ScratchDir dir;
+    Install(dir, setup);
+    const RunResult run = RunInfo(dir, c.switches);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string coded = ReadBytes(dir.File("INFO.BBS"));
+    EXPECT_NE(coded.find(c.code + "Bulletin last updated"), std::string::npos) << coded;
+    EXPECT_NE(ReadBytes(dir.File("INFO.ANS")).find("\x1b[0;1;5;30mBulletin last updated"),
+              std::string::npos);
+  }
 }
 
 // --code-set for the run; the sets only the option names have their own expected files, with a
@@ -290,6 +326,51 @@ TEST(InfoBulletin, DamagedGameFileIsLeftOutWithAWarning) {
                           "Team Game 02"))
         << file;
   }
+}
+
+// A game file that is no file: a directory (or a link to a missing file) at its name counts as no
+// file, as the existence test has it, and the sysop is told; a FIFO would hang the read, so it ends
+// the run with a file error naming it, the old bulletins kept (and --check says the same).
+TEST(InfoBulletin, GameFileThatIsNoFile) {
+  for (const std::string what : {"is a directory", "is a link to a missing file"}) {
+    SCOPED_TRACE(what);
+#ifdef _WIN32
+    if (what != "is a directory") continue;  // MinGW makes no symbolic link
+#endif
+    ScratchDir dir;
+    Install(dir, InfoSetup{});
+    std::filesystem::remove(dir.File("game/vrn02.dat"));
+    if (what == "is a directory") {
+      std::filesystem::create_directory(dir.File("game/vrn02.dat"));
+    } else {
+      std::filesystem::create_symlink("gone.dat", dir.File("game/vrn02.dat"));
+    }
+    const RunResult run = RunInfo(dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string warning =
+        "kol-vane: warning: " + dir.File("game/vrn02.dat") + ": " + what + "; game 02 left out\n";
+    EXPECT_EQ(run.err, HostSeparators(warning));
+    EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), WithoutGame(Expected("games.txt"), "Team Game 02"));
+    const RunResult check = RunInfo(dir, {"--check", "-I"});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.err, HostSeparators(warning));
+  }
+#ifndef _WIN32  // no FIFOs
+  ScratchDir dir;
+  Install(dir, InfoSetup{});
+  std::filesystem::remove(dir.File("game/vrn02.dat"));
+  ASSERT_EQ(mkfifo(dir.File("game/vrn02.dat").c_str(), 0644), 0);
+  WriteBytes(dir.File("INFO.TXT"), "old bulletin");
+  const std::string error = "kol-vane: " + dir.File("game/vrn02.dat") +
+                            ": is a FIFO, not a regular file (from " + "KOL-VANE.CFG line 4)\n";
+  for (const std::vector<std::string>& switches :
+       {std::vector<std::string>{"-I"}, std::vector<std::string>{"--check", "-I"}}) {
+    const RunResult run = RunInfo(dir, switches);
+    EXPECT_EQ(run.status, 74) << switches.front();
+    EXPECT_EQ(run.err, error) << switches.front();
+  }
+  EXPECT_EQ(ReadBytes(dir.File("INFO.TXT")), "old bulletin");
+#endif
 }
 
 TEST(InfoBulletin, DamagedWinnersFileEndsTheRunAndKeepsTheOldBulletins) {

@@ -378,11 +378,14 @@ std::vector<FrontCase> FrontCases() {
          std::filesystem::create_directory(dir.File("board/GAME/winners.vrn"));
        },
        {"-R", "-I"},
-       74,
+       0,
        "",
-       "kol-vane: @/board/GAME/winners.vrn: is a directory, not a regular file (from KOL-VANE.CFG "
-       "line 4)\n",
-       kSample},
+       // No file, as the existence test has it: no ranking, and active games without ranks.
+       "kol-vane: warning: @/board/GAME/winners.vrn: is a directory (in the game directory of "
+       "KOL-VANE.CFG line 4): no ranking bulletin written, the old ones are left as they are\n"
+       "kol-vane: warning: @/board/GAME/winners.vrn: is a directory (in the game directory of "
+       "KOL-VANE.CFG line 4): the active games are listed without ranks\n",
+       With(kSample, {"INFO.ANS", "INFO.BBS", "INFO.TXT"})},
 #ifndef _WIN32  // no FIFOs
       {"a FIFO named WINNERS.VRN, for the active-games job",
        [](const ScratchDir& dir) {
@@ -401,12 +404,15 @@ std::vector<FrontCase> FrontCases() {
          std::filesystem::remove(dir.File("board/GAME/WINNERS.VRN"));
          std::filesystem::create_symlink("OLD/WINNERS.VRN", dir.File("board/GAME/WINNERS.VRN"));
        },
-       {"-R"},
-       74,
+       {"-R", "-I"},
+       0,
        "",
-       "kol-vane: @/board/GAME/WINNERS.VRN: is a symbolic link that leads to no file (No such file "
-       "or directory) (from KOL-VANE.CFG line 4)\n",
-       kSample},
+       "kol-vane: warning: @/board/GAME/WINNERS.VRN: is a link to a missing file (in the game "
+       "directory of KOL-VANE.CFG line 4): no ranking bulletin written, the old ones are left as "
+       "they are\n"
+       "kol-vane: warning: @/board/GAME/WINNERS.VRN: is a link to a missing file (in the game "
+       "directory of KOL-VANE.CFG line 4): the active games are listed without ranks\n",
+       With(kSample, {"INFO.ANS", "INFO.BBS", "INFO.TXT"})},
       // ---- messages that name the cause ----
       {"no KOL-VANE.CFG",
        [](const ScratchDir& dir) { std::filesystem::remove(dir.File("board/KOL-VANE.CFG")); },

@@ -477,7 +477,8 @@ TEST(SysopDay, CheckNamesEachProblemWithItsFileAndLine) {
        [](const ScratchDir& dir) { WriteBytes(dir.File("GAME/WINNERS.VRN"), "500,Al\r\n300"); },
        {"--check", "-R"},
        65,
-       "kol-vane: @/GAME/WINNERS.VRN: the file ends inside record 2 (no name)\n"},
+       "kol-vane: @/GAME/WINNERS.VRN: the file ends inside record 2 (no name) (from "
+       "KOL-VANE.CFG line 4)\n"},
       {"a missing winners file: no error, but said",
        [](const ScratchDir& dir) { std::filesystem::remove(dir.File("GAME/WINNERS.VRN")); },
        {"--check", "-R"},
@@ -503,7 +504,7 @@ TEST(SysopDay, CheckNamesEachProblemWithItsFileAndLine) {
        [](const ScratchDir& dir) { std::filesystem::remove(dir.File("GAME/VRN.CFG")); },
        {"--check"},
        66,
-       "kol-vane: @/GAME/VRN.CFG: not found (the game directory of KOL-VANE.CFG line 4)\n"},
+       "kol-vane: @/GAME/VRN.CFG: not found (in the game directory of KOL-VANE.CFG line 4)\n"},
       {"no KOL-VANE.CFG",
        [](const ScratchDir& dir) { std::filesystem::remove(dir.File("KOL-VANE.CFG")); },
        {"--check"},

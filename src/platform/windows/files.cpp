@@ -406,7 +406,8 @@ bool FileExists(const Drives& drives, std::string_view dosName) {
   });
 }
 
-bool RegularFileOrNothing(const Drives& drives, std::string_view dosName) {
+bool RegularFileOrNothing(const Drives& drives, std::string_view dosName, std::string* absent) {
+  if (absent != nullptr) absent->clear();
   if (FileExists(drives, dosName)) return true;
   if (HoldsNul(dosName)) return false;
   const std::string path = HostPath(drives, dosName);
@@ -414,6 +415,10 @@ bool RegularFileOrNothing(const Drives& drives, std::string_view dosName) {
   if (probe.error == ERROR_FILE_NOT_FOUND || probe.error == ERROR_PATH_NOT_FOUND) {
     const DWORD attributes = GetFileAttributesW(WideOfUtf8(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      if (absent != nullptr) {
+        *absent = "is a link to a missing file";
+        return false;
+      }
       throw FileError{path,
                       "is a symbolic link that leads to no file (" + ErrorText(probe.error) + ")"};
     }
@@ -421,6 +426,10 @@ bool RegularFileOrNothing(const Drives& drives, std::string_view dosName) {
   }
   if (probe.error != ERROR_SUCCESS) throw FileError{path, ErrorText(probe.error)};
   const std::string kind = NotReplaceable(path);
+  if (absent != nullptr && kind == "a directory") {
+    *absent = "is a directory";
+    return false;
+  }
   throw FileError{path, "is " + (kind.empty() ? std::string("no regular file") : kind) +
                             ", not a regular file"};
 }
