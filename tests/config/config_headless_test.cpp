@@ -28,7 +28,13 @@ TEST(ConfigurationWithoutATerminal, EndsWithStatus64AndAMessage) {
     const testing::RunResult run = RunKolVane(dir.Path(), {"-C"});
     EXPECT_EQ(run.status, 64);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("interactive terminal of at least 80 x 24"), std::string::npos)
+#ifdef _WIN32
+    // The Windows console keeps its 80 x 25 for the configuration program.
+    const std::string size = "80 x 25";
+#else
+    const std::string size = "80 x 24";
+#endif
+    EXPECT_NE(run.err.find("interactive terminal of at least " + size), std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     if (withFile) {

@@ -102,7 +102,11 @@ std::vector<DayCase> DayCases() {
        "kol-vane: warning: --code-set=pipe is not used: it goes with -R, -I and --view, none of "
        "which this run runs\n"
        "kol-vane: the configuration program (-C) needs an interactive terminal of at least 80 x "
+#ifdef _WIN32
+       "25 on standard input and output\n",  // the Windows console keeps its 80 x 25 for -C
+#else
        "24 on standard input and output\n",
+#endif
        kSample},
       {"a check reads what its jobs read",
        {},

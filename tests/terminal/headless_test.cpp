@@ -22,6 +22,9 @@ TEST(Headless, HelpWindowBecomesTheConsoleHelpOnStandardOutput) {
 // Cron mails standard output and standard error together: the mail of a run that failed starts
 // with the line saying why, the screen's text after it.
 TEST(Headless, TheReasonComesBeforeTheScreensText) {
+#ifdef _WIN32
+  GTEST_SKIP() << "both streams into one needs a POSIX shell; the ending is the hosts' shared code";
+#endif
   struct Case {
     std::vector<std::string> arguments;
     int status;
