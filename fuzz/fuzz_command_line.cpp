@@ -76,9 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(static_cast<std::size_t>(std::count(tail.begin(), tail.end(), '?')) == marks,
               "a character that became a question mark");
   const bool help = shell::IsHelpRequest(tail);
-  fuzz::Check(
-      help == (tail.find("/?") != std::string::npos || tail.find("-?") != std::string::npos),
-      "help request test");
+  // A question mark after a switch character anywhere, or an h switch as a word of its own.
+  bool asked = tail.find("/?") != std::string::npos || tail.find("-?") != std::string::npos;
+  const std::string spaced = " " + tail + " ";
+  for (const char* word : {" -h ", " -H ", " /h ", " /H "}) {
+    if (spaced.find(word) != std::string::npos) asked = true;
+  }
+  fuzz::Check(help == asked, "help request test");
   const std::string line = shell::SwitchLine(tail);
   fuzz::Check(line.size() == tail.size() + 1 && line.back() == ' ', "switch line length");
   fuzz::Check(line.find('/') == std::string::npos, "a slash left in the switch line");
