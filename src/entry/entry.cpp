@@ -29,6 +29,9 @@
 #include "shell/options.h"
 #include "shell/program.h"
 #include "viewer/viewer.h"
+#ifdef KV_LEAGUE
+#include "league/league_runs.h"
+#endif
 
 namespace kv::entry {
 namespace {
@@ -165,6 +168,8 @@ constexpr std::array kJobOptions = {
               [](const shell::Options& o) -> const std::string& { return o.jsonRanking; }},
     JobOption{"--json-info", false,
               [](const shell::Options& o) -> const std::string& { return o.jsonInfo; }},
+    JobOption{"--league", true,
+              [](const shell::Options& o) -> const std::string& { return o.league; }},
     JobOption{"--ascii-ranking", true,
               [](const shell::Options& o) -> const std::string& {
                 return o.bulletinFiles[shell::kRankAsciiFile];
@@ -260,6 +265,40 @@ RunJobs ReadInstallationFiles(screen::Screen& screen, shell::Installation& insta
   return jobs;
 }
 
+[[maybe_unused]] bool LeagueAsked(const shell::Options& options) {
+  return !options.leagueKeys.empty() || !options.league.empty() || !options.leagueHub.empty() ||
+         !options.leagueBulletins.empty();
+}
+
+// --league-keys, --league-hub and --league-bulletins are runs of their own: a switch or
+// another of them beside one would silently not run as meant.
+void RequireLeagueRunAlone(const shell::Options& options, std::string_view switches) {
+  const int runs =
+      !options.leagueKeys.empty() + !options.leagueHub.empty() + !options.leagueBulletins.empty();
+  if (runs == 0) return;
+  if (runs > 1 || !options.league.empty() || shell::HasSwitch(switches, "-R") ||
+      shell::HasSwitch(switches, "-I") || shell::HasSwitch(switches, "-C") || options.check) {
+    throw shell::UsageError{
+        "--league-keys, --league-hub and --league-bulletins each run alone; give them runs of "
+        "their own"};
+  }
+}
+
+#ifdef KV_LEAGUE
+// The hub's run or a member's league bulletins: KOL-VANE.CFG and VRN.CFG read as for -R (the
+// colours, the code set, the points threshold and the rank step), no ranking bulletin written.
+int RunLeague(screen::Screen& screen, shell::Installation& installation) {
+  const shell::Options& options = installation.options;
+  RunJobs jobs = ReadInstallationFiles(screen, installation, true, false);
+  if (!options.leagueHub.empty()) {
+    league::RunLeagueHub(installation, std::move(*jobs.ranking), options.leagueHub);
+  } else {
+    league::RunLeagueBulletins(installation, std::move(*jobs.ranking), options.leagueBulletins);
+  }
+  return kExitOk;
+}
+#endif
+
 }  // namespace
 
 int RunProgram(const shell::Options& options, std::string_view commandTail,
@@ -280,12 +319,26 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
   if (options.plain && options.view.empty()) {
     throw shell::UsageError{"option '--plain' goes with --view FILE"};
   }
+#ifndef KV_LEAGUE
+  if (LeagueAsked(options)) {
+    throw shell::UsageError{
+        "this build has no league (it was made without libsodium): --league, --league-keys, "
+        "--league-hub and --league-bulletins are not available"};
+  }
+#endif
   installation.drives = ApplyPlaceOptions(options);
   if (!options.view.empty()) {
     // The viewer reads only the bulletin and, for its code set, line 6 of KOL-VANE.CFG.
     ShowBulletin(screen, installation, commandTail, codeSet, output);
     return kExitOk;
   }
+  RequireLeagueRunAlone(options, shell::SwitchLine(commandTail));
+#ifdef KV_LEAGUE
+  if (!options.leagueKeys.empty()) {
+    league::RunLeagueKeys(options.leagueKeys);
+    return kExitOk;
+  }
+#endif
   installation.sharedOpen = TestConfigFile(installation.drives, output);
 
   const std::string switches = shell::SwitchLine(commandTail);
@@ -311,6 +364,11 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
     return CheckInstallation(installation, ranking || both, info || both);
   }
   WarnOptionsOfJobsNotRun(options, ranking, info);
+#ifdef KV_LEAGUE
+  if (!options.leagueHub.empty() || !options.leagueBulletins.empty()) {
+    return RunLeague(screen, installation);
+  }
+#endif
   if (configuration) {
     config::RunConfiguration(screen, installation);
     return kExitOk;
@@ -318,8 +376,12 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
   if (ranking || info) {
     RunJobs jobs = ReadInstallationFiles(screen, installation, ranking, info);
     WarnCodeSetLine(installation, jobs);
+    ranking::RankingExtra packet;
+#ifdef KV_LEAGUE
+    if (ranking && !options.league.empty()) packet = league::LeaguePacketOutput(options.league);
+#endif
     if (jobs.ranking)
-      ranking::WriteRankingBulletins(screen, installation, std::move(*jobs.ranking));
+      ranking::WriteRankingBulletins(screen, installation, std::move(*jobs.ranking), packet);
     if (jobs.info) info::WriteInfoBulletins(screen, installation, std::move(*jobs.info));
   }
   if (!job) {

@@ -237,7 +237,7 @@ bool NothingAt(const platform::Drives& drives, const std::string& name) {
 }  // namespace
 
 void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation,
-                           bulletin::Job settings) {
+                           bulletin::Job settings, const RankingExtra& extra) {
   RankingJobValues job = ReadRankingJob(installation, std::move(settings));
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites(
@@ -283,6 +283,9 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
                        openWinners);
     });
     document.Commit();
+  }
+  if (extra && platform::FileExists(job.drives, winners)) {
+    NamedBy(shell::GameDirectorySource, [&] { extra(job, openWinners); });
   }
 
   CloseRankingProgressDisplay(screen);

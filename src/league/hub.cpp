@@ -1,0 +1,249 @@
+#include "league/hub.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <queue>
+#include <vector>
+
+#include "league/outbound.h"
+#include "league/packet.h"
+#include "league/spool.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/spool_files.h"
+
+namespace kv::league {
+namespace {
+
+constexpr int kBestPlayers = 10;
+
+ByteSource SourceOfFile(const platform::RandomReader& file) {
+  return {[&file](std::uint64_t at, char* into, std::size_t n) { return file.Read(at, into, n); },
+          file.Size()};
+}
+
+std::string Padded(std::uint64_t number) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%012llu", static_cast<unsigned long long>(number));
+  return text;
+}
+
+// What the hub keeps of a member's current packet beside it: its sequence, its players and
+// the points of its best ten, one a line.
+struct BoardState {
+  std::uint64_t sequence = 0, players = 0;
+  double best = 0;
+};
+
+std::string StatePath(const SpoolPaths& spool, const Address& board) {
+  return spool.boards + "/" + AddressFileName(board) + ".state";
+}
+
+BoardState ReadState(const std::string& path) {
+  BoardState state;
+  if (platform::KindAt(path) == platform::EntryKind::kNothing) return state;
+  const std::string text = platform::ReadSmallFile(path, 256);
+  unsigned long long sequence = 0, players = 0;
+  double best = 0;
+  if (std::sscanf(text.c_str(), "%llu %llu %lf", &sequence, &players, &best) != 3) {
+    throw DataError{path, "holds no board's state"};
+  }
+  return {sequence, players, best};
+}
+
+void WriteState(const std::string& path, const BoardState& state) {
+  platform::OutputFile file(platform::Drives{}, platform::VerbatimName(path));
+  char text[96];
+  std::snprintf(text, sizeof text, "%llu\n%llu\n%.9g\n",
+                static_cast<unsigned long long>(state.sequence),
+                static_cast<unsigned long long>(state.players), state.best);
+  file.Write(text);
+  file.Commit();
+}
+
+// Checks the packet at `path` (already in the spool): the member, then the signature, then
+// everything else. The board it is from and its state; Refusal otherwise. `board` is set as
+// soon as the packet names one, for the message.
+BoardState CheckPacket(const LeagueConfig& config, const SpoolPaths& spool, const std::string& path,
+                       std::string& board, Address& address) {
+  platform::RandomReader file;
+  if (std::string why = file.Open(path); !why.empty()) throw Refusal{why};
+  SignedReader reader(SourceOfFile(file), config.maxPacket);
+  // The board line only chooses the key; nothing is trusted before the signature holds.
+  PacketHeader header = ReadPacketHeader(reader);
+  board = AddressText(header.board);
+  const Member* member = MemberAt(config, header.board);
+  if (member == nullptr) throw Refusal{"no member of the league has that address"};
+  if (!reader.Verify(member->key)) {
+    throw Refusal{"the signature is not that of the member's key (changed, or signed by another)"};
+  }
+  header = ReadPacketHeader(reader);
+  if (header.league != config.name) throw Refusal{"a packet of another league"};
+  const BoardState last = ReadState(StatePath(spool, header.board));
+  if (header.sequence <= last.sequence) {
+    throw Refusal{"replay: sequence " + std::to_string(header.sequence) +
+                  " is not above the last taken, " + std::to_string(last.sequence)};
+  }
+  BoardState state{header.sequence, 0, 0};
+  float lastPoints = std::numeric_limits<float>::infinity(), points = 0;
+  std::string name;
+  while (NextWinner(reader, lastPoints, points, name)) {
+    if (state.players++ < kBestPlayers) state.best += points;
+  }
+  address = header.board;
+  return state;
+}
+
+void TakePacket(const LeagueConfig& config, const SpoolPaths& spool, const std::string& from,
+                int& accepted) {
+  const platform::EntryKind kind = platform::KindAt(from);
+  if (kind == platform::EntryKind::kDirectory || kind == platform::EntryKind::kNothing) return;
+  if (kind != platform::EntryKind::kRegular) {
+    TellRefusal(platform::MoveAside(from, spool.refused), "unknown", "not a regular file");
+    return;
+  }
+  // Out of the mailer's reach before it is read: what is checked is what is kept.
+  const std::string moved = platform::MoveAside(from, spool.incoming);
+  std::string board = "unknown";
+  try {
+    Address address;
+    const BoardState state = CheckPacket(config, spool, moved, board, address);
+    WriteState(StatePath(spool, address), state);
+    platform::MoveReplacing(moved, spool.boards + "/" + AddressFileName(address) + ".kvp");
+    ++accepted;
+  } catch (const Refusal& refusal) {
+    TellRefusal(platform::MoveAside(moved, spool.refused), board, refusal.cause);
+  }
+}
+
+}  // namespace
+
+int TakePackets(const LeagueConfig& config) {
+  const SpoolPaths spool = OpenSpool(config);
+  int accepted = 0;
+  for (const std::string& name : platform::ListDirectory(config.inbound)) {
+    if (EndsWith(name, ".kvp")) TakePacket(config, spool, config.inbound + "/" + name, accepted);
+  }
+  return accepted;
+}
+
+namespace {
+
+// One member's current packet, read a line at a time during the merge.
+struct Stream {
+  const Member* member = nullptr;
+  platform::RandomReader file;
+  std::unique_ptr<SignedReader> reader;
+  PacketHeader header;
+  BoardState state;
+  float lastPoints = std::numeric_limits<float>::infinity();
+  float points = 0;
+  std::string name;
+
+  bool Advance() {
+    try {
+      return NextWinner(*reader, lastPoints, points, name);
+    } catch (const Refusal& refusal) {
+      throw DataError{file.Path(), refusal.cause};
+    }
+  }
+};
+
+std::vector<std::unique_ptr<Stream>> OpenStreams(const LeagueConfig& config,
+                                                 const SpoolPaths& spool) {
+  std::vector<std::unique_ptr<Stream>> streams;
+  for (const Member& member : config.members) {
+    const std::string path = spool.boards + "/" + AddressFileName(member.address) + ".kvp";
+    if (platform::KindAt(path) != platform::EntryKind::kRegular) continue;
+    auto stream = std::make_unique<Stream>();
+    stream->member = &member;
+    if (std::string why = stream->file.Open(path); !why.empty()) throw FileError{path, why};
+    try {
+      stream->reader = std::make_unique<SignedReader>(SourceOfFile(stream->file), config.maxPacket);
+      stream->header = ReadPacketHeader(*stream->reader);
+    } catch (const Refusal& refusal) {
+      throw DataError{path, refusal.cause};
+    }
+    stream->state = ReadState(StatePath(spool, member.address));
+    streams.push_back(std::move(stream));
+  }
+  return streams;
+}
+
+void WriteBoards(SignedWriter& table, const LeagueConfig& config,
+                 const std::vector<std::unique_ptr<Stream>>& streams) {
+  std::vector<const Stream*> boards;
+  for (const auto& stream : streams) boards.push_back(stream.get());
+  std::stable_sort(boards.begin(), boards.end(),
+                   [](const Stream* a, const Stream* b) { return a->state.best > b->state.best; });
+  const std::int64_t now = platform::UnixSeconds();
+  for (const Stream* board : boards) {
+    const bool stale = now - board->header.madeSeconds > std::int64_t{config.staleDays} * 86400;
+    table.Line("board " + AddressText(board->header.board) + " " + board->member->tag + " " +
+               PointsText(static_cast<float>(board->state.best)) + " " +
+               std::to_string(board->state.players) + " " + board->header.made + " " +
+               (stale ? "stale" : "fresh") + " " + EscapeName(board->header.boardName));
+  }
+}
+
+// Every player over the threshold, highest first, k packets read at once: a heap of each
+// packet's next winner, so memory holds one line of each.
+void MergePlayers(SignedWriter& table, std::vector<std::unique_ptr<Stream>>& streams,
+                  float pointsThreshold) {
+  const auto lower = [&](std::size_t a, std::size_t b) {
+    if (streams[a]->points != streams[b]->points) return streams[a]->points < streams[b]->points;
+    return a > b;  // equal points: the member listed first in LEAGUE.CFG first
+  };
+  std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(lower)> heads(lower);
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    if (streams[i]->Advance()) heads.push(i);
+  }
+  std::string line;
+  while (!heads.empty()) {
+    const std::size_t i = heads.top();
+    heads.pop();
+    Stream& stream = *streams[i];
+    if (stream.points < pointsThreshold) continue;  // and every later one of it
+    line = "player " + PointsText(stream.points) + " " + stream.member->tag + " " +
+           EscapeName(stream.name);
+    table.Line(line);
+    if (stream.Advance()) heads.push(i);
+  }
+}
+
+}  // namespace
+
+std::string MakeLeagueTable(const LeagueConfig& config, float pointsThreshold) {
+  const SpoolPaths spool = OpenSpool(config);
+  SecretKey key;
+  ReadSecretKey(config.secretKey, key);
+  std::vector<std::unique_ptr<Stream>> streams = OpenStreams(config, spool);
+  const std::uint64_t sequence = NextSequence(config);
+  const std::string path = spool.out + "/kv-league-" + Padded(sequence) + ".kvt";
+  SignedWriter table(path, "the league's spool");
+  table.Line(kTableFirstLine);
+  table.Line("league " + EscapeName(config.name));
+  table.Line("hub " + AddressText(config.address));
+  table.Line("made " + UtcText(platform::UnixSeconds()));
+  table.Line("sequence " + std::to_string(sequence));
+  WriteBoards(table, config, streams);
+  MergePlayers(table, streams, pointsThreshold);
+  table.Line("end");
+  table.Commit(key);
+  return path;
+}
+
+void QueueLeagueTable(const LeagueConfig& config, const std::string& table) {
+  const std::string base = table.substr(table.rfind('/') + 1);
+  for (const Member& member : config.members) {
+    const std::string directory = config.spool + "/out/" + AddressFileName(member.address);
+    platform::MakeDirectories(directory);
+    const std::string copy = directory + "/" + base;
+    if (platform::KindAt(copy) == platform::EntryKind::kNothing) platform::LinkFile(table, copy);
+    QueueFile(config, member.address, copy);
+  }
+}
+
+}  // namespace kv::league

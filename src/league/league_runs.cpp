@@ -1,0 +1,52 @@
+#include "league/league_runs.h"
+
+#include "league/hub.h"
+#include "league/keys.h"
+#include "league/league_bulletin.h"
+#include "league/league_config.h"
+#include "league/member.h"
+#include "platform/errors.h"
+#include "platform/standard_output.h"
+
+namespace kv::league {
+
+void RunLeagueKeys(const std::string& path) {
+  const std::string text = MakeKeyFiles(path);
+  platform::WriteLine(platform::Stream::Output, text);
+}
+
+ranking::RankingExtra LeaguePacketOutput(const std::string& leagueFile) {
+  LeagueConfig config = ReadLeagueConfig(leagueFile);
+  RequireSettings(config, Role::kMember);
+  return [config](const ranking::RankingJobValues& job, const platform::FileOpener& openWinners) {
+    WriteScorePacket(config, job, openWinners);
+  };
+}
+
+void RunLeagueHub(const shell::Installation& installation, bulletin::Job job,
+                  const std::string& leagueFile) {
+  LeagueConfig config = ReadLeagueConfig(leagueFile);
+  RequireSettings(config, Role::kHub);
+  if (!config.hasHub) config.hub = config.address;
+  const ranking::RankingJobValues values = ranking::ReadRankingJob(installation, std::move(job));
+  TakePackets(config);
+  const std::string table = MakeLeagueTable(config, values.pointsThreshold);
+  WriteLeagueBulletins(config, values, table);
+  QueueLeagueTable(config, table);
+}
+
+void RunLeagueBulletins(const shell::Installation& installation, bulletin::Job job,
+                        const std::string& leagueFile) {
+  const LeagueConfig config = ReadLeagueConfig(leagueFile);
+  RequireSettings(config, Role::kMember);
+  const ranking::RankingJobValues values = ranking::ReadRankingJob(installation, std::move(job));
+  const std::string table = TakeLeagueTable(config);
+  if (table.empty()) {
+    platform::Warning("no new league table in " + Printable(config.inbound) +
+                      ": the league bulletins are left as they are");
+    return;
+  }
+  WriteLeagueBulletins(config, values, table);
+}
+
+}  // namespace kv::league
