@@ -41,12 +41,11 @@ constexpr std::array kLongOptions = {
                &Options::jsonInfo, nullptr},
     LongOption{"json-ranking", "FILE", "with -R, also write the ranking as JSON to FILE", nullptr,
                &Options::jsonRanking, nullptr},
-    LongOption{"league", "FILE", "with -R, also send the board's scores to the league of FILE",
-               nullptr, &Options::league, nullptr},
-    LongOption{"league-bulletins", "FILE",
-               "write the league bulletins from the hub's newest league table", nullptr,
-               &Options::leagueBulletins, nullptr},
-    LongOption{"league-hub", "FILE", "as the league's hub, take in packets and send the table",
+    LongOption{"league", "FILE", "with -R, also send the board's scores to the league", nullptr,
+               &Options::league, nullptr},
+    LongOption{"league-bulletins", "FILE", "write the league bulletins from the hub's table",
+               nullptr, &Options::leagueBulletins, nullptr},
+    LongOption{"league-hub", "FILE", "as the league's hub: take in packets, send the table",
                nullptr, &Options::leagueHub, nullptr},
     LongOption{"league-keys", "FILE", "make a league key pair: FILE (secret) and FILE.pub", nullptr,
                &Options::leagueKeys, nullptr},
@@ -200,13 +199,16 @@ std::vector<std::string> UsageLines() {
       "",
       "Options:",
   };
+  // The help texts start in one column, as wide as the options' up to "--coded-ranking=FILE";
+  // a longer option's text follows it after two blanks.
+  constexpr std::size_t kWidest = 24;
   std::size_t width = 22;
   for (const LongOption& option : kLongOptions) {
-    width = std::max(width, OptionColumn(option).size() + 2);
+    width = std::min(kWidest, std::max(width, OptionColumn(option).size() + 2));
   }
   for (const LongOption& option : kLongOptions) {
     std::string line = OptionColumn(option);
-    line.resize(width, ' ');
+    line.resize(std::max(width, line.size() + 2), ' ');
     lines.push_back(line + std::string(option.help));
   }
   std::string end = "  --";
