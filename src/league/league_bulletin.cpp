@@ -85,12 +85,13 @@ struct TableReading {
   bool taken = false;
 };
 
-// "NAME [TAG]" cut to the name column: the name gives way, the tag stays.
-std::string TaggedName(std::string_view name, std::string_view tag) {
+// "NAME [TAG]" cut to the name column: the name gives way, the tag stays. A player's name is
+// capitalised as the ranking does it; a board's is shown as its sysop wrote it.
+std::string TaggedName(std::string_view name, std::string_view tag, bool player) {
   const std::string suffix = " [" + std::string(tag) + "]";
   // One blank is left before the column's border.
   std::string text(name.substr(0, kNameWidth - 1 - suffix.size()));
-  bulletin::CapitaliseNameInPlace(text);
+  if (player) bulletin::CapitaliseNameInPlace(text);
   return text + suffix;
 }
 
@@ -155,7 +156,8 @@ void BoardTable(const bulletin::LineSink& sink, Line& line, const std::vector<Bo
   for (const BoardRow& board : boards) {
     std::string last = std::to_string(board.players) + " players, " + DayText(board.made);
     if (board.stale) last += " stale";
-    Row(line, ++number, TaggedName(board.name, board.tag), PointsCell(board.points, 6), last);
+    Row(line, ++number, TaggedName(board.name, board.tag, false), PointsCell(board.points, 6),
+        last);
     sink(line);
     line.Clear();
   }
@@ -189,7 +191,7 @@ void BuildLeagueBulletin(const bulletin::LineSink& sink, const std::string& time
   put();
   std::int64_t number = 0;
   while (const PlayerRow* player = reading.NextPlayer()) {
-    Row(line, ++number, TaggedName(player->name, player->tag), PointsCell(player->points, 4),
+    Row(line, ++number, TaggedName(player->name, player->tag, true), PointsCell(player->points, 4),
         ranking::MilitaryRankTitle(player->points, job.rankStep));
     put();
   }
@@ -211,7 +213,7 @@ void BuildLeagueBulletin(const bulletin::LineSink& sink, const std::string& time
 
 void BuildLeagueJson(const bulletin::TextSink& sink, const std::string& table, std::uint64_t most) {
   TableReading reading(table, most);
-  std::string out = "{\"schema\":" + std::to_string(bulletin::kJsonSchemaVersion);
+  std::string out = "{\"schemaVersion\":" + std::to_string(bulletin::kJsonSchemaVersion);
   out += ",\"league\":";
   bulletin::AppendJsonString(out, reading.header.league);
   out += ",\"hub\":\"" + AddressText(reading.header.hub) + "\",\"made\":\"" + reading.header.made +
