@@ -1,6 +1,7 @@
 #include "league/hub.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -45,12 +46,18 @@ BoardState ReadState(const std::string& path) {
   BoardState state;
   if (platform::KindAt(path) == platform::EntryKind::kNothing) return state;
   const std::string text = platform::ReadSmallFile(path, 256);
-  unsigned long long sequence = 0, players = 0;
-  double best = 0;
-  if (std::sscanf(text.c_str(), "%llu %llu %lf", &sequence, &players, &best) != 3) {
-    throw DataError{path, "holds no board's state"};
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  for (std::uint64_t* number : {&state.sequence, &state.players}) {
+    const auto [stop, error] = std::from_chars(at, end, *number);
+    if (error != std::errc{} || stop == end || *stop != '\n') {
+      throw DataError{path, "holds no board's state"};
+    }
+    at = stop + 1;
   }
-  return {sequence, players, best};
+  const auto [stop, error] = std::from_chars(at, end, state.best);
+  if (error != std::errc{}) throw DataError{path, "holds no board's state"};
+  return state;
 }
 
 void WriteState(const std::string& path, const BoardState& state) {
@@ -175,6 +182,7 @@ std::vector<std::unique_ptr<Stream>> OpenStreams(const LeagueConfig& config,
 void WriteBoards(SignedWriter& table, const LeagueConfig& config,
                  const std::vector<std::unique_ptr<Stream>>& streams) {
   std::vector<const Stream*> boards;
+  boards.reserve(streams.size());
   for (const auto& stream : streams) boards.push_back(stream.get());
   std::stable_sort(boards.begin(), boards.end(),
                    [](const Stream* a, const Stream* b) { return a->state.best > b->state.best; });

@@ -87,6 +87,8 @@ struct TableReading {
 
 // "NAME [TAG]" cut to the name column: the name gives way, the tag stays. A player's name is
 // capitalised as the ranking does it; a board's is shown as its sysop wrote it.
+// Swappable by type only: the name, then its tag, as the line shows them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string TaggedName(std::string_view name, std::string_view tag, bool player) {
   const std::string suffix = " [" + std::string(tag) + "]";
   // One blank is left before the column's border.

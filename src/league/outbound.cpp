@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t kLargestFlowFile = 16 << 20;
 
 // Whether the flow file lists `line` already (a run that queued it and was not yet polled).
+// Swappable by type only: the file, then the line looked for in it.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool Listed(const std::string& flow, const std::string& line) {
   if (platform::KindAt(flow) == platform::EntryKind::kNothing) return false;
   const std::string bytes = platform::ReadSmallFile(flow, kLargestFlowFile);

@@ -135,8 +135,8 @@ class SignedWriter {
   void Commit(const SecretKey& key);
 
  private:
-  platform::OutputFile file_;
   Signing signing_;
+  platform::OutputFile file_;
   std::string line_;
 };
 

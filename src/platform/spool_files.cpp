@@ -72,6 +72,8 @@ void MoveReplacing(const std::string& from, const std::string& to) {
   }
 }
 
+// Swappable by type only: what is moved, then where, as rename() takes them.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::string MoveAside(const std::string& from, const std::string& directory) {
   const std::size_t slash = from.rfind('/');
   const std::string base = slash == std::string::npos ? from : from.substr(slash + 1);
