@@ -31,50 +31,73 @@ std::string Padded(std::uint64_t number) {
   return text;
 }
 
-// What the hub keeps of a member's current packet beside it: its sequence, its players and
-// the points of its best ten, one a line.
+// What the hub keeps of each member's current packet: its sequence, its players and the points
+// of its best ten, in spool/boards/states, a line per member ("Z-N-F-P SEQUENCE PLAYERS BEST").
 struct BoardState {
   std::uint64_t sequence = 0, players = 0;
   double best = 0;
 };
 
-std::string StatePath(const SpoolPaths& spool, const Address& board) {
-  return spool.boards + "/" + AddressFileName(board) + ".state";
+std::string StatesPath(const SpoolPaths& spool) {
+  return spool.boards + "/states";
 }
 
-BoardState ReadState(const std::string& path) {
-  BoardState state;
-  if (platform::KindAt(path) == platform::EntryKind::kNothing) return state;
-  const std::string text = platform::ReadSmallFile(path, 256);
-  const char* at = text.data();
-  const char* end = text.data() + text.size();
-  for (std::uint64_t* number : {&state.sequence, &state.players}) {
-    const auto [stop, error] = std::from_chars(at, end, *number);
-    if (error != std::errc{} || stop == end || *stop != '\n') {
+// Every member's state, in the order of LEAGUE.CFG; a member without a line has taken none.
+std::vector<BoardState> ReadStates(const LeagueConfig& config, const SpoolPaths& spool) {
+  std::vector<BoardState> states(config.members.size());
+  const std::string path = StatesPath(spool);
+  if (platform::KindAt(path) == platform::EntryKind::kNothing) return states;
+  const std::string text = platform::ReadSmallFile(path, std::size_t{64} << 20);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = std::string_view(text).substr(at, end - at);
+    at = end + 1;
+    const std::size_t blank = line.find(' ');
+    BoardState state;
+    const char* from = line.data() + std::min(blank + 1, line.size());
+    const char* stop = line.data() + line.size();
+    for (std::uint64_t* number : {&state.sequence, &state.players}) {
+      const auto [next, error] = std::from_chars(from, stop, *number);
+      if (error != std::errc{} || next == stop || *next != ' ') {
+        throw DataError{path, "holds no board's state"};
+      }
+      from = next + 1;
+    }
+    if (std::from_chars(from, stop, state.best).ec != std::errc{}) {
       throw DataError{path, "holds no board's state"};
     }
-    at = stop + 1;
+    for (std::size_t i = 0; i < config.members.size(); ++i) {
+      if (AddressFileName(config.members[i].address) == line.substr(0, blank)) states[i] = state;
+    }
   }
-  const auto [stop, error] = std::from_chars(at, end, state.best);
-  if (error != std::errc{}) throw DataError{path, "holds no board's state"};
-  return state;
+  return states;
 }
 
-void WriteState(const std::string& path, const BoardState& state) {
-  platform::OutputFile file(platform::Drives{}, platform::VerbatimName(path));
-  char text[96];
-  std::snprintf(text, sizeof text, "%llu\n%llu\n%.9g\n",
-                static_cast<unsigned long long>(state.sequence),
-                static_cast<unsigned long long>(state.players), state.best);
-  file.Write(text);
+void WriteStates(const LeagueConfig& config, const SpoolPaths& spool,
+                 const std::vector<BoardState>& states) {
+  platform::OutputFile file(platform::Drives{}, platform::VerbatimName(StatesPath(spool)));
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    char text[96];
+    std::snprintf(text, sizeof text, " %llu %llu %.17g\n",
+                  static_cast<unsigned long long>(states[i].sequence),
+                  static_cast<unsigned long long>(states[i].players), states[i].best);
+    file.Write(AddressFileName(config.members[i].address) + text);
+  }
   file.Commit();
 }
 
+// What an intake has taken: each member's state, the packets accepted and to whom.
+struct Intake {
+  std::vector<BoardState> states;
+  std::vector<std::pair<std::string, std::size_t>> accepted;  // path in incoming/, member
+};
+
 // Checks the packet at `path` (already in the spool): the member, then the signature, then
-// everything else. The board it is from and its state; Refusal otherwise. `board` is set as
-// soon as the packet names one, for the message.
-BoardState CheckPacket(const LeagueConfig& config, const SpoolPaths& spool, const std::string& path,
-                       std::string& board, Address& address) {
+// everything else. The member it is from; Refusal otherwise, `board` set as soon as the packet
+// names one, for the message. The member's state is the packet's from then on.
+std::size_t CheckPacket(const LeagueConfig& config, Intake& intake, const std::string& path,
+                        std::string& board) {
   platform::RandomReader file;
   if (std::string why = file.Open(path); !why.empty()) throw Refusal{why};
   SignedReader reader(SourceOfFile(file), config.maxPacket);
@@ -88,7 +111,8 @@ BoardState CheckPacket(const LeagueConfig& config, const SpoolPaths& spool, cons
   }
   header = ReadPacketHeader(reader);
   if (header.league != config.name) throw Refusal{"a packet of another league"};
-  const BoardState last = ReadState(StatePath(spool, header.board));
+  const auto index = static_cast<std::size_t>(member - config.members.data());
+  const BoardState& last = intake.states[index];
   if (header.sequence <= last.sequence) {
     throw Refusal{"replay: sequence " + std::to_string(header.sequence) +
                   " is not above the last taken, " + std::to_string(last.sequence)};
@@ -99,12 +123,12 @@ BoardState CheckPacket(const LeagueConfig& config, const SpoolPaths& spool, cons
   while (NextWinner(reader, lastPoints, points, name)) {
     if (state.players++ < kBestPlayers) state.best += points;
   }
-  address = header.board;
-  return state;
+  intake.states[index] = state;
+  return index;
 }
 
 void TakePacket(const LeagueConfig& config, const SpoolPaths& spool, const std::string& from,
-                int& accepted) {
+                Intake& intake) {
   const platform::EntryKind kind = platform::KindAt(from);
   if (kind == platform::EntryKind::kDirectory || kind == platform::EntryKind::kNothing) return;
   if (kind != platform::EntryKind::kRegular) {
@@ -115,11 +139,7 @@ void TakePacket(const LeagueConfig& config, const SpoolPaths& spool, const std::
   const std::string moved = platform::MoveAside(from, spool.incoming);
   std::string board = "unknown";
   try {
-    Address address;
-    const BoardState state = CheckPacket(config, spool, moved, board, address);
-    WriteState(StatePath(spool, address), state);
-    platform::MoveReplacing(moved, spool.boards + "/" + AddressFileName(address) + ".kvp");
-    ++accepted;
+    intake.accepted.emplace_back(moved, CheckPacket(config, intake, moved, board));
   } catch (const Refusal& refusal) {
     TellRefusal(platform::MoveAside(moved, spool.refused), board, refusal.cause);
   }
@@ -129,11 +149,19 @@ void TakePacket(const LeagueConfig& config, const SpoolPaths& spool, const std::
 
 int TakePackets(const LeagueConfig& config) {
   const SpoolPaths spool = OpenSpool(config);
-  int accepted = 0;
+  Intake intake{ReadStates(config, spool), {}};
   for (const std::string& name : platform::ListDirectory(config.inbound)) {
-    if (EndsWith(name, ".kvp")) TakePacket(config, spool, config.inbound + "/" + name, accepted);
+    if (EndsWith(name, ".kvp")) TakePacket(config, spool, config.inbound + "/" + name, intake);
   }
-  return accepted;
+  if (intake.accepted.empty()) return 0;
+  // The sequences first, once for the night: after a crash between the two a packet taken is
+  // left in spool/incoming, and none is ever taken twice.
+  WriteStates(config, spool, intake.states);
+  for (const auto& [path, member] : intake.accepted) {
+    platform::MoveReplacing(
+        path, spool.boards + "/" + AddressFileName(config.members[member].address) + ".kvp");
+  }
+  return static_cast<int>(intake.accepted.size());
 }
 
 namespace {
@@ -161,7 +189,9 @@ struct Stream {
 std::vector<std::unique_ptr<Stream>> OpenStreams(const LeagueConfig& config,
                                                  const SpoolPaths& spool) {
   std::vector<std::unique_ptr<Stream>> streams;
-  for (const Member& member : config.members) {
+  const std::vector<BoardState> states = ReadStates(config, spool);
+  for (std::size_t i = 0; i < config.members.size(); ++i) {
+    const Member& member = config.members[i];
     const std::string path = spool.boards + "/" + AddressFileName(member.address) + ".kvp";
     if (platform::KindAt(path) != platform::EntryKind::kRegular) continue;
     auto stream = std::make_unique<Stream>();
@@ -173,7 +203,7 @@ std::vector<std::unique_ptr<Stream>> OpenStreams(const LeagueConfig& config,
     } catch (const Refusal& refusal) {
       throw DataError{path, refusal.cause};
     }
-    stream->state = ReadState(StatePath(spool, member.address));
+    stream->state = states[i];
     streams.push_back(std::move(stream));
   }
   return streams;
@@ -214,8 +244,9 @@ void MergePlayers(SignedWriter& table, std::vector<std::unique_ptr<Stream>>& str
     heads.pop();
     Stream& stream = *streams[i];
     if (stream.points < pointsThreshold) continue;  // and every later one of it
-    line = "player " + PointsText(stream.points) + " " + stream.member->tag + " " +
-           EscapeName(stream.name);
+    line.assign("player ");
+    line.append(PointsText(stream.points)).append(" ").append(stream.member->tag).append(" ");
+    line.append(EscapeName(stream.name));
     table.Line(line);
     if (stream.Advance()) heads.push(i);
   }

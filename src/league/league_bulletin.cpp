@@ -137,6 +137,62 @@ std::string PointsCell(double points, std::size_t width) {
   return cell + blanks;
 }
 
+// Builds the player rows. Players of equal points (frequent in a league of many boards)
+// differ only in their number and name: the row before is kept and those two cells written
+// over in place, as the ranking does, so the encoders write only what changed.
+struct PlayerRows {
+  explicit PlayerRows(float rankStep) : rankStep(rankStep) {}
+
+  const Line& Build(std::int64_t rank, const PlayerRow& player) {
+    number.clear();
+    shell::AppendRightAligned(number, rank, shell::FieldWidth{3});
+    name = TaggedName(player.name, player.tag, true);
+    const std::size_t nameLength = name.size();
+    name.resize(kNameWidth, ' ');
+    if (built && player.points == shapePoints && number.size() == numberWidth) {
+      shape.WriteOver(kNumberAt, number);
+      shape.WriteNameOver(nameAt, name);
+      shape.SetCell(0, number);
+      shape.SetCell(1, std::string_view(name).substr(0, nameLength));
+    } else {
+      BuildShape(player.points);
+      shape.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
+    }
+    return shape;
+  }
+
+  void BuildShape(float points) {
+    pointsCell = PointsCell(points, 4);
+    title = ranking::MilitaryRankTitle(points, rankStep);
+    shape.Clear();
+    shape.Put(kBox.margin).Put(box::kVertical).In(kRanking).Put(number).Put("  ");
+    shape.Varies(shape.runs.size() - 1);
+    shape.In(kOutline).Put(box::kThinVertical).In(kPlayerName).Put(' ');
+    nameAt = shape.text.size();
+    shape.Name(name);
+    shape.Varies(shape.runs.size() - 2);  // the run after the name's follows it
+    shape.In(kOutline).Put(box::kThinVertical);
+    shape.In(kPoints).Put(pointsCell).In(kOutline).Put(box::kThinVertical);
+    shape.In(kMilitaryRank).Put("  ").Put(shell::FitText(title, kTitleWidth));
+    shape.In(kOutline).Put(box::kVertical);
+    shape.shape = ++shapes;
+    built = true;
+    shapePoints = points;
+    numberWidth = number.size();
+  }
+
+  // The number right after " \xBA".
+  static constexpr std::size_t kNumberAt = 2;
+
+  float rankStep;
+  std::string number, name, pointsCell, title;
+  Line shape;
+  std::size_t nameAt = 0, numberWidth = 0;
+  std::uint32_t shapes = 0;
+  bool built = false;
+  float shapePoints = 0;
+};
+
 // "MM-DD-YYYY" of a table's UTC time.
 std::string DayText(const std::string& made) {
   return made.substr(5, 2) + "-" + made.substr(8, 2) + "-" + made.substr(0, 4);
@@ -192,11 +248,8 @@ void BuildLeagueBulletin(const bulletin::LineSink& sink, const std::string& time
   line.Says(bulletin::Data::kTable, {"Players of the league in order of points"});
   put();
   std::int64_t number = 0;
-  while (const PlayerRow* player = reading.NextPlayer()) {
-    Row(line, ++number, TaggedName(player->name, player->tag, true), PointsCell(player->points, 4),
-        ranking::MilitaryRankTitle(player->points, job.rankStep));
-    put();
-  }
+  PlayerRows players(job.rankStep);
+  while (const PlayerRow* player = reading.NextPlayer()) sink(players.Build(++number, *player));
   BoardTable(sink, line, reading.boards);
   Rule(line, box::kDoubleThinUp);
   put();
@@ -268,7 +321,7 @@ bulletin::FlavourFile LeagueFile(bulletin::Flavour flavour, const std::string& p
 }  // namespace
 
 void WriteLeagueBulletins(const LeagueConfig& config, ranking::RankingJobValues job,
-                          const std::string& table) {
+                          const std::string& table, std::uint64_t most) {
   bulletin::Job& settings = job.settings;
   settings.ascii = LeagueFile(bulletin::Flavour::Ascii, config.ascii, "ascii");
   settings.ansi = LeagueFile(bulletin::Flavour::Ansi, config.ansi, "ansi");
@@ -278,16 +331,17 @@ void WriteLeagueBulletins(const LeagueConfig& config, ranking::RankingJobValues 
   bulletin::ReadJobColours(settings, job.drives, job.sharedOpen);
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
+  // One pass for every flavour: the table is read and each line built once, as the ranking
+  // does for a large winners file.
   bulletin::RunOutputs(
-      job.drives, settings, false, [] { return true; },
+      job.drives, settings, true, [] { return true; },
       [&](const bulletin::LineOutlet& out) {
-        BuildLeagueBulletin(out.put, timeText, job, table, config.maxPacket);
+        BuildLeagueBulletin(out.put, timeText, job, table, most);
       });
   if (!config.json.empty()) {
     platform::OutputFile document(platform::Drives{}, platform::VerbatimName(config.json),
                                   "LEAGUE.CFG json");
-    BuildLeagueJson([&document](std::string_view text) { document.Write(text); }, table,
-                    config.maxPacket);
+    BuildLeagueJson([&document](std::string_view text) { document.Write(text); }, table, most);
     document.Commit();
   }
 }

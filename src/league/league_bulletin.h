@@ -23,9 +23,9 @@ void BuildLeagueBulletin(const bulletin::LineSink& sink, const std::string& time
 // The league's JSON document of the table, a large piece at a time to `sink`.
 void BuildLeagueJson(const bulletin::TextSink& sink, const std::string& table, std::uint64_t most);
 
-// Writes the league bulletins LEAGUE.CFG names from `table`: `job` is the board's ranking
-// job (its colours read here), its files replaced by LEAGUE.CFG's.
+// Writes the league bulletins LEAGUE.CFG names from `table` (of at most `most` bytes): `job`
+// is the board's ranking job (its colours read here), its files replaced by LEAGUE.CFG's.
 void WriteLeagueBulletins(const LeagueConfig& config, ranking::RankingJobValues job,
-                          const std::string& table);
+                          const std::string& table, std::uint64_t most);
 
 }  // namespace kv::league

@@ -1,5 +1,8 @@
 #include "league/league_runs.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "league/hub.h"
 #include "league/keys.h"
 #include "league/league_bulletin.h"
@@ -31,7 +34,8 @@ void RunLeagueHub(const shell::Installation& installation, bulletin::Job job,
   const ranking::RankingJobValues values = ranking::ReadRankingJob(installation, std::move(job));
   TakePackets(config);
   const std::string table = MakeLeagueTable(config, values.pointsThreshold);
-  WriteLeagueBulletins(config, values, table);
+  // The hub's own table, however large its league: max-packet bounds what comes in.
+  WriteLeagueBulletins(config, values, table, std::numeric_limits<std::uint64_t>::max());
   QueueLeagueTable(config, table);
 }
 
@@ -46,7 +50,7 @@ void RunLeagueBulletins(const shell::Installation& installation, bulletin::Job j
                       ": the league bulletins are left as they are");
     return;
   }
-  WriteLeagueBulletins(config, values, table);
+  WriteLeagueBulletins(config, values, table, config.maxPacket);
 }
 
 }  // namespace kv::league

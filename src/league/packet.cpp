@@ -121,12 +121,13 @@ std::string EscapeName(std::string_view name) {
 bool UnescapeName(std::string_view text, std::string& name) {
   name.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto code = static_cast<unsigned char>(text[i]);
-    if (code != '%') {
-      if (!Plain(code)) return false;
-      name += text[i];
-      continue;
-    }
+    // The plain bytes up to the next escape go in at once.
+    std::size_t plain = i;
+    while (plain < text.size() && Plain(static_cast<unsigned char>(text[plain]))) ++plain;
+    name.append(text.substr(i, plain - i));
+    i = plain;
+    if (i == text.size()) break;
+    if (text[i] != '%') return false;
     if (i + 2 >= text.size()) return false;
     const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
     if (high < 0 || low < 0 || (high == 0 && low == 0)) return false;
@@ -149,10 +150,10 @@ std::optional<float> ParsePoints(std::string_view text) {
     const bool ok = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e';
     if (!ok) return std::nullopt;
   }
-  const std::string copy(text);
-  char* end = nullptr;
-  const float value = std::strtof(copy.c_str(), &end);
-  if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
+  float value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
