@@ -248,13 +248,17 @@ void WarnCodeSetLine(const shell::Installation& installation, const RunJobs& job
 // the VRN.CFG check and, for the ranking job, its lines up to the last the run's jobs use (game
 // version 2.3x has no reset line, and its VRN.CFG may end at line 30). The active-games job
 // alone reads its lines once its progress display is up.
+// With `league`, the run writes those bulletins in the place of the ranking's.
 RunJobs ReadInstallationFiles(screen::Screen& screen, shell::Installation& installation,
-                              bool ranking, bool info) {
+                              bool ranking, bool info,
+                              const std::vector<BulletinFile>* league = nullptr) {
   const platform::Drives& drives = installation.drives;
   shell::RequireConfigFile(screen, drives);
   installation.settings = shell::ReadSettings(drives, installation.sharedOpen);
   RunJobs jobs = JobsOfRun(installation, ranking, info);
-  CheckRunFiles(drives, GatherRunFiles(jobs, installation));
+  RunFiles files = GatherRunFiles(jobs, installation);
+  if (league != nullptr) files.bulletins = *league;
+  CheckRunFiles(drives, files);
   const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
   shell::RequireGameConfig(screen, drives, gameDirectory);
   if (!ranking) return jobs;
@@ -289,11 +293,19 @@ void RequireLeagueRunAlone(const shell::Options& options, std::string_view switc
 // colours, the code set, the points threshold and the rank step), no ranking bulletin written.
 int RunLeague(screen::Screen& screen, shell::Installation& installation) {
   const shell::Options& options = installation.options;
-  RunJobs jobs = ReadInstallationFiles(screen, installation, true, false);
-  if (!options.leagueHub.empty()) {
-    league::RunLeagueHub(installation, std::move(*jobs.ranking), options.leagueHub);
+  const bool hub = !options.leagueHub.empty();
+  const league::LeagueConfig config =
+      league::ReadLeagueRun(hub ? options.leagueHub : options.leagueBulletins, hub);
+  // No league bulletin may replace a file the run reads, as no bulletin may.
+  std::vector<BulletinFile> bulletins;
+  for (const auto& [path, setting] : league::LeagueBulletinFiles(config)) {
+    bulletins.push_back({platform::VerbatimName(path), "LEAGUE.CFG " + setting});
+  }
+  RunJobs jobs = ReadInstallationFiles(screen, installation, true, false, &bulletins);
+  if (hub) {
+    league::RunLeagueHub(installation, std::move(*jobs.ranking), config);
   } else {
-    league::RunLeagueBulletins(installation, std::move(*jobs.ranking), options.leagueBulletins);
+    league::RunLeagueBulletins(installation, std::move(*jobs.ranking), config);
   }
   return kExitOk;
 }

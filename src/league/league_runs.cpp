@@ -26,11 +26,28 @@ ranking::RankingExtra LeaguePacketOutput(const std::string& leagueFile) {
   };
 }
 
-void RunLeagueHub(const shell::Installation& installation, bulletin::Job job,
-                  const std::string& leagueFile) {
+LeagueConfig ReadLeagueRun(const std::string& leagueFile, bool hub) {
   LeagueConfig config = ReadLeagueConfig(leagueFile);
-  RequireSettings(config, Role::kHub);
-  if (!config.hasHub) config.hub = config.address;
+  RequireSettings(config, hub ? Role::kHub : Role::kMember);
+  if (hub && !config.hasHub) config.hub = config.address;
+  return config;
+}
+
+std::vector<std::pair<std::string, std::string>> LeagueBulletinFiles(const LeagueConfig& config) {
+  std::vector<std::pair<std::string, std::string>> files;
+  const std::pair<const std::string*, const char*> settings[] = {{&config.ascii, "ascii"},
+                                                                 {&config.ansi, "ansi"},
+                                                                 {&config.coded, "coded"},
+                                                                 {&config.html, "html"},
+                                                                 {&config.json, "json"}};
+  for (const auto& [path, setting] : settings) {
+    if (!path->empty()) files.emplace_back(*path, setting);
+  }
+  return files;
+}
+
+void RunLeagueHub(const shell::Installation& installation, bulletin::Job job,
+                  const LeagueConfig& config) {
   const ranking::RankingJobValues values = ranking::ReadRankingJob(installation, std::move(job));
   TakePackets(config);
   const std::string table = MakeLeagueTable(config, values.pointsThreshold);
@@ -40,9 +57,7 @@ void RunLeagueHub(const shell::Installation& installation, bulletin::Job job,
 }
 
 void RunLeagueBulletins(const shell::Installation& installation, bulletin::Job job,
-                        const std::string& leagueFile) {
-  const LeagueConfig config = ReadLeagueConfig(leagueFile);
-  RequireSettings(config, Role::kMember);
+                        const LeagueConfig& config) {
   const ranking::RankingJobValues values = ranking::ReadRankingJob(installation, std::move(job));
   const std::string table = TakeLeagueTable(config);
   if (table.empty()) {
