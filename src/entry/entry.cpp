@@ -334,8 +334,8 @@ int RunProgram(const shell::Options& options, std::string_view commandTail,
 #ifndef KV_LEAGUE
   if (LeagueAsked(options)) {
     throw shell::UsageError{
-        "this build has no league (it was made without libsodium): --league, --league-keys, "
-        "--league-hub and --league-bulletins are not available"};
+        "this build has no league (only a Linux build with libsodium has): --league, "
+        "--league-keys, --league-hub and --league-bulletins are not available"};
   }
 #endif
   installation.drives = ApplyPlaceOptions(options);
