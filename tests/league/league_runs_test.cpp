@@ -91,6 +91,31 @@ TEST(LeagueRuns, ASecretKeyOthersMayReadIsRefusedAndNeverShown) {
   EXPECT_TRUE(std::filesystem::exists(dir.File("RANKING.TXT")));
 }
 
+// The packet is one more output of -R: the ranking's own files are the same bytes with it.
+TEST(LeagueRuns, ThePacketChangesNoByteOfTheRankingsOutputs) {
+  ScratchDir plain, league;
+  plain.InstallSample();
+  MemberConfig(league, "");
+  RunOptions at;
+  at.fakeTime = "2026-06-21 13:45:00";
+  const std::vector<std::string> outputs = {"--json-ranking=r.json", "--html-ranking=r.html"};
+  std::vector<std::string> withLeague = {"-R", "--league=LEAGUE.CFG"};
+  std::vector<std::string> without = {"-R"};
+  withLeague.insert(withLeague.end(), outputs.begin(), outputs.end());
+  without.insert(without.end(), outputs.begin(), outputs.end());
+  const RunResult a = RunKolVane(plain.Path(), without, at);
+  const RunResult b = RunKolVane(league.Path(), withLeague, at);
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(a.err, b.err);
+  for (const char* file : {"RANKING.TXT", "RANKING.ANS", "RANKING.BBS", "r.json", "r.html"}) {
+    EXPECT_EQ(ReadBytes(plain.File(file)), ReadBytes(league.File(file))) << file;
+  }
+  EXPECT_FALSE(std::filesystem::is_empty(league.File("spool/out")));
+  EXPECT_NE(ReadBytes(league.File("out/00fa0001.flo")).find(".kvp\n"), std::string::npos);
+}
+
 TEST(LeagueRuns, WithoutANewTableTheLeagueBulletinsStayAsTheyAre) {
   ScratchDir dir;
   MemberConfig(dir, "ascii LEAGUE.TXT\n");
