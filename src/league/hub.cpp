@@ -127,6 +127,17 @@ std::size_t CheckPacket(const LeagueConfig& config, Intake& intake, const std::s
   return index;
 }
 
+// A packet already in spool/incoming checked, and taken or moved to spool/refused.
+void CheckMoved(const LeagueConfig& config, const SpoolPaths& spool, const std::string& moved,
+                Intake& intake) {
+  std::string board = "unknown";
+  try {
+    intake.accepted.emplace_back(moved, CheckPacket(config, intake, moved, board));
+  } catch (const Refusal& refusal) {
+    TellRefusal(platform::MoveAside(moved, spool.refused), board, refusal.cause);
+  }
+}
+
 void TakePacket(const LeagueConfig& config, const SpoolPaths& spool, const std::string& from,
                 Intake& intake) {
   const platform::EntryKind kind = platform::KindAt(from);
@@ -136,13 +147,7 @@ void TakePacket(const LeagueConfig& config, const SpoolPaths& spool, const std::
     return;
   }
   // Out of the mailer's reach before it is read: what is checked is what is kept.
-  const std::string moved = platform::MoveAside(from, spool.incoming);
-  std::string board = "unknown";
-  try {
-    intake.accepted.emplace_back(moved, CheckPacket(config, intake, moved, board));
-  } catch (const Refusal& refusal) {
-    TellRefusal(platform::MoveAside(moved, spool.refused), board, refusal.cause);
-  }
+  CheckMoved(config, spool, platform::MoveAside(from, spool.incoming), intake);
 }
 
 }  // namespace
@@ -150,6 +155,12 @@ void TakePacket(const LeagueConfig& config, const SpoolPaths& spool, const std::
 int TakePackets(const LeagueConfig& config) {
   const SpoolPaths spool = OpenSpool(config);
   Intake intake{ReadStates(config, spool), {}};
+  // What a run that ended early left moved but not yet taken in comes first.
+  for (const std::string& name : platform::ListDirectory(spool.incoming)) {
+    if (platform::KindAt(spool.incoming + "/" + name) == platform::EntryKind::kRegular) {
+      CheckMoved(config, spool, spool.incoming + "/" + name, intake);
+    }
+  }
   for (const std::string& name : platform::ListDirectory(config.inbound)) {
     if (EndsWith(name, ".kvp")) TakePacket(config, spool, config.inbound + "/" + name, intake);
   }

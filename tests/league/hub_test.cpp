@@ -186,6 +186,17 @@ TEST(HubIntake, LinksAndFifosInTheInboundAreRefusedNotFollowed) {
   EXPECT_TRUE(std::filesystem::exists(target));  // the link's target untouched
 }
 
+// A run that ended between moving a packet aside and taking it: the next run takes it.
+TEST(HubIntake, WhatAnEndedRunLeftInIncomingIsTakenNext) {
+  League league(1);
+  std::filesystem::create_directories(league.hub.directory + "/spool/incoming");
+  std::filesystem::rename(WritePacket(league.members[0], kWinners),
+                          league.hub.directory + "/spool/incoming/left.kvp");
+  EXPECT_EQ(TakeIn(league).accepted, 1);
+  EXPECT_TRUE(Names(league.hub.directory + "/spool/incoming").empty());
+  EXPECT_TRUE(std::filesystem::exists(league.hub.directory + "/spool/boards/2-250-10-0.kvp"));
+}
+
 TEST(HubIntake, ARefusedNameAlreadyInRefusedKeepsBoth) {
   League league(1);
   for (int i = 0; i < 2; ++i) {
