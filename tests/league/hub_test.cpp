@@ -231,6 +231,18 @@ TEST(LeagueTable, MergesEveryMembersPlayersInOrderOfPoints) {
                                              "ONE A2", "TWO B2", "TWO B3"}));
 }
 
+TEST(LeagueTable, ABoardOlderThanStaleDaysIsMarkedStale) {
+  League league(2);
+  std::filesystem::rename(WritePacket(league.members[0], kWinners), league.HubInbound("a.kvp"));
+  ASSERT_EQ(TakeIn(league).accepted, 1);
+  const std::string fresh = ReadAll(MakeLeagueTable(league.hub.config, 0));
+  EXPECT_NE(fresh.find(" fresh Board 2:250/10\n"), std::string::npos) << fresh;
+  league.hub.config.staleDays = -1;  // every packet made before now is older
+  const std::string stale = ReadAll(MakeLeagueTable(league.hub.config, 0));
+  EXPECT_NE(stale.find(" stale Board 2:250/10\n"), std::string::npos) << stale;
+  EXPECT_EQ(stale.find("2:250/20"), std::string::npos);  // no packet, no line
+}
+
 TEST(LeagueTable, IsQueuedForEveryMemberAsALinkOfItsOwn) {
   League league(2);
   const std::string table = MakeLeagueTable(league.hub.config, 0);

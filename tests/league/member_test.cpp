@@ -1,6 +1,8 @@
 #include "league/member.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
@@ -106,6 +108,20 @@ TEST(LeagueTableTaking, TheNewestOfTheHubsTablesIsTakenTheOthersMovedAside) {
       << taking.said;
   // Nothing new: the bulletins stay as they are.
   EXPECT_EQ(Take(league).table, "");
+}
+
+TEST(LeagueTableTaking, LinksAndFifosInTheInboundAreRefusedNotFollowed) {
+  League league(1);
+  const std::string table = HubTable(league, "real.kvt");
+  const std::string in = league.members[0].directory + "/in/";
+  std::filesystem::rename(table, league.scratch.File("elsewhere.kvt"));
+  ASSERT_EQ(symlink(league.scratch.File("elsewhere.kvt").c_str(), (in + "link.kvt").c_str()), 0);
+  ASSERT_EQ(mkfifo((in + "fifo.kvt").c_str(), 0600), 0);
+  const Taking taking = Take(league);
+  EXPECT_EQ(taking.table, "");
+  EXPECT_EQ(Names(league.members[0].directory + "/spool/refused"),
+            (std::vector<std::string>{"fifo.kvt", "link.kvt"}));
+  EXPECT_NE(taking.said.find("link.kvt (board 2:250/1): not a regular file"), std::string::npos);
 }
 
 TEST(LeagueTableTaking, ForgedForeignOrStaleTablesAreRefused) {
