@@ -40,6 +40,12 @@ int main(int argc, char** argv) {
   } catch (const kv::DataError& error) {
     kv::platform::WriteDiagnostic(kv::platform::Severity::Error, kv::platform::FileReport(error));
     status = kv::kExitData;
+  } catch (const kv::FileExistsError& error) {
+    kv::platform::WriteDiagnostic(
+        kv::platform::Severity::Error,
+        "kol-vane: " + kv::Printable(kv::platform::ShownPath(error.file)) +
+            ": exists already; it is left as it is (give the name of a new file)");
+    status = kv::kExitCantCreate;
   } catch (const std::bad_alloc&) {
     kv::platform::WriteDiagnostic(kv::platform::Severity::Error, "kol-vane: out of memory");
     status = kv::kExitIo;

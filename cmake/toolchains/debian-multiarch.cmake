@@ -24,3 +24,7 @@ endif()
 
 # dpkg-buildflags (KV_HARDENING) gives the target's flags, not the build machine's.
 set(ENV{DEB_HOST_ARCH} ${KV_DEBIAN_ARCH})
+# pkg-config looks at the target's multiarch libraries only, never the build machine's: the
+# league is built where the target's libsodium-dev (libsodium-dev:ARCH) is installed.
+set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${KV_CROSS_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")

@@ -32,6 +32,9 @@
 #include "shell/options.h"
 #include "shell/program.h"
 #include "viewer/viewer.h"
+#ifdef KV_LEAGUE
+#include "league/league_runs.h"
+#endif
 
 namespace kv::entry {
 namespace {
@@ -177,9 +180,13 @@ void ApplyBulletinFileOptions(shell::Installation& installation) {
 }
 
 // What the run is, for the options it reads: the viewer, the configuration program, the jobs
-// (a check is the jobs it checks, both when it names none), or the help window.
+// (a check is the jobs it checks, both when it names none), a league run, or the help window.
 unsigned RunKindOf(const shell::Options& options, std::string_view switches) {
   if (!options.view.empty()) return shell::kViewerRun;
+  if (!options.leagueKeys.empty() || !options.leagueHub.empty() ||
+      !options.leagueBulletins.empty()) {
+    return shell::kLeagueRun;
+  }
   if (shell::HasSwitch(switches, "-C")) return shell::kConfigurationRun;
   unsigned run = 0;
   if (shell::HasSwitch(switches, "-R")) run |= shell::kRankingRun;
@@ -259,13 +266,17 @@ void WarnCodeSetLine(const shell::Installation& installation, const RunJobs& job
 // last the run's jobs use (game version 2.3x has no reset line, and its VRN.CFG may end at line
 // 30). The active-games job alone reads WINNERS.VRN before it looks for VRN.CFG, and VRN.CFG's
 // lines once its progress display is up: it makes both steps itself.
+// With `league`, the run writes those bulletins in the place of the ranking's.
 RunJobs ReadInstallationFiles(screen::Screen& screen, shell::Installation& installation,
-                              bool ranking, bool info) {
+                              bool ranking, bool info,
+                              const std::vector<BulletinFile>* league = nullptr) {
   const platform::Drives& drives = installation.drives;
   shell::RequireConfigFile(screen, drives);
   installation.settings = shell::ReadSettings(drives, installation.sharedOpen);
   RunJobs jobs = JobsOfRun(installation, ranking, info);
-  CheckRunFiles(drives, GatherRunFiles(jobs, installation));
+  RunFiles files = GatherRunFiles(jobs, installation);
+  if (league != nullptr) files.bulletins = *league;
+  CheckRunFiles(drives, files);
   if (!ranking) return jobs;
   const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
   shell::RequireGameConfig(screen, drives, gameDirectory);
@@ -275,6 +286,48 @@ RunJobs ReadInstallationFiles(screen::Screen& screen, shell::Installation& insta
       shell::ReadGameConfig(drives, gameDirectory, lines, installation.sharedOpen);
   return jobs;
 }
+
+[[maybe_unused]] bool LeagueAsked(const shell::Options& options) {
+  return !options.leagueKeys.empty() || !options.league.empty() || !options.leagueHub.empty() ||
+         !options.leagueBulletins.empty();
+}
+
+// --league-keys, --league-hub and --league-bulletins are runs of their own: a switch or
+// another of them beside one would silently not run as meant.
+void RequireLeagueRunAlone(const shell::Options& options, std::string_view switches) {
+  const int runs =
+      !options.leagueKeys.empty() + !options.leagueHub.empty() + !options.leagueBulletins.empty();
+  if (runs == 0) return;
+  if (runs > 1 || !options.league.empty() || shell::HasSwitch(switches, "-R") ||
+      shell::HasSwitch(switches, "-I") || shell::HasSwitch(switches, "-C") || options.check) {
+    throw shell::UsageError{
+        "--league-keys, --league-hub and --league-bulletins each run alone; give them runs of "
+        "their own"};
+  }
+}
+
+#ifdef KV_LEAGUE
+// The hub's run or a member's league bulletins: KOL-VANE.CFG and VRN.CFG read as for -R (the
+// colours, the code set, the points threshold and the rank step), no ranking bulletin written.
+int RunLeague(screen::Screen& screen, shell::Installation& installation) {
+  const shell::Options& options = installation.options;
+  const bool hub = !options.leagueHub.empty();
+  const league::LeagueConfig config =
+      league::ReadLeagueRun(hub ? options.leagueHub : options.leagueBulletins, hub);
+  // No league bulletin may replace a file the run reads, as no bulletin may.
+  std::vector<BulletinFile> bulletins;
+  for (const auto& [path, setting] : league::LeagueBulletinFiles(config)) {
+    bulletins.push_back({platform::VerbatimName(path), "LEAGUE.CFG " + setting});
+  }
+  RunJobs jobs = ReadInstallationFiles(screen, installation, true, false, &bulletins);
+  if (hub) {
+    league::RunLeagueHub(installation, std::move(*jobs.ranking), config);
+  } else {
+    league::RunLeagueBulletins(installation, std::move(*jobs.ranking), config);
+  }
+  return kExitOk;
+}
+#endif
 
 // The run on its screen; the writers' notes go to `run`.
 int RunOnScreen(const shell::Options& options, std::string_view commandTail,
@@ -299,6 +352,13 @@ int RunOnScreen(const shell::Options& options, std::string_view commandTail,
   }
   const colour::CodeSet* codeSet = ChosenCodeSet(options);
   shell::TopCount(options);  // refused before anything runs
+#ifndef KV_LEAGUE
+  if (LeagueAsked(options)) {
+    throw shell::UsageError{
+        "this build has no league (only a Linux build with libsodium has): --league, "
+        "--league-keys, --league-hub and --league-bulletins are not available"};
+  }
+#endif
   installation.drives = ApplyPlaceOptions(options);
   installation.drives.run = run;
   if (!options.view.empty()) {
@@ -306,6 +366,13 @@ int RunOnScreen(const shell::Options& options, std::string_view commandTail,
     ShowBulletin(screen, installation, commandTail, codeSet, output);
     return kExitOk;
   }
+  RequireLeagueRunAlone(options, switches);
+#ifdef KV_LEAGUE
+  if (!options.leagueKeys.empty()) {
+    league::RunLeagueKeys(options.leagueKeys);
+    return kExitOk;
+  }
+#endif
   installation.sharedOpen = TestConfigFile(installation.drives, output);
 
   for (std::size_t i = 0; i < shell::CommandLineFileSwitches.size(); ++i) {
@@ -328,6 +395,11 @@ int RunOnScreen(const shell::Options& options, std::string_view commandTail,
     const bool both = !ranking && !info;
     return CheckInstallation(installation, ranking || both, info || both);
   }
+#ifdef KV_LEAGUE
+  if (!options.leagueHub.empty() || !options.leagueBulletins.empty()) {
+    return RunLeague(screen, installation);
+  }
+#endif
   if (configuration) {
     config::RunConfiguration(screen, installation);
     return kExitOk;
@@ -339,8 +411,12 @@ int RunOnScreen(const shell::Options& options, std::string_view commandTail,
         platform::ShownPath(platform::HostPath(installation.drives, shell::ConfigFileName)),
         shell::Utf8TextLines(installation.settings));
     if (!utf8.empty()) platform::Warning(utf8);
+    ranking::RankingExtra packet;
+#ifdef KV_LEAGUE
+    if (ranking && !options.league.empty()) packet = league::LeaguePacketOutput(options.league);
+#endif
     if (jobs.ranking)
-      ranking::WriteRankingBulletins(screen, installation, std::move(*jobs.ranking));
+      ranking::WriteRankingBulletins(screen, installation, std::move(*jobs.ranking), packet);
     if (jobs.info) info::WriteInfoBulletins(screen, installation, std::move(*jobs.info));
   }
   if (!job) {

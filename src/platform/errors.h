@@ -10,12 +10,13 @@ namespace kv {
 // Exit statuses, as the README lists them.
 enum ExitStatus : int {
   kExitOk = 0,
-  kExitUsage = 64,     // a refused option, or -C without an interactive terminal of 80 x 24
-  kExitData = 65,      // a file shorter than its format or unreadable as data
-  kExitNoInput = 66,   // VRN.CFG missing
-  kExitSoftware = 70,  // anything else that went wrong (an unexpected refusal of the system)
-  kExitIo = 74,        // a file could not be opened, read, written or replaced
-  kExitConfig = 78,    // KOL-VANE.CFG missing or of the wrong version
+  kExitUsage = 64,       // a refused option, or -C without an interactive terminal of 80 x 24
+  kExitData = 65,        // a file shorter than its format or unreadable as data
+  kExitNoInput = 66,     // VRN.CFG missing
+  kExitSoftware = 70,    // anything else that went wrong (an unexpected refusal of the system)
+  kExitCantCreate = 73,  // a file that must be new exists (a league key)
+  kExitIo = 74,          // a file could not be opened, read, written or replaced
+  kExitConfig = 78,      // KOL-VANE.CFG missing or of the wrong version
 };
 
 // The program is to end now with this status. `report`, when not empty, is the one line still
@@ -38,6 +39,11 @@ struct FileError {
   // `file` is a DOS name as the sysop gave it, not a host path: a drive no directory stands
   // for has none to show.
   bool dosName = false;
+};
+
+// A file that must be new (a league key) exists already; main ends with 73.
+struct FileExistsError {
+  std::string file;
 };
 
 // A file was read but is shorter than its format or otherwise not usable as data. Reported

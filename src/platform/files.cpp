@@ -692,6 +692,7 @@ struct OutputFile::State {
   off_t syncStarted = 0;  // of those, the bytes the disk was told to start on
   bool finished = false;
   bool committed = false;
+  bool secret = false;  // a new file gets 0600
 
   // Drops the temporary file; the target is left as it was.
   void Discard() {
@@ -787,7 +788,7 @@ struct OutputFile::State {
   // others had, and without its ACL the group gets what the ACL gave it, not the ACL's mask.
   void TakeOver(const Replaced& old) {
     if (!old.exists) {
-      if (fchmod(fd, NewFileMode()) != 0) Fail(errno);
+      if (fchmod(fd, secret ? S_IRUSR | S_IWUSR : NewFileMode()) != 0) Fail(errno);
       return;
     }
     struct stat made {};
@@ -822,9 +823,33 @@ struct OutputFile::State {
   }
 };
 
+namespace {
+
+void SyncDirectoryOf(const OutputFile::State& s) {
+  std::string directory = DirectoryOf(s.replaced);
+  if (directory.empty()) directory = ".";
+  int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    int result = fsync(dirFd);
+    int error = errno;
+    close(dirFd);
+    if (result != 0 && error != EINVAL) throw s.Error(SystemError(error));
+  }
+}
+
+}  // namespace
+
 OutputFile::OutputFile(const Drives& drives, std::string_view dosName, std::string source)
     : state_(std::make_unique<State>()) {
   state_->source = std::move(source);
+  NamedBy(state_->source, [&] { Make(drives, dosName); });
+}
+
+OutputFile::OutputFile(const Drives& drives, std::string_view dosName, std::string source,
+                       bool secret)
+    : state_(std::make_unique<State>()) {
+  state_->source = std::move(source);
+  state_->secret = secret;
   NamedBy(state_->source, [&] { Make(drives, dosName); });
 }
 
@@ -889,6 +914,28 @@ void OutputFile::Finish() {
   s.finished = true;
 }
 
+void OutputFile::CommitNew() {
+  State& s = *state_;
+  if (s.committed) return;
+  if (!s.finished) Finish();
+  if (link(s.temp.c_str(), s.replaced.c_str()) != 0) {
+    const int error = errno;
+    if (error == EEXIST) {
+      const std::string target = s.target;
+      s.Discard();
+      throw FileExistsError{target};
+    }
+    s.Fail(error);
+  }
+  s.committed = true;
+  unlink(s.temp.c_str());
+  UnregisterPending(s.slot);
+  s.slot = -1;
+  close(s.lockFd);
+  s.lockFd = -1;
+  SyncDirectoryOf(s);
+}
+
 void OutputFile::Commit() {
   State& s = *state_;
   if (s.committed) return;
@@ -905,15 +952,7 @@ void OutputFile::Commit() {
                            " links; the other names keep the old file");
   }
   // The rename is only durable once the directory is on disk too.
-  std::string directory = DirectoryOf(s.replaced);
-  if (directory.empty()) directory = ".";
-  int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    int result = fsync(dirFd);
-    int error = errno;
-    close(dirFd);
-    if (result != 0 && error != EINVAL) throw s.Error(SystemError(error));
-  }
+  SyncDirectoryOf(s);
 }
 
 void OutputFile::Abandon() {

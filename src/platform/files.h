@@ -215,6 +215,8 @@ class OutputFile {
   // `source` is what gave the name ("-A", "KOL-VANE.CFG line 9"): every FileError of the
   // file carries it.
   OutputFile(const Drives& drives, std::string_view dosName, std::string source = {});
+  // With `secret`, a new file gets mode 0600 whatever the umask: a key no one else may read.
+  OutputFile(const Drives& drives, std::string_view dosName, std::string source, bool secret);
   OutputFile(OutputFile&&) noexcept;
   OutputFile& operator=(OutputFile&&) noexcept;
   ~OutputFile();
@@ -223,6 +225,9 @@ class OutputFile {
   void WriteLine(std::string_view bytes);  // the bytes and CR LF
   void Finish();
   void Commit();  // calls Finish() first when that has not been done
+  // Commit for a file that must be new: the name is taken only if nothing is there (a link,
+  // not a rename); FileExistsError when something is, the temporary file removed.
+  void CommitNew();
   void Abandon();
 
   // The target's host path, for messages.

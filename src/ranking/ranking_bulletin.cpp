@@ -240,7 +240,7 @@ bool NoFileAt(const platform::Drives& drives, const std::string& name, std::stri
 }  // namespace
 
 void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation,
-                           bulletin::Job settings) {
+                           bulletin::Job settings, const RankingExtra& extra) {
   RankingJobValues job = ReadRankingJob(installation, std::move(settings));
   const std::string winners = bulletin::WinnersPath(job.settings.gameDirectory);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
@@ -290,6 +290,9 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
                        openWinners);
     });
     document.Commit();
+  }
+  if (extra && platform::FileExists(job.drives, winners)) {
+    NamedBy(shell::GameDirectorySource, [&] { extra(job, openWinners); });
   }
 
   CloseRankingProgressDisplay(screen);

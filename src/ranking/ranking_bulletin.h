@@ -1,6 +1,7 @@
 // The ranking generator (-R).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "bulletin/job.h"
@@ -15,8 +16,13 @@ namespace kv::ranking {
 // Writes the ranking bulletin of the entry's job, `settings`, in every selected flavour and
 // returns. Reads the colours
 // once the progress display is up.
+// `extra`, when given, is one more output of the job: handed the job's values and the winners
+// file's opener after the bulletins and the JSON document, and like them only when there is a
+// winners file.
+using RankingExtra =
+    std::function<void(const RankingJobValues& job, const platform::FileOpener& openWinners)>;
 void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation,
-                           bulletin::Job settings);
+                           bulletin::Job settings, const RankingExtra& extra = {});
 
 // Every line of the ranking bulletin, in order, to `sink`. The player lines are the listed
 // records of the winners file `openWinners` opens once the lines before them are made, read as

@@ -101,6 +101,14 @@ constexpr std::array kLongOptions = {
                   &Options::jsonInfo, kInfoRun),
     JobFileOption("json-ranking", "with -R, also write the ranking as JSON to FILE",
                   &Options::jsonRanking, kRankingRun),
+    TextOption("league", "FILE", "with -R, also send the board's scores to the league",
+               &Options::league, {kRankingRun, kViewerRun}),
+    TextOption("league-bulletins", "FILE", "write the league bulletins from the hub's table",
+               &Options::leagueBulletins, {kLeagueRun, kViewerRun}),
+    TextOption("league-hub", "FILE", "as the league's hub: take in packets, send the table",
+               &Options::leagueHub, {kLeagueRun, kViewerRun}),
+    TextOption("league-keys", "FILE", "make a league key pair: FILE (secret) and FILE.pub",
+               &Options::leagueKeys, {kLeagueRun, kViewerRun}),
     FlagOption("plain", "with --view, write the text without colours", &Options::plain,
                {kViewerRun, kNotWithTheJobs}),
     TextOption("top", "N", "the ranking lists only its first N players", &Options::top,
@@ -249,12 +257,13 @@ std::vector<std::string> GivenValues(const Options& options, const LongOption& o
 
 // "-R", "-R and -I", "-R, -I and --view": the runs of a set of RunKind bits.
 std::string RunNames(unsigned runs) {
-  static constexpr std::array<std::pair<unsigned, std::string_view>, 5> kNames = {{
+  static constexpr std::array<std::pair<unsigned, std::string_view>, 6> kNames = {{
       {kRankingRun, "-R"},
       {kInfoRun, "-I"},
       {kConfigurationRun, "-C"},
       {kViewerRun, "--view"},
       {kHelpWindowRun, "the help window"},
+      {kLeagueRun, "a league run"},
   }};
   std::vector<std::string_view> names;
   for (const auto& [bit, name] : kNames) {
@@ -318,13 +327,16 @@ std::vector<std::string> UsageLines() {
       "",
       "Options:",
   };
+  // The help texts start in one column, as wide as the options' up to "--coded-ranking=FILE";
+  // a longer option's text follows it after two blanks.
+  constexpr std::size_t kWidest = 24;
   std::size_t width = 22;
   for (const LongOption& option : kLongOptions) {
-    width = std::max(width, OptionColumn(option).size() + 2);
+    width = std::min(kWidest, std::max(width, OptionColumn(option).size() + 2));
   }
   for (const LongOption& option : kLongOptions) {
     std::string line = OptionColumn(option);
-    line.resize(width, ' ');
+    line.resize(std::max(width, line.size() + 2), ' ');
     lines.push_back(line + std::string(option.help));
   }
   std::string end = "  --";

@@ -24,15 +24,19 @@ struct Options {
   // --ascii-ranking=FILE ... --coded-info=FILE: a bulletin file as a Linux path, as the DOS
   // switches A, N, K, S, Z, L name it, by CommandLineFile (shell/program.h)
   std::array<std::string, 6> bulletinFiles;
-  bool check = false;       // --check: read what the jobs would read, write nothing
-  std::string htmlRanking;  // --html-ranking=FILE: the ranking job's web page too
-  std::string htmlInfo;     // --html-info=FILE: the active-games job's web page too
-  std::string jsonRanking;  // --json-ranking=FILE: the ranking job's JSON document too
-  std::string jsonInfo;     // --json-info=FILE: the active-games job's JSON document too
-  std::string top;          // --top=N: the ranking lists its first N players only
-  std::string codeSet;      // --code-set=NAME: the CODED flavour's code set this run
-  std::string view;         // --view=FILE: show a bulletin, nothing else
-  bool plain = false;       // --plain: the viewer writes the text without colours
+  bool check = false;           // --check: read what the jobs would read, write nothing
+  std::string htmlRanking;      // --html-ranking=FILE: the ranking job's web page too
+  std::string htmlInfo;         // --html-info=FILE: the active-games job's web page too
+  std::string jsonRanking;      // --json-ranking=FILE: the ranking job's JSON document too
+  std::string jsonInfo;         // --json-info=FILE: the active-games job's JSON document too
+  std::string top;              // --top=N: the ranking lists its first N players only
+  std::string codeSet;          // --code-set=NAME: the CODED flavour's code set this run
+  std::string view;             // --view=FILE: show a bulletin, nothing else
+  bool plain = false;           // --plain: the viewer writes the text without colours
+  std::string leagueKeys;       // --league-keys=FILE: make a league key pair, nothing else
+  std::string league;           // --league=LEAGUE.CFG: with -R, the board's score packet too
+  std::string leagueHub;        // --league-hub=LEAGUE.CFG: the hub's run
+  std::string leagueBulletins;  // --league-bulletins=LEAGUE.CFG: a member's league bulletins
 };
 
 // What a run is, for the options it reads: each of the run's jobs, or the viewer, or the help
@@ -43,7 +47,8 @@ enum RunKind : unsigned {
   kConfigurationRun = 4,  // -C
   kViewerRun = 8,         // --view
   kHelpWindowRun = 16,    // none of -C, -R, -I
-  kEveryRun = 31,
+  kLeagueRun = 32,        // --league-keys, --league-hub or --league-bulletins, each a run alone
+  kEveryRun = 63,
 };
 
 // One long option. Exactly one of flag, text and list says where its value lands.

@@ -107,7 +107,9 @@ TEST(CheckEndsAsTheRunEnds, SameStatusAndSameWords) {
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(checked.err.find(c.said), std::string::npos) << checked.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
-    if (c.status != 0) EXPECT_EQ(EndingLine(checked.err), EndingLine(run.err));
+    if (c.status != 0) {
+      EXPECT_EQ(EndingLine(checked.err), EndingLine(run.err));
+    }
   }
 }
 

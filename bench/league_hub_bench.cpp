@@ -1,0 +1,232 @@
+// The league's hub on 200 boards of 10,000 winners each: the whole kol-vane --league-hub
+// process (every packet taken in and checked, the k-way merge, the signed table, the league
+// bulletins in three flavours, the web page and the JSON document) against its durable floor:
+// every packet read once and the bytes of the league bulletins written durably, as the safe
+// writer commits them. Reports the ratio, the hub's peak memory and the cores it may use.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "durable_write.h"
+#include "league/keys.h"
+#include "league/league_config.h"
+#include "league/member.h"
+#include "platform/files.h"
+#include "ranking/winners.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBoards = 200;
+constexpr long kWinners = 10000;
+const char* const kBulletins[] = {"LEAGUE.TXT", "LEAGUE.ANS", "LEAGUE.BBS", "league.html",
+                                  "league.json"};
+
+std::string Address(int board) {
+  return "2:" + std::to_string(100 + board / 100) + "/" + std::to_string(board % 100 + 1);
+}
+
+// Board `board`'s winners: descending points as the game's whole numbers (boards of one league
+// share their range, so many players of the league have equal points), names of code page 437
+// letters.
+std::string Winners(int board) {
+  static const char* const names[] = {"KARLA VOSS",
+                                      "\x8fSA \x99"
+                                      "BERG",
+                                      "JOS\x90 PE\xA5"
+                                      "A",
+                                      "HALVORSEN THE ELDER", "\"BRENNAN, THOMAS\""};
+  std::string text;
+  for (long i = 0; i < kWinners; ++i) {
+    text += std::to_string(30000 - (i * 30000) / kWinners) + "," + names[(i + board) % 5] + "\r\n";
+  }
+  return text;
+}
+
+struct League {
+  std::string directory, hub;
+  std::vector<std::string> packets;
+  std::uintmax_t packetBytes = 0;
+};
+
+// The hub (the sample board, LEAGUE.CFG of 200 members) and a packet of every member, made
+// once.
+const League& MakeLeague() {
+  static const League league = [] {
+    std::string pattern = (fs::temp_directory_path() / "kv-league-bench-XXXXXX").string();
+    League made{mkdtemp(pattern.data()), {}, {}, 0};
+    made.hub = made.directory + "/hub";
+    fs::copy(KV_SOURCE_DIR "/samples", made.hub, fs::copy_options::recursive);
+    const std::string hubKey = kv::league::MakeKeyFiles(made.hub + "/league.key");
+    std::string members;
+    for (int board = 0; board < kBoards; ++board) {
+      const std::string dir = made.directory + "/member" + std::to_string(board);
+      fs::create_directories(dir);
+      const std::string key = kv::league::MakeKeyFiles(dir + "/league.key");
+      members += "member " + Address(board) + " B" + std::to_string(board) + " " + key + "\n";
+      const kv::league::LeagueConfig config = kv::league::ParseLeagueConfig(
+          "league Bench League\naddress " + Address(board) + "\nhub 2:100/1\nhub-key " + hubKey +
+              "\nsecret-key league.key\noutbound out\ninbound in\nspool spool\n",
+          dir + "/LEAGUE.CFG");
+      kv::ranking::RankingJobValues job;
+      job.settings.sysopName = "Board " + std::to_string(board);
+      const std::string winners = Winners(board);
+      made.packets.push_back(kv::league::WriteScorePacket(
+          config, job, [&] { return kv::platform::ReadingBytes(winners, "WINNERS.VRN"); }));
+      made.packetBytes += fs::file_size(made.packets.back());
+    }
+    std::ofstream(made.hub + "/LEAGUE.CFG")
+        << "league Bench League\naddress 2:100/1\n"
+        << members
+        << "secret-key league.key\noutbound out\ninbound in\nspool spool\n"
+           "ascii LEAGUE.TXT\nansi LEAGUE.ANS\ncoded LEAGUE.BBS\nhtml league.html\n"
+           "json league.json\n";
+    if (std::getenv("KV_BENCH_KEEP") == nullptr) {
+      std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(MakeLeague().directory, ignored);
+      });
+    }
+    return made;
+  }();
+  return league;
+}
+
+// The night's packets in the hub's inbound, and a spool that has taken none yet.
+void Deliver(const League& league) {
+  std::error_code ignored;
+  fs::remove_all(league.hub + "/spool", ignored);
+  fs::remove_all(league.hub + "/out", ignored);
+  fs::remove_all(league.hub + "/in", ignored);
+  fs::create_directories(league.hub + "/in");
+  for (const std::string& packet : league.packets) {
+    fs::create_hard_link(packet, league.hub + "/in/" + fs::path(packet).filename().string());
+  }
+}
+
+struct ProcessRun {
+  double seconds = 0;
+  long peakKilobytes = 0;
+  int status = -1;
+};
+
+ProcessRun Run(const std::string& directory, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  ProcessRun run;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peakKilobytes = usage.ru_maxrss;
+  }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The floor: every packet read once, a megabyte at a time, and each league bulletin's bytes
+// (its first megabyte over and over) written to a temporary, synced, renamed, the directory
+// synced.
+double Floor(const League& league) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<char> buffer(1 << 20);
+  for (const std::string& packet : league.packets) {
+    const int in = open(packet.c_str(), O_RDONLY);
+    while (read(in, buffer.data(), buffer.size()) > 0) {
+    }
+    close(in);
+  }
+  for (const char* bulletin : kBulletins) {
+    const std::string path = league.hub + "/" + bulletin;
+    std::ifstream first(path, std::ios::binary);
+    std::string bytes(1 << 20, '\0');
+    first.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(first.gcount()));
+    WriteDurably(league.hub, std::string("floor-") + bulletin, fs::file_size(path), bytes);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void LeagueHubProcess(benchmark::State& state) {
+  const League& league = MakeLeague();
+  std::vector<double> hub, floor, ratio;
+  long peak = 0;
+  std::uintmax_t written = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Deliver(league);
+    state.ResumeTiming();
+    const ProcessRun run = Run(league.hub, {KV_BINARY, "--league-hub=LEAGUE.CFG"});
+    if (run.status != 0 || !fs::is_empty(league.hub + "/spool/refused")) {
+      state.SkipWithError("kol-vane --league-hub failed or refused a packet");
+      return;
+    }
+    written = 0;
+    for (const char* bulletin : kBulletins) written += fs::file_size(league.hub + "/" + bulletin);
+    const double floorSeconds = Floor(league);
+    state.SetIterationTime(run.seconds);
+    hub.push_back(run.seconds);
+    floor.push_back(floorSeconds);
+    ratio.push_back(run.seconds / floorSeconds);
+    peak = std::max(peak, run.peakKilobytes);
+  }
+  state.counters["boards"] = kBoards;
+  state.counters["winners_each"] = static_cast<double>(kWinners);
+  state.counters["packets_MB"] = static_cast<double>(league.packetBytes) / 1e6;
+  state.counters["bulletins_MB"] = static_cast<double>(written) / 1e6;
+  state.counters["hub_s"] = Median(hub);
+  state.counters["floor_s"] = Median(floor);
+  state.counters["ratio_to_floor"] = Median(ratio);
+  state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["cores"] = UsableCores();
+  const std::string figures = "hub " + std::to_string(Median(hub)) + " s, floor " +
+                              std::to_string(Median(floor)) + " s, peak " +
+                              std::to_string(peak / 1024) + " MB";
+  if (Median(ratio) > 1.5) {
+    state.SkipWithError(("the hub takes more than 1.5 times its floor: " + figures).c_str());
+  } else if (peak > 32 * 1024) {
+    state.SkipWithError(("the hub's peak memory is above 32 MB: " + figures).c_str());
+  }
+}
+BENCHMARK(LeagueHubProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,23 @@
+// A member board's side of the league: its score packet, and the league table it takes in.
+#pragma once
+
+#include <string>
+
+#include "league/league_config.h"
+#include "platform/files.h"
+#include "ranking/winners.h"
+
+namespace kv::league {
+
+// -R --league: the board's score packet from the winners file `openWinners` opens, every
+// winner in order of points, signed, in spool/out and queued for the hub. Returns its path.
+std::string WriteScorePacket(const LeagueConfig& config, const ranking::RankingJobValues& job,
+                             const platform::FileOpener& openWinners);
+
+// --league-bulletins: the newest league table of the inbound that the hub signed, for this
+// league, newer than the last taken and not older than stale-days, becomes spool/league.kvt;
+// every other one is moved to spool/refused and told. The path of the table to show (the one
+// taken), or empty when none was: the bulletins then stay as they are.
+std::string TakeLeagueTable(const LeagueConfig& config);
+
+}  // namespace kv::league
