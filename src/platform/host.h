@@ -17,7 +17,8 @@ namespace kv::platform {
 // An error as the host reports it (errno, or a Win32 error code); 0 is none.
 using HostError = int;
 
-// The errors the file layer names itself, each host giving its own code for them.
+// The errors the file layer names itself, each host giving its own code for them (in this
+// order: the hosts hold a table of them).
 enum class KnownError { Invalid, Missing, IsDirectory, NotDirectory, Loop, WriteFault, Denied };
 
 // What a name is, as stat or lstat has it.
@@ -56,14 +57,21 @@ struct HostRead {
   bool again = false;
 };
 
-// An open file. Closing it (the destructor) releases its lock.
-class HostFile {
+// What both tables are: one object for an open file or for the host, used through the
+// interface and never copied.
+class HostObject {
  public:
-  HostFile() = default;
-  HostFile(const HostFile&) = delete;
-  HostFile& operator=(const HostFile&) = delete;
-  virtual ~HostFile() = default;
+  HostObject() = default;
+  HostObject(const HostObject&) = delete;
+  HostObject& operator=(const HostObject&) = delete;
+  HostObject(HostObject&&) = delete;
+  HostObject& operator=(HostObject&&) = delete;
+  virtual ~HostObject() = default;
+};
 
+// An open file. Closing it (the destructor) releases its lock.
+class HostFile : public HostObject {
+ public:
   virtual HostRead Read(unsigned char* into, std::size_t room) = 0;
   // The handle a ReadWait is given, for Host::WaitReadable.
   virtual int Handle() const = 0;
@@ -95,13 +103,8 @@ class HostFile {
 // The host's name of the extended attribute that holds a file's access ACL.
 inline constexpr const char* kAccessAclAttribute = "system.posix_acl_access";
 
-class Host {
+class Host : public HostObject {
  public:
-  Host() = default;
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
-  virtual ~Host() = default;
-
   // ---- names ----
   // Whether two names that differ only in case are one file.
   virtual bool NamesIgnoreCase() const = 0;

@@ -54,7 +54,7 @@ class FileLayer : public ::testing::TestWithParam<Standing> {
 
   // The DOS name of a file in the test's directory, and the host's path of it.
   std::string Dos(const std::string& name) const { return dir_.string() + "\\" + name; }
-  std::string Host(const std::string& name) const { return (dir_ / name).string(); }
+  std::string OnDisk(const std::string& name) const { return (dir_ / name).string(); }
   static std::string Read(const std::string& path) {
     std::ifstream in(fs::path(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -77,6 +77,9 @@ class FileLayer : public ::testing::TestWithParam<Standing> {
   FaultHost fake_;
 };
 
+// The cases that count the host's calls or fail them: on the fault host alone.
+class FaultsOfTheHost : public FileLayer {};
+
 TEST_P(FileLayer, NamesAreFoundInAnyCaseAndNamedAsTheDiskHasThem) {
   fs::create_directories(dir_ / "Game");
   Write("Game/Vrn01.Dat", "x");
@@ -91,12 +94,11 @@ TEST_P(FileLayer, NamesAreFoundInAnyCaseAndNamedAsTheDiskHasThem) {
   EXPECT_EQ(IdentityOf(Drives{}, Dos("GAME\\VRN01.DAT")),
             IdentityOf(Drives{}, Dos("Game\\Vrn01.Dat")));
   EXPECT_EQ(IdentityOf(Drives{}, Dos("GAME\\NONE.DAT")), std::nullopt);
-  EXPECT_EQ(NotReplaceable(Host("Game")), "a directory");
-  EXPECT_EQ(NotReplaceable(Host("Game/Vrn01.Dat")), "");
+  EXPECT_EQ(NotReplaceable(OnDisk("Game")), "a directory");
+  EXPECT_EQ(NotReplaceable(OnDisk("Game/Vrn01.Dat")), "");
 }
 
-TEST_P(FileLayer, ANameFoundAsItIsSpeltNeedsNoListing) {
-  if (GetParam() != Standing::Fake) GTEST_SKIP() << "only the fake host counts its calls";
+TEST_P(FaultsOfTheHost, ANameFoundAsItIsSpeltNeedsNoListing) {
   Write("EXACT.TXT", "x");
   Write("Other.txt", "x");
   HostPath(Drives{}, Dos("EXACT.TXT"));
@@ -105,8 +107,7 @@ TEST_P(FileLayer, ANameFoundAsItIsSpeltNeedsNoListing) {
   EXPECT_EQ(fake_.Count(HostCall::List), 1);
 }
 
-TEST_P(FileLayer, OneListingServesTheLookupsAndTheEntryNames) {
-  if (GetParam() != Standing::Fake) GTEST_SKIP() << "only the fake host counts its calls";
+TEST_P(FaultsOfTheHost, OneListingServesTheLookupsAndTheEntryNames) {
   Write("A.TXT", "a");
   Write("B.TXT", "b");
   const Drives drives;
@@ -154,23 +155,22 @@ TEST_P(FileLayer, TheSafeWriterReplacesAtOnceAndLeavesNoTemporary) {
   {
     OutputFile output(Drives{}, Dos("rank.txt"), "-A");
     output.WriteLine("new");
-    EXPECT_EQ(Read(Host("RANK.TXT")), "old\r\n");
+    EXPECT_EQ(Read(OnDisk("RANK.TXT")), "old\r\n");
     EXPECT_EQ(Entries().size(), 2U);  // the temporary beside it
     output.Commit();
   }
-  EXPECT_EQ(Read(Host("RANK.TXT")), "new\r\n");
+  EXPECT_EQ(Read(OnDisk("RANK.TXT")), "new\r\n");
   {
     OutputFile abandoned(Drives{}, Dos("RANK.TXT"));
     abandoned.WriteLine("never");
   }
-  EXPECT_EQ(Read(Host("RANK.TXT")), "new\r\n");
+  EXPECT_EQ(Read(OnDisk("RANK.TXT")), "new\r\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"RANK.TXT"});
 }
 
 // Every call of the writer that a disk can fail, failing in turn: the old file stays whole, no
 // temporary is left, and the error names the target, the host's text and what gave the name.
-TEST_P(FileLayer, EveryFailingCallOfTheWriterKeepsTheOldFile) {
-  if (GetParam() != Standing::Fake) GTEST_SKIP() << "only the fake host fails calls";
+TEST_P(FaultsOfTheHost, EveryFailingCallOfTheWriterKeepsTheOldFile) {
   const HostCall calls[] = {HostCall::CreateTemporary, HostCall::Write,   HostCall::Sync,
                             HostCall::EndWriting,      HostCall::Replace, HostCall::SyncDirectory};
   for (const std::size_t size : {std::size_t{300}, std::size_t{200'000}}) {
@@ -203,13 +203,15 @@ TEST_P(FileLayer, EveryFailingCallOfTheWriterKeepsTheOldFile) {
           EXPECT_EQ(fs::path(failed.file).filename().string(), "RANK.TXT");
         }
         // The directory's sync comes once the file is in place: it is new, but said unsynced.
-        EXPECT_EQ(Read(Host("RANK.TXT")), call == HostCall::SyncDirectory ? bytes : "old\r\n");
+        EXPECT_EQ(Read(OnDisk("RANK.TXT")), call == HostCall::SyncDirectory ? bytes : "old\r\n");
         EXPECT_EQ(Entries(), std::vector<std::string>{"RANK.TXT"});
       }
     }
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(FaultHost, FaultsOfTheHost, ::testing::Values(Standing::Fake),
+                         [](const ::testing::TestParamInfo<Standing>&) { return "Fake"; });
 INSTANTIATE_TEST_SUITE_P(EveryHost, FileLayer, ::testing::Values(Standing::System, Standing::Fake),
                          [](const ::testing::TestParamInfo<Standing>& info) {
                            return info.param == Standing::System ? "System" : "Fake";

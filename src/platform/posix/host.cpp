@@ -162,23 +162,9 @@ class PosixHost final : public Host {
   std::size_t NameUnits(const std::string& name) const override { return name.size(); }
   std::string ErrorText(HostError error) const override { return std::strerror(error); }
   HostError Known(KnownError error) const override {
-    switch (error) {
-      case KnownError::Invalid:
-        return EINVAL;
-      case KnownError::Missing:
-        return ENOENT;
-      case KnownError::IsDirectory:
-        return EISDIR;
-      case KnownError::NotDirectory:
-        return ENOTDIR;
-      case KnownError::Loop:
-        return ELOOP;
-      case KnownError::WriteFault:
-        return EIO;
-      case KnownError::Denied:
-        return EACCES;
-    }
-    return EINVAL;
+    // In the order of KnownError.
+    constexpr HostError kKnown[] = {EINVAL, ENOENT, EISDIR, ENOTDIR, ELOOP, EIO, EACCES};
+    return kKnown[static_cast<int>(error)];
   }
   bool IsMissing(HostError error) const override { return error == ENOENT || error == ENOTDIR; }
   bool IsDenied(HostError error) const override { return error == EACCES || error == EPERM; }

@@ -264,23 +264,15 @@ class WindowsHost final : public Host {
     return windows::ErrorText(static_cast<DWORD>(error));
   }
   HostError Known(KnownError error) const override {
-    switch (error) {
-      case KnownError::Invalid:
-        return ERROR_INVALID_NAME;
-      case KnownError::Missing:
-        return ERROR_FILE_NOT_FOUND;
-      case KnownError::IsDirectory:
-        return windows::kErrorIsDirectory;
-      case KnownError::NotDirectory:
-        return ERROR_DIRECTORY;
-      case KnownError::Loop:
-        return ERROR_CANT_RESOLVE_FILENAME;
-      case KnownError::WriteFault:
-        return ERROR_WRITE_FAULT;
-      case KnownError::Denied:
-        return ERROR_ACCESS_DENIED;
-    }
-    return ERROR_INVALID_NAME;
+    // In the order of KnownError.
+    constexpr HostError kKnown[] = {static_cast<HostError>(ERROR_INVALID_NAME),
+                                    static_cast<HostError>(ERROR_FILE_NOT_FOUND),
+                                    static_cast<HostError>(windows::kErrorIsDirectory),
+                                    static_cast<HostError>(ERROR_DIRECTORY),
+                                    static_cast<HostError>(ERROR_CANT_RESOLVE_FILENAME),
+                                    static_cast<HostError>(ERROR_WRITE_FAULT),
+                                    static_cast<HostError>(ERROR_ACCESS_DENIED)};
+    return kKnown[static_cast<int>(error)];
   }
   bool IsMissing(HostError error) const override {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
