@@ -56,8 +56,8 @@ constexpr int kLockRetryMilliseconds = 100;
 constexpr int kPendingSlots = 16;
 constexpr std::size_t kPendingPath = 4096;
 struct PendingSlot {
-  std::atomic<int> used{0};
   std::atomic<std::intptr_t> handle{-1};  // the open file's, for a host that removes by it
+  std::atomic<int> used{0};
   char path[kPendingPath + 1] = {};
 };
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
@@ -396,7 +396,7 @@ struct InputFile::State : ReadBuffer {
 
   // A FIFO that no writer has opened yet reads as its end: its data, or its writer's end, is
   // waited for first.
-  void WaitForData() {
+  void WaitForData() const {
     if (HostInUse().WaitReadable(file->Handle(), 0)) return;
     if (wait) {
       wait(file->Handle());
@@ -676,7 +676,7 @@ void OutputFile::State::CreateTemporary(const std::string& directory, const std:
       while (shown.size() > 1 && host.IsSeparator(shown.back())) shown.pop_back();
       if (shown.empty()) shown = ".";
       // The file itself may well be writable: the directory is what refuses, so say so.
-      if (host.IsDenied(error) && host.MayWrite(shown) == false) {
+      if (host.IsDenied(error) && !host.MayWrite(shown)) {
         throw Error(SystemError(error) + " (the directory " + ShownPath(shown) +
                     " may not be written, and the file is replaced from there)");
       }
