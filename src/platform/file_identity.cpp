@@ -1,16 +1,10 @@
 #include "platform/file_identity.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstring>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/host.h"
 
 namespace kv::platform {
 namespace {
@@ -19,26 +13,29 @@ namespace {
 constexpr int kMaxLinks = 40;
 
 std::string DirectoryPart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return path.substr(0, HostInUse().DirectoryLength(path));
 }
 
-const char* KindOf(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  return "an unknown kind of file";
-}
-
-std::string UserName(uid_t user) {
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
-    return std::string(found->pw_name) + " (uid " + std::to_string(user) + ")";
+const char* KindOf(HostStat::Kind kind) {
+  switch (kind) {
+    case HostStat::Kind::Fifo:
+      return "a FIFO";
+    case HostStat::Kind::Directory:
+      return "a directory";
+    case HostStat::Kind::Socket:
+      return "a socket";
+    case HostStat::Kind::CharDevice:
+      return "a character device";
+    case HostStat::Kind::BlockDevice:
+      return "a block device";
+    default:
+      return "an unknown kind of file";
   }
+}
+
+std::string UserName(std::uint32_t user) {
+  const std::string name = HostInUse().OwnerName(user);
+  if (!name.empty()) return name + " (uid " + std::to_string(user) + ")";
   return "uid " + std::to_string(user);
 }
 
@@ -46,13 +43,16 @@ std::string UserName(uid_t user) {
 // write, a link is followed only when it belongs to the one following it or to the directory's
 // owner. The writer replaces the link's target by rename, which that sysctl never sees, so the
 // rule is kept here whatever the sysctl says.
-void RequireFollowableLink(const std::string& link, const struct stat& linkInfo) {
+void RequireFollowableLink(const std::string& link, const HostStat& linkInfo) {
+  Host& host = HostInUse();
   const std::string directory = DirectoryPart(link);
-  struct stat holder {};
-  if (stat(directory.empty() ? "." : directory.c_str(), &holder) != 0) return;
-  const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
-  if (!shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == holder.st_uid) return;
-  throw FileError{link, "is a symbolic link owned by " + UserName(linkInfo.st_uid) +
+  HostStat holder;
+  if (host.Stat(directory.empty() ? "." : directory, holder) != 0) return;
+  if (!holder.sharedSticky || linkInfo.owner == host.ProcessOwner() ||
+      linkInfo.owner == holder.owner) {
+    return;
+  }
+  throw FileError{link, "is a symbolic link owned by " + UserName(linkInfo.owner) +
                             " in a sticky directory that anyone may write: not followed"};
 }
 
@@ -86,9 +86,12 @@ std::vector<std::string> PendingParts(const std::string& path) {
 }  // namespace
 
 void RequireFollowableLinks(const std::string& hostPath) {
+  Host& host = HostInUse();
+  // Where no directory is sticky, no link is refused.
+  if (!host.StickyDirectories()) return;
   // As the system resolves the path: `resolved` holds no link, and a link met is replaced by
   // what it holds, to be resolved in its turn.
-  std::string resolved = !hostPath.empty() && hostPath.front() == '/' ? "/" : "";
+  std::string resolved = host.RootLength(hostPath) > 0 ? "/" : "";
   std::vector<std::string> pending = PendingParts(hostPath);
   int hops = 0;
   while (!pending.empty()) {
@@ -96,55 +99,49 @@ void RequireFollowableLinks(const std::string& hostPath) {
     pending.pop_back();
     if (part == ".") continue;
     const std::string next = Joined(resolved, part);
-    struct stat info {};
+    HostStat info;
     // What is missing leads nowhere further; what cannot be looked at is the open's to report.
-    if (part != ".." && lstat(next.c_str(), &info) != 0) return;
-    if (part == ".." || !S_ISLNK(info.st_mode)) {
+    if (part != ".." && host.StatLink(next, info) != 0) return;
+    if (part == ".." || info.kind != HostStat::Kind::Link) {
       resolved = next;
       continue;
     }
     // A loop is the system's to report, where the path is used.
     if (++hops > kMaxLinks) return;
     RequireFollowableLink(next, info);
-    std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) +
-                           1);
-    const ssize_t length = readlink(next.c_str(), link.data(), link.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) return;
-    const std::string target(link.data(), static_cast<std::size_t>(length));
-    if (target.front() == '/') resolved = "/";
+    std::string target;
+    if (host.ReadLink(next, target) != 0) return;
+    if (host.RootLength(target) > 0) resolved = "/";
     for (std::string& held : PendingParts(target)) pending.push_back(std::move(held));
   }
 }
 
 std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view dosName) {
   if (dosName.find('\0') != std::string_view::npos) return std::nullopt;
-  struct stat info {};
-  if (stat(HostPath(drives, dosName).c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
-                      static_cast<std::uint64_t>(info.st_ino)};
+  HostStat info;
+  if (HostInUse().Stat(HostPath(drives, dosName), info) != 0) return std::nullopt;
+  return FileIdentity{info.device, info.inode};
 }
 
 std::string LinkTarget(const std::string& hostPath) {
+  Host& host = HostInUse();
   RequireFollowableLinks(hostPath);
   std::string path = hostPath;
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) +
-                           1);
-    const ssize_t length = readlink(path.c_str(), link.data(), link.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) return path;
-    const std::string target(link.data(), static_cast<std::size_t>(length));
+    HostStat info;
+    if (host.StatLink(path, info) != 0 || info.kind != HostStat::Kind::Link) return path;
+    std::string target;
+    if (host.ReadLink(path, target) != 0) return path;
     // A relative link counts from the directory that holds it.
-    path = target.front() == '/' ? target : DirectoryPart(path) + target;
+    path = host.RootLength(target) > 0 ? target : DirectoryPart(path) + target;
   }
-  throw FileError{hostPath, std::strerror(ELOOP)};
+  throw FileError{hostPath, host.ErrorText(host.Known(KnownError::Loop))};
 }
 
 std::string NotReplaceable(const std::string& hostPath) {
-  struct stat info {};
-  if (stat(hostPath.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
-  return KindOf(info.st_mode);
+  HostStat info;
+  if (HostInUse().Stat(hostPath, info) != 0 || info.kind == HostStat::Kind::Regular) return "";
+  return KindOf(info.kind);
 }
 
 void RequireReplaceable(const Drives& drives, std::string_view dosName) {

@@ -1,20 +1,12 @@
+// The file layer, alike on every host: DOS names looked up in the run's listings, the held
+// configuration files, reading, and the safe writer's protocol. The system calls are the host's
+// (platform/host.h).
 #include "platform/files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -25,77 +17,78 @@
 #include "platform/errors.h"
 #include "platform/file_identity.h"
 #include "platform/held_files.h"
+#include "platform/host.h"
 #include "platform/read_buffer.h"
 #include "platform/signals.h"
 
 namespace kv::platform {
 namespace {
 
+std::string SystemError(HostError error) {
+  return HostInUse().ErrorText(error);
+}
+
+std::string KnownText(KnownError error) {
+  Host& host = HostInUse();
+  return host.ErrorText(host.Known(error));
+}
+
 std::string Join(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  if (directory == "/") return "/" + name;
-  return directory + "/" + name;
+  return HostInUse().Join(directory, name);
 }
 
 // A link on the way that may not be followed throws, naming it.
 bool IsRegularFile(const std::string& hostPath) {
   RequireFollowableLinks(hostPath);
-  struct stat info {};
-  return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string SystemError(int error) {
-  return std::strerror(error);
+  HostStat info;
+  return HostInUse().Stat(hostPath, info) == 0 && info.kind == HostStat::Kind::Regular;
 }
 
 constexpr std::size_t kWriteBuffer = 64 * 1024;
-constexpr off_t kSyncStartBytes = 8 << 20;
+constexpr std::uint64_t kSyncStartBytes = 8 << 20;
 // The advisory lock is tried this many times, this far apart, before the open gives up.
 constexpr int kLockAttempts = 30;
-constexpr long kLockRetryNanoseconds = 100'000'000;
+constexpr int kLockRetryMilliseconds = 100;
 
 // Temporary files of pending OutputFiles. A global because the signal handlers must reach it
 // (they can be handed nothing): fixed slots, no allocation, so RemovePendingTempFiles can run
-// inside a handler.
+// inside a handler. A slot is taken (2) before its path is written, and used (1) once it is.
 constexpr int kPendingSlots = 16;
+constexpr std::size_t kPendingPath = 4096;
 struct PendingSlot {
-  volatile sig_atomic_t used = 0;
-  char path[PATH_MAX + 1] = {};
+  std::atomic<std::intptr_t> handle{-1};  // the open file's, for a host that removes by it
+  std::atomic<int> used{0};
+  char path[kPendingPath + 1] = {};
 };
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 PendingSlot pendingSlots[kPendingSlots];
 
-int RegisterPending(const std::string& path) {
+int RegisterPending(const std::string& path, std::intptr_t handle) {
+  if (path.size() > kPendingPath) return -1;
   for (int i = 0; i < kPendingSlots; ++i) {
-    if (!pendingSlots[i].used && path.size() <= PATH_MAX) {
+    int free = 0;
+    if (pendingSlots[i].used.load() == 0 && pendingSlots[i].used.compare_exchange_strong(free, 2)) {
       std::memcpy(pendingSlots[i].path, path.c_str(), path.size() + 1);
-      pendingSlots[i].used = 1;
+      pendingSlots[i].handle.store(handle);
+      pendingSlots[i].used.store(1);
       return i;
     }
   }
   return -1;
 }
 
+// The file is about to be closed: the handlers go by its path from now on.
+void PendingClosed(int slot) {
+  if (slot >= 0) pendingSlots[slot].handle.store(-1);
+}
+
 void UnregisterPending(int slot) {
-  if (slot >= 0) pendingSlots[slot].used = 0;
+  if (slot >= 0) pendingSlots[slot].used.store(0);
 }
-
-mode_t NewFileMode() {
-  static const mode_t mode = [] {
-    mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  return mode;
-}
-
-}  // namespace
-
-namespace {
 
 // A directory as the run listed it.
 struct DirectoryListing {
-  int error = 0;  // why it could not be listed to the end; 0 when it was
+  HostError error = 0;  // why it could not be listed to the end; 0 when it was
   // The host names as listed (without "." and ".."), then the names the run writes there.
   std::vector<std::string> names;
 };
@@ -103,9 +96,9 @@ struct DirectoryListing {
 }  // namespace
 
 struct RunLookups {
-  // By the directory's device and inode: every spelling of a directory, through any drive or
-  // link, is the one listing.
-  std::map<std::pair<dev_t, ino_t>, DirectoryListing> listings;
+  // By the directory's identity: every spelling of a directory, through any drive or link, is
+  // the one listing.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, DirectoryListing> listings;
   HeldFiles held;
   std::vector<std::string> notes;  // for TakeWriterNotes
 };
@@ -122,32 +115,7 @@ std::shared_ptr<RunLookups> RunOf(const Drives& drives) {
 
 DirectoryListing ListDirectory(const std::string& directory) {
   DirectoryListing listing;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) {
-    listing.error = errno;
-    return listing;
-  }
-  for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(dir);
-    if (entry == nullptr) break;
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") listing.names.push_back(std::move(name));
-  }
-  listing.error = errno;
-  closedir(dir);
-  return listing;
-}
-
-// As ListDirectory, the way DirectoryEntryNames has always listed: its failure ends the run.
-DirectoryListing ListDirectoryEntries(const std::string& directory) {
-  DirectoryListing listing;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
-       entry.increment(error)) {
-    listing.names.push_back(entry->path().filename().string());
-  }
-  listing.error = error.value();
+  listing.error = HostInUse().List(directory, listing.names);
   return listing;
 }
 
@@ -155,32 +123,41 @@ DirectoryListing ListDirectoryEntries(const std::string& directory) {
 // first use; the result of `use` is returned. A directory that cannot be reached has nothing
 // to keep: `use` gets an empty listing with the error.
 template <typename Use>
-auto WithListing(const Drives& drives, const std::string& directory, const Use& use,
-                 DirectoryListing (*list)(const std::string&) = ListDirectory) {
+auto WithListing(const Drives& drives, const std::string& directory, const Use& use) {
   const std::string path = directory.empty() ? "." : directory;
   const std::shared_ptr<RunLookups> run = RunOf(drives);
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
+  HostStat info;
+  HostError error = HostInUse().Stat(path, info);
+  if (error == 0 && info.kind != HostStat::Kind::Directory) {
+    error = HostInUse().Known(KnownError::NotDirectory);
+  }
+  if (error != 0) {
     DirectoryListing none;
-    none.error = errno;
+    none.error = error;
     return use(none);
   }
-  const std::pair<dev_t, ino_t> key{info.st_dev, info.st_ino};
+  const std::pair<std::uint64_t, std::uint64_t> key{info.device, info.inode};
   auto found = run->listings.find(key);
-  if (found == run->listings.end()) found = run->listings.emplace(key, list(path)).first;
+  if (found == run->listings.end()) found = run->listings.emplace(key, ListDirectory(path)).first;
   return use(found->second);
+}
+
+// Two host names the host takes for one file.
+bool SameName(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  return HostInUse().NamesIgnoreCase() &&
+         EqualIgnoringCase(Utf8ToCp437(a, '\x7F'), Utf8ToCp437(b, '\x7F'));
 }
 
 // The entry of `directory` whose name equals `component` (CP437) ignoring case, as its host
 // name; an exact match wins. Empty when there is none. A name the run writes counts as an
-// entry before it is on the disk.
+// entry before it is on the disk. A name the system finds as it is spelt needs no listing, so
+// a directory that may be searched but not listed still gives its files of exact names.
 std::string FindEntry(const Drives& drives, const DirectoryEntry& entry) {
-  const std::string& directory = entry.directory;
   const std::string& component = entry.name;
-  std::string exact = Cp437ToUtf8(component, true);
-  struct stat info {};
-  const std::string dirPath = directory.empty() ? "." : directory;
-  if (lstat((dirPath + "/" + exact).c_str(), &info) == 0) return exact;
+  const std::string exact = Cp437ToUtf8(component, true);
+  const std::string dirPath = entry.directory.empty() ? "." : entry.directory;
+  if (HostInUse().EntryName(Join(dirPath, exact)) == exact) return exact;
   return WithListing(drives, dirPath, [&](const DirectoryListing& listing) {
     for (const std::string& name : listing.names) {
       if (name == exact) return name;
@@ -192,24 +169,22 @@ std::string FindEntry(const Drives& drives, const DirectoryEntry& entry) {
   });
 }
 
-// The run writes `name` in `directory`: from now on the lookups find it there.
+// The run writes `name` in `directory`: from now on the lookups find it there. A name the host
+// takes for one already listed is that entry.
 void NoteWriting(const Drives& drives, const DirectoryEntry& entry) {
-  const std::string& directory = entry.directory;
-  const std::string& name = entry.name;
-  WithListing(drives, directory, [&](DirectoryListing& listing) {
-    if (std::find(listing.names.begin(), listing.names.end(), name) == listing.names.end()) {
-      listing.names.push_back(name);
-    }
+  WithListing(drives, entry.directory, [&](DirectoryListing& listing) {
+    const bool known =
+        std::any_of(listing.names.begin(), listing.names.end(),
+                    [&](const std::string& listed) { return SameName(listed, entry.name); });
+    if (!known) listing.names.push_back(entry.name);
     return 0;
   });
 }
 
 // The run removed `name` from `directory`.
 void NoteRemoved(const Drives& drives, const DirectoryEntry& entry) {
-  const std::string& directory = entry.directory;
-  const std::string& name = entry.name;
-  WithListing(drives, directory, [&](DirectoryListing& listing) {
-    std::erase(listing.names, name);
+  WithListing(drives, entry.directory, [&](DirectoryListing& listing) {
+    std::erase(listing.names, entry.name);
     return 0;
   });
 }
@@ -219,13 +194,19 @@ void NoteRemoved(const Drives& drives, const DirectoryEntry& entry) {
 void MapDrive(Drives& drives, char letter, std::string hostDirectory) {
   const int drive = DriveIndex(std::string{letter, ':'});
   if (drive < 0) return;
-  while (hostDirectory.size() > 1 && hostDirectory.back() == '/') hostDirectory.pop_back();
+  // A root keeps its separator: "D:" alone is the current directory of D.
+  const Host& host = HostInUse();
+  const std::size_t root = std::max<std::size_t>(1, host.RootLength(hostDirectory));
+  while (hostDirectory.size() > root && host.IsSeparator(hostDirectory.back())) {
+    hostDirectory.pop_back();
+  }
   drives.directories[drive] = std::move(hostDirectory);
 }
 
 char UnmappedDrive(const Drives& drives, std::string_view dosName) {
   const int drive = DriveIndex(dosName);
-  if (drive < 0 || !drives.directories[drive].empty()) return 0;
+  // A host with real drives has every letter: one not mapped is its own.
+  if (drive < 0 || !drives.directories[drive].empty() || HostInUse().RealDrives()) return 0;
   return static_cast<char>('A' + drive);
 }
 
@@ -241,43 +222,51 @@ void RequireMappedDrive(const Drives& drives, std::string_view dosName) {
 }
 
 std::string EmulatorDriveC() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return "";
-  std::string directory = std::string(home) + "/.dosemu/drive_c";
-  struct stat info {};
-  if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "";
+  const std::string home = HostInUse().HomeDirectory();
+  if (home.empty()) return "";
+  std::string directory = home + "/.dosemu/drive_c";
+  HostStat info;
+  if (HostInUse().Stat(directory, info) != 0 || info.kind != HostStat::Kind::Directory) return "";
   return directory;
 }
 
 std::string AbsoluteDirectory(const std::string& hostDirectory) {
+  Host& host = HostInUse();
   RequireFollowableLinks(hostDirectory);
-  struct stat info {};
-  if (stat(hostDirectory.c_str(), &info) != 0) throw FileError{hostDirectory, SystemError(errno)};
-  if (!S_ISDIR(info.st_mode)) throw FileError{hostDirectory, SystemError(ENOTDIR)};
-  if (!hostDirectory.empty() && hostDirectory.front() == '/') return hostDirectory;
-  char* current = getcwd(nullptr, 0);
-  if (current == nullptr) throw FileError{hostDirectory, SystemError(errno)};
-  std::string absolute = Join(current, hostDirectory);
-  std::free(current);
+  HostStat info;
+  if (const HostError error = host.Stat(hostDirectory, info); error != 0) {
+    throw FileError{hostDirectory, SystemError(error)};
+  }
+  if (info.kind != HostStat::Kind::Directory) {
+    throw FileError{hostDirectory, KnownText(KnownError::NotDirectory)};
+  }
+  std::string absolute;
+  if (const HostError error = host.Absolute(hostDirectory, absolute); error != 0) {
+    throw FileError{hostDirectory, SystemError(error)};
+  }
   return absolute;
 }
 
 void ChangeDirectory(const std::string& hostDirectory) {
   RequireFollowableLinks(hostDirectory);
-  if (chdir(hostDirectory.c_str()) != 0) throw FileError{hostDirectory, SystemError(errno)};
+  if (const HostError error = HostInUse().ChangeDirectory(hostDirectory); error != 0) {
+    throw FileError{hostDirectory, SystemError(error)};
+  }
 }
 
 std::string HostPath(const Drives& drives, std::string_view dosName) {
   if (IsVerbatim(dosName)) return std::string(dosName.substr(1));
+  const Host& host = HostInUse();
   std::string path;
   const int drive = DriveIndex(dosName);
   const bool onDrive = drive >= 0 && !drives.directories[drive].empty();
-  if (onDrive) {
-    // The drive's directory is its root, whether the name goes on with a backslash or not.
-    path = drives.directories[drive];
+  if (onDrive || (drive >= 0 && host.RealDrives())) {
+    // The drive's root, whether the name goes on with a backslash or not: a mapped drive's
+    // directory, or the drive itself.
+    path = onDrive ? drives.directories[drive] : host.DriveRoot(dosName[0]);
     dosName.remove_prefix(2);
   } else if (!dosName.empty() && IsSeparator(dosName.front())) {
-    path = "/";
+    path = host.DriveRoot(0);
   }
   std::vector<std::string> components = Components(dosName);
   if (onDrive) components = WithinDrive(components);
@@ -296,15 +285,13 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
 }
 
 std::string ShownPath(const std::string& hostPath) {
-  if (!hostPath.empty() && hostPath.front() == '/') return hostPath;
-  char* current = getcwd(nullptr, 0);
-  if (current == nullptr) return hostPath;
   std::string relative = hostPath;
-  while (relative.substr(0, 2) == "./") relative.erase(0, 2);
-  if (relative == ".") relative.clear();
-  std::string shown = current;
-  std::free(current);
-  if (!relative.empty()) shown = Join(shown, relative);
+  if (HostInUse().RootLength(relative) == 0) {
+    while (relative.substr(0, 2) == "./") relative.erase(0, 2);
+    if (relative == ".") relative.clear();
+  }
+  std::string shown;
+  if (HostInUse().Absolute(relative, shown) != 0) return hostPath;
   return shown;
 }
 
@@ -326,32 +313,33 @@ bool FileExists(const Drives& drives, std::string_view dosName) {
   RequireFollowableLinks(directory);
   const std::vector<std::string> names =
       WithListing(drives, directory, [](const DirectoryListing& listing) { return listing.names; });
-  for (const std::string& name : names) {
-    if (WildcardMatch(last, Utf8ToCp437(name, '\x7F')) && IsRegularFile(directory + "/" + name)) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    return WildcardMatch(last, Utf8ToCp437(name, '\x7F')) && IsRegularFile(Join(directory, name));
+  });
 }
 
 bool RegularFileOrNothing(const Drives& drives, std::string_view dosName, std::string* absent) {
   if (absent != nullptr) absent->clear();
   if (FileExists(drives, dosName)) return true;
   if (HoldsNul(dosName) || UnmappedDrive(drives, dosName) != 0) return false;
+  Host& host = HostInUse();
   const std::string path = HostPath(drives, dosName);
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return false;
-    throw FileError{path, SystemError(errno)};
+  HostStat info;
+  if (const HostError error = host.StatLink(path, info); error != 0) {
+    if (host.IsMissing(error)) return false;
+    throw FileError{path, SystemError(error)};
   }
-  if (S_ISLNK(info.st_mode) && stat(path.c_str(), &info) != 0) {
-    if (absent != nullptr && (errno == ENOENT || errno == ENOTDIR)) {
-      *absent = "is a link to a missing file";
-      return false;
+  if (info.kind == HostStat::Kind::Link) {
+    if (const HostError error = host.Stat(path, info); error != 0) {
+      if (absent != nullptr && host.IsMissing(error)) {
+        *absent = "is a link to a missing file";
+        return false;
+      }
+      throw FileError{path,
+                      "is a symbolic link that leads to no file (" + SystemError(error) + ")"};
     }
-    throw FileError{path, "is a symbolic link that leads to no file (" + SystemError(errno) + ")"};
   }
-  if (absent != nullptr && S_ISDIR(info.st_mode)) {
+  if (absent != nullptr && info.kind == HostStat::Kind::Directory) {
     *absent = "is a directory";
     return false;
   }
@@ -360,79 +348,82 @@ bool RegularFileOrNothing(const Drives& drives, std::string_view dosName, std::s
                             ", not a regular file"};
 }
 
+namespace {
+
+// The directories on the way to `path`, outermost first.
+std::vector<std::string> DirectoriesOnTheWay(const std::string& path) {
+  const Host& host = HostInUse();
+  std::vector<std::string> directories;
+  for (std::size_t at = 1; at < path.size(); ++at) {
+    if (host.IsSeparator(path[at])) directories.push_back(path.substr(0, at));
+  }
+  return directories;
+}
+
+}  // namespace
+
 LookupFailure WhyNotFound(const Drives& drives, std::string_view dosName) {
+  Host& host = HostInUse();
   const std::string path = HostPath(drives, dosName);
-  if (HoldsNul(dosName)) return {path, SystemError(EINVAL), false};
+  if (HoldsNul(dosName)) return {path, KnownText(KnownError::Invalid), false};
   if (UnmappedDrive(drives, dosName) != 0) return {path, "not found", false};
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return {path, SystemError(EISDIR), false};
+  HostStat info;
+  const HostError error = host.Stat(path, info);
+  if (error == 0) {
+    if (info.kind == HostStat::Kind::Directory) {
+      return {path, KnownText(KnownError::IsDirectory), false};
+    }
     return {path, "not a regular file", false};
   }
-  const int error = errno;
   // The directories on the way, outermost first: the first that may not be searched is the
   // cause. One that may not be listed is, when the name below it is missing: a name in another
   // case could not be looked for.
-  std::vector<std::string> directories;
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    directories.push_back(path.substr(0, slash));
-  }
   std::string listing = ".";
-  for (const std::string& directory : directories) {
-    if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) break;
-    if (access(directory.c_str(), X_OK) != 0) return {directory, SystemError(errno), true};
+  for (const std::string& directory : DirectoriesOnTheWay(path)) {
+    if (host.Stat(directory, info) != 0 || info.kind != HostStat::Kind::Directory) break;
+    if (const HostError refused = host.MaySearch(directory); refused != 0) {
+      return {directory, SystemError(refused), true};
+    }
     listing = directory;
   }
-  if (error == EACCES) return {path, SystemError(EACCES), true};
-  if (DIR* dir = opendir(listing.c_str())) {
-    closedir(dir);
-  } else if (errno == EACCES) {
-    return {listing, SystemError(EACCES), true};
+  if (error == host.Known(KnownError::Denied)) return {path, SystemError(error), true};
+  if (const HostError refused = host.MayList(listing); refused != 0) {
+    return {listing, SystemError(refused), true};
   }
-  if (error == ENOENT || error == ENOTDIR) return {path, "not found", false};
+  if (host.IsMissing(error)) return {path, "not found", false};
   return {path, SystemError(error), false};
 }
 
 // ---- reading ----
 
 struct InputFile::State : ReadBuffer {
-  int fd = -1;
-  // Opened by OpenWaiting: each read waits for data first, in `wait` when one is given.
+  std::unique_ptr<HostFile> file;
+  // Opened by OpenWaiting on a FIFO or pipe: each read waits for data first, in `wait` when one
+  // is given.
   bool waiting = false;
   InputFile::ReadWait wait;
 
-  State() = default;
-  State(const State&) = delete;
-  State& operator=(const State&) = delete;
-  ~State() override {
-    if (fd >= 0) close(fd);
-  }
-
   // A FIFO that no writer has opened yet reads as its end: its data, or its writer's end, is
   // waited for first.
-  void WaitForData() {
-    pollfd ready{fd, POLLIN, 0};
-    if (poll(&ready, 1, 0) > 0) return;
+  void WaitForData() const {
+    if (HostInUse().WaitReadable(file->Handle(), 0)) return;
     if (wait) {
-      wait(fd);
+      wait(file->Handle());
       return;
     }
-    while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
-    }
+    HostInUse().WaitReadable(file->Handle(), -1);
   }
 
-  bool ReadsHost() const override { return fd >= 0; }
+  bool ReadsHost() const override { return file != nullptr; }
 
   std::size_t ReadHost(unsigned char* into, std::size_t room) override {
-    ssize_t got;
     for (;;) {
       if (waiting) WaitForData();
-      got = read(fd, into, room);
-      if (got >= 0 || (errno != EINTR && errno != EAGAIN)) break;
+      const HostRead read = file->Read(into, room);
+      if (read.again) continue;
+      if (read.error != 0) throw FileError{name, SystemError(read.error)};
+      return read.got;
     }
-    if (got < 0) throw FileError{name, SystemError(errno)};
-    return static_cast<std::size_t>(got);
   }
 };
 
@@ -451,17 +442,34 @@ void InputFile::Close() {
 
 namespace {
 
-// The host's deny-read: waits a bounded time for another process's lock on the open file.
-void TakeReadingLock(int fd, const std::string& name) {
-  int attempt = 0;
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) throw FileError{name, SystemError(errno)};
-    if (++attempt >= kLockAttempts) {
+// Opens for reading; with `shared`, locked as the DOS deny-read mode would hold it. Another
+// process's lock (or, where the host has them, its deny mode) is waited for a bounded time.
+// With `missingIsNone`, a file that is not there gives none.
+std::unique_ptr<HostFile> OpenLocked(const std::string& name, bool shared,
+                                     bool missingIsNone = false) {
+  Host& host = HostInUse();
+  std::unique_ptr<HostFile> file;
+  for (int attempt = 1;; ++attempt) {
+    bool busy = false;
+    if (!file) {
+      const HostError error = host.OpenRead(name, false, file);
+      if (error != 0) {
+        if (missingIsNone && host.IsMissing(error)) return nullptr;
+        busy = shared && host.IsBusy(error);
+        if (!busy) throw FileError{name, SystemError(error)};
+      }
+    }
+    if (file && !shared) return file;
+    if (file) {
+      const HostError error = file->TryLock(busy);
+      if (error == 0) return file;
+      if (!busy) throw FileError{name, SystemError(error)};
+    }
+    if (attempt >= kLockAttempts) {
       throw FileError{name, "in use by another process (still locked after " +
                                 std::to_string(kLockAttempts / 10) + " seconds)"};
     }
-    timespec pause{0, kLockRetryNanoseconds};
-    nanosleep(&pause, nullptr);
+    host.Sleep(kLockRetryMilliseconds);
   }
 }
 
@@ -479,24 +487,11 @@ InputFile OpenHeld(const Drives& drives, std::string_view dosName, bool shared, 
   HeldFile held = Held(drives, dosName, lineCount);
   if (!held.exists) {
     RequireMappedDrive(drives, dosName);
-    throw FileError{HostPath(drives, dosName), SystemError(ENOENT)};
+    throw FileError{HostPath(drives, dosName), KnownText(KnownError::Missing)};
   }
-  if (shared) {
-    // Beside the game the file is read only when nobody holds it locked, at the same moment
-    // as before the copy was kept. A file gone since has no lock to wait for.
-    const int fd = open(held.name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT && errno != ENOTDIR)
-      throw FileError{held.name, SystemError(errno)};
-    if (fd >= 0) {
-      try {
-        TakeReadingLock(fd, held.name);
-      } catch (...) {
-        close(fd);
-        throw;
-      }
-      close(fd);
-    }
-  }
+  // Beside the game the file is read only when nobody holds it locked, at the same moment as
+  // before the copy was kept. A file gone since has no lock to wait for.
+  if (shared) OpenLocked(held.name, true, true);
   auto state = std::make_unique<InputFile::State>();
   state->name = std::move(held.name);
   state->bytes = std::move(held.bytes);
@@ -515,21 +510,16 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   RequireMappedDrive(drives, dosName);
   auto state = std::make_unique<InputFile::State>();
   state->name = HostPath(drives, dosName);
-  if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
+  if (HoldsNul(state->name)) throw FileError{state->name, KnownText(KnownError::Invalid)};
   RequireFollowableLinks(state->name);
-  state->fd = open(state->name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
-  if (shared) TakeReadingLock(state->fd, state->name);
+  state->file = OpenLocked(state->name, shared);
   InputFile file;
   file.state_ = std::move(state);
   return file;
 }
 
-// Swappable by type only: the descriptor, then the wait, as poll() takes them.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool InputFile::DataArrives(int fd, int milliseconds) {
-  pollfd ready{fd, POLLIN, 0};
-  return poll(&ready, 1, milliseconds) > 0;
+  return HostInUse().WaitReadable(fd, milliseconds);
 }
 
 void InputFile::WaitWith(ReadWait wait) {
@@ -540,12 +530,12 @@ InputFile OpenWaiting(const Drives& drives, std::string_view dosName) {
   RequireMappedDrive(drives, dosName);
   auto state = std::make_unique<InputFile::State>();
   state->name = HostPath(drives, dosName);
-  if (HoldsNul(state->name)) throw FileError{state->name, SystemError(EINVAL)};
+  if (HoldsNul(state->name)) throw FileError{state->name, KnownText(KnownError::Invalid)};
   RequireFollowableLinks(state->name);
-  state->fd = open(state->name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
-  struct stat info {};
-  state->waiting = fstat(state->fd, &info) == 0 && !S_ISREG(info.st_mode);
+  if (const HostError error = HostInUse().OpenRead(state->name, true, state->file); error != 0) {
+    throw FileError{state->name, SystemError(error)};
+  }
+  state->waiting = state->file->IsStream();
   InputFile file;
   file.state_ = std::move(state);
   return file;
@@ -564,96 +554,45 @@ InputFile ReadingBytes(std::string bytes, std::string name) {
 
 namespace {
 
-// A directory entry's name is counted in bytes here.
-static_assert(NAME_MAX == kEntryNameMax);
-
 std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return path.substr(0, HostInUse().DirectoryLength(path));
 }
 
 std::string BaseOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return path.substr(HostInUse().DirectoryLength(path));
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+std::string PrefixOf(const std::string& base) {
+  return TempPrefix({base, HostInUse().NameUnits(base)});
 }
 
 // Removes the temporary files of `base` in `directory` that a killed run left behind. A writer
-// holds a lock on its temporary file while it exists, so a file nobody holds locked belongs to
-// no living run; a file of a run going on at the same time is locked and stays. Nothing here
-// is an error: what cannot be looked at or removed is left.
-// The run's listing serves: what a killed run left is there from before this run began.
+// holds its temporary file locked (or open sharing nothing) while it exists, so one the host
+// may remove belongs to no living run. Nothing here is an error: what cannot be looked at or
+// removed is left. The run's listing serves: what a killed run left is there from before this
+// run began.
 void RemoveStaleTemporaries(const Drives& drives, const DirectoryEntry& target) {
   const std::string& directory = target.directory;
-  const std::string& base = target.name;
-  const std::string prefix = TempPrefix({base, base.size()});
+  const std::string prefix = PrefixOf(target.name);
+  const NameCase nameCase = HostInUse().NamesIgnoreCase() ? NameCase::Ignored : NameCase::Exact;
   const std::vector<std::string> stale =
       WithListing(drives, directory, [&](const DirectoryListing& listing) {
         std::vector<std::string> names;
         for (const std::string& name : listing.names) {
-          if (IsTempName(name, prefix, NameCase::Exact)) names.push_back(name);
+          if (IsTempName(name, prefix, nameCase)) names.push_back(name);
         }
         return names;
       });
   for (const std::string& name : stale) {
-    const std::string path = directory + name;
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat opened {};
-    struct stat named {};
-    // Locked while this run holds it, and removed only while the name is still that file.
-    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        lstat(path.c_str(), &named) == 0 && SameFile(opened, named) && unlink(path.c_str()) == 0) {
-      NoteRemoved(drives, {directory, name});
-    }
-    close(fd);
+    if (HostInUse().RemoveIfStale(directory + name)) NoteRemoved(drives, {directory, name});
   }
-}
-
-// An extended attribute, as its name and bytes.
-struct Attribute {
-  std::string name;
-  std::string value;
-};
-
-// The extended attributes a replacement carries over: the access ACL and the user's own ones.
-// The others belong to the system (security labels, capabilities) or to privileged programs.
-constexpr const char* kAccessAcl = "system.posix_acl_access";
-bool Carried(std::string_view name) {
-  return name == kAccessAcl || name.starts_with("user.");
-}
-
-// The carried attributes of the file at `path`; one that cannot be read is not carried.
-std::vector<Attribute> CarriedAttributes(const std::string& path) {
-  std::vector<Attribute> attributes;
-  const ssize_t size = listxattr(path.c_str(), nullptr, 0);
-  if (size <= 0) return attributes;
-  std::string names(static_cast<std::size_t>(size), '\0');
-  const ssize_t listed = listxattr(path.c_str(), names.data(), names.size());
-  if (listed <= 0) return attributes;
-  names.resize(static_cast<std::size_t>(listed));
-  for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
-    const std::string name = names.c_str() + at;
-    if (!Carried(name)) continue;
-    const ssize_t length = getxattr(path.c_str(), name.c_str(), nullptr, 0);
-    if (length < 0) continue;
-    std::string value(static_cast<std::size_t>(length), '\0');
-    const ssize_t got = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
-    if (got < 0) continue;
-    value.resize(static_cast<std::size_t>(got));
-    attributes.push_back({name, std::move(value)});
-  }
-  return attributes;
 }
 
 // The permission bits the owning group has under an access ACL (its bytes as the system hands
 // them over, little-endian on every host: a version, then entries of a 16-bit tag, 16-bit
 // permissions and a 32-bit id); the mode's group bits are the ACL's mask instead, which may grant
 // more. 7 when the ACL names none.
-mode_t AclGroupBits(std::string_view acl) {
+unsigned AclGroupBits(std::string_view acl) {
   constexpr std::size_t kHeader = 4;
   constexpr std::size_t kEntry = 8;
   constexpr unsigned kGroupObject = 0x04;
@@ -661,19 +600,10 @@ mode_t AclGroupBits(std::string_view acl) {
   for (std::size_t at = kHeader; at + kEntry <= acl.size(); at += kEntry) {
     const unsigned tag = byte(at) | (byte(at + 1) << 8U);
     const unsigned permissions = byte(at + 2) | (byte(at + 3) << 8U);
-    if (tag == kGroupObject) return static_cast<mode_t>(permissions & 07U);
+    if (tag == kGroupObject) return permissions & 07U;
   }
   return 07;
 }
-
-// The file to be replaced, as found before writing.
-struct Replaced {
-  bool exists = false;
-  mode_t mode = 0;
-  uid_t owner = 0;
-  gid_t group = 0;
-  std::vector<Attribute> attributes;
-};
 
 }  // namespace
 
@@ -683,24 +613,23 @@ struct OutputFile::State {
   std::string replaced;  // what the rename replaces: the target, or the file a link there leads to
   std::string temp;
   std::shared_ptr<RunLookups> run;  // where a note on the replaced file goes
-  nlink_t links = 1;                // the names the replaced file had
-  int fd = -1;                      // the temporary file, open for writing until Finish()
-  int lockFd = -1;                  // the same open file, holding the lock until the rename is done
+  ReplacedFile old;
+  std::unique_ptr<HostFile> file;  // the temporary file, holding its lock until the replace
   int slot = -1;
   std::string buffer;
-  off_t written = 0;      // bytes handed to the system
-  off_t syncStarted = 0;  // of those, the bytes the disk was told to start on
+  std::uint64_t written = 0;      // bytes handed to the system
+  std::uint64_t syncStarted = 0;  // of those, the bytes the disk was told to start on
   bool finished = false;
   bool committed = false;
   bool secret = false;  // a new file gets 0600
 
   // Drops the temporary file; the target is left as it was.
   void Discard() {
-    if (fd >= 0) close(fd);
-    fd = -1;
-    if (!temp.empty() && !committed) unlink(temp.c_str());
-    if (lockFd >= 0) close(lockFd);
-    lockFd = -1;
+    PendingClosed(slot);
+    if (!temp.empty() && !committed) {
+      HostInUse().DropTemporary(std::move(file), temp);
+    }
+    file.reset();
     UnregisterPending(slot);
     slot = -1;
     temp.clear();
@@ -708,7 +637,7 @@ struct OutputFile::State {
 
   FileError Error(std::string message) const { return {target, std::move(message), source}; }
 
-  [[noreturn]] void Fail(int error) {
+  [[noreturn]] void Fail(HostError error) {
     Discard();
     throw Error(SystemError(error));
   }
@@ -719,125 +648,98 @@ struct OutputFile::State {
   }
 
   void Put(std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        Fail(errno);
-      }
-      done += static_cast<std::size_t>(put);
+    std::size_t put = 0;
+    if (const HostError error = file->Write(bytes.data(), bytes.size(), put); error != 0) {
+      Fail(error);
     }
-    written += static_cast<off_t>(done);
-    // The disk starts on what is written while the rest is still being made, so the fsync at
-    // the end waits for little. Only a start: the fsync reports what fails.
+    written += put;
+    // The disk starts on what is written while the rest is still being made, so the sync at
+    // the end waits for little. Only a start: the sync reports what fails.
     if (written - syncStarted >= kSyncStartBytes) {
-      sync_file_range(fd, syncStarted, written - syncStarted, SYNC_FILE_RANGE_WRITE);
+      file->StartSync(syncStarted, written - syncStarted);
       syncStarted = written;
     }
   }
 
   void Usable() const {
-    if (fd < 0 || finished) throw Error("the file is no longer open for writing");
+    if (!file || finished) throw Error("the file is no longer open for writing");
   }
 
-  // Makes the temporary file, locked and noted for the signal handlers. A run cleaning up at
-  // the same moment may take a new file for a stale one before it is locked; then it is gone,
-  // and another is made.
-  void CreateTemporary(const std::string& pattern) {
-    for (int attempt = 0;; ++attempt) {
-      std::string path = pattern;
-      // An ending signal between making the file and noting it would leave the file behind:
-      // the signals wait until it is noted, and the handler then finds it.
-      EndingSignalsHeld held;
-      const int made = mkostemp(path.data(), O_CLOEXEC);
-      if (made < 0) {
-        const int error = errno;
-        std::string directory = DirectoryOf(pattern);
-        if (directory.size() > 1) directory.pop_back();
-        if (directory.empty()) directory = ".";
-        // The file itself may well be writable: the directory is what refuses, so say so.
-        if ((error == EACCES || error == EPERM) && access(directory.c_str(), W_OK) != 0) {
-          throw Error(SystemError(error) + " (the directory " + ShownPath(directory) +
-                      " may not be written, and the file is replaced from there)");
-        }
-        throw Error(SystemError(error));
-      }
-      // Where the system keeps no locks, none is taken; nor can another run then take this
-      // file for a stale one.
-      flock(made, LOCK_EX);
-      struct stat opened {};
-      struct stat named {};
-      if (fstat(made, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
-          SameFile(opened, named)) {
-        fd = made;
-        temp = path;
-        slot = RegisterPending(path);
-        lockFd = fcntl(made, F_DUPFD_CLOEXEC, 0);
-        if (lockFd < 0) Fail(errno);
-        return;
-      }
-      close(made);
-      if (attempt >= 3) throw Error("its temporary file was removed while it was made");
+  void CreateTemporary(const std::string& directory, const std::string& prefix);
+  // Makes a rename or a link in the replaced file's directory durable.
+  void SyncDirectory() const {
+    std::string directory = DirectoryOf(replaced);
+    if (directory.empty()) directory = ".";
+    if (const HostError error = HostInUse().SyncDirectory(directory); error != 0) {
+      throw Error(SystemError(error));
     }
   }
-
-  // The permission bits of the file replaced, and its owner and group where this process may
-  // give them; a new file gets what a plain create gives. Then its access ACL and user
-  // attributes. No bit grants more than it did: a group that could not be kept gets no more than
-  // others had, and without its ACL the group gets what the ACL gave it, not the ACL's mask.
-  void TakeOver(const Replaced& old) {
-    if (!old.exists) {
-      if (fchmod(fd, secret ? S_IRUSR | S_IWUSR : NewFileMode()) != 0) Fail(errno);
-      return;
-    }
-    struct stat made {};
-    if (fstat(fd, &made) == 0 && (made.st_uid != old.owner || made.st_gid != old.group)) {
-      // Only root may give a file away; anyone may give it one of their own groups.
-      // Where neither is allowed the file stays the writer's own, as a plain create makes it.
-      const bool given = fchown(fd, old.owner, old.group) == 0 ||
-                         fchown(fd, static_cast<uid_t>(-1), old.group) == 0;
-      static_cast<void>(given);
-    }
-    mode_t mode = old.mode & 0777;
-    if (fstat(fd, &made) == 0 && made.st_gid != old.group) {
-      mode &= ~(070 & ~((mode & 07) << 3));
-    }
-    // After the owner: a change of owner clears some bits.
-    if (fchmod(fd, mode) != 0) Fail(errno);
-    // The directory's default ACL gave the new file an access ACL; the old file's, or none, is
-    // what it keeps.
-    if (fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP) {
-      Fail(errno);
-    }
-    for (const Attribute& attribute : old.attributes) {
-      if (fsetxattr(fd, attribute.name.c_str(), attribute.value.data(), attribute.value.size(),
-                    0) == 0 ||
-          attribute.name != kAccessAcl) {
-        continue;
-      }
-      // Where the ACL cannot go, the group's own entry is all the group keeps.
-      const mode_t group = AclGroupBits(attribute.value) << 3;
-      if (fchmod(fd, mode & ~(070 & ~group)) != 0) Fail(errno);
-    }
-  }
+  void TakeOver();
 };
 
-namespace {
-
-void SyncDirectoryOf(const OutputFile::State& s) {
-  std::string directory = DirectoryOf(s.replaced);
-  if (directory.empty()) directory = ".";
-  int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    int result = fsync(dirFd);
-    int error = errno;
-    close(dirFd);
-    if (result != 0 && error != EINVAL) throw s.Error(SystemError(error));
+// Makes the temporary file, locked and noted for the signal handlers. A run cleaning up at the
+// same moment may take a new file for a stale one before it is locked; then it is gone, and
+// another is made.
+void OutputFile::State::CreateTemporary(const std::string& directory, const std::string& prefix) {
+  Host& host = HostInUse();
+  for (int attempt = 0;; ++attempt) {
+    // An ending signal between making the file and noting it would leave the file behind: the
+    // signals wait until it is noted, and the handler then finds it.
+    const EndingSignalsHeld held;
+    std::string path;
+    bool vanished = false;
+    const HostError error = host.CreateTemporary(directory, prefix, path, file, vanished);
+    if (error != 0) {
+      std::string shown = directory;
+      while (shown.size() > 1 && host.IsSeparator(shown.back())) shown.pop_back();
+      if (shown.empty()) shown = ".";
+      // The file itself may well be writable: the directory is what refuses, so say so.
+      if (host.IsDenied(error) && !host.MayWrite(shown)) {
+        throw Error(SystemError(error) + " (the directory " + ShownPath(shown) +
+                    " may not be written, and the file is replaced from there)");
+      }
+      throw Error(SystemError(error));
+    }
+    if (!vanished) {
+      temp = path;
+      slot = RegisterPending(path, file->Handle());
+      return;
+    }
+    if (attempt >= 3) throw Error("its temporary file was removed while it was made");
   }
 }
 
-}  // namespace
+// The permission bits of the file replaced, and its owner and group where this process may give
+// them; a new file gets what a plain create gives. Then its access ACL and user attributes. No
+// bit grants more than it did: a group that could not be kept gets no more than others had, and
+// without its ACL the group gets what the ACL gave it, not the ACL's mask.
+void OutputFile::State::TakeOver() {
+  if (!old.exists) {
+    const unsigned mode = secret ? 0600U : HostInUse().NewFileMode();
+    if (const HostError error = file->Chmod(mode); error != 0) Fail(error);
+    return;
+  }
+  HostStat made;
+  if (file->Stat(made) == 0 && (made.owner != old.stat.owner || made.group != old.stat.group)) {
+    // Only root may give a file away; anyone may give it one of their own groups.
+    if (file->Chown(old.stat.owner, old.stat.group) != 0) file->ChangeGroup(old.stat.group);
+  }
+  unsigned mode = old.stat.mode & 0777;
+  if (file->Stat(made) == 0 && made.group != old.stat.group) {
+    mode &= ~(070U & ~((mode & 07U) << 3U));
+  }
+  // After the owner: a change of owner clears some bits.
+  if (const HostError error = file->Chmod(mode); error != 0) Fail(error);
+  // The directory's default ACL gave the new file an access ACL; the old file's, or none, is
+  // what it keeps.
+  if (const HostError error = file->RemoveAccessAcl(); error != 0) Fail(error);
+  for (const HostAttribute& attribute : old.attributes) {
+    if (file->SetAttribute(attribute) == 0 || attribute.name != kAccessAclAttribute) continue;
+    // Where the ACL cannot go, the group's own entry is all the group keeps.
+    const unsigned group = AclGroupBits(attribute.value) << 3U;
+    if (const HostError error = file->Chmod(mode & ~(070U & ~group)); error != 0) Fail(error);
+  }
+}
 
 OutputFile::OutputFile(const Drives& drives, std::string_view dosName, std::string source)
     : state_(std::make_unique<State>()) {
@@ -855,28 +757,29 @@ OutputFile::OutputFile(const Drives& drives, std::string_view dosName, std::stri
 
 void OutputFile::Make(const Drives& drives, std::string_view dosName) {
   State& s = *state_;
+  Host& host = HostInUse();
   RequireMappedDrive(drives, dosName);
   s.run = RunOf(drives);
   s.target = HostPath(drives, dosName);
-  if (HoldsNul(s.target)) throw FileError{s.target, SystemError(EINVAL)};
+  if (HoldsNul(s.target)) throw FileError{s.target, KnownText(KnownError::Invalid)};
   // A link stays a link: the file it leads to is replaced, beside that file.
   s.replaced = LinkTarget(s.target);
-  Replaced old;
-  struct stat info {};
-  if (stat(s.replaced.c_str(), &info) == 0) {
+  HostStat info;
+  if (host.Stat(s.replaced, info) == 0) {
     const std::string kind = NotReplaceable(s.replaced);
-    if (!kind.empty())
+    if (!kind.empty()) {
       throw FileError{s.target, "is " + kind + ", not a regular file: left as it is"};
-    old = Replaced{true, info.st_mode, info.st_uid, info.st_gid, CarriedAttributes(s.replaced)};
-    s.links = info.st_nlink;
+    }
+    s.old = ReplacedFile{true, info, host.CarriedAttributes(s.replaced)};
   }
   const std::string directory = DirectoryOf(s.replaced);
   const std::string base = BaseOf(s.replaced);
   RemoveStaleTemporaries(drives, {directory, base});
-  s.CreateTemporary(directory + TempPrefix({base, base.size()}) + "XXXXXX");
-  s.TakeOver(old);
+  s.CreateTemporary(directory, PrefixOf(base));
+  s.TakeOver();
   // Another name of the same file written later in the run finds this one, made or not.
-  if (lstat(s.target.c_str(), &info) != 0 && errno == ENOENT) {
+  if (const HostError error = host.StatLink(s.target, info);
+      error == host.Known(KnownError::Missing)) {
     NoteWriting(drives, {DirectoryOf(s.target), BaseOf(s.target)});
   }
 }
@@ -907,52 +810,55 @@ void OutputFile::Finish() {
   State& s = *state_;
   s.Usable();
   s.Flush();
-  if (fsync(s.fd) != 0) s.Fail(errno);
-  int fd = s.fd;
-  s.fd = -1;
-  if (close(fd) != 0) s.Fail(errno);
+  if (const HostError error = s.file->Sync(); error != 0) s.Fail(error);
+  if (const HostError error = s.file->EndWriting(); error != 0) s.Fail(error);
   s.finished = true;
-}
-
-void OutputFile::CommitNew() {
-  State& s = *state_;
-  if (s.committed) return;
-  if (!s.finished) Finish();
-  if (link(s.temp.c_str(), s.replaced.c_str()) != 0) {
-    const int error = errno;
-    if (error == EEXIST) {
-      const std::string target = s.target;
-      s.Discard();
-      throw FileExistsError{target};
-    }
-    s.Fail(error);
-  }
-  s.committed = true;
-  unlink(s.temp.c_str());
-  UnregisterPending(s.slot);
-  s.slot = -1;
-  close(s.lockFd);
-  s.lockFd = -1;
-  SyncDirectoryOf(s);
 }
 
 void OutputFile::Commit() {
   State& s = *state_;
   if (s.committed) return;
   if (!s.finished) Finish();
-  if (rename(s.temp.c_str(), s.replaced.c_str()) != 0) s.Fail(errno);
+  // The file may be closed for the replace; it stays noted, by its path, until it has its place.
+  PendingClosed(s.slot);
+  if (const HostError error = HostInUse().Replace(s.file, s.temp, s.replaced, s.old); error != 0) {
+    s.Fail(error);
+  }
   s.committed = true;
   UnregisterPending(s.slot);
   s.slot = -1;
-  close(s.lockFd);
-  s.lockFd = -1;
+  s.file.reset();
   // The rename gives this name a new file; other hard links of the old one keep it.
-  if (s.links > 1) {
-    s.run->notes.push_back(Printable(ShownPath(s.replaced)) + ": has " + std::to_string(s.links) +
+  if (s.old.exists && s.old.stat.links > 1) {
+    s.run->notes.push_back(Printable(ShownPath(s.replaced)) + ": has " +
+                           std::to_string(s.old.stat.links) +
                            " links; the other names keep the old file");
   }
   // The rename is only durable once the directory is on disk too.
-  SyncDirectoryOf(s);
+  s.SyncDirectory();
+}
+
+void OutputFile::CommitNew() {
+  State& s = *state_;
+  if (s.committed) return;
+  if (!s.finished) Finish();
+  Host& host = HostInUse();
+  if (const HostError error = host.LinkNew(s.temp, s.replaced); error != 0) {
+    if (error == host.Known(KnownError::Exists)) {
+      const std::string target = s.target;
+      s.Discard();
+      throw FileExistsError{target};
+    }
+    s.Fail(error);
+  }
+  // The file has its name; the temporary's is dropped, and the file with it as nothing else
+  // may take it now.
+  s.committed = true;
+  PendingClosed(s.slot);
+  host.DropTemporary(std::move(s.file), s.temp);
+  UnregisterPending(s.slot);
+  s.slot = -1;
+  s.SyncDirectory();
 }
 
 void OutputFile::Abandon() {
@@ -964,12 +870,13 @@ const std::string& OutputFile::Name() const {
 }
 
 void RequireNotReadOnly(const Drives& drives, std::string_view dosName) {
+  Host& host = HostInUse();
   const std::string path = HostPath(drives, dosName);
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  HostStat info;
+  if (host.Stat(path, info) != 0 || info.kind != HostStat::Kind::Regular) return;
   // Root may write any file; the bits still say what the sysop meant.
-  if ((info.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0) return;
-  throw FileError{ShownPath(path), "read-only, so left as it is (chmod u+w allows the save)"};
+  if ((info.mode & 0222U) != 0 && host.MayWrite(path)) return;
+  throw FileError{ShownPath(path), "read-only, so left as it is (" + host.ReadOnlyHint() + ")"};
 }
 
 std::vector<std::string> TakeWriterNotes(const Drives& drives) {
@@ -978,11 +885,11 @@ std::vector<std::string> TakeWriterNotes(const Drives& drives) {
 }
 
 void RemovePendingTempFiles() {
+  Host& host = HostInUse();
   for (PendingSlot& slot : pendingSlots) {
-    if (slot.used) {
-      unlink(slot.path);
-      slot.used = 0;
-    }
+    if (slot.used.load() != 1) continue;
+    host.RemoveNow(slot.path, slot.handle.load());
+    slot.used.store(0);
   }
 }
 
@@ -990,13 +897,10 @@ std::vector<std::string> DirectoryEntryNames(const Drives& drives,
                                              const std::string& hostDirectory) {
   const std::string listed = hostDirectory.empty() ? "." : hostDirectory;
   RequireFollowableLinks(listed);
-  return WithListing(
-      drives, listed,
-      [&](const DirectoryListing& listing) {
-        if (listing.error != 0) throw FileError{listed, SystemError(listing.error)};
-        return listing.names;
-      },
-      ListDirectoryEntries);
+  return WithListing(drives, listed, [&](const DirectoryListing& listing) {
+    if (listing.error != 0) throw FileError{listed, SystemError(listing.error)};
+    return listing.names;
+  });
 }
 
 }  // namespace kv::platform

@@ -178,7 +178,9 @@ TEST(NightlyRunFaults, EveryFailingOperationOnTheFirstNightLeavesNoPartialBullet
 // Reading fails: a file that cannot be opened (no permission, a failing disk), a read that
 // fails half way. The line names the file being read. The directory listing of the game
 // directory counts as reading it; the directory opened for the fsync after a rename does not
-// matter: a bulletin already in place stays, unsynced, and the run goes on.
+// matter: a bulletin already in place stays, unsynced, and the run goes on. Nor does the listing
+// of a bulletin's directory for the temporaries a killed run left: those stay, and the run goes
+// on.
 TEST(NightlyRunFaults, EveryFailingReadLeavesOldOrCompleteBulletins) {
   ScratchDir logs;
   ScratchDir dir;
@@ -201,7 +203,9 @@ TEST(NightlyRunFaults, EveryFailingReadLeavesOldOrCompleteBulletins) {
     }
     kindsSeen.insert(op.kind);
     // The directory opened right after a rename, for its fsync.
-    const bool syncOpen = op.kind == "dir-open" && i > 0 && sequence[i - 1].kind == "rename";
+    const bool syncOpen =
+        (op.kind == "dir-open" && i > 0 && sequence[i - 1].kind == "rename") ||
+        (op.kind == "dir-open" && i + 1 < sequence.size() && sequence[i + 1].kind == "create");
     for (const std::string& error : RealisticErrors(op.kind)) {
       SCOPED_TRACE("reading operation " + std::to_string(op.n) + " (" + op.kind + " " + op.file +
                    ") fails with " + error);

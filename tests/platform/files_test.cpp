@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "support/fault_host.h"
 #include "support/input_lines.h"
 #include "support/process.h"
 
@@ -355,6 +356,52 @@ TEST(RunLookups, ADirectoryIsListedOnceAndHoldsTheNamesTheRunWrites) {
 
   EXPECT_EQ(DirectoryEntryNames(run, dir.Path()),
             (std::vector<std::string>{"Alpha.txt", "gamma.txt"}));
+}
+
+// A name the run writes is a new entry unless the host takes it for one listed: on a host whose
+// names keep case, "rank.txt" beside "RANK.TXT" is a file of its own; on one whose names ignore
+// case it is that entry (one rule for both hosts, the host saying how it compares names).
+TEST(RunLookups, ANameTheRunWritesIsNewByTheHostsRuleForCase) {
+  for (const bool ignoreCase : {false, true}) {
+    SCOPED_TRACE(ignoreCase ? "names ignore case" : "names keep case");
+    ScratchDir dir;
+    WriteBytes(dir.File("RANK.TXT"), "old");
+    kv::testing::FaultHost host;
+    host.NamesIgnoringCase(ignoreCase);
+    const kv::testing::HostInUseFor using_(host);
+    const Drives run;
+    EXPECT_EQ(DirectoryEntryNames(run, dir.Path()), std::vector<std::string>{"RANK.TXT"});
+    OutputFile output(run, VerbatimName(dir.File("rank.txt")));
+    const std::vector<std::string> expected =
+        ignoreCase ? std::vector<std::string>{"RANK.TXT"}
+                   : std::vector<std::string>{"RANK.TXT", "rank.txt"};
+    EXPECT_EQ(DirectoryEntryNames(run, dir.Path()), expected);
+  }
+}
+
+// A component holding "?" or "*" is looked up as any other: on a host whose names may hold them
+// it names the entry in whatever case it has; elsewhere nothing matches it.
+TEST(HostPath, AComponentWithWildcardsIsLookedUpAsAnyOther) {
+  ScratchDir dir;
+  mkdir(dir.File("Dir*").c_str(), 0755);
+  WriteBytes(dir.File("Dir*/What?.txt"), "x");
+  EXPECT_EQ(HostPath(Drives{}, dir.Path() + "\\DIR*\\WHAT?.TXT"), dir.File("Dir*/What?.txt"));
+  EXPECT_EQ(HostPath(Drives{}, dir.Path() + "\\NONE?\\WHAT?.TXT"), dir.File("NONE?/WHAT?.TXT"));
+}
+
+// A directory that may be searched but not listed still gives the files of exact names, and
+// the lookup goes on below them; a name in another case cannot be found there.
+TEST(HostPath, AnExactNameIsFoundWhereTheDirectoryMayNotBeListed) {
+  if (geteuid() == 0) GTEST_SKIP() << "root lists every directory";
+  ScratchDir dir;
+  mkdir(dir.File("Hidden").c_str(), 0755);
+  mkdir(dir.File("Hidden/Game").c_str(), 0755);
+  WriteBytes(dir.File("Hidden/Game/Vrn01.Dat"), "x");
+  chmod(dir.File("Hidden").c_str(), 0111);
+  EXPECT_EQ(HostPath(Drives{}, dir.Path() + "\\Hidden\\Game\\VRN01.DAT"),
+            dir.File("Hidden/Game/Vrn01.Dat"));
+  EXPECT_EQ(HostPath(Drives{}, dir.Path() + "\\HIDDEN\\GAME"), dir.File("Hidden/GAME"));
+  chmod(dir.File("Hidden").c_str(), 0755);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// What the Windows back end's files share: UTF-8 and UTF-16 names, the system's error texts.
+// What the Windows back end's files share: UTF-8 and UTF-16 names, the system's error texts, what
+// a path names.
 #pragma once
 
 #include <windows.h>
@@ -13,7 +14,7 @@ std::wstring WideOfUtf8(std::string_view utf8);
 std::string Utf8OfWide(std::wstring_view wide);
 
 // The system's text for a Win32 error, in UTF-8, without its closing full stop and line end.
-// The errors the POSIX back end reports in words of its own have the same words here.
+// The errors the file layer names (KnownError) have the words the POSIX host's system gives.
 std::string ErrorText(DWORD error);
 
 // Whether a path names something, and what: the link it may be is followed.
@@ -24,6 +25,7 @@ struct Probe {
   DWORD attributes = 0;
   DWORD volume = 0;
   unsigned long long index = 0;
+  DWORD links = 1;
 };
 Probe ProbePath(const std::wstring& path);
 
