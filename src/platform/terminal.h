@@ -1,4 +1,5 @@
-// Presents the screen grid on a real terminal (ncursesw), or nowhere when headless.
+// Presents the screen grid on a real terminal (the host's: terminal_host.h), or nowhere when
+// headless.
 #pragma once
 
 #include <memory>
@@ -8,8 +9,9 @@
 
 namespace kv::platform {
 
-// What a Terminal keeps (ncurses' screen and what was sent to it), in terminal.cpp only.
+// What a Terminal keeps (what was sent to the host), in terminal.cpp only.
 struct TerminalState;
+class TerminalHost;
 
 // Whether a Terminal may take over the terminal the program runs in.
 enum class TerminalUse {
@@ -27,13 +29,18 @@ enum class ShortTerminal {
 // The fewest rows a terminal must have to show the grid: 25, or 24 with LastRows where this
 // host can show it so.
 int FewestRows(ShortTerminal shortTerminal);
+// True when this host's terminal can show the grid one row short (ShortTerminal::LastRows).
+bool HostShowsShortTerminal();
 
 // The terminal renderer and everything it keeps between two presents: what was sent, the
-// terminal's colours and cursor, the blink. One at a time may be shown: ncurses has one
+// terminal's colours and cursor, the blink. One at a time may be shown: a host has one
 // terminal. Its end gives the terminal back, as Stop does.
 class Terminal {
  public:
+  // On the host's own terminal.
   explicit Terminal(TerminalUse use = TerminalUse::Interactive);
+  // On `host` (a test's), interactive.
+  explicit Terminal(std::unique_ptr<TerminalHost> host);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -70,7 +77,11 @@ class Terminal {
   // more than once.
   void Stop();
 
+  // The host's calls, for the keyboard that reads this terminal's keys.
+  TerminalHost& Host() const { return *host_; }
+
  private:
+  std::unique_ptr<TerminalHost> host_;
   std::unique_ptr<TerminalState> state_;
 };
 
