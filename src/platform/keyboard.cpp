@@ -1,6 +1,8 @@
 #include "platform/keyboard.h"
 
+#include <cstddef>
 #include <deque>
+#include <iterator>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -13,35 +15,23 @@ namespace {
 // The status of a run whose terminal went away, as the hang-up signal (1) would give it.
 constexpr int kHungUp = 128 + 1;
 
-// The DOS keys of the keys the hosts name, by NamedKey.
-constexpr Key kNamedKeys[] = {
-    Key::Character(13),            // Enter
-    Key::Character(8),             // Backspace
-    Key::Character(27),            // Escape
-    Key::Character(9),             // Tab
-    Key::Extended(kScanShiftTab),  // ShiftTab
-    Key::Extended(kScanUp),        // Up
-    Key::Extended(kScanDown),      // Down
-    Key::Extended(kScanLeft),      // Left
-    Key::Extended(kScanRight),     // Right
-    Key::Extended(kScanHome),      // Home
-    Key::Extended(kScanEnd),       // End
-    Key::Extended(kScanInsert),    // Insert
-    Key::Extended(kScanDelete),    // Delete
-    Key::Extended(kScanPageUp),    // PageUp
-    Key::Extended(kScanPageDown),  // PageDown
-    Key::Extended(kScanF1),        // F1
-    Key::Extended(kScanF1 + 1),    // F2
-    Key::Extended(kScanF1 + 2),    // F3
-    Key::Extended(kScanF1 + 3),    // F4
-    Key::Extended(kScanF1 + 4),    // F5
-    Key::Extended(kScanF1 + 5),    // F6
-    Key::Extended(kScanF1 + 6),    // F7
-    Key::Extended(kScanF1 + 7),    // F8
-    Key::Extended(kScanF1 + 8),    // F9
-    Key::Extended(kScanF1 + 9),    // F10
-};
-static_assert(std::size(kNamedKeys) == static_cast<std::size_t>(NamedKey::F10) + 1);
+// The DOS keys of the keys the hosts name, in NamedKey's order from Enter to PageDown; F1 to
+// F10 are scan codes 59 to 68.
+constexpr Key kNamedKeys[] = {Key::Character(13),           Key::Character(8),
+                              Key::Character(27),           Key::Character(9),
+                              Key::Extended(kScanShiftTab), Key::Extended(kScanUp),
+                              Key::Extended(kScanDown),     Key::Extended(kScanLeft),
+                              Key::Extended(kScanRight),    Key::Extended(kScanHome),
+                              Key::Extended(kScanEnd),      Key::Extended(kScanInsert),
+                              Key::Extended(kScanDelete),   Key::Extended(kScanPageUp),
+                              Key::Extended(kScanPageDown)};
+static_assert(std::size(kNamedKeys) == static_cast<std::size_t>(NamedKey::F1));
+
+Key KeyOfNamedKey(NamedKey named) {
+  const auto index = static_cast<std::size_t>(named);
+  if (index < std::size(kNamedKeys)) return kNamedKeys[index];
+  return Key::Extended(static_cast<unsigned char>(kScanF1 + (index - std::size(kNamedKeys))));
+}
 
 Key KeyOfCharacter(const HostKey& key) {
   // Shift-Tab is an extended key on DOS; Alt with a key too (AltGr, Ctrl and Alt together,
@@ -61,7 +51,7 @@ Key KeyOfHostKey(const HostKey& key) {
       return KeyOfCharacter(key);
     case HostKey::Kind::Named:
       if (key.named == NamedKey::Tab && key.shift) return Key::Extended(kScanShiftTab);
-      return kNamedKeys[static_cast<std::size_t>(key.named)];
+      return KeyOfNamedKey(key.named);
     case HostKey::Kind::Scan:
       return key.scan == 0 ? Key{} : Key::Extended(key.scan);
     case HostKey::Kind::None:

@@ -155,7 +155,7 @@ std::string BeginOnHost(TerminalHost& host, int fewestRows) {
 }  // namespace
 
 Terminal::Terminal(TerminalUse use)
-    : host_(MakeTerminalHost()), state_(std::make_unique<TerminalState>()) {
+    : host_(std::make_unique<HostTerminal>()), state_(std::make_unique<TerminalState>()) {
   state_->headless = use == TerminalUse::Headless;
 }
 
@@ -164,6 +164,10 @@ Terminal::Terminal(std::unique_ptr<TerminalHost> host)
 
 Terminal::~Terminal() {
   Stop();
+}
+
+bool HostTerminal::ShowsShortTerminal() const {
+  return HostShowsShortTerminal();
 }
 
 int FewestRows(ShortTerminal shortTerminal) {

@@ -29,8 +29,6 @@ enum class ShortTerminal {
 // The fewest rows a terminal must have to show the grid: 25, or 24 with LastRows where this
 // host can show it so.
 int FewestRows(ShortTerminal shortTerminal);
-// True when this host's terminal can show the grid one row short (ShortTerminal::LastRows).
-bool HostShowsShortTerminal();
 
 // The terminal renderer and everything it keeps between two presents: what was sent, the
 // terminal's colours and cursor, the blink. One at a time may be shown: a host has one

@@ -96,10 +96,7 @@ struct HostKeyRead {
 
 class TerminalHost {
  public:
-  TerminalHost() = default;
   virtual ~TerminalHost() = default;
-  TerminalHost(const TerminalHost&) = delete;
-  TerminalHost& operator=(const TerminalHost&) = delete;
 
   // What the host calls the screen in the texts of why none is shown: "terminal", "console
   // window".
@@ -146,7 +143,40 @@ class TerminalHost {
   virtual void TakeWaiting() = 0;
 };
 
-// The host's own terminal, in posix/ or windows/.
-std::unique_ptr<TerminalHost> MakeTerminalHost();
+// The terminal the program runs in: declared once here, its calls defined by the host it is
+// built for (posix/terminal_host.cpp and keyboard_host.cpp, or windows/'s), which keeps what
+// it needs between them in its State.
+class HostTerminal final : public TerminalHost {
+ public:
+  HostTerminal();
+  ~HostTerminal() override;
+
+  const char* Name() const override;
+  std::string Unavailable() override;
+  bool Size(HostSize& size) override;
+  bool ShowsShortTerminal() const override;
+  HostStart Begin(int fewestRows) override;
+  void End() override;
+  int Rows() const override;
+  bool ResizePending() const override;
+  void TakeResize() override;
+  void BeginFrame(bool whole) override;
+  void DrawCell(int index, const Cell& cell, bool blanked) override;
+  void EndFrame(const HostCursor& cursor, int rowsShown) override;
+  void Pause() override;
+  long long NowMilliseconds() override;
+  bool KeyWaiting() override;
+  void WaitForInput(int milliseconds) override;
+  HostKeyRead NextKey(int milliseconds) override;
+  void TakeWaiting() override;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// True when this host's terminal can show the grid one row short (ShortTerminal::LastRows).
+bool HostShowsShortTerminal();
 
 }  // namespace kv::platform

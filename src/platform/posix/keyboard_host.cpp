@@ -10,7 +10,7 @@
 #include "platform/posix/terminal_host.h"
 #include "platform/terminal_host.h"
 
-namespace kv::platform::posix {
+namespace kv::platform {
 namespace {
 
 // ncurses key codes to the keys they stand for.
@@ -89,6 +89,8 @@ int NextTerminalKey(std::string& typedBytes, wint_t& key) {
 
 }  // namespace
 
+namespace posix {
+
 HostKey HostKeyOfCursesKey(bool functionKey, unsigned key) {
   if (functionKey) {
     for (const CursesMapping& m : kCursesKeys) {
@@ -105,35 +107,37 @@ HostKey HostKeyOfCursesKey(bool functionKey, unsigned key) {
   return typed;
 }
 
-bool CursesTerminal::KeyWaiting() {
+}  // namespace posix
+
+bool HostTerminal::KeyWaiting() {
   return TerminalInputPending();
 }
 
-void CursesTerminal::WaitForInput(int milliseconds) {
+void HostTerminal::WaitForInput(int milliseconds) {
   pollfd fd{STDIN_FILENO, POLLIN, 0};
   poll(&fd, 1, milliseconds);  // a signal (a resize) ends it early
 }
 
-HostKeyRead CursesTerminal::NextKey(int milliseconds) {
+HostKeyRead HostTerminal::NextKey(int milliseconds) {
   wtimeout(stdscr, milliseconds);
   wint_t key = 0;
-  const int status = NextTerminalKey(typedBytes_, key);
+  const int status = NextTerminalKey(state_->typedBytes, key);
   HostKeyRead read;
   if (status == ERR) {
     read.outcome = TerminalGone() ? HostKeyRead::Outcome::Gone : HostKeyRead::Outcome::Nothing;
     return read;
   }
   read.outcome = HostKeyRead::Outcome::Key;
-  read.key = HostKeyOfCursesKey(status == KEY_CODE_YES, static_cast<unsigned>(key));
+  read.key = posix::HostKeyOfCursesKey(status == KEY_CODE_YES, static_cast<unsigned>(key));
   return read;
 }
 
-void CursesTerminal::TakeWaiting() {
-  typedBytes_.clear();
+void HostTerminal::TakeWaiting() {
+  state_->typedBytes.clear();
   // No wait for more, but the rest of an escape sequence already begun is still read with it.
   wtimeout(stdscr, 0);
   while (wgetch(stdscr) != ERR) {
   }
 }
 
-}  // namespace kv::platform::posix
+}  // namespace kv::platform

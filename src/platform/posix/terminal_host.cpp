@@ -147,76 +147,14 @@ void OnResize(int) {
   resizePending = 1;
 }
 
-}  // namespace
-
-namespace posix {
-
-std::string CursesTerminal::Unavailable() {
-  if (!OnATerminal()) return "standard input and output are not a terminal";
-  term_ = std::getenv("TERM");
-  if (term_ == nullptr || *term_ == '\0') {
-    return "TERM is not set (it names the terminal type, such as xterm)";
-  }
-  // Asked first on its own: a failing newterm leaves memory behind in some ncurses versions.
-  int known = 0;
-  if (setupterm(term_, STDOUT_FILENO, &known) != OK) {
-    return std::string("TERM is '") + term_ + "', a type terminfo does not know";
-  }
-  del_curterm(cur_term);
-  return "";
-}
-
-bool CursesTerminal::Size(HostSize& size) {
-  winsize window{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0) return false;
-  size = HostSize{window.ws_col, window.ws_row};
-  return true;
-}
-
-HostStart CursesTerminal::Begin(int fewestRows) {
-  HostStart start;
-  if (tcgetattr(STDIN_FILENO, &savedModes) != 0) {
-    start.why = std::string("the terminal's modes cannot be read: ") + std::strerror(errno);
-    return start;
-  }
-  ChooseLocale();
-  terminalScreen_ = newterm(nullptr, stdout, stdin);
-  if (terminalScreen_ == nullptr) {
-    start.why = std::string("the terminal of type '") + term_ + "' cannot be started";
-    return start;
-  }
-  set_term(terminalScreen_);
-  if (TerminfoString("cup") == nullptr || LINES < fewestRows || COLS < kScreenColumns) {
-    if (TerminfoString("cup") == nullptr) {
-      start.why = std::string("the terminal type '") + term_ + "' cannot move the cursor";
-    } else {
-      start.outcome = HostStart::Outcome::TooSmall;
-      start.size = HostSize{COLS, LINES};
-    }
-    endwin();
-    delscreen(terminalScreen_);
-    terminalScreen_ = nullptr;
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-    return start;
-  }
-  SetUpScreen();
-  MakeGlyphs(glyphs_);
-  MakeColourPairs();
-  hasBlink_ = TerminfoString("blink") != nullptr;
-  cursorStyle_ = TerminfoString("Ss");
-  terminalActive = 1;
-  start.outcome = HostStart::Outcome::Started;
-  return start;
-}
-
-void CursesTerminal::MakeColourPairs() {
-  hasColours_ = has_colors() && start_color() == OK;
-  if (!hasColours_) return;
-  // Every cell names its colours; with the terminal's own as pair 0 the resets ncurses sends
-  // after each update are shorter.
+// Every cell names its colours; with the terminal's own as pair 0 the resets ncurses sends
+// after each update are shorter.
+void MakeColourPairs(HostTerminal::State& state) {
+  state.hasColours = has_colors() && start_color() == OK;
+  if (!state.hasColours) return;
   use_default_colors();
-  sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 128;
-  const int foregrounds = sixteenColours_ ? 16 : 8;
+  state.sixteenColours = COLORS >= 16 && COLOR_PAIRS > 128;
+  const int foregrounds = state.sixteenColours ? 16 : 8;
   for (int background = 0; background < 8; ++background) {
     for (int foreground = 0; foreground < foregrounds; ++foreground) {
       short fg = static_cast<short>(kAnsiOfPc[foreground & 7] + (foreground & 8));
@@ -226,28 +164,109 @@ void CursesTerminal::MakeColourPairs() {
   }
 }
 
-void CursesTerminal::End() {
+void SendCursorShape(HostTerminal::State& state, CursorShape shape) {
+  const int style = shape == CursorShape::Block ? 2 : 4;
+  const char* bytes = state.cursorStyle != nullptr ? tiparm(state.cursorStyle, style) : nullptr;
+  char fallback[16];
+  if (bytes == nullptr) {
+    std::snprintf(fallback, sizeof(fallback), "\033[%d q", style);
+    bytes = fallback;
+  }
+  WriteAll(bytes, std::strlen(bytes));
+  state.cursorShapeSent = true;
+  state.cursorShapeShown = shape;
+}
+
+}  // namespace
+
+HostTerminal::HostTerminal() : state_(std::make_unique<State>()) {}
+
+HostTerminal::~HostTerminal() = default;
+
+const char* HostTerminal::Name() const {
+  return "terminal";
+}
+
+std::string HostTerminal::Unavailable() {
+  if (!OnATerminal()) return "standard input and output are not a terminal";
+  state_->term = std::getenv("TERM");
+  if (state_->term == nullptr || *state_->term == '\0') {
+    return "TERM is not set (it names the terminal type, such as xterm)";
+  }
+  // Asked first on its own: a failing newterm leaves memory behind in some ncurses versions.
+  int known = 0;
+  if (setupterm(state_->term, STDOUT_FILENO, &known) != OK) {
+    return std::string("TERM is '") + state_->term + "', a type terminfo does not know";
+  }
+  del_curterm(cur_term);
+  return "";
+}
+
+bool HostTerminal::Size(HostSize& size) {
+  winsize window{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0) return false;
+  size = HostSize{window.ws_col, window.ws_row};
+  return true;
+}
+
+HostStart HostTerminal::Begin(int fewestRows) {
+  HostStart start;
+  if (tcgetattr(STDIN_FILENO, &savedModes) != 0) {
+    start.why = std::string("the terminal's modes cannot be read: ") + std::strerror(errno);
+    return start;
+  }
+  ChooseLocale();
+  state_->terminalScreen = newterm(nullptr, stdout, stdin);
+  if (state_->terminalScreen == nullptr) {
+    start.why = std::string("the terminal of type '") + state_->term + "' cannot be started";
+    return start;
+  }
+  set_term(state_->terminalScreen);
+  if (TerminfoString("cup") == nullptr || LINES < fewestRows || COLS < kScreenColumns) {
+    if (TerminfoString("cup") == nullptr) {
+      start.why = std::string("the terminal type '") + state_->term + "' cannot move the cursor";
+    } else {
+      start.outcome = HostStart::Outcome::TooSmall;
+      start.size = HostSize{COLS, LINES};
+    }
+    endwin();
+    delscreen(state_->terminalScreen);
+    state_->terminalScreen = nullptr;
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+    return start;
+  }
+  SetUpScreen();
+  MakeGlyphs(state_->glyphs);
+  MakeColourPairs(*state_);
+  state_->hasBlink = TerminfoString("blink") != nullptr;
+  state_->cursorStyle = TerminfoString("Ss");
+  terminalActive = 1;
+  start.outcome = HostStart::Outcome::Started;
+  return start;
+}
+
+void HostTerminal::End() {
   curs_set(1);
   endwin();
-  if (cursorShapeSent_) {
+  if (state_->cursorShapeSent) {
     const char* resetShape = TerminfoString("Se");
     if (resetShape == nullptr) resetShape = "\033[0 q";
     WriteAll(resetShape, std::strlen(resetShape));
   }
   terminalActive = 0;
-  delscreen(terminalScreen_);
-  terminalScreen_ = nullptr;
+  delscreen(state_->terminalScreen);
+  state_->terminalScreen = nullptr;
 }
 
-int CursesTerminal::Rows() const {
+int HostTerminal::Rows() const {
   return LINES;
 }
 
-bool CursesTerminal::ResizePending() const {
+bool HostTerminal::ResizePending() const {
   return resizePending != 0;
 }
 
-void CursesTerminal::TakeResize() {
+void HostTerminal::TakeResize() {
   resizePending = 0;
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -257,13 +276,13 @@ void CursesTerminal::TakeResize() {
   werase(stdscr);
 }
 
-void CursesTerminal::DrawCell(int index, const Cell& cell, bool blanked) {
+void HostTerminal::DrawCell(int index, const Cell& cell, bool blanked) {
   const int foreground = cell.attr & 0x0F;
   const int background = (cell.attr >> 4) & 0x07;
   attr_t attrs = A_NORMAL;
   short pair = 0;
-  if (hasColours_) {
-    if (sixteenColours_) {
+  if (state_->hasColours) {
+    if (state_->sixteenColours) {
       pair = static_cast<short>(1 + background * 16 + foreground);
     } else {
       pair = static_cast<short>(1 + background * 8 + (foreground & 7));
@@ -273,31 +292,20 @@ void CursesTerminal::DrawCell(int index, const Cell& cell, bool blanked) {
     if (foreground & 8) attrs |= A_BOLD;
     if (background != 0) attrs |= A_REVERSE;
   }
-  if ((cell.attr & 0x80) && hasBlink_ && !blanked) attrs |= A_BLINK;
-  wchar_t text[2] = {blanked ? L' ' : glyphs_[cell.ch], L'\0'};
+  if ((cell.attr & 0x80) && state_->hasBlink && !blanked) attrs |= A_BLINK;
+  wchar_t text[2] = {blanked ? L' ' : state_->glyphs[cell.ch], L'\0'};
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
   mvwadd_wch(stdscr, index / kScreenColumns, index % kScreenColumns, &cc);
 }
 
-void CursesTerminal::SendCursorShape(CursorShape shape) {
-  const int style = shape == CursorShape::Block ? 2 : 4;
-  const char* bytes = cursorStyle_ != nullptr ? tiparm(cursorStyle_, style) : nullptr;
-  char fallback[16];
-  if (bytes == nullptr) {
-    std::snprintf(fallback, sizeof(fallback), "\033[%d q", style);
-    bytes = fallback;
-  }
-  WriteAll(bytes, std::strlen(bytes));
-  cursorShapeSent_ = true;
-  cursorShapeShown_ = shape;
-}
+void HostTerminal::BeginFrame(bool /*whole*/) {}
 
-void CursesTerminal::EndFrame(const HostCursor& cursor, int rowsShown) {
+void HostTerminal::EndFrame(const HostCursor& cursor, int rowsShown) {
   const int visibility = cursor.visible && cursor.onGrid ? 1 : 0;
-  if (visibility != cursorVisibilityShown_) {
+  if (visibility != state_->cursorVisibilityShown) {
     curs_set(visibility);
-    cursorVisibilityShown_ = visibility;
+    state_->cursorVisibilityShown = visibility;
   }
   // A hidden cursor waits on the last cell, out of the way of what is drawn next.
   if (visibility) {
@@ -307,26 +315,20 @@ void CursesTerminal::EndFrame(const HostCursor& cursor, int rowsShown) {
   }
   wnoutrefresh(stdscr);
   doupdate();
-  if (visibility && (!cursorShapeSent_ || cursorShapeShown_ != cursor.shape)) {
-    SendCursorShape(cursor.shape);
+  if (visibility && (!state_->cursorShapeSent || state_->cursorShapeShown != cursor.shape)) {
+    SendCursorShape(*state_, cursor.shape);
   }
 }
 
-void CursesTerminal::Pause() {
+void HostTerminal::Pause() {
   timespec pause{0, kFrameNanoseconds};
   while (nanosleep(&pause, &pause) != 0) {
   }
 }
 
-long long CursesTerminal::NowMilliseconds() {
+long long HostTerminal::NowMilliseconds() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace posix
-
-std::unique_ptr<TerminalHost> MakeTerminalHost() {
-  return std::make_unique<posix::CursesTerminal>();
 }
 
 bool HostShowsShortTerminal() {

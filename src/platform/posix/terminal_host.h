@@ -10,53 +10,29 @@
 #include "platform/grid.h"
 #include "platform/terminal_host.h"
 
-namespace kv::platform::posix {
+namespace kv::platform {
 
-class CursesTerminal final : public TerminalHost {
- public:
-  const char* Name() const override { return "terminal"; }
-  std::string Unavailable() override;
-  bool Size(HostSize& size) override;
-  bool ShowsShortTerminal() const override { return true; }
-  HostStart Begin(int fewestRows) override;
-  void End() override;
-
-  int Rows() const override;
-  bool ResizePending() const override;
-  void TakeResize() override;
-
-  void BeginFrame(bool /*whole*/) override {}
-  void DrawCell(int index, const Cell& cell, bool blanked) override;
-  void EndFrame(const HostCursor& cursor, int rowsShown) override;
-
-  void Pause() override;
-  long long NowMilliseconds() override;
-
-  bool KeyWaiting() override;
-  void WaitForInput(int milliseconds) override;
-  HostKeyRead NextKey(int milliseconds) override;
-  void TakeWaiting() override;
-
- private:
-  void MakeColourPairs();
-  void SendCursorShape(CursorShape shape);
-
-  const char* term_ = nullptr;  // $TERM, once Unavailable found it set
-  SCREEN* terminalScreen_ = nullptr;
-  std::array<wchar_t, 256> glyphs_{};
-  bool hasColours_ = false;
-  bool sixteenColours_ = false;
-  bool hasBlink_ = false;
-  const char* cursorStyle_ = nullptr;  // terminfo Ss, or DECSCUSR when it has none
-  bool cursorShapeSent_ = false;
-  CursorShape cursorShapeShown_ = CursorShape::LowBar;
-  int cursorVisibilityShown_ = -1;
+// What the POSIX host keeps between its calls.
+struct HostTerminal::State {
+  const char* term = nullptr;  // $TERM, once Unavailable found it set
+  SCREEN* terminalScreen = nullptr;
+  std::array<wchar_t, 256> glyphs{};
+  bool hasColours = false;
+  bool sixteenColours = false;
+  bool hasBlink = false;
+  const char* cursorStyle = nullptr;  // terminfo Ss, or DECSCUSR when it has none
+  bool cursorShapeSent = false;
+  CursorShape cursorShapeShown = CursorShape::LowBar;
+  int cursorVisibilityShown = -1;
   // The bytes of a character typed in several bytes, while they arrive.
-  std::string typedBytes_;
+  std::string typedBytes;
 };
+
+namespace posix {
 
 // One key as ncurses decoded it: a function key (an ncurses KEY_ code) or a typed character
 // (Unicode). None when the key has no DOS counterpart.
 HostKey HostKeyOfCursesKey(bool functionKey, unsigned key);
 
-}  // namespace kv::platform::posix
+}  // namespace posix
+}  // namespace kv::platform

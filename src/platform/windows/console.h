@@ -56,47 +56,6 @@ CHAR_INFO ConsoleCell(const Cell& cell, bool blanked);
 // which is its DOS scan code. None for a key released or a lone shift key.
 HostKey HostKeyOfKeyEvent(const KEY_EVENT_RECORD& key);
 
-// The terminal host on the console: a screen buffer of the program's own, written whole, and
-// the console's input records. The screen's calls are in terminal_host.cpp, the keyboard's in
-// keyboard_host.cpp.
-class ConsoleTerminal final : public TerminalHost {
- public:
-  const char* Name() const override { return "console window"; }
-  std::string Unavailable() override;
-  bool Size(HostSize& size) override;
-  // The console's own screen buffer is made 80 x 25 by Begin; a console window of 24 rows
-  // would scroll it, which is not tried here: the console keeps the whole grid's size.
-  bool ShowsShortTerminal() const override { return false; }
-  HostStart Begin(int fewestRows) override;
-  void End() override;
-
-  int Rows() const override { return kScreenRows; }
-  bool ResizePending() const override;
-  void TakeResize() override;
-
-  void BeginFrame(bool whole) override;
-  void DrawCell(int index, const Cell& cell, bool blanked) override;
-  void EndFrame(const HostCursor& cursor, int rowsShown) override;
-
-  void Pause() override;
-  long long NowMilliseconds() override;
-
-  bool KeyWaiting() override;
-  void WaitForInput(int milliseconds) override;
-  HostKeyRead NextKey(int milliseconds) override;
-  void TakeWaiting() override;
-
- private:
-  static constexpr int kCells = kScreenRows * kScreenColumns;
-  ConsoleCalls* calls_ = nullptr;
-  std::array<CHAR_INFO, kCells> cells_{};  // the frame being drawn
-  std::array<CHAR_INFO, kCells> sent_{};   // the frame last written
-  bool sentValid_ = false;
-  COORD cursorSent_{-1, -1};
-  DWORD cursorSizeSent_ = 0;
-  int cursorVisibleSent_ = -1;
-};
-
 // A resize event came: the next service repaints.
 void NoteResize();
 
@@ -109,3 +68,20 @@ int ConsoleEventStatus(DWORD event);
 void CleanUpForConsoleEvent();
 
 }  // namespace kv::platform::windows
+
+namespace kv::platform {
+
+// What the console host keeps between its calls: the console it shows, the frame being drawn
+// and the one last written, the cursor as it was last set.
+struct HostTerminal::State {
+  static constexpr int kCells = kScreenRows * kScreenColumns;
+  windows::ConsoleCalls* calls = nullptr;
+  std::array<CHAR_INFO, kCells> cells{};
+  std::array<CHAR_INFO, kCells> sent{};
+  bool sentValid = false;
+  COORD cursorSent{-1, -1};
+  DWORD cursorSizeSent = 0;
+  int cursorVisibleSent = -1;
+};
+
+}  // namespace kv::platform

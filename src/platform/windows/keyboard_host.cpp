@@ -6,7 +6,8 @@
 #include "platform/terminal_host.h"
 #include "platform/windows/console.h"
 
-namespace kv::platform::windows {
+namespace kv::platform {
+namespace windows {
 namespace {
 
 HostKey Named(NamedKey named, const HostKey& pressed) {
@@ -77,18 +78,20 @@ HostKey HostKeyOfKeyEvent(const KEY_EVENT_RECORD& key) {
   return pressed;
 }
 
-bool ConsoleTerminal::KeyWaiting() {
-  ConsoleCalls& console = Console();
-  PassOverNonKeys(console);
+}  // namespace windows
+
+bool HostTerminal::KeyWaiting() {
+  windows::ConsoleCalls& console = windows::Console();
+  windows::PassOverNonKeys(console);
   return !console.PeekInput().empty();
 }
 
-void ConsoleTerminal::WaitForInput(int milliseconds) {
-  Console().WaitForInput(static_cast<DWORD>(milliseconds));
+void HostTerminal::WaitForInput(int milliseconds) {
+  windows::Console().WaitForInput(static_cast<DWORD>(milliseconds));
 }
 
-HostKeyRead ConsoleTerminal::NextKey(int milliseconds) {
-  ConsoleCalls& console = Console();
+HostKeyRead HostTerminal::NextKey(int milliseconds) {
+  windows::ConsoleCalls& console = windows::Console();
   HostKeyRead read;
   for (;;) {
     if (!console.WaitForInput(static_cast<DWORD>(milliseconds))) return read;
@@ -98,22 +101,22 @@ HostKeyRead ConsoleTerminal::NextKey(int milliseconds) {
       return read;
     }
     if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-      NoteResize();
+      windows::NoteResize();
       return read;
     }
     if (record.EventType != KEY_EVENT) continue;
     read.outcome = HostKeyRead::Outcome::Key;
-    read.key = HostKeyOfKeyEvent(record.Event.KeyEvent);
+    read.key = windows::HostKeyOfKeyEvent(record.Event.KeyEvent);
     return read;
   }
 }
 
-void ConsoleTerminal::TakeWaiting() {
-  ConsoleCalls& console = Console();
+void HostTerminal::TakeWaiting() {
+  windows::ConsoleCalls& console = windows::Console();
   for (std::size_t waiting = console.PeekInput().size(); waiting > 0; --waiting) {
     INPUT_RECORD taken{};
     if (!console.ReadInput(taken)) return;
   }
 }
 
-}  // namespace kv::platform::windows
+}  // namespace kv::platform

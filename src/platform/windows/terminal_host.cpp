@@ -185,49 +185,65 @@ CHAR_INFO ConsoleCell(const Cell& cell, bool blanked) {
 
 }  // namespace windows
 
-namespace windows {
+HostTerminal::HostTerminal() : state_(std::make_unique<State>()) {}
 
-std::string ConsoleTerminal::Unavailable() {
-  calls_ = &Console();
-  return calls_->Attached() ? "" : "standard input and output are not a console";
+HostTerminal::~HostTerminal() = default;
+
+const char* HostTerminal::Name() const {
+  return "console window";
 }
 
-bool ConsoleTerminal::Size(HostSize& size) {
-  return calls_->WindowSize(size.columns, size.rows);
+std::string HostTerminal::Unavailable() {
+  state_->calls = &windows::Console();
+  return state_->calls->Attached() ? "" : "standard input and output are not a console";
 }
 
-HostStart ConsoleTerminal::Begin(int /*fewestRows*/) {
+bool HostTerminal::Size(HostSize& size) {
+  return state_->calls->WindowSize(size.columns, size.rows);
+}
+
+HostStart HostTerminal::Begin(int /*fewestRows*/) {
   HostStart start;
-  if (!calls_->Begin()) {
+  if (!state_->calls->Begin()) {
     start.why = "the console refused a screen buffer of 80 x 25";
     return start;
   }
-  shownConsole.store(calls_);
-  resizePending.store(false);
+  windows::shownConsole.store(state_->calls);
+  windows::resizePending.store(false);
   start.outcome = HostStart::Outcome::Started;
   return start;
 }
 
-void ConsoleTerminal::End() {
-  ConsoleCalls* expected = calls_;
-  shownConsole.compare_exchange_strong(expected, nullptr);
-  calls_->End();
+void HostTerminal::End() {
+  windows::ConsoleCalls* expected = state_->calls;
+  windows::shownConsole.compare_exchange_strong(expected, nullptr);
+  state_->calls->End();
 }
 
-bool ConsoleTerminal::ResizePending() const {
-  return resizePending.load();
+// The console's own screen buffer is made 80 x 25 by Begin; a console window of 24 rows would
+// scroll it, which is not tried here: the console keeps the whole grid's size.
+bool HostShowsShortTerminal() {
+  return false;
 }
 
-void ConsoleTerminal::TakeResize() {
-  resizePending.store(false);
+int HostTerminal::Rows() const {
+  return kScreenRows;
 }
 
-void ConsoleTerminal::BeginFrame(bool whole) {
-  if (whole) sentValid_ = false;
+bool HostTerminal::ResizePending() const {
+  return windows::resizePending.load();
 }
 
-void ConsoleTerminal::DrawCell(int index, const Cell& cell, bool blanked) {
-  cells_[index] = ConsoleCell(cell, blanked);
+void HostTerminal::TakeResize() {
+  windows::resizePending.store(false);
+}
+
+void HostTerminal::BeginFrame(bool whole) {
+  if (whole) state_->sentValid = false;
+}
+
+void HostTerminal::DrawCell(int index, const Cell& cell, bool blanked) {
+  state_->cells[index] = windows::ConsoleCell(cell, blanked);
 }
 
 namespace {
@@ -238,44 +254,35 @@ bool SameCell(const CHAR_INFO& a, const CHAR_INFO& b) {
 
 }  // namespace
 
-void ConsoleTerminal::EndFrame(const HostCursor& cursor, int /*rowsShown*/) {
-  bool changed = !sentValid_;
-  for (int i = 0; i < kCells && !changed; ++i) {
-    if (!SameCell(cells_[i], sent_[i])) changed = true;
+void HostTerminal::EndFrame(const HostCursor& cursor, int /*rowsShown*/) {
+  bool changed = !state_->sentValid;
+  for (int i = 0; i < State::kCells && !changed; ++i) {
+    if (!SameCell(state_->cells[i], state_->sent[i])) changed = true;
   }
   // The grid goes whole: one call of 4 kB, and the console never shows half a frame.
-  if (changed && calls_->WriteOutput(cells_.data())) {
-    sent_ = cells_;
-    sentValid_ = true;
+  if (changed && state_->calls->WriteOutput(state_->cells.data())) {
+    state_->sent = state_->cells;
+    state_->sentValid = true;
   }
   const COORD position{static_cast<SHORT>(cursor.column), static_cast<SHORT>(cursor.row)};
-  const DWORD size = cursor.shape == CursorShape::Block ? kBlockCursor : kLowBarCursor;
+  const DWORD size =
+      cursor.shape == CursorShape::Block ? windows::kBlockCursor : windows::kLowBarCursor;
   const int visible = cursor.visible ? 1 : 0;
-  if (position.X != cursorSent_.X || position.Y != cursorSent_.Y || size != cursorSizeSent_ ||
-      visible != cursorVisibleSent_) {
-    calls_->SetCursor(position, size, cursor.visible);
-    cursorSent_ = position;
-    cursorSizeSent_ = size;
-    cursorVisibleSent_ = visible;
+  if (position.X != state_->cursorSent.X || position.Y != state_->cursorSent.Y ||
+      size != state_->cursorSizeSent || visible != state_->cursorVisibleSent) {
+    state_->calls->SetCursor(position, size, cursor.visible);
+    state_->cursorSent = position;
+    state_->cursorSizeSent = size;
+    state_->cursorVisibleSent = visible;
   }
 }
 
-void ConsoleTerminal::Pause() {
+void HostTerminal::Pause() {
   Sleep(20);
 }
 
-long long ConsoleTerminal::NowMilliseconds() {
+long long HostTerminal::NowMilliseconds() {
   return static_cast<long long>(GetTickCount64());
-}
-
-}  // namespace windows
-
-std::unique_ptr<TerminalHost> MakeTerminalHost() {
-  return std::make_unique<windows::ConsoleTerminal>();
-}
-
-bool HostShowsShortTerminal() {
-  return false;
 }
 
 bool OnATerminal() {
