@@ -43,8 +43,9 @@ struct FakeTerminal {
   int rows = 25;  // the rows after a resize
   bool resizePending = false;
   long long now = 0;
-  long long millisecondsPerRead = 0;       // the clock moves on by this at each NextKey
-  std::deque<platform::HostKeyRead> keys;  // what NextKey gives, in turn; then Nothing
+  long long millisecondsPerRead = 0;  // the clock moves on by this at each NextKey
+  // What NextKey gives, in turn; then Gone, so that a test never waits for ever.
+  std::deque<platform::HostKeyRead> keys;
   bool keyWaiting = false;
 
   // Read by the test.
@@ -115,7 +116,11 @@ class FakeTerminalHost final : public platform::TerminalHost {
   platform::HostKeyRead NextKey(int /*milliseconds*/) override {
     ++fake_.nextKeyCalls;
     fake_.now += fake_.millisecondsPerRead;
-    if (fake_.keys.empty()) return {};
+    if (fake_.keys.empty()) {
+      platform::HostKeyRead gone;
+      gone.outcome = platform::HostKeyRead::Outcome::Gone;
+      return gone;
+    }
     const platform::HostKeyRead read = fake_.keys.front();
     fake_.keys.pop_front();
     return read;
