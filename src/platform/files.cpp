@@ -16,6 +16,8 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -98,6 +100,9 @@ struct DirectoryListing {
   int error = 0;  // why it could not be listed to the end; 0 when it was
   // The host names as listed (without "." and ".."), then the names the run writes there.
   std::vector<std::string> names;
+  // The same names for a look-up by exact name, made at the first such look-up.
+  std::set<std::string> index;
+  bool indexed = false;
 };
 
 }  // namespace
@@ -108,6 +113,11 @@ struct RunLookups {
   std::map<std::pair<dev_t, ino_t>, DirectoryListing> listings;
   HeldFiles held;
   std::vector<std::string> notes;  // for TakeWriterNotes
+  // The host directory each listed path named when it was listed, and the host name HostPath
+  // found for a directory on a path (by the host path before it and its DOS name): a run looks
+  // up every game file in the same directory, and each look-up would cost system calls again.
+  std::map<std::string, std::pair<dev_t, ino_t>, std::less<>> listed;
+  std::map<std::pair<std::string, std::string>, std::string> directories;
 };
 
 std::shared_ptr<RunLookups> NewRunLookups() {
@@ -168,7 +178,27 @@ auto WithListing(const Drives& drives, const std::string& directory, const Use& 
   const std::pair<dev_t, ino_t> key{info.st_dev, info.st_ino};
   auto found = run->listings.find(key);
   if (found == run->listings.end()) found = run->listings.emplace(key, list(path)).first;
+  run->listed.insert_or_assign(path, key);
   return use(found->second);
+}
+
+// True when the run's listing of `directory` (already made) holds `name` exactly: the name is
+// taken as it is, as FindEntry would after its own look.
+bool ListedExactly(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& name = entry.name;
+  if (!drives.run) return false;
+  RunLookups& run = *drives.run;
+  const auto path = run.listed.find(directory);
+  if (path == run.listed.end()) return false;
+  const auto found = run.listings.find(path->second);
+  if (found == run.listings.end() || found->second.error != 0) return false;
+  DirectoryListing& listing = found->second;
+  if (!listing.indexed) {
+    listing.index.insert(listing.names.begin(), listing.names.end());
+    listing.indexed = true;
+  }
+  return listing.index.contains(name);
 }
 
 // The entry of `directory` whose name equals `component` (CP437) ignoring case, as its host
@@ -180,6 +210,7 @@ std::string FindEntry(const Drives& drives, const DirectoryEntry& entry) {
   std::string exact = Cp437ToUtf8(component, true);
   struct stat info {};
   const std::string dirPath = directory.empty() ? "." : directory;
+  if (ListedExactly(drives, {dirPath, exact})) return exact;
   if (lstat((dirPath + "/" + exact).c_str(), &info) == 0) return exact;
   return WithListing(drives, dirPath, [&](const DirectoryListing& listing) {
     for (const std::string& name : listing.names) {
@@ -199,6 +230,7 @@ void NoteWriting(const Drives& drives, const DirectoryEntry& entry) {
   WithListing(drives, directory, [&](DirectoryListing& listing) {
     if (std::find(listing.names.begin(), listing.names.end(), name) == listing.names.end()) {
       listing.names.push_back(name);
+      if (listing.indexed) listing.index.insert(name);
     }
     return 0;
   });
@@ -210,6 +242,7 @@ void NoteRemoved(const Drives& drives, const DirectoryEntry& entry) {
   const std::string& name = entry.name;
   WithListing(drives, directory, [&](DirectoryListing& listing) {
     std::erase(listing.names, name);
+    listing.index.erase(name);
     return 0;
   });
 }
@@ -267,6 +300,23 @@ void ChangeDirectory(const std::string& hostDirectory) {
   if (chdir(hostDirectory.c_str()) != 0) throw FileError{hostDirectory, SystemError(errno)};
 }
 
+namespace {
+
+// FindEntry for a directory on the way, found once a run.
+std::string FindDirectory(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& path = entry.directory;
+  const std::string& component = entry.name;
+  if (!drives.run) return FindEntry(drives, {path, component});
+  auto& known = drives.run->directories;
+  const auto found = known.find({path, component});
+  if (found != known.end()) return found->second;
+  std::string name = FindEntry(drives, {path, component});
+  if (!name.empty()) known.emplace(std::make_pair(path, component), name);
+  return name;
+}
+
+}  // namespace
+
 std::string HostPath(const Drives& drives, std::string_view dosName) {
   if (IsVerbatim(dosName)) return std::string(dosName.substr(1));
   std::string path;
@@ -282,10 +332,12 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
   std::vector<std::string> components = Components(dosName);
   if (onDrive) components = WithinDrive(components);
   bool lookingUp = true;
-  for (const std::string& component : components) {
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string& component = components[i];
     std::string name;
     if (lookingUp && component != "." && component != "..") {
-      name = FindEntry(drives, {path, component});
+      name = i + 1 < components.size() ? FindDirectory(drives, {path, component})
+                                       : FindEntry(drives, {path, component});
       if (name.empty()) lookingUp = false;
     }
     if (name.empty()) name = Cp437ToUtf8(component, true);
@@ -519,6 +571,29 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   RequireFollowableLinks(state->name);
   state->fd = open(state->name.c_str(), O_RDONLY | O_CLOEXEC);
   if (state->fd < 0) throw FileError{state->name, SystemError(errno)};
+  if (shared) TakeReadingLock(state->fd, state->name);
+  InputFile file;
+  file.state_ = std::move(state);
+  return file;
+}
+
+std::optional<InputFile> OpenRegularFile(const Drives& drives, std::string_view dosName,
+                                         bool shared) {
+  if (HoldsNul(dosName) || UnmappedDrive(drives, dosName) != 0) return std::nullopt;
+  if (!IsVerbatim(dosName) && dosName.find_first_of("?*") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  auto state = std::make_unique<InputFile::State>();
+  state->name = HostPath(drives, dosName);
+  RequireFollowableLinks(state->name);
+  // Without waiting: a FIFO found here is no file to read, and its open must not hang.
+  state->fd = open(state->name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (state->fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return std::nullopt;
+    throw FileError{state->name, SystemError(errno)};
+  }
+  struct stat info {};
+  if (fstat(state->fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   if (shared) TakeReadingLock(state->fd, state->name);
   InputFile file;
   file.state_ = std::move(state);

@@ -580,6 +580,12 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   return file;
 }
 
+// The host's look-ups cost little here: the caller looks the file up and opens it as before.
+std::optional<InputFile> OpenRegularFile(const Drives& /*drives*/, std::string_view /*dosName*/,
+                                         bool /*shared*/) {
+  return std::nullopt;
+}
+
 void InputFile::WaitWith(ReadWait wait) {
   if (state_) state_->wait = std::move(wait);
 }
