@@ -1,16 +1,18 @@
 // The durable floor of a whole-process job, as a process of its own: the least a program that
-// makes its output in memory and writes it durably must do. Before its clock starts it loads the
-// real output files of a reference run into memory. Then it reads each input (a megabyte at a
-// time, as often as it is named), writes each output's bytes from memory in 1 MiB writes to a
-// temporary beside its target, syncs it and renames it into place, and syncs each directory it
-// wrote into once at the end. A target of "-" is standard output (no sync, no rename).
+// makes its output in memory and writes it durably must do. Before its clock starts it maps the
+// real output files of a reference run into memory and faults every page in. Then it reads each
+// input (a megabyte at a time, as often as it is named), writes each output's bytes from memory in
+// 1 MiB writes to a temporary beside its target, syncs it and renames it into place, and syncs each
+// directory it wrote into once at the end. A target of "-" is standard output (no sync, no rename).
 //
 //   durable_floor RESULTS [-r INPUT]... [-o REFERENCE TARGET]...
 //
 // RESULTS gets one line: the wall seconds and the CPU seconds (user and system) of the timed
 // part. Exit status 0, or 1 with a message when anything fails.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 struct Output {
   std::string target;
-  std::unique_ptr<char[]> bytes;
+  const char* bytes = nullptr;  // mapped for the process's life
   std::size_t size = 0;
 };
 
@@ -44,21 +46,28 @@ bool Fail(const std::string& what) {
   return false;
 }
 
+// The reference's bytes mapped and faulted in before the clock starts: in memory as a copy
+// would be, without a second copy of hundreds of megabytes that the system would have to make
+// room for while the floor writes.
 bool Load(const std::string& path, Output& output) {
   const int in = open(path.c_str(), O_RDONLY);
   if (in < 0) return Fail(path);
-  const off_t size = lseek(in, 0, SEEK_END);
-  lseek(in, 0, SEEK_SET);
-  output.size = static_cast<std::size_t>(size);
-  output.bytes.reset(new char[output.size + 1]);
-  std::size_t at = 0;
-  while (at < output.size) {
-    const ssize_t got = read(in, output.bytes.get() + at, output.size - at);
-    if (got <= 0) break;
-    at += static_cast<std::size_t>(got);
+  struct stat info {};
+  if (fstat(in, &info) != 0) return Fail(path);
+  output.size = static_cast<std::size_t>(info.st_size);
+  if (output.size > 0) {
+    void* const mapped = mmap(nullptr, output.size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, in, 0);
+    if (mapped == MAP_FAILED) return Fail(path);
+    output.bytes = static_cast<const char*>(mapped);
+    // Held in memory where the system allows it, so that the floor's own writing cannot push
+    // them out of the cache.
+    (void)mlock(mapped, output.size);
+    // Touched once more, as MAP_POPULATE may leave pages out under memory pressure.
+    volatile char sum = 0;
+    for (std::size_t at = 0; at < output.size; at += 4096) sum = sum + output.bytes[at];
   }
   close(in);
-  return at == output.size || Fail(path);
+  return true;
 }
 
 bool ReadThrough(const std::string& path, char* buffer) {
@@ -73,7 +82,7 @@ bool ReadThrough(const std::string& path, char* buffer) {
 bool WriteAll(int out, const Output& output) {
   for (std::size_t at = 0; at < output.size;) {
     const std::size_t n = std::min(kChunk, output.size - at);
-    const ssize_t put = write(out, output.bytes.get() + at, n);
+    const ssize_t put = write(out, output.bytes + at, n);
     if (put <= 0) return false;
     at += static_cast<std::size_t>(put);
   }
