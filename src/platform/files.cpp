@@ -103,6 +103,9 @@ struct DirectoryListing {
   // The same names for a look-up by exact name, made at the first such look-up.
   std::set<std::string> index;
   bool indexed = false;
+  // The names in CP437, for a look-up ignoring case, made at the first such look-up; the run's
+  // changes to `names` clear them.
+  std::vector<std::string> cp437;
 };
 
 }  // namespace
@@ -212,12 +215,18 @@ std::string FindEntry(const Drives& drives, const DirectoryEntry& entry) {
   const std::string dirPath = directory.empty() ? "." : directory;
   if (ListedExactly(drives, {dirPath, exact})) return exact;
   if (lstat((dirPath + "/" + exact).c_str(), &info) == 0) return exact;
-  return WithListing(drives, dirPath, [&](const DirectoryListing& listing) {
+  return WithListing(drives, dirPath, [&](DirectoryListing& listing) {
     for (const std::string& name : listing.names) {
       if (name == exact) return name;
     }
-    for (const std::string& name : listing.names) {
-      if (EqualIgnoringCase(Utf8ToCp437(name, '\x7F'), component)) return name;
+    if (listing.cp437.size() != listing.names.size()) {
+      listing.cp437.clear();
+      for (const std::string& name : listing.names) {
+        listing.cp437.push_back(Utf8ToCp437(name, '\x7F'));
+      }
+    }
+    for (std::size_t i = 0; i < listing.names.size(); ++i) {
+      if (EqualIgnoringCase(listing.cp437[i], component)) return listing.names[i];
     }
     return std::string();
   });
@@ -231,6 +240,7 @@ void NoteWriting(const Drives& drives, const DirectoryEntry& entry) {
     if (std::find(listing.names.begin(), listing.names.end(), name) == listing.names.end()) {
       listing.names.push_back(name);
       if (listing.indexed) listing.index.insert(name);
+      listing.cp437.clear();
     }
     return 0;
   });
@@ -243,6 +253,7 @@ void NoteRemoved(const Drives& drives, const DirectoryEntry& entry) {
   WithListing(drives, directory, [&](DirectoryListing& listing) {
     std::erase(listing.names, name);
     listing.index.erase(name);
+    listing.cp437.clear();
     return 0;
   });
 }
