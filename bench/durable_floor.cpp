@@ -59,9 +59,6 @@ bool Load(const std::string& path, Output& output) {
     void* const mapped = mmap(nullptr, output.size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, in, 0);
     if (mapped == MAP_FAILED) return Fail(path);
     output.bytes = static_cast<const char*>(mapped);
-    // Held in memory where the system allows it, so that the floor's own writing cannot push
-    // them out of the cache.
-    (void)mlock(mapped, output.size);
     // Touched once more, as MAP_POPULATE may leave pages out under memory pressure.
     volatile char sum = 0;
     for (std::size_t at = 0; at < output.size; at += 4096) sum = sum + output.bytes[at];
