@@ -19,7 +19,7 @@
 #include <tuple>
 #include <vector>
 
-#include "durable_write.h"
+#include "floor_process.h"
 #include "info/game_files.h"
 
 extern char** environ;
@@ -194,80 +194,88 @@ int UsableCores() {
   return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
-// The floor of the active-games job: what it cannot do without. Every file of the game
-// directory read once, a megabyte at a time; for each bulletin as many bytes as it holds (its
-// first megabyte over and over) written to a temporary file, synced, renamed into place, and
-// the directory synced.
-double InfoFloor(const std::string& dir, const std::vector<std::uintmax_t>& sizes,
-                 const std::string& bytes) {
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<char> buffer(1 << 20);
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir + "/game")) {
-    const int in = open(entry.path().c_str(), O_RDONLY);
-    while (read(in, buffer.data(), buffer.size()) > 0) {
-    }
-    close(in);
-  }
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
-    WriteDurably(dir, "floor-" + std::to_string(i), sizes[i], bytes);
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// CPU seconds (user and system) of the programs this process has started and waited for.
+double ChildrenCpuSeconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// kol-vane -I against its floor, run by run in turn (which goes first alternates), as other
-// work on the machine makes single runs vary: the median of the ratios of wall time, their
-// spread and the peak memory. The goal: at most 2 times the floor. range(0) slots, range(1)
-// files, range(2) winners records.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The median of a set of values and its spread: the smallest and the largest.
+void Spread(benchmark::State& state, const std::string& name, std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  state.counters[name] = Median(values);
+  state.counters[name + "_min"] = values.front();
+  state.counters[name + "_max"] = values.back();
+}
+
+// kol-vane -I against its floor, a process of its own (floor_process.h): every file of the game
+// directory read once and WINNERS.VRN a second time (the job reads it again for the names of
+// the players in progress), then the bytes of a first run's three bulletins, kept in memory,
+// written durably. The two run by run in turn (which goes first alternates), as other work on
+// the machine makes single runs vary: the medians of the ratios of wall and CPU time, their
+// spread, the peak memory, the cores and the load average. The goal: wall at most 2 times the
+// floor. range(0) slots, range(1) files, range(2) winners records.
 void InfoDurable(benchmark::State& state) {
   const std::string dir = MakeInstallation(static_cast<int>(state.range(0)),
                                            static_cast<int>(state.range(1)), state.range(2));
-  if (Run(dir, {KV_BINARY, "-I"}).status != 0) {
+  const std::vector<std::string> outputs = {"I.TXT", "I.ANS", "I.BBS"};
+  if (Run(dir, {KV_BINARY, "-I"}).status != 0 || !KeepReferences(dir, outputs)) {
     state.SkipWithError("kol-vane -I failed");
     return;
   }
-  const std::vector<std::uintmax_t> sizes = {
-      fs::file_size(dir + "/I.TXT"), fs::file_size(dir + "/I.ANS"), fs::file_size(dir + "/I.BBS")};
-  std::string bytes(1 << 20, '\0');
-  {
-    std::ifstream in(dir + "/I.ANS", std::ios::binary);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+  std::vector<std::string> inputs;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir + "/game")) {
+    inputs.push_back("game/" + entry.path().filename().string());
   }
-  std::vector<double> ratio, floors;
+  inputs.emplace_back("game/WINNERS.VRN");
+  std::vector<double> ratio, cpuRatio, floors, load;
   long peak = 0;
   bool floorFirst = false;
   for (auto _ : state) {
-    double floor = 0;
+    FloorRun floor;
     ProcessRun run;
+    double runCpu = 0;
+    load.push_back(LoadAverage());
     for (int half = 0; half < 2; ++half) {
       if ((half == 0) == floorFirst) {
-        floor = InfoFloor(dir, sizes, bytes);
+        floor = RunFloor(dir, inputs, outputs);
       } else {
+        const double before = ChildrenCpuSeconds();
         run = Run(dir, {KV_BINARY, "-I"});
+        runCpu = ChildrenCpuSeconds() - before;
       }
     }
     floorFirst = !floorFirst;
-    if (run.status != 0) {
-      state.SkipWithError("kol-vane -I failed");
+    if (run.status != 0 || !floor.ok) {
+      state.SkipWithError(floor.ok ? "kol-vane -I failed" : "the floor failed");
       return;
     }
     state.SetIterationTime(run.seconds);
-    ratio.push_back(run.seconds / floor);
-    floors.push_back(floor);
+    ratio.push_back(run.seconds / floor.seconds);
+    cpuRatio.push_back(runCpu / floor.cpuSeconds);
+    floors.push_back(floor.seconds);
     peak = std::max(peak, run.peakKilobytes);
   }
-  for (int i = 0; i < 3; ++i) fs::remove(dir + "/floor-" + std::to_string(i));
-  std::sort(ratio.begin(), ratio.end());
-  std::sort(floors.begin(), floors.end());
-  state.counters["ratio"] = ratio[ratio.size() / 2];
-  state.counters["ratio_min"] = ratio.front();
-  state.counters["ratio_max"] = ratio.back();
-  state.counters["floor_ms"] = floors[floors.size() / 2] * 1e3;
+  RemoveFloorFiles(dir, outputs);
+  Spread(state, "ratio", ratio);
+  Spread(state, "ratio_cpu", cpuRatio);
+  Spread(state, "load", load);
+  state.counters["floor_ms"] = Median(floors) * 1e3;
   state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
   state.counters["cores"] = UsableCores();
 }
 BENCHMARK(InfoDurable)
+    ->Args({100, 100, 1000000})
     ->Args({1000, 1000, 1000000})
+    ->Args({5000, 5000, 1000000})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(9);

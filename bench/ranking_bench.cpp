@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "durable_write.h"
+#include "floor_process.h"
 #include "ranking/winners.h"
 #include "shell/program.h"
 
@@ -223,57 +223,12 @@ BENCHMARK(RankingProcess)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
 
-// CPU seconds (user and system) of this process so far.
-double OwnCpuSeconds() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // CPU seconds (user and system) of the programs this process has started and waited for.
 double ChildrenCpuSeconds() {
   struct rusage usage {};
   getrusage(RUSAGE_CHILDREN, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-struct Timed {
-  double seconds = 0;
-  double cpuSeconds = 0;
-};
-
-// The durable floor of the ranking job: what it cannot do without. For each bulletin, the winners
-// file read once, as many bytes as the bulletin holds written to a temporary file a megabyte at
-// a time (the bulletin's first megabyte over and over: the disk does the same work, and the
-// benchmark holds no copy of the bulletins, which a started program would count as its own),
-// the file synced to the disk, renamed into place and the directory synced.
-Timed DurableFloor(const std::string& dir, const std::vector<std::uintmax_t>& sizes,
-                   const std::string& bytes) {
-  const double cpu = OwnCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<char> buffer(1 << 20);
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
-    const int in = open((dir + "/game/WINNERS.VRN").c_str(), O_RDONLY);
-    while (read(in, buffer.data(), buffer.size()) > 0) {
-    }
-    close(in);
-    WriteDurably(dir, "floor-" + std::to_string(i), sizes[i], bytes);
-  }
-  Timed timed;
-  timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  timed.cpuSeconds = OwnCpuSeconds() - cpu;
-  return timed;
-}
-
-// The first `count` bytes of a file (fewer when it is shorter).
-std::string FileStart(const std::string& path, std::size_t count) {
-  std::string bytes(count, '\0');
-  std::ifstream in(path, std::ios::binary);
-  in.read(bytes.data(), static_cast<std::streamsize>(count));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
 }
 
 // The spread of a set of ratios: its smallest and largest.
@@ -284,31 +239,27 @@ void Spread(benchmark::State& state, const std::string& name, std::vector<double
   state.counters[name + "_max"] = values.back();
 }
 
-// `job` (a kol-vane run) against the durable floor of the files it writes, named in `outputs`,
-// run by run in turn (which goes first alternates), as other work on the machine makes single
-// runs vary: the medians of the ratios of wall time and of CPU time (user and system), their
-// spread, and the peak memory. The sizes of the files are those of a first run's. False, with
-// the benchmark skipped, when a run fails.
-bool AgainstDurableFloor(benchmark::State& state, const std::string& dir,
-                         const std::vector<std::string>& job,
-                         const std::vector<std::string>& outputs) {
-  if (Run(dir, job).status != 0) {
-    state.SkipWithError("the kol-vane run failed");
-    return false;
-  }
-  std::vector<std::uintmax_t> sizes;
-  for (const std::string& output : outputs) sizes.push_back(fs::file_size(dir + "/" + output));
-  const std::string bytes = FileStart(dir + "/" + outputs.front(), 1 << 20);
-  std::vector<double> wall, cpu;
+// `job` (a kol-vane run) against the durable floor of the files it writes, named in `outputs`:
+// a process of its own that reads the winners file `reads` times (as often as the job does) and
+// writes the bytes of a first run's outputs, kept in memory, durably (floor_process.h). The two
+// are run by run in turn (which goes first alternates), as other work on the machine makes
+// single runs vary: the medians of the ratios of wall time and of CPU time (user and system),
+// their spread, the peak memory, the cores and the load average. False, with the benchmark
+// skipped, when a run fails.
+bool PairWithFloor(benchmark::State& state, const std::string& dir,
+                   const std::vector<std::string>& job, const std::vector<std::string>& inputs,
+                   const std::vector<std::string>& outputs, bool toStandardOutput = false) {
+  std::vector<double> wall, cpu, floorWall, jobWall, load;
   long peak = 0;
   bool floorFirst = false;
   for (auto _ : state) {
-    Timed floor;
+    FloorRun floor;
     ProcessRun run;
     double runCpu = 0;
+    load.push_back(LoadAverage());
     for (int half = 0; half < 2; ++half) {
       if ((half == 0) == floorFirst) {
-        floor = DurableFloor(dir, sizes, bytes);
+        floor = RunFloor(dir, inputs, outputs, toStandardOutput);
       } else {
         const double before = ChildrenCpuSeconds();
         run = Run(dir, job);
@@ -316,25 +267,41 @@ bool AgainstDurableFloor(benchmark::State& state, const std::string& dir,
       }
     }
     floorFirst = !floorFirst;
-    if (run.status != 0) {
-      state.SkipWithError("the kol-vane run failed");
+    if (run.status != 0 || !floor.ok) {
+      state.SkipWithError(floor.ok ? "the kol-vane run failed" : "the floor failed");
       return false;
     }
     state.SetIterationTime(run.seconds);
     wall.push_back(run.seconds / floor.seconds);
     cpu.push_back(runCpu / floor.cpuSeconds);
+    floorWall.push_back(floor.seconds);
+    jobWall.push_back(run.seconds);
     peak = std::max(peak, run.peakKilobytes);
   }
-  for (std::size_t i = 0; i < sizes.size(); ++i) fs::remove(dir + "/floor-" + std::to_string(i));
+  RemoveFloorFiles(dir, outputs);
   Spread(state, "ratio_wall", wall);
   Spread(state, "ratio_cpu", cpu);
+  state.counters["floor_s"] = Median(floorWall);
+  state.counters["kol_vane_s"] = Median(jobWall);
   state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
   state.counters["cores"] = UsableCores();
+  Spread(state, "load", load);
   return true;
 }
 
-// kol-vane -R against its durable floor. The goal: wall at most 1.15 times the floor with every
-// core, 1.25 on one (taskset -c 0), CPU at most 1.6 times, peak memory at most 16 MB.
+bool AgainstDurableFloor(benchmark::State& state, const std::string& dir,
+                         const std::vector<std::string>& job,
+                         const std::vector<std::string>& outputs, int reads = 1) {
+  if (Run(dir, job).status != 0 || !KeepReferences(dir, outputs)) {
+    state.SkipWithError("the kol-vane run failed");
+    return false;
+  }
+  const std::vector<std::string> inputs(static_cast<std::size_t>(reads), "game/WINNERS.VRN");
+  return PairWithFloor(state, dir, job, inputs, outputs);
+}
+
+// kol-vane -R against its durable floor. The goal: wall at most 1.0 times the floor with every
+// core, 1.1 on one (taskset -c 0), CPU at most 1.3 times, peak memory at most 16 MB.
 void RankingDurable(benchmark::State& state) {
   const Installation inst = MakeInstallation(state.range(0));
   if (AgainstDurableFloor(state, inst.directory, {KV_BINARY, "-R"}, {"R.ANS", "R.BBS", "R.TXT"})) {
@@ -397,9 +364,9 @@ BENCHMARK(RankingWebPage)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
 
-// The ranking with its web page against the durable floor of all four files: the page is the
-// largest of them, and writing its bytes alone takes more than the 30% the page may add to the
-// ranking; this says what the page costs beyond its bytes.
+// The ranking with its web page against the durable floor of all four files: the goal is at most
+// 1.1 times its wall and 1.4 times its CPU. (The page is the largest of the four, so writing its
+// bytes alone takes more than the 30% RankingWebPage allows.)
 void RankingWebPageDurable(benchmark::State& state) {
   const Installation inst = MakeInstallation(state.range(0));
   const std::string& dir = inst.directory;
@@ -428,6 +395,24 @@ void ViewPiped(benchmark::State& state) {
   state.counters["input_MB"] = static_cast<double>(fs::file_size(inst.directory + "/R.ANS")) / 1e6;
 }
 BENCHMARK(ViewPiped)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// --view of the ANSI ranking bulletin against its floor: R.ANS read once and the viewer's own
+// output, kept from a first run, written from memory to the same place (/dev/null).
+void ViewDurable(benchmark::State& state) {
+  const Installation inst = MakeInstallation(state.range(0));
+  const std::string& dir = inst.directory;
+  std::error_code ignored;
+  fs::create_directories(dir + "/.floor-ref", ignored);
+  if (Run(dir, {KV_BINARY, "-R"}).status != 0 ||
+      Run(dir, {KV_BINARY, "--view", "R.ANS"}, dir + "/.floor-ref/VIEW").status != 0) {
+    state.SkipWithError("kol-vane failed");
+    return;
+  }
+  if (PairWithFloor(state, dir, {KV_BINARY, "--view", "R.ANS"}, {"R.ANS"}, {"VIEW"}, true)) {
+    state.counters["input_MB"] = static_cast<double>(fs::file_size(dir + "/R.ANS")) / 1e6;
+  }
+}
+BENCHMARK(ViewDurable)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The winners reader on its own, in this process: records per second.
 void ReadWinnersStream(benchmark::State& state) {

@@ -12,6 +12,25 @@ namespace {
 
 constexpr std::size_t kStep = 16;
 
+// memcpy of the few bytes of a number or a name: copies of fixed sizes, overlapping, which
+// the compiler writes as moves in place of a call per cell.
+inline void CopyFew(char* to, const char* from, std::size_t count) {
+  if (count >= 16 && count <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8 && count < 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4 && count < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count < 4) {
+    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, count);
+  }
+}
+
 // Copies `count` bytes sixteen at a time: `from` has sixteen bytes to read past them and `to`
 // sixteen to write past them (written over by what comes next, or cut off at the end).
 inline char* CopySteps(char* to, const char* from, std::size_t count) {
@@ -148,7 +167,7 @@ bool LineWriter::OverKept(const Line& line, bool plain, std::string& out) const 
   const std::size_t base = out.size();
   out.append(kept_.data(), written_.size);
   char* const line_ = out.data() + base;
-  for (std::size_t p = 0; p < parts; ++p) std::memcpy(line_ + at[p], part[p], length[p]);
+  for (std::size_t p = 0; p < parts; ++p) CopyFew(line_ + at[p], part[p], length[p]);
   return true;
 }
 

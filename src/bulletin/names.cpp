@@ -49,11 +49,26 @@ void CapitaliseNameInPlace(std::string& name) {
   const auto first = static_cast<unsigned char>(text[0]);
   const auto secondFirst = static_cast<unsigned char>(second < size ? text[second] : ' ');
   // Every byte in lower case, then the first of each part in upper case.
+  // A block with a byte beyond ASCII goes through the table; the last bytes, as the last
+  // eight of the name, which lowering twice leaves as they are.
   std::size_t i = 0;
   for (std::uint64_t block; size - i >= 8; i += 8) {
     std::memcpy(&block, text + i, 8);
-    if (!LowerAscii(block)) break;
-    std::memcpy(text + i, &block, 8);
+    if (LowerAscii(block)) {
+      std::memcpy(text + i, &block, 8);
+    } else {
+      for (std::size_t j = i; j < i + 8; ++j) {
+        text[j] = tables.lower[static_cast<unsigned char>(text[j])];
+      }
+    }
+  }
+  if (i < size && size >= 8) {
+    std::uint64_t block;
+    std::memcpy(&block, text + size - 8, 8);
+    if (LowerAscii(block)) {
+      std::memcpy(text + size - 8, &block, 8);
+      i = size;
+    }
   }
   for (; i < size; ++i) text[i] = tables.lower[static_cast<unsigned char>(text[i])];
   text[0] = tables.upper[first];
@@ -72,6 +87,11 @@ bool HoldsReplacedByte(std::string_view name) {
   for (std::uint64_t block; end - p >= 8; p += 8) {
     std::memcpy(&block, p, 8);
     if (ReplacedIn(block) != 0) return true;
+  }
+  if (p < end && name.size() >= 8) {  // the last bytes, as the last eight
+    std::uint64_t block;
+    std::memcpy(&block, end - 8, 8);
+    return ReplacedIn(block) != 0;
   }
   for (; p < end; ++p) {
     if (IsReplacedByte(static_cast<unsigned char>(*p))) return true;

@@ -57,14 +57,46 @@ std::size_t EndOfRun(std::string_view bytes, std::size_t i, bool quoted) {
   return i;
 }
 
+#if defined(__SSE2__)
+// Bit i set where byte i of the sixteen at `bytes` ends an unquoted value.
+unsigned UnquotedEndsOf16(const char* bytes) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));  // NOLINT
+  const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(',')),
+                                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
+                                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('\t'))));
+  return static_cast<unsigned>(_mm_movemask_epi8(found));
+}
+#endif
+
 }  // namespace
 
 namespace winners_reading {
 
 std::size_t PlainRecord(std::string_view ahead, PlainTexts& texts) {
-  std::size_t i = 0;
   const std::size_t size = ahead.size();
   if (size == 0 || ahead[0] == ' ' || ahead[0] == '"') return 0;
+#if defined(__SSE2__)
+  // The points, the comma and most of a name lie in the first sixteen bytes: one look at them
+  // finds the comma and, for a short name, its end too.
+  if (size >= 16) {
+    const unsigned ends = UnquotedEndsOf16(ahead.data());
+    if (ends != 0) {
+      const auto comma = static_cast<std::size_t>(std::countr_zero(ends));
+      const std::size_t start = comma + 1;
+      if (ahead[comma] == ',' && start < size && ahead[start] != '"' && ahead[start] != ' ') {
+        const unsigned after = ends & ~((2U << comma) - 1U);
+        const std::size_t end = after != 0 ? static_cast<std::size_t>(std::countr_zero(after))
+                                           : EndOfRun(ahead, 16, false);
+        if (end + 1 >= size || ahead[end] != '\r' || ahead[end + 1] != '\n') return 0;
+        texts.points = std::string_view(ahead.data(), comma);
+        texts.name = std::string_view(ahead.data() + start, end - start);
+        return end + 2;
+      }
+    }
+  }
+#endif
+  std::size_t i = 0;
   while (i < size && !EndsUnquoted(static_cast<unsigned char>(ahead[i]))) ++i;
   if (i == size || ahead[i] != ',') return 0;
   texts.points = ahead.substr(0, i);

@@ -2,7 +2,9 @@
 // players by the names in it.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -51,6 +53,25 @@ struct ReadTexts {
 std::size_t PlainRecord(std::string_view ahead, PlainTexts& texts);
 // The points as LenientNumber reads them; the digits alone that the game writes are taken here.
 double PointsOf(std::string_view text);
+// PointsOf with the last value kept: a long file holds runs of records of equal points, whose
+// text is compared instead of read again.
+struct LastPoints {
+  std::array<char, 16> text{};
+  std::size_t length = sizeof text + 1;  // none yet
+  float value = 0;
+};
+inline float PointsOf(std::string_view text, LastPoints& last) {
+  if (text.size() == last.length && std::memcmp(text.data(), last.text.data(), text.size()) == 0) {
+    return last.value;
+  }
+  const auto value = static_cast<float>(PointsOf(text));
+  if (text.size() <= last.text.size()) {
+    std::memcpy(last.text.data(), text.data(), text.size());
+    last.length = text.size();
+    last.value = value;
+  }
+  return value;
+}
 // Record `number` in any form, by the value reader, into `texts`; false at an end the reading
 // takes as the file's. A break throws DataError with the job's message.
 bool ReadRecord(platform::InputFile& file, const WinnersReading& reading, long long number,
@@ -65,6 +86,7 @@ bool ReadRecord(platform::InputFile& file, const WinnersReading& reading, long l
 template <bool kPoints = true, typename Take>
 void ReadWinnerRecords(platform::InputFile& file, const WinnersReading& reading, Take&& take) {
   winners_reading::ReadTexts read;
+  winners_reading::LastPoints last;
   long long number = 0;
   for (;;) {
     // Most records are read in place, straight from what is buffered, as many as it holds
@@ -75,8 +97,7 @@ void ReadWinnerRecords(platform::InputFile& file, const WinnersReading& reading,
     bool more = true;
     while (std::size_t taken = winners_reading::PlainRecord(ahead.substr(at), texts)) {
       at += taken;
-      const float value =
-          kPoints ? static_cast<float>(winners_reading::PointsOf(texts.points)) : 0.0F;
+      const float value = kPoints ? winners_reading::PointsOf(texts.points, last) : 0.0F;
       if (!take(WinnerRecord{++number, texts.name, value, texts.points})) {
         more = false;
         break;

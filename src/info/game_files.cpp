@@ -372,16 +372,20 @@ std::optional<ActiveGame> ReadGame(const platform::Drives& drives, std::string_v
   // Looked up once, then named exactly: each lookup of a DOS name costs system calls, and a
   // board may have a thousand games.
   const std::string exact = platform::VerbatimName(platform::HostPath(drives, path));
-  // A directory is no file, as the existence test has it; a FIFO would hang the read.
-  std::string what;
-  if (!platform::RegularFileOrNothing(drives, exact, &what)) {
-    if (absent != nullptr) *absent = what;
-    return std::nullopt;
-  }
   const auto reopen = [&] { return platform::OpenForReading(drives, exact, sharedOpen); };
+  std::optional<platform::InputFile> opened = platform::OpenRegularFile(drives, exact, sharedOpen);
+  if (!opened) {
+    // A directory is no file, as the existence test has it; a FIFO would hang the read.
+    std::string what;
+    if (!platform::RegularFileOrNothing(drives, exact, &what)) {
+      if (absent != nullptr) *absent = what;
+      return std::nullopt;
+    }
+    opened = reopen();
+  }
   // A game file is read once into memory and gone over there; only a file far larger than
   // any game writes is opened again for the second look instead of being held whole.
-  platform::InputFile file = reopen();
+  platform::InputFile& file = *opened;
   std::string bytes;
   for (std::string_view ahead = file.Buffered(); !ahead.empty(); ahead = file.Buffered()) {
     if (bytes.size() + ahead.size() > kHeldGameFileLength) {

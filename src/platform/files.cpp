@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -91,6 +93,12 @@ struct DirectoryListing {
   HostError error = 0;  // why it could not be listed to the end; 0 when it was
   // The host names as listed (without "." and ".."), then the names the run writes there.
   std::vector<std::string> names;
+  // The same names for a look-up by exact name, made at the first such look-up.
+  std::set<std::string> index;
+  bool indexed = false;
+  // The names in CP437, for a look-up ignoring case, made at the first such look-up; the run's
+  // changes to `names` clear them.
+  std::vector<std::string> cp437;
 };
 
 }  // namespace
@@ -101,6 +109,11 @@ struct RunLookups {
   std::map<std::pair<std::uint64_t, std::uint64_t>, DirectoryListing> listings;
   HeldFiles held;
   std::vector<std::string> notes;  // for TakeWriterNotes
+  // The host directory each listed path named when it was listed, and the host name HostPath
+  // found for a directory on a path (by the host path before it and its DOS name): a run looks
+  // up every game file in the same directory, and each look-up would cost system calls again.
+  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>, std::less<>> listed;
+  std::map<std::pair<std::string, std::string>, std::string> directories;
 };
 
 std::shared_ptr<RunLookups> NewRunLookups() {
@@ -139,6 +152,7 @@ auto WithListing(const Drives& drives, const std::string& directory, const Use& 
   const std::pair<std::uint64_t, std::uint64_t> key{info.device, info.inode};
   auto found = run->listings.find(key);
   if (found == run->listings.end()) found = run->listings.emplace(key, ListDirectory(path)).first;
+  run->listed.insert_or_assign(path, key);
   return use(found->second);
 }
 
@@ -149,6 +163,25 @@ bool SameName(const std::string& a, const std::string& b) {
          EqualIgnoringCase(Utf8ToCp437(a, '\x7F'), Utf8ToCp437(b, '\x7F'));
 }
 
+// True when the run's listing of `directory` (already made) holds `name` exactly: the name is
+// taken as it is, as FindEntry would after its own look.
+bool ListedExactly(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& directory = entry.directory;
+  const std::string& name = entry.name;
+  if (!drives.run) return false;
+  RunLookups& run = *drives.run;
+  const auto path = run.listed.find(directory);
+  if (path == run.listed.end()) return false;
+  const auto found = run.listings.find(path->second);
+  if (found == run.listings.end() || found->second.error != 0) return false;
+  DirectoryListing& listing = found->second;
+  if (!listing.indexed) {
+    listing.index.insert(listing.names.begin(), listing.names.end());
+    listing.indexed = true;
+  }
+  return listing.index.contains(name);
+}
+
 // The entry of `directory` whose name equals `component` (CP437) ignoring case, as its host
 // name; an exact match wins. Empty when there is none. A name the run writes counts as an
 // entry before it is on the disk. A name the system finds as it is spelt needs no listing, so
@@ -157,13 +190,20 @@ std::string FindEntry(const Drives& drives, const DirectoryEntry& entry) {
   const std::string& component = entry.name;
   const std::string exact = Cp437ToUtf8(component, true);
   const std::string dirPath = entry.directory.empty() ? "." : entry.directory;
+  if (ListedExactly(drives, {dirPath, exact})) return exact;
   if (HostInUse().EntryName(Join(dirPath, exact)) == exact) return exact;
-  return WithListing(drives, dirPath, [&](const DirectoryListing& listing) {
+  return WithListing(drives, dirPath, [&](DirectoryListing& listing) {
     for (const std::string& name : listing.names) {
       if (name == exact) return name;
     }
-    for (const std::string& name : listing.names) {
-      if (EqualIgnoringCase(Utf8ToCp437(name, '\x7F'), component)) return name;
+    if (listing.cp437.size() != listing.names.size()) {
+      listing.cp437.clear();
+      for (const std::string& name : listing.names) {
+        listing.cp437.push_back(Utf8ToCp437(name, '\x7F'));
+      }
+    }
+    for (std::size_t i = 0; i < listing.names.size(); ++i) {
+      if (EqualIgnoringCase(listing.cp437[i], component)) return listing.names[i];
     }
     return std::string();
   });
@@ -176,7 +216,11 @@ void NoteWriting(const Drives& drives, const DirectoryEntry& entry) {
     const bool known =
         std::any_of(listing.names.begin(), listing.names.end(),
                     [&](const std::string& listed) { return SameName(listed, entry.name); });
-    if (!known) listing.names.push_back(entry.name);
+    if (!known) {
+      listing.names.push_back(entry.name);
+      if (listing.indexed) listing.index.insert(entry.name);
+      listing.cp437.clear();
+    }
     return 0;
   });
 }
@@ -185,6 +229,8 @@ void NoteWriting(const Drives& drives, const DirectoryEntry& entry) {
 void NoteRemoved(const Drives& drives, const DirectoryEntry& entry) {
   WithListing(drives, entry.directory, [&](DirectoryListing& listing) {
     std::erase(listing.names, entry.name);
+    listing.index.erase(entry.name);
+    listing.cp437.clear();
     return 0;
   });
 }
@@ -254,6 +300,23 @@ void ChangeDirectory(const std::string& hostDirectory) {
   }
 }
 
+namespace {
+
+// FindEntry for a directory on the way, found once a run.
+std::string FindDirectory(const Drives& drives, const DirectoryEntry& entry) {
+  const std::string& path = entry.directory;
+  const std::string& component = entry.name;
+  if (!drives.run) return FindEntry(drives, {path, component});
+  auto& known = drives.run->directories;
+  const auto found = known.find({path, component});
+  if (found != known.end()) return found->second;
+  std::string name = FindEntry(drives, {path, component});
+  if (!name.empty()) known.emplace(std::make_pair(path, component), name);
+  return name;
+}
+
+}  // namespace
+
 std::string HostPath(const Drives& drives, std::string_view dosName) {
   if (IsVerbatim(dosName)) return std::string(dosName.substr(1));
   const Host& host = HostInUse();
@@ -271,10 +334,12 @@ std::string HostPath(const Drives& drives, std::string_view dosName) {
   std::vector<std::string> components = Components(dosName);
   if (onDrive) components = WithinDrive(components);
   bool lookingUp = true;
-  for (const std::string& component : components) {
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string& component = components[i];
     std::string name;
     if (lookingUp && component != "." && component != "..") {
-      name = FindEntry(drives, {path, component});
+      name = i + 1 < components.size() ? FindDirectory(drives, {path, component})
+                                       : FindEntry(drives, {path, component});
       if (name.empty()) lookingUp = false;
     }
     if (name.empty()) name = Cp437ToUtf8(component, true);
@@ -445,10 +510,11 @@ namespace {
 // Opens for reading; with `shared`, locked as the DOS deny-read mode would hold it. Another
 // process's lock (or, where the host has them, its deny mode) is waited for a bounded time.
 // With `missingIsNone`, a file that is not there gives none.
+// An already open `file` is only locked.
 std::unique_ptr<HostFile> OpenLocked(const std::string& name, bool shared,
-                                     bool missingIsNone = false) {
+                                     bool missingIsNone = false,
+                                     std::unique_ptr<HostFile> file = nullptr) {
   Host& host = HostInUse();
-  std::unique_ptr<HostFile> file;
   for (int attempt = 1;; ++attempt) {
     bool busy = false;
     if (!file) {
@@ -513,6 +579,39 @@ InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool sh
   if (HoldsNul(state->name)) throw FileError{state->name, KnownText(KnownError::Invalid)};
   RequireFollowableLinks(state->name);
   state->file = OpenLocked(state->name, shared);
+  InputFile file;
+  file.state_ = std::move(state);
+  return file;
+}
+
+std::optional<InputFile> OpenRegularFile(const Drives& drives, std::string_view dosName,
+                                         bool shared) {
+  if (HoldsNul(dosName) || UnmappedDrive(drives, dosName) != 0) return std::nullopt;
+  if (!IsVerbatim(dosName) && dosName.find_first_of("?*") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  Host& host = HostInUse();
+  auto state = std::make_unique<InputFile::State>();
+  state->name = HostPath(drives, dosName);
+  RequireFollowableLinks(state->name);
+  // Without waiting: a FIFO found here is no file to read, and its open must not hang.
+  std::unique_ptr<HostFile> opened;
+  if (const HostError error = host.OpenRead(state->name, true, opened); error != 0) {
+    // Nothing there, or a file another process holds: the caller's look at the name says so in
+    // its own words, or waits for the holder.
+    if (host.IsMissing(error) || error == host.Known(KnownError::Loop) || host.IsBusy(error)) {
+      return std::nullopt;
+    }
+    // A host may refuse to open a directory for reading: what is there is the caller's to name.
+    HostStat what;
+    if (host.Stat(state->name, what) == 0 && what.kind != HostStat::Kind::Regular) {
+      return std::nullopt;
+    }
+    throw FileError{state->name, SystemError(error)};
+  }
+  HostStat info;
+  if (opened->Stat(info) != 0 || info.kind != HostStat::Kind::Regular) return std::nullopt;
+  state->file = OpenLocked(state->name, shared, false, std::move(opened));
   InputFile file;
   file.state_ = std::move(state);
   return file;

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,6 +155,8 @@ class InputFile {
  private:
   std::unique_ptr<State> state_;
   friend InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared);
+  friend std::optional<InputFile> OpenRegularFile(const Drives& drives, std::string_view dosName,
+                                                  bool shared);
   friend InputFile ReadingBytes(std::string bytes, std::string name);
   friend InputFile OpenWaiting(const Drives& drives, std::string_view dosName);
   friend InputFile OpenHeld(const Drives& drives, std::string_view dosName, bool shared,
@@ -173,6 +176,12 @@ using FileOpener = std::function<InputFile()>;
 // another process holds a conflicting lock it retries for a short, bounded time and then
 // throws FileError. Any failure to open throws FileError naming the file and the system error.
 InputFile OpenForReading(const Drives& drives, std::string_view dosName, bool shared);
+// OpenForReading of a name that holds a regular file, in fewer system calls than
+// RegularFileOrNothing and OpenForReading one after the other: nothing when the name is
+// missing or holds no regular file (RegularFileOrNothing then says what it holds). A file that
+// is there but cannot be opened throws FileError, as OpenForReading does.
+std::optional<InputFile> OpenRegularFile(const Drives& drives, std::string_view dosName,
+                                         bool shared);
 
 // Opens a file that may be a FIFO for reading, without a lock: the open does not wait for a
 // writer, and every read that would wait for data waits in the file's ReadWait (without one,

@@ -28,16 +28,16 @@ bool ReadBuffer::Fill() {
   if (!ReadsHost()) {
     if (bytesTaken == bytes.size() && failure) std::rethrow_exception(failure);
     // In the same steps as a read of a file, so readers meet the same buffer ends.
-    got = std::min(buffer.size(), bytes.size() - bytesTaken);
-    std::memcpy(buffer.data(), bytes.data() + bytesTaken, got);
+    got = std::min(kReadBuffer, bytes.size() - bytesTaken);
+    std::memcpy(buffer.get(), bytes.data() + bytesTaken, got);
     bytesTaken += got;
   } else {
-    got = ReadHost(buffer.data(), buffer.size());
+    got = ReadHost(buffer.get(), kReadBuffer);
   }
   position = 0;
   length = got;
-  const void* ctrlZ = std::memchr(buffer.data(), 26, length);
-  limit = ctrlZ ? static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) - buffer.data())
+  const void* ctrlZ = std::memchr(buffer.get(), 26, length);
+  limit = ctrlZ ? static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) - buffer.get())
                 : length;
   if (limit == 0) ended = true;
   return limit > 0;
@@ -52,7 +52,7 @@ int InputFile::Peek() {
 std::string_view InputFile::Buffered() {
   if (!state_ || !BufferOf(*state_).Fill()) return {};
   const ReadBuffer& read = BufferOf(*state_);
-  return {reinterpret_cast<const char*>(read.buffer.data()) + read.position,
+  return {reinterpret_cast<const char*>(read.buffer.get()) + read.position,
           read.limit - read.position};
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,9 @@ struct ReadBuffer {
   std::string bytes;
   std::size_t bytesTaken = 0;
   std::exception_ptr failure;  // thrown once `bytes` are taken: what the file's read met there
-  std::vector<unsigned char> buffer = std::vector<unsigned char>(kReadBuffer);
+  // kReadBuffer bytes, left uninitialised: every read fills what it uses.
+  std::unique_ptr<unsigned char[]> buffer =
+      std::make_unique_for_overwrite<unsigned char[]>(kReadBuffer);
   std::size_t position = 0;
   std::size_t length = 0;
   std::size_t limit = 0;  // the first Ctrl-Z in the buffer, or its length

@@ -80,8 +80,7 @@ struct PlayerLines {
   PlayerLines(float rankStep, bool withCells) : rankStep(rankStep), withCells(withCells) {}
 
   const Line& Build(const WinnerRecord& record) {
-    number.clear();
-    shell::AppendRightAligned(number, record.rankingNumber, shell::FieldWidth{3});
+    SetNumber(record.rankingNumber);
     // Cut to the cell first: the capitalisation of the bytes kept is the same either way.
     name.assign(record.name.substr(0, kNameWidth));
     bulletin::CapitaliseNameInPlace(name);
@@ -126,6 +125,35 @@ struct PlayerLines {
     numberWidth = number.size();
   }
 
+  // The number cell's text: counted on in place from the record before's when it follows it,
+  // as nearly every record's does; formatting it anew cost more than the rest of the cell.
+  void SetNumber(long long value) {
+    if (value != lastNumber + 1 || !CountOn(number)) {
+      number.clear();
+      shell::AppendRightAligned(number, value, shell::FieldWidth{3});
+    }
+    lastNumber = value;
+  }
+
+  // Adds one to the right-aligned decimal `text`; false where the text would grow or
+  // holds the overflow mark, which a fresh formatting gives.
+  static bool CountOn(std::string& text) {
+    for (std::size_t i = text.size(); i-- > 0;) {
+      char& digit = text[i];
+      if (digit == ' ') {
+        digit = '1';
+        return true;
+      }
+      if (digit < '0' || digit > '9') return false;
+      if (digit != '9') {
+        ++digit;
+        return true;
+      }
+      digit = '0';
+    }
+    return false;
+  }
+
   // The number right after " ║".
   static constexpr std::size_t kNumberAt = 2;
 
@@ -134,6 +162,7 @@ struct PlayerLines {
   std::string number, name, pointsCell, title;
   Line shape;
   std::size_t nameAt = 0, numberWidth = 0;
+  long long lastNumber = -2;  // none yet
   std::uint32_t shapes = 0;
   bool built = false;
   float shapePoints = 0;

@@ -252,6 +252,17 @@ TEST(Line, PlainNamesFollowTheNameRuns) {
     EXPECT_TRUE(HoldsReplacedByte(std::string(1, special))) << int{special};
   }
   EXPECT_FALSE(HoldsReplacedByte("\x20\x80\xFF ORDINARY NAME ~?"));
+  // Every byte at every place of names of every length up to 30.
+  for (std::size_t length = 1; length <= 30; ++length) {
+    for (int code = 0; code < 256; ++code) {
+      const auto byte = static_cast<unsigned char>(code);
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string name(length, 'N');
+        name[at] = static_cast<char>(byte);
+        ASSERT_EQ(HoldsReplacedByte(name), IsReplacedByte(byte)) << code << " at " << at;
+      }
+    }
+  }
 }
 
 TEST(CodeSets, TableByNumberAndByKey) {

@@ -73,6 +73,32 @@ TEST(CapitaliseName, EveryByteAtEveryPlaceOfALongPart) {
   }
 }
 
+// The same for names of every length up to 30, with a letter beyond ASCII early on or not:
+// the blocks after such a letter and the last bytes, taken as the last eight, come out as the
+// tables say too.
+TEST(CapitaliseName, EveryByteAtEveryPlaceOfEveryLength) {
+  for (const std::string base :
+       {"AB CDEFGHIJKLMNOPQRSTUVWXYZABCD", "A\x8e CDEFGHIJKLMNOPQRSTUVWXYZAB"}) {
+    for (std::size_t length = 1; length <= 30; ++length) {
+      for (int code = 0; code < 256; ++code) {
+        for (std::size_t at = 0; at < length; ++at) {
+          std::string name = base.substr(0, length);
+          name[at] = static_cast<char>(code);
+          std::string expected = name;
+          const std::size_t blank = expected.find(' ');
+          for (std::size_t i = 0; i < expected.size(); ++i) {
+            const auto c = static_cast<unsigned char>(expected[i]);
+            const bool first = i == 0 || (blank != std::string::npos && i == blank + 1);
+            expected[i] =
+                static_cast<char>(first ? platform::UpperCase(c) : platform::LowerCase(c));
+          }
+          ASSERT_EQ(CapitaliseName(name), expected) << code << " at " << at << " of " << length;
+        }
+      }
+    }
+  }
+}
+
 constexpr Flavour kFlavours[] = {Flavour::Ascii, Flavour::Ansi, Flavour::Coded};
 
 // Names are written the same in any colours: these switch nothing.

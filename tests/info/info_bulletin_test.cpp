@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "info/game_files.h"
 #include "info/game_fixture.h"
 #include "platform/cp437.h"
 #include "support/config_file.h"
@@ -453,6 +455,57 @@ TEST(InfoBulletin, SampleGameNightlyRun) {
   EXPECT_EQ(dir.Entries(), (Names{"GAME", "INFO.ANS", "INFO.BBS", "INFO.TXT", "KOL-VANE.CFG",
                                   "RANKING.ANS", "RANKING.BBS", "RANKING.TXT"}));
 }
+
+#ifndef _WIN32
+constexpr const char* kStrace = "/usr/bin/strace";
+
+// The stat-family system calls of one -I run on a board of `games` game files (copies of the
+// fixture's first), as strace counts them.
+long StatCallsOfRun(int games) {
+  ScratchDir dir;
+  Install(dir, {});
+  const std::string first = ReadBytes(dir.File("game/VRN01.DAT"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("game"))) {
+    if (info::GameSlotOfName(entry.path().filename().string()) > 0) {
+      std::filesystem::remove(entry.path());
+    }
+  }
+  for (int slot = 1; slot <= games; ++slot) {
+    WriteBytes(dir.File("game/" + info::GameFileName(slot)), first);
+  }
+  SetGameConfigLine(dir, 3, std::to_string(games));
+  const std::string counts = dir.File("stat-calls");
+  std::vector<std::string> command = {kStrace, "-f",  "-c", "-e", "trace=%stat,%lstat,%fstat",
+                                      "-o",    counts};
+  for (const std::string& part : KolVaneCommand()) command.push_back(part);
+  command.emplace_back("-I");
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  env.emplace_back("ASAN_OPTIONS=detect_leaks=0");  // the leak check cannot run under ptrace
+  const RunResult run = SpawnAndWait(command, env, dir.Path(), "/dev/null");
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The summary's last line: "100.00 seconds usecs/call calls [errors] total".
+  std::istringstream summary(ReadBytes(counts));
+  long calls = 0;
+  for (std::string line; std::getline(summary, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> word;
+    for (std::string w; words >> w;) word.push_back(w);
+    if (word.size() >= 5 && word.back() == "total") calls = std::stol(word[3]);
+  }
+  return calls;
+}
+
+// A board of many games costs a few look-ups a game file, not a dozen: the game directory is
+// looked up once a run, the file found in the run's listing of it, opened and checked at once.
+TEST(InfoBulletin, FewLookupsForEachGameFile) {
+  if (!Emulator().empty() || !PathExists(kStrace)) GTEST_SKIP() << "needs strace on the host";
+  const long few = StatCallsOfRun(10);
+  const long many = StatCallsOfRun(70);
+  ASSERT_GT(few, 0);
+  EXPECT_LE(many - few, 5 * 60) << few << " stat calls for 10 game files, " << many << " for 70";
+}
+#endif
 
 }  // namespace
 }  // namespace kv::testing
