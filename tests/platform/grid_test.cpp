@@ -168,7 +168,7 @@ TEST_F(KeyboardTest, TheScriptIsReadAsItStands) {
   EXPECT_FALSE(keyboard_.KeyWaiting(terminal_));
 }
 
-// The ncurses key codes; a Windows build has no ncurses (its console keys: tests/windows).
+// The ncurses key codes; a Windows build has no ncurses (its console keys: tests/platform/windows).
 #ifndef _WIN32
 TEST(TerminalKeys, FunctionKeysBecomeDosKeyTexts) {
   struct Case {
