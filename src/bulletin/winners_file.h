@@ -1,4 +1,4 @@
-// WINNERS.VRN, read by both jobs: the ranking lists its records, the active games rank their
+// WINNERS.VRN, read by both jobs: the ranking lists its records, the information job ranks its
 // players by the names in it.
 #pragma once
 
@@ -29,7 +29,7 @@ enum class WinnersBreak {
 };
 
 // What a job makes of a broken file. The two jobs have always said it in their own words, and
-// the active games take blanks after the last record as the file's end, where the ranking
+// the information job takes blanks after the last record as the file's end, where the ranking
 // takes them for a record cut short: both are kept as they are.
 struct WinnersReading {
   // The DataError's message for a break in record `record`.

@@ -18,7 +18,7 @@ struct EncodedColours {
   int codeSet = 0;                         // line 6's number the codes are in; outside 1 to 4 none
   Bulletin bulletin = Bulletin::kRanking;  // the job's: whose fixed colours the ANSI flavour writes
   colour::ColourTable table;               // the pairs as read, for a code set other than line 6's
-  // Whether every pair of the bulletin (ranking 0-9, active games 10-24) is a PlainPair. A plain
+  // Whether every pair of the bulletin (ranking 0-9, information 10-24) is a PlainPair. A plain
   // bulletin's sequences are AnsiSequence's; any other's are AnsiResetSequence's, so that no
   // blink or background of one switch is carried into the next.
   bool rankingPlain = true;

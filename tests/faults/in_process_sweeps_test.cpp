@@ -22,7 +22,7 @@
 #include "platform/host.h"
 #include "platform/standard_output.h"
 #include "shell/config_file.h"
-#include "shell/options.h"
+#include "shell/long_options.h"
 #include "support/fault_host.h"
 #include "support/process.h"
 
