@@ -34,8 +34,9 @@ struct EncodedColours {
 EncodedColours EncodeColours(const colour::ColourTable& table, int codeSet, Bulletin bulletin);
 
 // The ANSI switch of a fixed colour (a foreground 0-15, on black in the mock-ups and the codes)
-// in the job's bulletin: in a plain one the foreground alone, ESC "[1;31m", as it always was (its
-// elements are all on black and none blinks); in any other with the reset first, ESC "[0;1;31m".
+// in the job's bulletin: in a plain one the foreground alone, ESC "[1;31m" (its elements are all
+// on black and none blinks, so a reset would undo nothing, and the bulletins boards already show
+// keep their bytes); in any other with the reset first, ESC "[0;1;31m".
 std::string FixedAnsi(const EncodedColours& colours, int foreground);
 
 }  // namespace kv::colour

@@ -145,7 +145,8 @@ void ShowBulletin(screen::Screen& screen, const shell::Installation& installatio
         "their own"};
   }
   viewer::ViewRequest request;
-  // The file as given; the status row shows its name in the code page, as it always did.
+  // The file as given; the status row shows its name in code page 437, the only characters the
+  // screen's cells hold.
   request.file = platform::VerbatimName(options.view);
   request.title = shell::OptionFileName(options.view);
   request.codeSet = codeSet;

@@ -261,7 +261,8 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   OpenRankingProgressDisplay(screen);
   // The colours once the display is up, before WINNERS.VRN, which the passes read as they come:
-  // a short KOL-VANE.CFG is reported before a broken winners file, as it always was.
+  // a short KOL-VANE.CFG is reported before a broken winners file, the order of the job's steps
+  // that --check (entry/check.cpp) reports a board's first fault in too.
   const std::vector<std::string> warnings =
       bulletin::ReadJobColours(values.job, values.drives, values.sharedOpen);
 
