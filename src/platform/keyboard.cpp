@@ -1,160 +1,108 @@
 #include "platform/keyboard.h"
 
-#include <curses.h>
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cwchar>
+#include <cstddef>
 #include <deque>
-#include <utility>
+#include <iterator>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/terminal.h"
+#include "platform/terminal_host.h"
 
 namespace kv::platform {
 namespace {
 
-// ncurses key codes to DOS scan codes.
-struct ExtendedMapping {
-  int curses;
-  char scan;
-};
-constexpr ExtendedMapping kExtendedKeys[] = {
-    {KEY_UP, kScanUp},
-    {KEY_DOWN, kScanDown},
-    {KEY_LEFT, kScanLeft},
-    {KEY_RIGHT, kScanRight},
-    {KEY_HOME, kScanHome},
-    {KEY_FIND, kScanHome},
-    {KEY_A1, kScanHome},
-    {KEY_END, kScanEnd},
-    {KEY_SELECT, kScanEnd},
-    {KEY_C1, kScanEnd},
-    {KEY_IC, kScanInsert},
-    {KEY_DC, kScanDelete},
-    {KEY_BTAB, kScanShiftTab},
-    {KEY_PPAGE, 73},
-    {KEY_NPAGE, 81},
-    {KEY_A3, 73},
-    {KEY_C3, 81},
-    {KEY_F(1), 59},
-    {KEY_F(2), 60},
-    {KEY_F(3), 61},
-    {KEY_F(4), 62},
-    {KEY_F(5), 63},
-    {KEY_F(6), 64},
-    {KEY_F(7), 65},
-    {KEY_F(8), 66},
-    {KEY_F(9), 67},
-    {KEY_F(10), 68},
-};
+// The status of a run whose terminal went away, as the hang-up signal (1) would give it.
+constexpr int kHungUp = 128 + 1;
 
-bool TerminalInputPending() {
-  // Looks at the terminal's input queue without reading it, so a key that ends a countdown
-  // is still there for whatever reads the keyboard next.
-  pollfd fd{STDIN_FILENO, POLLIN, 0};
-  return poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0;
+// The DOS keys of the keys the hosts name, in NamedKey's order from Enter to PageDown; F1 to
+// F10 are scan codes 59 to 68.
+constexpr Key kNamedKeys[] = {Key::Character(13),           Key::Character(8),
+                              Key::Character(27),           Key::Character(9),
+                              Key::Extended(kScanShiftTab), Key::Extended(kScanUp),
+                              Key::Extended(kScanDown),     Key::Extended(kScanLeft),
+                              Key::Extended(kScanRight),    Key::Extended(kScanHome),
+                              Key::Extended(kScanEnd),      Key::Extended(kScanInsert),
+                              Key::Extended(kScanDelete),   Key::Extended(kScanPageUp),
+                              Key::Extended(kScanPageDown)};
+static_assert(std::size(kNamedKeys) == static_cast<std::size_t>(NamedKey::F1));
+
+Key KeyOfNamedKey(NamedKey named) {
+  const auto index = static_cast<std::size_t>(named);
+  if (index < std::size(kNamedKeys)) return kNamedKeys[index];
+  return Key::Extended(static_cast<unsigned char>(kScanF1 + (index - std::size(kNamedKeys))));
 }
 
-// The terminal hung up (an SSH session dropped without a SIGHUP reaching us).
-bool TerminalGone() {
-  pollfd fd{STDIN_FILENO, POLLIN, 0};
-  return poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
-// The next key from the terminal: a function key (KEY_CODE_YES, an ncurses KEY_ code) or a
-// typed character (OK, Unicode), or ERR when none came within the poll time. Characters are
-// decoded here from the bytes, in the locale's encoding, so that an invalid byte drops only
-// itself: ncurses' own decoder drops the rest of what it had read with it. `typedBytes` holds
-// the bytes of a character still arriving.
-int NextTerminalKey(std::string& typedBytes, wint_t& key) {
-  for (;;) {
-    while (!typedBytes.empty()) {
-      wchar_t character = 0;
-      std::mbstate_t state{};
-      std::size_t used = std::mbrtowc(&character, typedBytes.data(), typedBytes.size(), &state);
-      if (used == static_cast<std::size_t>(-2)) break;  // the rest is still to come
-      if (used == static_cast<std::size_t>(-1)) {
-        typedBytes.erase(0, 1);  // no character starts with this byte
-        continue;
-      }
-      typedBytes.erase(0, used == 0 ? 1 : used);  // 0: a NUL
-      key = static_cast<wint_t>(character);
-      return OK;
-    }
-    const int code = wgetch(stdscr);
-    if (code == ERR) return ERR;
-    if (code >= KEY_MIN) {
-      typedBytes.clear();  // a character cut short by a function key is no character
-      key = static_cast<wint_t>(code);
-      return KEY_CODE_YES;
-    }
-    typedBytes += static_cast<char>(code);
-  }
+Key KeyOfCharacter(const HostKey& key) {
+  // Shift-Tab is an extended key on DOS; Alt with a key too (AltGr, Ctrl and Alt together,
+  // types a character).
+  if (key.character == U'\t' && key.shift) return Key::Extended(kScanShiftTab);
+  if (key.alt && !key.ctrl && key.scan != 0) return Key::Extended(key.scan);
+  const int code = UnicodeToCp437(key.character);
+  if (code < 0) return Key{};  // nothing in code page 437 stands for it
+  return Key::Character(static_cast<unsigned char>(code));
 }
 
 }  // namespace
 
-std::string KeyTextOfTerminalKey(bool functionKey, unsigned key) {
-  if (functionKey) {
-    if (key == KEY_ENTER) return "\r";
-    if (key == KEY_BACKSPACE) return "\b";
-    for (const ExtendedMapping& m : kExtendedKeys) {
-      if (static_cast<int>(key) == m.curses) return ExtendedKey(m.scan);
-    }
-    return "";
+Key KeyOfHostKey(const HostKey& key) {
+  switch (key.kind) {
+    case HostKey::Kind::Character:
+      return KeyOfCharacter(key);
+    case HostKey::Kind::Named:
+      if (key.named == NamedKey::Tab && key.shift) return Key::Extended(kScanShiftTab);
+      return KeyOfNamedKey(key.named);
+    case HostKey::Kind::Scan:
+      return key.scan == 0 ? Key{} : Key::Extended(key.scan);
+    case HostKey::Kind::None:
+      break;
   }
-  if (key == L'\n') return "\r";  // Enter arrives as LF where the terminal maps CR
-  if (key == 127) return "\b";    // most terminals send DEL for Backspace
-  const int code = UnicodeToCp437(static_cast<char32_t>(key));
-  if (code < 0) return "";  // nothing in code page 437 stands for it
-  return std::string(1, static_cast<char>(code));
-}
-
-std::string ExtendedKey(char scanCode) {
-  return std::string(1, '\0') + scanCode;
+  return Key{};
 }
 
 bool Keyboard::KeyWaiting(const Terminal& terminal) const {
   if (script_ != nullptr) return !script_->keys.empty();
   if (!terminal.Shown()) return false;
-  return TerminalInputPending();
+  if (!repeats_.empty()) return true;
+  return terminal.Host().KeyWaiting();
 }
 
 bool Keyboard::WaitForKey(const Terminal& terminal, int milliseconds) const {
   if (KeyWaiting(terminal)) return true;
   if (script_ != nullptr || !terminal.Shown()) return false;
-  pollfd fd{STDIN_FILENO, POLLIN, 0};
-  poll(&fd, 1, milliseconds < 0 ? 0 : milliseconds);  // a signal (a resize) ends it early
+  terminal.Host().WaitForInput(milliseconds < 0 ? 0 : milliseconds);
   return KeyWaiting(terminal);
 }
 
-std::string Keyboard::ReadKey(Terminal& terminal, const Grid& grid) {
+Key Keyboard::ReadKey(Terminal& terminal, const Grid& grid) {
   if (script_ != nullptr && !script_->keys.empty()) {
-    std::string key = std::move(script_->keys.front());
+    const Key key = script_->keys.front();
     script_->keys.pop_front();
     return key;
   }
   // Past the end of a script, or with no terminal to read from: end, never wait.
   if (script_ != nullptr || !terminal.Shown()) throw ProgramEnd{kExitUsage};
+  if (!repeats_.empty()) {
+    const Key key = repeats_.front();
+    repeats_.pop_front();
+    return key;
+  }
 
   terminal.Present(grid);
-  wtimeout(stdscr, kKeyPollMilliseconds);
+  TerminalHost& host = terminal.Host();
   for (;;) {
-    wint_t key = 0;
-    const int status = NextTerminalKey(typedBytes_, key);
-    if (status == ERR) {
-      if (TerminalGone()) throw ProgramEnd{128 + SIGHUP};
+    const HostKeyRead read = host.NextKey(kKeyPollMilliseconds);
+    if (read.outcome == HostKeyRead::Outcome::Gone) throw ProgramEnd{kHungUp};
+    if (read.outcome == HostKeyRead::Outcome::Nothing) {
       // No key yet: time to blink, or to repaint after a resize.
       terminal.ServiceWhileWaiting(grid);
       continue;
     }
-    std::string text = KeyTextOfTerminalKey(status == KEY_CODE_YES, static_cast<unsigned>(key));
-    if (text.empty()) continue;
+    const Key key = KeyOfHostKey(read.key);
+    if (key.kind == Key::Kind::None) continue;
+    for (int repeat = 1; repeat < read.key.repeats; ++repeat) repeats_.push_back(key);
     terminal.EndWaiting();
-    return text;
+    return key;
   }
 }
 
@@ -163,12 +111,9 @@ void Keyboard::TakeWaitingKey(const Terminal& terminal) {
     if (!script_->keys.empty()) script_->keys.pop_front();
     return;
   }
-  typedBytes_.clear();
+  repeats_.clear();
   if (!terminal.Shown()) return;
-  // No wait for more, but the rest of an escape sequence already begun is still read with it.
-  wtimeout(stdscr, 0);
-  while (wgetch(stdscr) != ERR) {
-  }
+  terminal.Host().TakeWaiting();
 }
 
 }  // namespace kv::platform

@@ -1,32 +1,23 @@
-// Keys as DOS programs see them: one CP437 character, or NUL followed by a scan code.
+// The keyboard: keys as DOS programs see them (key.h), from the terminal a Terminal shows or
+// from a script.
 #pragma once
 
 #include <deque>
-#include <string>
-#include <string_view>
 
 #include "platform/grid.h"
+#include "platform/key.h"
 #include "platform/terminal.h"
+#include "platform/terminal_host.h"
 
 namespace kv::platform {
 
-// Scan codes of the extended keys the program uses.
-constexpr char kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77, kScanHome = 71,
-               kScanEnd = 79, kScanInsert = 82, kScanDelete = 83, kScanShiftTab = 15;
+// The DOS key of a key as a host decoded it: the one table of the DOS keys both hosts share.
+// None when the key has no DOS counterpart or code page 437 cannot hold the character.
+Key KeyOfHostKey(const HostKey& key);
 
-// Key texts for tests and key sets: "\0H" is Up, and so on.
-std::string ExtendedKey(char scanCode);
-
-#ifndef _WIN32
-// The key text for one key as the terminal library decoded it: a function key (an ncurses
-// KEY_ code) or a typed character (Unicode). Empty when the key has no DOS counterpart or
-// code page 437 cannot hold the character. (Windows: windows/console.h's KeyTextOfKeyEvent.)
-std::string KeyTextOfTerminalKey(bool functionKey, unsigned key);
-#endif
-
-// Keys handed in from somewhere other than the terminal, as key texts taken in order.
+// Keys handed in from somewhere other than the terminal, taken in order.
 struct KeyScript {
-  std::deque<std::string> keys;
+  std::deque<Key> keys;
 };
 
 // Where the keys come from: the terminal a Terminal shows, or a key script. With a script the
@@ -47,10 +38,10 @@ class Keyboard {
   // KeyWaiting(). Without a terminal it does not wait.
   bool WaitForKey(const Terminal& terminal, int milliseconds) const;
 
-  // Waits for the next key and returns its key text (Enter 13, Tab 9, Esc 27, Backspace 8),
-  // with `grid` presented on `terminal` while it waits. Typed UTF-8 arrives as its CP437
-  // code; characters CP437 cannot hold are skipped.
-  std::string ReadKey(Terminal& terminal, const Grid& grid);
+  // Waits for the next key and returns it (Enter 13, Tab 9, Esc 27, Backspace 8), with `grid`
+  // presented on `terminal` while it waits. Typed UTF-8 arrives as its CP437 code; keys
+  // with no DOS counterpart and characters CP437 cannot hold are skipped.
+  Key ReadKey(Terminal& terminal, const Grid& grid);
 
   // Reads and drops the key that is waiting, if any, without waiting for one: on a terminal
   // everything typed so far (the bytes of a key's sequence with it), from a script its next
@@ -60,8 +51,8 @@ class Keyboard {
 
  private:
   KeyScript* script_ = nullptr;
-  // The bytes of a character typed in several bytes, while they arrive.
-  std::string typedBytes_;
+  // The repeats of a key held down that the host counted in one event, still to be read.
+  std::deque<Key> repeats_;
 };
 
 }  // namespace kv::platform

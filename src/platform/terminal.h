@@ -1,4 +1,5 @@
-// Presents the screen grid on a real terminal (ncursesw), or nowhere when headless.
+// Presents the screen grid on a real terminal (the host's: terminal_host.h), or nowhere when
+// headless.
 #pragma once
 
 #include <memory>
@@ -8,8 +9,9 @@
 
 namespace kv::platform {
 
-// What a Terminal keeps (ncurses' screen and what was sent to it), in terminal.cpp only.
+// What a Terminal keeps (what was sent to the host), in terminal.cpp only.
 struct TerminalState;
+class TerminalHost;
 
 // Whether a Terminal may take over the terminal the program runs in.
 enum class TerminalUse {
@@ -29,11 +31,14 @@ enum class ShortTerminal {
 int FewestRows(ShortTerminal shortTerminal);
 
 // The terminal renderer and everything it keeps between two presents: what was sent, the
-// terminal's colours and cursor, the blink. One at a time may be shown: ncurses has one
+// terminal's colours and cursor, the blink. One at a time may be shown: a host has one
 // terminal. Its end gives the terminal back, as Stop does.
 class Terminal {
  public:
+  // On the host's own terminal.
   explicit Terminal(TerminalUse use = TerminalUse::Interactive);
+  // On `host` (a test's), interactive.
+  explicit Terminal(std::unique_ptr<TerminalHost> host);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -70,7 +75,11 @@ class Terminal {
   // more than once.
   void Stop();
 
+  // The host's calls, for the keyboard that reads this terminal's keys.
+  TerminalHost& Host() const { return *host_; }
+
  private:
+  std::unique_ptr<TerminalHost> host_;
   std::unique_ptr<TerminalState> state_;
 };
 

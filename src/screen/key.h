@@ -1,33 +1,14 @@
 // One key press as a DOS program sees it, and the keys the screens know by name.
 #pragma once
 
-#include <string>
-#include <string_view>
-
-#include "platform/keyboard.h"
+#include "platform/key.h"
 
 namespace kv::screen {
 
-// A character (its code page 437 code) or an extended key (its scan code). A key text the
-// keyboard hands over in no DOS form is a key all the same: read, counted, matching nothing.
-struct Key {
-  enum class Kind : unsigned char { Other, Character, Extended };
-  Kind kind = Kind::Other;
-  unsigned char code = 0;
-
-  static constexpr Key Character(unsigned char ch) { return {Kind::Character, ch}; }
-  static constexpr Key Extended(unsigned char scanCode) { return {Kind::Extended, scanCode}; }
-
-  // A character of code 32 or more, which a field takes as typed.
-  constexpr bool Printable() const { return kind == Kind::Character && code >= 32; }
-  // The DOS key text: the character, or NUL and the scan code; empty for any other key.
-  std::string Text() const;
-
-  friend constexpr bool operator==(Key, Key) = default;
-};
-
-// The key of a DOS key text: one character, or NUL and a scan code.
-Key KeyOfText(std::string_view text);
+// A key as the keyboard hands it up (platform/key.h): a value, whose DOS key text exists for
+// the key sets and the tests that write keys as texts.
+using platform::Key;
+using platform::KeyOfText;
 
 // Every key a screen acts on by name.
 namespace keys {

@@ -26,9 +26,9 @@ void ShowField(platform::Grid& grid, int row, int column, std::size_t width,
 Key GetKey(Screen& screen) {
   for (;;) {
     PresentScreen(screen);
-    // A key the keyboard has no text for (no DOS counterpart) never reaches a screen.
-    const std::string text = ReadKey(screen);
-    if (!text.empty()) return KeyOfText(text);
+    // A key with no DOS counterpart never reaches a screen.
+    const Key key = ReadKey(screen);
+    if (key.kind != Key::Kind::None) return key;
   }
 }
 

@@ -29,7 +29,7 @@ bool WaitForKey(Screen& screen, int milliseconds) {
   return screen.keyboard.WaitForKey(screen.terminal, milliseconds);
 }
 
-std::string ReadKey(Screen& screen) {
+platform::Key ReadKey(Screen& screen) {
   return screen.keyboard.ReadKey(screen.terminal, screen.grid);
 }
 

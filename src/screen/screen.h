@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/grid.h"
+#include "platform/key.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 
@@ -76,8 +77,8 @@ bool KeyWaiting(Screen& screen);
 // Waits up to `milliseconds` for a key to be waiting, without consuming it; returns
 // KeyWaiting(). Without a terminal it does not wait.
 bool WaitForKey(Screen& screen, int milliseconds);
-// Waits for the next key, the screen presented meanwhile, and returns its key text.
-std::string ReadKey(Screen& screen);
+// Waits for the next key, the screen presented meanwhile, and returns it.
+platform::Key ReadKey(Screen& screen);
 // Reads and drops the key that is waiting, if any (platform::Keyboard::TakeWaitingKey).
 void TakeWaitingKey(Screen& screen);
 

@@ -55,11 +55,16 @@ Pager StartPager(ViewSource& source, std::string_view title) {
   return pager;
 }
 
-bool PagerKey(Pager& pager, ViewSource& source, std::string_view key) {
-  if (key == "q" || key == "Q" || key == "\x1b") return false;
-  if (key != " " && key != "\r") return true;  // other keys change nothing
+bool EndsTheViewer(screen::Key key) {
+  return key == screen::Key::Character('q') || key == screen::Key::Character('Q') ||
+         key == screen::keys::kEsc;
+}
+
+bool PagerKey(Pager& pager, ViewSource& source, screen::Key key) {
+  if (EndsTheViewer(key)) return false;
+  if (key != screen::keys::kSpace && key != screen::keys::kEnter) return true;  // others: nothing
   if (!pager.more) return false;
-  Scroll(pager, source, key == " " ? kPageRows : 1);
+  Scroll(pager, source, key == screen::keys::kSpace ? kPageRows : 1);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/key.h"
 #include "screen/screen.h"
 #include "viewer/view_rows.h"
 
@@ -25,8 +26,11 @@ struct Pager {
 // The first page of `source`.
 Pager StartPager(ViewSource& source, std::string_view title);
 
-// One key (a key text, as ReadKey gives it); false when the viewer ends.
-bool PagerKey(Pager& pager, ViewSource& source, std::string_view key);
+// True for the keys that end the viewer: q, Q and Esc.
+bool EndsTheViewer(screen::Key key);
+
+// One key; false when the viewer ends.
+bool PagerKey(Pager& pager, ViewSource& source, screen::Key key);
 
 // Draws the shown rows and the status row into the screen's grid.
 void DrawPager(screen::Screen& screen, const Pager& pager);

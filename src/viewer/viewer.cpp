@@ -21,8 +21,7 @@ void WaitForDataOrQuit(screen::Screen& screen, int fd) {
   for (;;) {
     if (platform::InputFile::DataArrives(fd, kDataPollMilliseconds)) return;
     if (!screen::WaitForKey(screen, kKeyPollMilliseconds)) continue;
-    const std::string key = screen::ReadKey(screen);
-    if (key == "q" || key == "Q" || key == "\x1b") throw LeftWhileWaiting{};
+    if (EndsTheViewer(screen::ReadKey(screen))) throw LeftWhileWaiting{};
   }
 }
 

@@ -7,6 +7,9 @@
 
 #include "platform/errors.h"
 #include "platform/keyboard.h"
+#ifndef _WIN32
+#include "platform/posix/terminal_host.h"
+#endif
 #include "platform/terminal.h"
 #include "support/grid_reading.h"
 #include "support/key_script.h"
@@ -120,11 +123,11 @@ TEST_F(ConsoleTest, CursorVisibilityAndShape) {
 TEST_F(KeyboardTest, ScriptSplitsIntoKeyTextsInOrder) {
   testing::QueueKeys(
       keys_, std::string("a") + ExtendedKey(kScanUp) + "\r" + ExtendedKey(kScanShiftTab) + "\x1B");
-  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), "a");
-  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), std::string("\0H", 2));
-  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), "\r");
-  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), std::string("\0\x0F", 2));
-  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), "\x1B");
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_).Text(), "a");
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_).Text(), std::string("\0H", 2));
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_).Text(), "\r");
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_).Text(), std::string("\0\x0F", 2));
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_).Text(), "\x1B");
 }
 
 TEST_F(KeyboardTest, ExtendedKeysAreNulAndScanCode) {
@@ -148,14 +151,14 @@ TEST_F(KeyboardTest, KeyWaitingDoesNotConsume) {
   EXPECT_TRUE(keyboard_.KeyWaiting(terminal_));
   EXPECT_TRUE(keyboard_.KeyWaiting(terminal_));
   EXPECT_TRUE(keyboard_.WaitForKey(terminal_, 1000));
-  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), "q");
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_).Text(), "q");
   EXPECT_FALSE(keyboard_.KeyWaiting(terminal_));
   EXPECT_FALSE(keyboard_.WaitForKey(terminal_, 1000));  // no terminal: it does not wait
 }
 
 TEST_F(KeyboardTest, ReadingPastTheScriptEndsTheProgram) {
   testing::QueueKeys(keys_, "x");
-  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_), "x");
+  EXPECT_EQ(keyboard_.ReadKey(terminal_, grid_).Text(), "x");
   EXPECT_THROW(keyboard_.ReadKey(terminal_, grid_), ProgramEnd);
   // No script and no terminal: still an ending, never a wait.
   Keyboard terminalKeys;
@@ -170,6 +173,11 @@ TEST_F(KeyboardTest, TheScriptIsReadAsItStands) {
 
 // The ncurses key codes; a Windows build has no ncurses (its console keys: tests/platform/windows).
 #ifndef _WIN32
+// The DOS key text of a key as ncurses decoded it, through the POSIX host and the key table.
+std::string KeyTextOfTerminalKey(bool functionKey, unsigned key) {
+  return KeyOfHostKey(posix::HostKeyOfCursesKey(functionKey, key)).Text();
+}
+
 TEST(TerminalKeys, FunctionKeysBecomeDosKeyTexts) {
   struct Case {
     int curses;

@@ -140,7 +140,7 @@ std::string Hex(const std::string& text) {
 
 TEST(Renderer, KeysArriveAsDosKeyTexts) {
   PtyProgram program([](screen::Screen& screen, int report) {
-    for (int i = 0; i < 13; ++i) PtyProgram::Report(report, Hex(screen::ReadKey(screen)));
+    for (int i = 0; i < 13; ++i) PtyProgram::Report(report, Hex(screen::ReadKey(screen).Text()));
   });
   program.ReadOutput();
   struct Case {
@@ -170,7 +170,7 @@ TEST(Renderer, KeysArriveAsDosKeyTexts) {
 
 TEST(Renderer, EscapeAloneIsReadPromptly) {
   PtyProgram program([](screen::Screen& screen, int report) {
-    PtyProgram::Report(report, Hex(screen::ReadKey(screen)));
+    PtyProgram::Report(report, Hex(screen::ReadKey(screen).Text()));
   });
   program.ReadOutput();
   const auto start = std::chrono::steady_clock::now();
@@ -185,7 +185,7 @@ TEST(Renderer, KeyWaitingLeavesTheKeyForReadKey) {
     while (!screen::WaitForKey(screen, 100)) {
     }
     PtyProgram::Report(report, screen::KeyWaiting(screen) ? "waiting" : "gone");
-    PtyProgram::Report(report, Hex(screen::ReadKey(screen)));
+    PtyProgram::Report(report, Hex(screen::ReadKey(screen).Text()));
   });
   program.ReadOutput();
   program.Type("z");

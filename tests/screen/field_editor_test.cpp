@@ -265,7 +265,7 @@ TEST_F(KeyWaiting, APlainKeyIsNotTheExtendedKeyOfItsScanCode) {
   // H is 72, Up is NUL and 72: only Up is Up. Likewise P and Down, a lone NUL and either.
   const std::array<Key, 2> arrows = {keys::kUp, keys::kDown};
   testing::QueueKeys(keys_, "HP");
-  keys_.keys.emplace_back(1, '\0');
+  keys_.keys.push_back(Key::Character(0));
   testing::QueueKeys(keys_, kDown + "z");
   EXPECT_EQ(screen::GetKey(screen_, arrows), keys::kDown);
   EXPECT_EQ(screen::GetKey(screen_), Key::Character('z'));

@@ -193,7 +193,7 @@ TEST_F(MessageScreenTest, AKeyEndsTheScreenAndStaysUnread) {
   EXPECT_EQ(screen_.windows.count, 0);
   EXPECT_EQ(GridChanges(screen_.grid, before), "");
   ASSERT_TRUE(screen::KeyWaiting(screen_));
-  EXPECT_EQ(screen::ReadKey(screen_), "k");
+  EXPECT_EQ(screen::ReadKey(screen_).Text(), "k");
 }
 
 TEST_F(MessageScreenTest, CountdownWithAKeyWaitingWritesNothing) {

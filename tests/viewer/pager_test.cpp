@@ -67,19 +67,19 @@ TEST_F(PagerTest, SpacePagesEnterScrollsAndTheEndEnds) {
       {" ", true, 37, 60},  // only as far as there are rows
   };
   for (const Step& step : steps) {
-    EXPECT_EQ(PagerKey(pager, source, step.key), step.goesOn) << step.key;
+    EXPECT_EQ(PagerKey(pager, source, screen::KeyOfText(step.key)), step.goesOn) << step.key;
     DrawPager(screen_, pager);
     ExpectPage(step.first, step.last);
   }
   EXPECT_EQ(Status().rfind(" B.ANS  rows 37-60  (end)  Space, Enter or q: quit", 0), 0u);
-  EXPECT_FALSE(PagerKey(pager, source, " "));
+  EXPECT_FALSE(PagerKey(pager, source, screen::KeyOfText(" ")));
 }
 
 TEST_F(PagerTest, QuitKeysAndShortFiles) {
   for (const char* key : {"q", "Q", "\x1b"}) {
     ViewSource source = Source(60);
     Pager pager = StartPager(source, "B.ANS");
-    EXPECT_FALSE(PagerKey(pager, source, key)) << key;
+    EXPECT_FALSE(PagerKey(pager, source, screen::KeyOfText(key))) << key;
   }
   for (const char* key : {" ", "\r"}) {
     ViewSource source = Source(3);
@@ -87,7 +87,7 @@ TEST_F(PagerTest, QuitKeysAndShortFiles) {
     DrawPager(screen_, pager);
     ExpectPage(1, 3);
     EXPECT_EQ(Status().rfind(" B.ANS  rows 1-3  (end)", 0), 0u);
-    EXPECT_FALSE(PagerKey(pager, source, key)) << key;
+    EXPECT_FALSE(PagerKey(pager, source, screen::KeyOfText(key))) << key;
   }
   ViewSource empty = Source(0);
   Pager pager = StartPager(empty, "B.ANS");

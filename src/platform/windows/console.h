@@ -4,10 +4,12 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/grid.h"
+#include "platform/terminal_host.h"
 
 namespace kv::platform::windows {
 
@@ -49,10 +51,10 @@ void UseConsoleCalls(ConsoleCalls* calls);
 // cell's background alone).
 CHAR_INFO ConsoleCell(const Cell& cell, bool blanked);
 
-// The key text (keyboard.h) of one console key event: a typed character in CP437, or NUL and
-// the key's virtual scan code, which is its DOS scan code. Empty for a key released, a lone
-// shift key or a character code page 437 cannot hold.
-std::string KeyTextOfKeyEvent(const KEY_EVENT_RECORD& key);
+// One console key event as the key it stands for: a typed character with its shift keys and
+// scan code, a key the console gives without its character, or the key's virtual scan code,
+// which is its DOS scan code. None for a key released or a lone shift key.
+HostKey HostKeyOfKeyEvent(const KEY_EVENT_RECORD& key);
 
 // A resize event came: the next service repaints.
 void NoteResize();
@@ -66,3 +68,20 @@ int ConsoleEventStatus(DWORD event);
 void CleanUpForConsoleEvent();
 
 }  // namespace kv::platform::windows
+
+namespace kv::platform {
+
+// What the console host keeps between its calls: the console it shows, the frame being drawn
+// and the one last written, the cursor as it was last set.
+struct HostTerminal::State {
+  static constexpr int kCells = kScreenRows * kScreenColumns;
+  windows::ConsoleCalls* calls = nullptr;
+  std::array<CHAR_INFO, kCells> cells{};
+  std::array<CHAR_INFO, kCells> sent{};
+  bool sentValid = false;
+  COORD cursorSent{-1, -1};
+  DWORD cursorSizeSent = 0;
+  int cursorVisibleSent = -1;
+};
+
+}  // namespace kv::platform

@@ -76,6 +76,11 @@ class FakeConsole final : public ConsoleCalls {
   }
 };
 
+// The DOS key text of a console key event, through the Windows host and the key table.
+std::string KeyTextOfKeyEvent(const KEY_EVENT_RECORD& key) {
+  return KeyOfHostKey(HostKeyOfKeyEvent(key)).Text();
+}
+
 INPUT_RECORD Key(wchar_t ch, WORD scan, DWORD state = 0, WORD virtualKey = 0, WORD repeat = 1,
                  BOOL down = TRUE) {
   INPUT_RECORD record{};
@@ -198,17 +203,17 @@ TEST_F(WindowsConsole, KeysFromInputRecordsWithTheirScanCodes) {
       Key(L'x', 45, 0, 'X', 3),  // held down: three of it
   };
   EXPECT_TRUE(keyboard.KeyWaiting(terminal));
-  EXPECT_EQ(keyboard.ReadKey(terminal, grid_), ExtendedKey(kScanUp));
-  EXPECT_EQ(keyboard.ReadKey(terminal, grid_), "\x82");
-  EXPECT_EQ(keyboard.ReadKey(terminal, grid_), ExtendedKey(kScanShiftTab));
+  EXPECT_EQ(keyboard.ReadKey(terminal, grid_).Text(), ExtendedKey(kScanUp));
+  EXPECT_EQ(keyboard.ReadKey(terminal, grid_).Text(), "\x82");
+  EXPECT_EQ(keyboard.ReadKey(terminal, grid_).Text(), ExtendedKey(kScanShiftTab));
   const std::size_t framesBeforeResize = console_.frames.size();
-  EXPECT_EQ(keyboard.ReadKey(terminal, grid_), ExtendedKey(59));
+  EXPECT_EQ(keyboard.ReadKey(terminal, grid_).Text(), ExtendedKey(59));
   EXPECT_GT(console_.frames.size(), framesBeforeResize) << "a resize repaints the whole grid";
-  EXPECT_EQ(keyboard.ReadKey(terminal, grid_), "\r");
-  EXPECT_EQ(keyboard.ReadKey(terminal, grid_), "x");
+  EXPECT_EQ(keyboard.ReadKey(terminal, grid_).Text(), "\r");
+  EXPECT_EQ(keyboard.ReadKey(terminal, grid_).Text(), "x");
   EXPECT_TRUE(keyboard.KeyWaiting(terminal));
-  EXPECT_EQ(keyboard.ReadKey(terminal, grid_), "x");
-  EXPECT_EQ(keyboard.ReadKey(terminal, grid_), "x");
+  EXPECT_EQ(keyboard.ReadKey(terminal, grid_).Text(), "x");
+  EXPECT_EQ(keyboard.ReadKey(terminal, grid_).Text(), "x");
   EXPECT_FALSE(keyboard.KeyWaiting(terminal));
 }
 

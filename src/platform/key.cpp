@@ -1,14 +1,14 @@
-#include "screen/key.h"
+#include "platform/key.h"
 
-namespace kv::screen {
+namespace kv::platform {
 
 std::string Key::Text() const {
   switch (kind) {
     case Kind::Character:
       return std::string(1, static_cast<char>(code));
     case Kind::Extended:
-      return std::string{'\0', static_cast<char>(code)};
-    case Kind::Other:
+      return ExtendedKey(code);
+    case Kind::None:
       break;
   }
   return "";
@@ -22,4 +22,8 @@ Key KeyOfText(std::string_view text) {
   return Key{};
 }
 
-}  // namespace kv::screen
+std::string ExtendedKey(unsigned char scanCode) {
+  return std::string{'\0', static_cast<char>(scanCode)};
+}
+
+}  // namespace kv::platform

@@ -1,17 +1,16 @@
-// The screen on a Windows console: the grid written whole with WriteConsoleOutputW into a
-// screen buffer of the program's own, or nothing when headless.
+// The screen's calls on a Windows console: the grid written whole with WriteConsoleOutputW into
+// a screen buffer of the program's own; and the console events that end the program.
 #include "platform/terminal.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
-#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
-#include "platform/blink.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/windows/console.h"
@@ -118,7 +117,6 @@ std::atomic<ConsoleCalls*> shownConsole{nullptr};
 std::atomic<bool> resizePending{false};
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
-constexpr int kCells = kScreenRows * kScreenColumns;
 constexpr DWORD kBlockCursor = 100;  // percent of the cell the cursor fills
 constexpr DWORD kLowBarCursor = 15;
 
@@ -187,19 +185,66 @@ CHAR_INFO ConsoleCell(const Cell& cell, bool blanked) {
 
 }  // namespace windows
 
-struct TerminalState {
-  bool headless = false;
-  bool started = false;
-  bool shown = false;
-  std::string whyNoScreen;
-  windows::ConsoleCalls* calls = nullptr;
-  std::array<CHAR_INFO, windows::kCells> sent{};
-  bool sentValid = false;
-  COORD cursorSent{-1, -1};
-  DWORD cursorSizeSent = 0;
-  int cursorVisibleSent = -1;
-  BlinkPhase blink;
-};
+HostTerminal::HostTerminal() : state_(std::make_unique<State>()) {}
+
+HostTerminal::~HostTerminal() = default;
+
+const char* HostTerminal::Name() const {
+  return "console window";
+}
+
+std::string HostTerminal::Unavailable() {
+  state_->calls = &windows::Console();
+  return state_->calls->Attached() ? "" : "standard input and output are not a console";
+}
+
+bool HostTerminal::Size(HostSize& size) {
+  return state_->calls->WindowSize(size.columns, size.rows);
+}
+
+HostStart HostTerminal::Begin(int /*fewestRows*/) {
+  HostStart start;
+  if (!state_->calls->Begin()) {
+    start.why = "the console refused a screen buffer of 80 x 25";
+    return start;
+  }
+  windows::shownConsole.store(state_->calls);
+  windows::resizePending.store(false);
+  start.outcome = HostStart::Outcome::Started;
+  return start;
+}
+
+void HostTerminal::End() {
+  windows::ConsoleCalls* expected = state_->calls;
+  windows::shownConsole.compare_exchange_strong(expected, nullptr);
+  state_->calls->End();
+}
+
+// The console's own screen buffer is made 80 x 25 by Begin; a console window of 24 rows would
+// scroll it, which is not tried here: the console keeps the whole grid's size.
+bool HostShowsShortTerminal() {
+  return false;
+}
+
+int HostTerminal::Rows() const {
+  return kScreenRows;
+}
+
+bool HostTerminal::ResizePending() const {
+  return windows::resizePending.load();
+}
+
+void HostTerminal::TakeResize() {
+  windows::resizePending.store(false);
+}
+
+void HostTerminal::BeginFrame(bool whole) {
+  if (whole) state_->sentValid = false;
+}
+
+void HostTerminal::DrawCell(int index, const Cell& cell, bool blanked) {
+  state_->cells[index] = windows::ConsoleCell(cell, blanked);
+}
 
 namespace {
 
@@ -207,130 +252,41 @@ bool SameCell(const CHAR_INFO& a, const CHAR_INFO& b) {
   return a.Char.UnicodeChar == b.Char.UnicodeChar && a.Attributes == b.Attributes;
 }
 
-void PresentGrid(TerminalState& state, const Grid& grid) {
-  std::array<CHAR_INFO, windows::kCells> cells{};
-  bool changed = !state.sentValid;
-  for (int i = 0; i < windows::kCells; ++i) {
-    const Cell& cell = grid.cells[i];
-    cells[i] = windows::ConsoleCell(cell, ShownBlanked(state.blink, cell));
-    if (!SameCell(cells[i], state.sent[i])) changed = true;
-  }
-  // The grid goes whole: one call of 4 kB, and the console never shows half a frame.
-  if (changed && state.calls->WriteOutput(cells.data())) {
-    state.sent = cells;
-    state.sentValid = true;
-  }
-  const ConsoleState& console = grid.console;
-  const COORD position{static_cast<SHORT>(console.column - 1), static_cast<SHORT>(console.row - 1)};
-  const DWORD size =
-      console.cursorShape == CursorShape::Block ? windows::kBlockCursor : windows::kLowBarCursor;
-  const int visible = console.cursorVisible ? 1 : 0;
-  if (position.X != state.cursorSent.X || position.Y != state.cursorSent.Y ||
-      size != state.cursorSizeSent || visible != state.cursorVisibleSent) {
-    state.calls->SetCursor(position, size, console.cursorVisible);
-    state.cursorSent = position;
-    state.cursorSizeSent = size;
-    state.cursorVisibleSent = visible;
-  }
-}
-
 }  // namespace
 
-Terminal::Terminal(TerminalUse use) : state_(std::make_unique<TerminalState>()) {
-  state_->headless = use == TerminalUse::Headless;
+void HostTerminal::EndFrame(const HostCursor& cursor, int /*rowsShown*/) {
+  bool changed = !state_->sentValid;
+  for (int i = 0; i < State::kCells && !changed; ++i) {
+    if (!SameCell(state_->cells[i], state_->sent[i])) changed = true;
+  }
+  // The grid goes whole: one call of 4 kB, and the console never shows half a frame.
+  if (changed && state_->calls->WriteOutput(state_->cells.data())) {
+    state_->sent = state_->cells;
+    state_->sentValid = true;
+  }
+  const COORD position{static_cast<SHORT>(cursor.column), static_cast<SHORT>(cursor.row)};
+  const DWORD size =
+      cursor.shape == CursorShape::Block ? windows::kBlockCursor : windows::kLowBarCursor;
+  const int visible = cursor.visible ? 1 : 0;
+  if (position.X != state_->cursorSent.X || position.Y != state_->cursorSent.Y ||
+      size != state_->cursorSizeSent || visible != state_->cursorVisibleSent) {
+    state_->calls->SetCursor(position, size, cursor.visible);
+    state_->cursorSent = position;
+    state_->cursorSizeSent = size;
+    state_->cursorVisibleSent = visible;
+  }
 }
 
-Terminal::~Terminal() {
-  Stop();
+void HostTerminal::Pause() {
+  Sleep(20);
 }
 
-// The console's own screen buffer is made 80 x 25 by Begin; a console window of 24 rows would
-// scroll it, which is not tried here: the console keeps the whole grid's size.
-int FewestRows(ShortTerminal) {
-  return kScreenRows;
-}
-
-bool Terminal::Start(const Grid& grid, ShortTerminal) {
-  TerminalState& state = *state_;
-  if (state.started) return state.shown;
-  state.started = true;
-  if (state.headless) {
-    state.whyNoScreen = "this run keeps its screen headless";
-    return false;
-  }
-  state.calls = &windows::Console();
-  if (!state.calls->Attached()) {
-    state.whyNoScreen = "standard input and output are not a console";
-    return false;
-  }
-  int columns = 0;
-  int rows = 0;
-  if (!state.calls->WindowSize(columns, rows)) {
-    state.whyNoScreen = "the size of the console window cannot be found";
-    return false;
-  }
-  if (columns < kScreenColumns || rows < kScreenRows) {
-    state.whyNoScreen = "the console window is " + std::to_string(columns) + " x " +
-                        std::to_string(rows) + ", smaller than 80 x 25";
-    return false;
-  }
-  if (!state.calls->Begin()) {
-    state.whyNoScreen = "the console refused a screen buffer of 80 x 25";
-    return false;
-  }
-  state.shown = true;
-  windows::shownConsole.store(state.calls);
-  windows::resizePending.store(false);
-  PresentGrid(state, grid);
-  return true;
+long long HostTerminal::NowMilliseconds() {
+  return static_cast<long long>(GetTickCount64());
 }
 
 bool OnATerminal() {
   return windows::Console().Attached();
-}
-
-bool Terminal::Shown() const {
-  return state_->shown;
-}
-
-const std::string& Terminal::WhyNoScreen() const {
-  return state_->whyNoScreen;
-}
-
-void Terminal::Present(const Grid& grid) {
-  TerminalState& state = *state_;
-  if (!state.shown) return;
-  if (windows::resizePending.exchange(false)) state.sentValid = false;
-  PresentGrid(state, grid);
-}
-
-void Terminal::AnimationPause() const {
-  if (state_->shown) Sleep(20);
-}
-
-void Terminal::ServiceWhileWaiting(const Grid& grid) {
-  TerminalState& state = *state_;
-  if (!state.shown) return;
-  if (windows::resizePending.load()) {
-    Present(grid);
-    return;
-  }
-  if (BlinkTurns(state.blink, grid, static_cast<long long>(GetTickCount64()))) {
-    PresentGrid(state, grid);
-  }
-}
-
-void Terminal::EndWaiting() {
-  EndBlinking(state_->blink);
-}
-
-void Terminal::Stop() {
-  TerminalState& state = *state_;
-  if (!state.shown) return;
-  state.shown = false;
-  windows::ConsoleCalls* expected = state.calls;
-  windows::shownConsole.compare_exchange_strong(expected, nullptr);
-  state.calls->End();
 }
 
 void InstallSignalHandlers() {
