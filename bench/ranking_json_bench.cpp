@@ -31,17 +31,17 @@ const std::string& Winners() {
 }
 
 kv::ranking::RankingJobValues Job() {
-  kv::ranking::RankingJobValues job;
-  job.settings.sysopName = "Kestrel Ridge BBS";
-  job.rankStep = 100;
-  job.pointsThreshold = 0;
-  job.resetPointsText = " 5000";
-  job.resetPoints = 5000;
-  return job;
+  kv::ranking::RankingJobValues values;
+  values.job.sysopName = "Kestrel Ridge BBS";
+  values.rankStep = 100;
+  values.pointsThreshold = 0;
+  values.resetPointsText = " 5000";
+  values.resetPoints = 5000;
+  return values;
 }
 
 double AnsiSeconds() {
-  const kv::ranking::RankingJobValues job = Job();
+  const kv::ranking::RankingJobValues values = Job();
   kv::colour::EncodedColours colours;
   const std::unique_ptr<kv::bulletin::Encoder> ansi =
       kv::bulletin::EncoderFor(kv::bulletin::Flavour::Ansi, nullptr, colours);
@@ -56,18 +56,18 @@ double AnsiSeconds() {
           out.clear();
         }
       },
-      "1:45 PM ", job, [] { return kv::platform::ReadingBytes(Winners(), "WINNERS.VRN"); });
+      "1:45 PM ", values, [] { return kv::platform::ReadingBytes(Winners(), "WINNERS.VRN"); });
   benchmark::DoNotOptimize(bytes += out.size());
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 double JsonSeconds() {
-  const kv::ranking::RankingJobValues job = Job();
+  const kv::ranking::RankingJobValues values = Job();
   std::size_t bytes = 0;
   const auto start = std::chrono::steady_clock::now();
   kv::ranking::BuildRankingJson(
       [&](std::string_view text) { bytes += text.size(); },
-      kv::platform::DateTime{2026, 6, 21, 13, 45, 0}, job,
+      kv::platform::DateTime{2026, 6, 21, 13, 45, 0}, values,
       [] { return kv::platform::ReadingBytes(Winners(), "WINNERS.VRN"); });
   benchmark::DoNotOptimize(bytes);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -7,8 +7,8 @@
 
 #include "check.h"
 #include "platform/cp437.h"
-#include "shell/commandline.h"
-#include "shell/options.h"
+#include "shell/dos_command_line.h"
+#include "shell/long_options.h"
 #include "shell/program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

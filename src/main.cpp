@@ -4,13 +4,13 @@
 #include <string>
 
 #include "entry/entry.h"
-#include "platform/command_line.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/program_arguments.h"
 #include "platform/standard_output.h"
 #include "platform/terminal.h"
-#include "shell/commandline.h"
-#include "shell/options.h"
+#include "shell/dos_command_line.h"
+#include "shell/long_options.h"
 
 int main(int argc, char** argv) {
   kv::platform::InstallSignalHandlers();

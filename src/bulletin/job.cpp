@@ -93,7 +93,7 @@ Job MakeJob(const shell::Settings& settings, const JobFiles& files,
 std::vector<std::string> ReadJobColours(Job& job, const platform::Drives& drives, bool sharedOpen) {
   const colour::ColourTable table = shell::ReadColourTable(drives, sharedOpen);
   job.colours = colour::EncodeColours(table, job.codeSet, job.bulletin);
-  // The job's own pairs: the ranking's 0-9, the active games' 10-24.
+  // The job's own pairs: the ranking's 0-9, the information job's 10-24.
   const std::size_t first = job.bulletin == colour::Bulletin::kRanking ? 0 : 20;
   const std::size_t last = job.bulletin == colour::Bulletin::kRanking ? 20 : table.size();
   std::vector<std::string> warnings;

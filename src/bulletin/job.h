@@ -53,7 +53,7 @@ enum class CommitPolicy {
   // Each file when it is complete and every earlier one succeeded: a failure leaves the
   // flavours before it in place (the ranking).
   kEachWhenComplete,
-  // None before all are complete (the active games).
+  // None before all are complete (the information job).
   kAllWhenAllComplete,
 };
 

@@ -17,9 +17,9 @@
 namespace kv::bulletin {
 
 // The colour table has 25 pairs: 0 to 9 colour the ranking bulletin, 10 to 24 the
-// active-games bulletin.
+// information bulletin.
 inline constexpr int kColourPairs = 25;
-inline constexpr int kInfoPairs = 10;  // the first pair of the active-games bulletin
+inline constexpr int kInfoPairs = 10;  // the first pair of the information bulletin
 
 // The fixed colours of the title, maker and reset lines: a bright or normal foreground on
 // black, independent of the colour table (colour::FixedAnsi writes them in ANSI).
@@ -58,7 +58,7 @@ constexpr Colour Fixed(Highlight highlight) {
 // for its output, so it cannot carry a control or colour code into a file the BBS shows.
 enum class Source : std::uint8_t { kOwn, kName };
 
-// In which flavours a run is written. The active-games bulletin lays out its title in the
+// In which flavours a run is written. The information bulletin lays out its title in the
 // plain flavour differently from the coloured ones.
 enum class Shown : std::uint8_t { kAlways, kInColour, kInPlain };
 

@@ -89,7 +89,7 @@ class OutputSet {
   }
 
   // Whether the bulletin is built: the ranking's is not when it has no output to go to; the
-  // active games' always is, for its progress display and its document.
+  // information job's always is, for its progress display and its document.
   bool Builds() const { return !each_ || limit_ > 0; }
 
   bool ReadsData() const {
@@ -147,7 +147,7 @@ class OutputSet {
   }
 
  private:
-  // Output i failed with the exception being handled: under the active games' policy that ends
+  // Output i failed with the exception being handled: under the information job's policy that ends
   // everything at once, under the ranking's it stops i and those after it.
   void Failed(std::size_t i) {
     if (!each_) throw;
@@ -172,7 +172,7 @@ void RunOutputs(const platform::Drives& drives, const Job& job, bool together,
                 const std::function<bool()>& ready, const PassBody& body) {
   // The policy is the size of a pass: the ranking makes, builds and commits one file at a time,
   // so a failure leaves the flavours before it in place and only one output's bytes are ever
-  // held; the active games take every file in one pass, none committed before all are complete.
+  // held; the information job takes every file in one pass, none committed before all are complete.
   // A large ranking is read and built once, every file made first, leaving the same files.
   const std::span<const Flavour> made = job.order.made;
   const std::size_t perPass =

@@ -1,4 +1,4 @@
-// WINNERS.VRN, read by both jobs: the ranking lists its records, the active games rank their
+// WINNERS.VRN, read by both jobs: the ranking lists its records, the information job ranks its
 // players by the names in it.
 #pragma once
 
@@ -30,9 +30,10 @@ enum class WinnersBreak {
   kNoName,    // the file ends between a record's points and its name
 };
 
-// What a job makes of a broken file. The two jobs have always said it in their own words, and
-// the active games take blanks after the last record as the file's end, where the ranking
-// takes them for a record cut short: both are kept as they are.
+// What a job makes of a broken file. The two jobs say it in their own words, and the information
+// job takes blanks after the last record as the file's end, where the ranking takes them for a
+// record cut short: each is part of what its job shows the sysop and writes, so neither is made
+// the other's.
 struct WinnersReading {
   // The DataError's message for a break in record `record`.
   std::string (*message)(WinnersBreak kind, long long record);

@@ -36,8 +36,9 @@ std::string AnsiSequence(ColourPair pair) {
     foregroundPart += kAnsiColour[f & 7];
   }
   // A terminal applies the numbers in order, and the "0" of a normal intensity resets the
-  // background set before it: on a coloured background that reset goes first. A black
-  // background keeps the old order, so bulletins in black-background colours stay as they were.
+  // background set before it: on a coloured background that reset goes first. On a black
+  // background the reset undoes nothing, so the order stays the one the boards' bulletins in
+  // black-background colours (the defaults among them) already hold.
   const bool resetUndoesBackground =
       !backgroundPart.empty() && backgroundPart != "40;" && foregroundPart.starts_with("0;");
   if (resetUndoesBackground) return "\x1b[0;" + backgroundPart + foregroundPart.substr(2) + "m";

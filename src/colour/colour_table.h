@@ -9,9 +9,10 @@
 namespace kv::colour {
 
 // How a value goes back into the file. A value read keeps the very text it was read from, so a
-// save changes no line the sysop did not change; one the colour screen set is written the way
-// that screen has always written it: bare ("15") where a step wraps or enters the grid, with a
-// leading blank (" 9") where it steps within it.
+// save changes no line the sysop did not change; one the colour screen set is written as that
+// screen's steps make it, so a saved file is line for line the configuration program's own: bare
+// ("15") where a step wraps or enters the grid, with a leading blank (" 9") where it steps
+// within it.
 enum class Written : std::uint8_t { kAsRead, kBare, kLeadingBlank };
 
 struct ColourValue {

@@ -8,7 +8,7 @@
 #include "platform/grid.h"
 #include "screen/key.h"
 #include "screen/keys.h"
-#include "screen/windows.h"
+#include "screen/window.h"
 #include "shell/conventions.h"
 
 namespace kv::config {

@@ -15,7 +15,7 @@
 #include "screen/key.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
-#include "screen/windows.h"
+#include "screen/window.h"
 #include "shell/conventions.h"
 
 namespace kv::config {

@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "screen/key.h"
 #include "screen/keys.h"
-#include "screen/windows.h"
+#include "screen/window.h"
 
 namespace kv::config {
 namespace {

@@ -320,7 +320,7 @@ bool CheckRankingSteps(Findings& found, shell::Installation& installation, const
   return true;
 }
 
-// The active games' steps: WINNERS.VRN read through, VRN.CFG looked for and read, the colours
+// The information job's steps: WINNERS.VRN read through, VRN.CFG looked for and read, the colours
 // (each once for the run: the ranking met them first), the bulletins made, the game files.
 void CheckInfoSteps(Findings& found, shell::Installation& installation, const RunJobs& jobs,
                     const std::optional<DataError>& colours, bool ranking) {

@@ -7,7 +7,7 @@
 
 namespace kv::entry {
 
-// Reads KOL-VANE.CFG, VRN.CFG, WINNERS.VRN and (for the active games) the game files as the
+// Reads KOL-VANE.CFG, VRN.CFG, WINNERS.VRN and (for the information job) the game files as the
 // jobs would, calls the run's own checks of the bulletins and tries each bulletin's directory as
 // the run's writer would, writes one line per problem on standard error (file, line or record,
 // what is wrong) and a summary line on standard output. Returns 0 when nothing is wrong, 65 when

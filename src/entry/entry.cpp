@@ -21,15 +21,15 @@
 #include "platform/terminal.h"
 #include "ranking/ranking_bulletin.h"
 #include "screen/screen.h"
-#include "shell/commandline.h"
 #include "shell/config_file.h"
 #include "shell/config_text.h"
 #include "shell/conventions.h"
+#include "shell/dos_command_line.h"
 #include "shell/game_config.h"
 #include "shell/help.h"
 #include "shell/installation.h"
+#include "shell/long_options.h"
 #include "shell/message_screen.h"
-#include "shell/options.h"
 #include "shell/program.h"
 #include "viewer/viewer.h"
 #ifdef KV_LEAGUE
@@ -145,7 +145,8 @@ void ShowBulletin(screen::Screen& screen, const shell::Installation& installatio
         "their own"};
   }
   viewer::ViewRequest request;
-  // The file as given; the status row shows its name in the code page, as it always did.
+  // The file as given; the status row shows its name in code page 437, the only characters the
+  // screen's cells hold.
   request.file = platform::VerbatimName(options.view);
   request.title = shell::OptionFileName(options.view);
   request.codeSet = codeSet;
@@ -264,7 +265,7 @@ void WarnCodeSetLine(const shell::Installation& installation, const RunJobs& job
 // them the run's jobs; before either job writes, the check that no bulletin of the run replaces
 // a file the run reads; then, for the ranking job, the VRN.CFG check and its lines up to the
 // last the run's jobs use (game version 2.3x has no reset line, and its VRN.CFG may end at line
-// 30). The active-games job alone reads WINNERS.VRN before it looks for VRN.CFG, and VRN.CFG's
+// 30). The information job alone reads WINNERS.VRN before it looks for VRN.CFG, and VRN.CFG's
 // lines once its progress display is up: it makes both steps itself.
 // With `league`, the run writes those bulletins in the place of the ranking's.
 RunJobs ReadInstallationFiles(screen::Screen& screen, shell::Installation& installation,

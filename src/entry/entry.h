@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/standard_output.h"
-#include "shell/options.h"
+#include "shell/long_options.h"
 
 namespace kv::entry {
 

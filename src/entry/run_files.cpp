@@ -48,7 +48,7 @@ RunFiles GatherRunFiles(const RunJobs& jobs, const shell::Installation& installa
   files.gameDirectory = gameDirectory;
   files.read = {shell::ConfigFileName, gameConfig, bulletin::WinnersPath(gameDirectory)};
   // Every game file of the directory, the slots past VRN.CFG's count too: they are the game's,
-  // and a ranking run has no more right to them than the active games.
+  // and a ranking run has no more right to them than the information job.
   const std::vector<int> slots = NamedBy(shell::GameDirectorySource, [&] {
     return info::GameSlotsPresent(installation.drives, gameDirectory, INT_MAX);
   });

@@ -33,7 +33,7 @@ struct RunFiles {
   std::string gameDirectory;  // KOL-VANE.CFG line 4, where the game keeps its files
 };
 
-// What a run of the ranking job and/or the active-games job reads (KOL-VANE.CFG, VRN.CFG,
+// What a run of the ranking job and/or the information job reads (KOL-VANE.CFG, VRN.CFG,
 // WINNERS.VRN and the game files in the game directory, which every run guards: they are the
 // game's, whichever job runs) and writes (the flavours switched on by KOL-VANE.CFG line 5 or
 // the command line, with their names, and the web pages and documents of the long options),

@@ -180,7 +180,7 @@ WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gam
 
 namespace {
 
-// The active games' words for a broken winners file; blanks after its last record end it.
+// The information job's words for a broken winners file; blanks after its last record end it.
 std::string InfoBreakMessage(bulletin::WinnersBreak kind, long long /*record*/) {
   return kind == bulletin::WinnersBreak::kNoName
              ? "ends after the points of a record, before its name"

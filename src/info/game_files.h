@@ -90,8 +90,8 @@ WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gam
 WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted = nullptr);
 
 // WINNERS.VRN in the game directory read through as LoadWinnerNames reads it, keeping nothing:
-// the active games read it before they look for VRN.CFG, and a broken file is told there. True
-// when a file was read; false when there is none, with `absent` saying what stands at its name
+// the information job reads it before it looks for VRN.CFG, and a broken file is told there.
+// True when a file was read; false when there is none, with `absent` saying what stands at its name
 // instead when anything does ("is a directory", "is a link to a missing file"). A FIFO or device
 // there throws FileError, a break DataError.
 bool ReadWinnersThrough(const platform::Drives& drives, std::string_view gameDirectory,

@@ -1,4 +1,4 @@
-// The information generator (-I).
+// The information job (-I).
 #pragma once
 
 #include "bulletin/job.h"
@@ -7,7 +7,7 @@
 
 namespace kv::info {
 
-// Writes the active-games information bulletin of `job` in every selected flavour and returns.
+// Writes the information bulletin of `job` in every selected flavour and returns.
 // Reads VRN.CFG into the installation, when the ranking job has not, and the colours once the
 // progress display is up and the game files are read.
 void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installation,

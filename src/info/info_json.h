@@ -1,5 +1,6 @@
-// The active games as a JSON document (--json-info); share/kol-vane/info.schema.json is its
-// schema. A game's part is made as the game is read, so the games need not be kept.
+// The information job's JSON document of the games in progress (--json-info);
+// share/kol-vane/info.schema.json is its schema. A game's part is made as the game is read, so
+// the games need not be kept.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Every line of the active-games information bulletin. The builders make each line once and
+// Every line of the information bulletin. The builders make each line once and
 // hand it on; the flavours' encoders write it.
 #pragma once
 

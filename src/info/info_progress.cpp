@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/windows.h"
+#include "screen/window.h"
 #include "shell/conventions.h"
 
 namespace kv::info {

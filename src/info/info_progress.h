@@ -1,4 +1,4 @@
-// The information generator's progress display: a bar of 25 cells and the percentage done.
+// The information job's progress display: a bar of 25 cells and the percentage done.
 #pragma once
 
 #include <vector>

@@ -224,7 +224,7 @@ void BoardTable(const bulletin::LineSink& sink, Line& line, const std::vector<Bo
 }  // namespace
 
 void BuildLeagueBulletin(const bulletin::LineSink& sink, const std::string& timeText,
-                         const ranking::RankingJobValues& job, const std::string& table,
+                         const ranking::RankingJobValues& values, const std::string& table,
                          std::uint64_t most) {
   TableReading reading(table, most);
   Line line;
@@ -248,7 +248,7 @@ void BuildLeagueBulletin(const bulletin::LineSink& sink, const std::string& time
   line.Says(bulletin::Data::kTable, {"Players of the league in order of points"});
   put();
   std::int64_t number = 0;
-  PlayerRows players(job.rankStep);
+  PlayerRows players(values.rankStep);
   while (const PlayerRow* player = reading.NextPlayer()) sink(players.Build(++number, *player));
   BoardTable(sink, line, reading.boards);
   Rule(line, box::kDoubleThinUp);
@@ -320,23 +320,23 @@ bulletin::FlavourFile LeagueFile(bulletin::Flavour flavour, const std::string& p
 
 }  // namespace
 
-void WriteLeagueBulletins(const LeagueConfig& config, ranking::RankingJobValues job,
+void WriteLeagueBulletins(const LeagueConfig& config, ranking::RankingJobValues values,
                           const std::string& table, std::uint64_t most) {
-  bulletin::Job& settings = job.settings;
-  settings.ascii = LeagueFile(bulletin::Flavour::Ascii, config.ascii, "ascii");
-  settings.ansi = LeagueFile(bulletin::Flavour::Ansi, config.ansi, "ansi");
-  settings.coded = LeagueFile(bulletin::Flavour::Coded, config.coded, "coded");
-  settings.html = LeagueFile(bulletin::Flavour::Html, config.html, "html");
-  settings.html.pageTitle = platform::Cp437ToUtf8(config.name) + " - Terra Vorn League";
-  bulletin::ReadJobColours(settings, job.drives, job.sharedOpen);
+  bulletin::Job& job = values.job;
+  job.ascii = LeagueFile(bulletin::Flavour::Ascii, config.ascii, "ascii");
+  job.ansi = LeagueFile(bulletin::Flavour::Ansi, config.ansi, "ansi");
+  job.coded = LeagueFile(bulletin::Flavour::Coded, config.coded, "coded");
+  job.html = LeagueFile(bulletin::Flavour::Html, config.html, "html");
+  job.html.pageTitle = platform::Cp437ToUtf8(config.name) + " - Terra Vorn League";
+  bulletin::ReadJobColours(job, values.drives, values.sharedOpen);
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   // One pass for every flavour: the table is read and each line built once, as the ranking
   // does for a large winners file.
   bulletin::RunOutputs(
-      job.drives, settings, true, [] { return true; },
+      values.drives, job, true, [] { return true; },
       [&](const bulletin::LineOutlet& out) {
-        BuildLeagueBulletin(out.put, timeText, job, table, most);
+        BuildLeagueBulletin(out.put, timeText, values, table, most);
       });
   if (!config.json.empty()) {
     platform::OutputFile document(platform::Drives{}, platform::VerbatimName(config.json),

@@ -17,7 +17,7 @@ namespace kv::league {
 // `sink`; `timeText` is the time of day the run started. The military ranks by `job`'s rank
 // step.
 void BuildLeagueBulletin(const bulletin::LineSink& sink, const std::string& timeText,
-                         const ranking::RankingJobValues& job, const std::string& table,
+                         const ranking::RankingJobValues& values, const std::string& table,
                          std::uint64_t most);
 
 // The league's JSON document of the table, a large piece at a time to `sink`.
@@ -25,7 +25,7 @@ void BuildLeagueJson(const bulletin::TextSink& sink, const std::string& table, s
 
 // Writes the league bulletins LEAGUE.CFG names from `table` (of at most `most` bytes): `job`
 // is the board's ranking job (its colours read here), its files replaced by LEAGUE.CFG's.
-void WriteLeagueBulletins(const LeagueConfig& config, ranking::RankingJobValues job,
+void WriteLeagueBulletins(const LeagueConfig& config, ranking::RankingJobValues values,
                           const std::string& table, std::uint64_t most);
 
 }  // namespace kv::league

@@ -11,7 +11,7 @@ namespace kv::league {
 
 // -R --league: the board's score packet from the winners file `openWinners` opens, every
 // winner in order of points, signed, in spool/out and queued for the hub. Returns its path.
-std::string WriteScorePacket(const LeagueConfig& config, const ranking::RankingJobValues& job,
+std::string WriteScorePacket(const LeagueConfig& config, const ranking::RankingJobValues& values,
                              const platform::FileOpener& openWinners);
 
 // --league-bulletins: the newest league table of the inbound that the hub signed, for this

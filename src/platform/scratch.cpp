@@ -27,7 +27,8 @@ void ScratchBytes::Append(std::string_view bytes) {
   if (held_.size() < kHeldBytes || noSpill_) return;
   if (spill_ == nullptr) {
     spill_ = std::tmpfile();
-    // No temporary file to be had (a read-only /tmp): memory it is, as it always was.
+    // No temporary file to be had (a read-only /tmp): the rest stays in memory too, since a
+    // bulletin built in memory beats one that fails for want of a scratch file.
     if (spill_ == nullptr) {
       noSpill_ = true;
       return;

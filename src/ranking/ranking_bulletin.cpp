@@ -19,7 +19,7 @@
 #include "ranking/ranking_json.h"
 #include "ranking/winners.h"
 #include "screen/screen.h"
-#include "screen/windows.h"
+#include "screen/window.h"
 #include "shell/config_file.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
@@ -171,7 +171,7 @@ struct PlayerLines {
 }  // namespace
 
 void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& timeText,
-                          const RankingJobValues& job, const platform::FileOpener& openWinners,
+                          const RankingJobValues& values, const platform::FileOpener& openWinners,
                           bool withCells) {
   Line line;
   const auto put = [&] {
@@ -183,7 +183,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   put();
   bulletin::TitleLine(line, kBox, {"Terra Vorn Ranking Utility ", 8, 8});
   put();
-  bulletin::SysopLine(line, kBox, job.settings.sysopName, {kHeaderFooter, kSysopTimeDate});
+  bulletin::SysopLine(line, kBox, values.job.sysopName, {kHeaderFooter, kSysopTimeDate});
   put();
   Rule(line, box::kDoubleThinDown);
   put();
@@ -193,13 +193,13 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   line.Says(bulletin::Data::kTable, {"Players in order of the ranking"});
   put();
 
-  PlayerLines players(job.rankStep, withCells);
+  PlayerLines players(values.rankStep, withCells);
   // A bulletin's own errors name their source already.
   NamedBy(shell::GameDirectorySource, [&] {
     platform::InputFile winners = openWinners();
     ReadWinners(
-        winners, job.pointsThreshold,
-        [&](const WinnerRecord& record) { sink(players.Build(record)); }, job.top);
+        winners, values.pointsThreshold,
+        [&](const WinnerRecord& record) { sink(players.Build(record)); }, values.top);
   });
 
   Rule(line, box::kDoubleThinUp);
@@ -215,8 +215,8 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   put();
   bulletin::FullRule(line, kBox, box::kBottomLeft, box::kDouble, box::kBottomRight);
   put();
-  if (job.gameVersion == 24) {
-    ResetLine(line, job.resetPointsText);
+  if (values.gameVersion == 24) {
+    ResetLine(line, values.resetPointsText);
     put();
   }
 }
@@ -269,18 +269,18 @@ bool NoFileAt(const platform::Drives& drives, const std::string& name, std::stri
 }  // namespace
 
 void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation,
-                           bulletin::Job settings, const RankingExtra& extra) {
-  RankingJobValues job = ReadRankingJob(installation, std::move(settings));
-  const std::string winners = bulletin::WinnersPath(job.settings.gameDirectory);
+                           bulletin::Job job, const RankingExtra& extra) {
+  RankingJobValues values = ReadRankingJob(installation, std::move(job));
+  const std::string winners = bulletin::WinnersPath(values.job.gameDirectory);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites(
-          {&job.settings.ascii, &job.settings.ansi, &job.settings.coded, &job.settings.html}) &&
-      !job.settings.json.Writes()) {
-    platform::Warning(shell::NoBulletinWarning(job.drives, "ranking", "7, 9, 11"));
-  } else if (std::string what; NoFileAt(job.drives, winners, what)) {
+          {&values.job.ascii, &values.job.ansi, &values.job.coded, &values.job.html}) &&
+      !values.job.json.Writes()) {
+    platform::Warning(shell::NoBulletinWarning(values.drives, "ranking", "7, 9, 11"));
+  } else if (std::string what; NoFileAt(values.drives, winners, what)) {
     // The job skips its bulletins without one; the sysop still learns that nothing was written,
     // and what stands there instead of the file.
-    platform::Warning(Printable(platform::ShownPath(platform::HostPath(job.drives, winners))) +
+    platform::Warning(Printable(platform::ShownPath(platform::HostPath(values.drives, winners))) +
                       ": " + (what.empty() ? std::string("not found") : what) +
                       " (in the game directory of KOL-VANE.CFG line 4): no ranking "
                       "bulletin written, the old ones are left as they are");
@@ -290,38 +290,39 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   OpenRankingProgressDisplay(screen);
   // The colours once the display is up, before WINNERS.VRN, which the passes read as they come:
-  // a short KOL-VANE.CFG is reported before a broken winners file, as it always was.
+  // a short KOL-VANE.CFG is reported before a broken winners file, the order of the job's steps
+  // that --check (entry/check.cpp) reports a board's first fault in too.
   const std::vector<std::string> warnings =
-      bulletin::ReadJobColours(job.settings, job.drives, job.sharedOpen);
+      bulletin::ReadJobColours(values.job, values.drives, values.sharedOpen);
 
   const platform::FileOpener openWinners = [&] {
-    return bulletin::OpenWinnersFile(job.drives, job.settings.gameDirectory, job.sharedOpen);
+    return bulletin::OpenWinnersFile(values.drives, values.job.gameDirectory, values.sharedOpen);
   };
   // The flavours are committed in the job's order, the web page after them. On a small file one
   // pass per flavour, WINNERS.VRN read anew for each when its pass comes; on a large one a single
   // pass for them all.
   bulletin::RunOutputs(
-      job.drives, job.settings, Large(job.drives, winners),
+      values.drives, values.job, Large(values.drives, winners),
       [&] {
         std::string absent;
         return NamedBy(shell::GameDirectorySource, [&] {
-          return platform::RegularFileOrNothing(job.drives, winners, &absent);
+          return platform::RegularFileOrNothing(values.drives, winners, &absent);
         });
       },
       [&](const bulletin::LineOutlet& out) {
-        BuildRankingBulletin(out.put, timeText, job, openWinners, out.data);
+        BuildRankingBulletin(out.put, timeText, values, openWinners, out.data);
       });
   // After the bulletins, and like them only when there are winners to list.
-  if (job.settings.json.Writes() && platform::FileExists(job.drives, winners)) {
-    platform::OutputFile document(job.drives, job.settings.json.fileName, job.settings.json.source);
+  if (values.job.json.Writes() && platform::FileExists(values.drives, winners)) {
+    platform::OutputFile document(values.drives, values.job.json.fileName, values.job.json.source);
     NamedBy(shell::GameDirectorySource, [&] {
-      BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, job,
+      BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, values,
                        openWinners);
     });
     document.Commit();
   }
-  if (extra && platform::FileExists(job.drives, winners)) {
-    NamedBy(shell::GameDirectorySource, [&] { extra(job, openWinners); });
+  if (extra && platform::FileExists(values.drives, winners)) {
+    NamedBy(shell::GameDirectorySource, [&] { extra(values, openWinners); });
   }
 
   CloseRankingProgressDisplay(screen);

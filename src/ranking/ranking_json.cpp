@@ -37,18 +37,18 @@ struct PointsFields {
 }  // namespace
 
 void BuildRankingJson(const bulletin::TextSink& sink, const platform::DateTime& made,
-                      const RankingJobValues& job, const platform::FileOpener& openWinners) {
+                      const RankingJobValues& values, const platform::FileOpener& openWinners) {
   std::string out;
   out.reserve(kChunk + 4096);
   out += "{\"schemaVersion\":";
   bulletin::AppendJsonInteger(out, bulletin::kJsonSchemaVersion);
   out += ",\"board\":";
-  bulletin::AppendJsonString(out, job.settings.sysopName);
+  bulletin::AppendJsonString(out, values.job.sysopName);
   out += ",\"generated\":\"" + bulletin::IsoDateTime(made) + "\"";
-  out += job.gameVersion == 24 ? ",\"gameVersion\":\"2.4x\"" : ",\"gameVersion\":\"2.3x\"";
+  out += values.gameVersion == 24 ? ",\"gameVersion\":\"2.4x\"" : ",\"gameVersion\":\"2.3x\"";
   out += ",\"resetPoints\":";
-  if (job.gameVersion == 24) {
-    bulletin::AppendJsonNumber(out, job.resetPoints);
+  if (values.gameVersion == 24) {
+    bulletin::AppendJsonNumber(out, values.resetPoints);
   } else {
     out += "null";
   }
@@ -59,7 +59,7 @@ void BuildRankingJson(const bulletin::TextSink& sink, const platform::DateTime& 
   PointsFields fields;
   platform::InputFile winners = openWinners();
   ReadWinners(
-      winners, job.pointsThreshold,
+      winners, values.pointsThreshold,
       [&](const WinnerRecord& record) {
         out += first ? "\n{\"rank\":" : ",\n{\"rank\":";
         first = false;
@@ -71,13 +71,13 @@ void BuildRankingJson(const bulletin::TextSink& sink, const platform::DateTime& 
         bulletin::AppendJsonString(out, shown);
         out += ",\"nameInFile\":";
         bulletin::AppendJsonString(out, record.name);
-        out += fields.For(record.points, job.rankStep);
+        out += fields.For(record.points, values.rankStep);
         if (out.size() >= kChunk) {
           sink(out);
           out.clear();
         }
       },
-      job.top);
+      values.top);
   out += first ? "]}\n" : "\n]}\n";
   sink(out);
 }

@@ -14,6 +14,6 @@ namespace kv::ranking {
 // job.top of them when that is above 0), made at `made`, handed to `sink` a large piece at a
 // time. Memory does not grow with the file.
 void BuildRankingJson(const bulletin::TextSink& sink, const platform::DateTime& made,
-                      const RankingJobValues& job, const platform::FileOpener& openWinners);
+                      const RankingJobValues& values, const platform::FileOpener& openWinners);
 
 }  // namespace kv::ranking

@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
-#include "shell/options.h"
+#include "shell/long_options.h"
 #include "shell/program.h"
 
 namespace kv::ranking {
@@ -26,27 +26,27 @@ std::string ResetPointsText(std::string_view line) {
   return text;
 }
 
-RankingJobValues ReadRankingJob(const shell::Installation& installation, bulletin::Job settings) {
-  RankingJobValues job;
-  job.settings = std::move(settings);
-  job.top = shell::TopCount(installation.options);
+RankingJobValues ReadRankingJob(const shell::Installation& installation, bulletin::Job job) {
+  RankingJobValues values;
+  values.job = std::move(job);
+  values.top = shell::TopCount(installation.options);
 
   // Game version 2.3x has no reset line, and its VRN.CFG may end at line 30.
-  job.gameVersion = installation.gameVersion;
-  job.sharedOpen = installation.sharedOpen;
-  job.drives = installation.drives;
-  const bool withReset = job.gameVersion == 24;
+  values.gameVersion = installation.gameVersion;
+  values.sharedOpen = installation.sharedOpen;
+  values.drives = installation.drives;
+  const bool withReset = values.gameVersion == 24;
   const std::vector<std::string>& lines = installation.gameConfig;
-  job.rankStep =
+  values.rankStep =
       static_cast<float>(shell::LenientNumber(shell::GameConfigValue(lines, shell::kRankStepLine)));
-  job.pointsThreshold = static_cast<float>(
+  values.pointsThreshold = static_cast<float>(
       shell::LenientNumber(shell::GameConfigValue(lines, shell::kPointsThresholdLine)));
   if (withReset) {
     const std::string& reset = shell::GameConfigValue(lines, shell::kPointsResetLine);
-    job.resetPointsText = ResetPointsText(reset);
-    job.resetPoints = static_cast<float>(shell::LenientNumber(reset));
+    values.resetPointsText = ResetPointsText(reset);
+    values.resetPoints = static_cast<float>(shell::LenientNumber(reset));
   }
-  return job;
+  return values;
 }
 
 namespace {

@@ -16,7 +16,7 @@ namespace kv::ranking {
 struct RankingJobValues {
   // The job the entry built: KOL-VANE.CFG lines 2 to 12, the command line's names A, N, K, the
   // flavours' order and, once read, the colours.
-  bulletin::Job settings;
+  bulletin::Job job;
   std::int64_t top = 0;         // --top: the players listed at most; 0 every one
   float rankStep = 0;           // VRN.CFG line 29
   float pointsThreshold = 0;    // VRN.CFG line 30
@@ -27,9 +27,9 @@ struct RankingJobValues {
   platform::Drives drives;      // the run's
 };
 
-// The generator's values: the entry's job, `settings`, and VRN.CFG lines 29, 30 and (for game
+// The generator's values: the entry's job, `job`, and VRN.CFG lines 29, 30 and (for game
 // version 2.4x) 35 of the installation's.
-RankingJobValues ReadRankingJob(const shell::Installation& installation, bulletin::Job settings);
+RankingJobValues ReadRankingJob(const shell::Installation& installation, bulletin::Job job);
 
 // The text of VRN.CFG line 35 as the reset line shows it: the numeric value in decimal, with
 // one leading blank when it is not negative.

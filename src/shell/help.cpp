@@ -3,7 +3,7 @@
 #include "platform/cp437.h"
 #include "platform/errors.h"
 #include "platform/standard_output.h"
-#include "shell/options.h"
+#include "shell/long_options.h"
 #include "shell/program.h"
 
 namespace kv::shell {

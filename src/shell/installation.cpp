@@ -5,7 +5,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
-#include "screen/windows.h"
+#include "screen/window.h"
 #include "shell/config_file.h"
 #include "shell/game_config.h"
 #include "shell/message_screen.h"

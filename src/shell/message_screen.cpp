@@ -5,7 +5,7 @@
 #include "platform/cp437.h"
 #include "platform/grid.h"
 #include "platform/standard_output.h"
-#include "screen/windows.h"
+#include "screen/window.h"
 #include "shell/conventions.h"
 #include "shell/help.h"
 #include "shell/program.h"

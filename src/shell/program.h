@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/config_file.h"
-#include "shell/options.h"
+#include "shell/long_options.h"
 
 namespace kv::shell {
 
@@ -53,7 +53,7 @@ struct Installation {
   colour::ColourTable colourTable;
   // VRN.CFG's lines from 1 to the last the run's jobs use; GameConfigValue names them. Read by
   // the entry before the ranking job, after the VRN.CFG check; without the ranking job, by the
-  // active-games job once its progress display is up.
+  // information job once its progress display is up.
   std::vector<std::string> gameConfig;
 };
 

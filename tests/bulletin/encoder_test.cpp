@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "colour/ansi.h"
 #include "colour/bbs_codes.h"
 #include "colour/colour_loading.h"
 #include "shell/config_file.h"
@@ -113,29 +112,55 @@ TEST_F(EncoderTest, EncoderForGivesEachFlavoursEncoder) {
   const colour::EncodedColours colours = Markers(colour::kMaximus);
   const Line line = EveryKindOfRun();
   EXPECT_EQ(Encoded(*EncoderFor(Flavour::Ascii, colour::kMaximus, colours), line),
-            Encoded(*AsciiEncoder(), line));
+            "before|Abcde ?x?[y@[P|\r\n");
   EXPECT_EQ(Encoded(*EncoderFor(Flavour::Ansi, colour::kMaximus, colours), line),
-            Encoded(*AnsiEncoder(AnsiSwitches(colours)), line));
+            "before|A<a3>b<A2>c\x1b[1;31md<a0>\x1b[0;32me ?x?[y@[C<A14>|\r\n");
 }
 
-// The switches come from the encoded colours: AnsiSequence's text for every pair, the code
-// set's code for every pair of the colour table (rounded) when it is not the one encoded.
+// The switches come from the encoded colours: the ANSI sequence of every pair, the code set's
+// code for every pair of the colour table (rounded) when it is not the one encoded. Every
+// default background is black (0), so each ANSI switch opens with "40;" and each code with "0".
 TEST_F(EncoderTest, SwitchesOfTheEncodedColoursAndOfAnotherCodeSet) {
   const colour::EncodedColours colours = colour::EncodeColours(
       kv::testing::DefaultColourTable(), colour::kWildcat, colour::Bulletin::kRanking);
   const Switches ansi = AnsiSwitches(colours);
   const Switches wildcat = CodedSwitches(colour::CodeSetOfNumber(colour::kWildcat), colours);
   const Switches pcBoard = CodedSwitches(colour::CodeSetOfNumber(colour::kPcBoard), colours);
+  struct Expected {
+    const char *ansi, *wildcat, *pcBoard;
+  };
+  // By colour pair: the ranking's 0 to 9, then the information bulletin's 10 to 24.
+  const Expected expected[kColourPairs] = {
+      {"\x1b[40;1;30m", "@08@", "@X08"},  // 0: dark grey
+      {"\x1b[40;0;32m", "@02@", "@X02"},  // 1: green
+      {"\x1b[40;1;32m", "@0A@", "@X0A"},  // 2: light green
+      {"\x1b[40;1;36m", "@0B@", "@X0B"},  // 3: light cyan
+      {"\x1b[40;1;34m", "@09@", "@X09"},  // 4: light blue
+      {"\x1b[40;1;35m", "@0D@", "@X0D"},  // 5: light magenta
+      {"\x1b[40;1;37m", "@0F@", "@X0F"},  // 6: white
+      {"\x1b[40;1;36m", "@0B@", "@X0B"},  // 7: light cyan
+      {"\x1b[40;1;31m", "@0C@", "@X0C"},  // 8: light red
+      {"\x1b[40;1;34m", "@09@", "@X09"},  // 9: light blue
+      {"\x1b[40;1;30m", "@08@", "@X08"},  // 10: dark grey
+      {"\x1b[40;1;32m", "@0A@", "@X0A"},  // 11: light green
+      {"\x1b[40;0;32m", "@02@", "@X02"},  // 12: green
+      {"\x1b[40;1;35m", "@0D@", "@X0D"},  // 13: light magenta
+      {"\x1b[40;1;31m", "@0C@", "@X0C"},  // 14: light red
+      {"\x1b[40;1;37m", "@0F@", "@X0F"},  // 15: white
+      {"\x1b[40;0;37m", "@07@", "@X07"},  // 16: light grey
+      {"\x1b[40;1;36m", "@0B@", "@X0B"},  // 17: light cyan
+      {"\x1b[40;0;36m", "@03@", "@X03"},  // 18: cyan
+      {"\x1b[40;1;34m", "@09@", "@X09"},  // 19: light blue
+      {"\x1b[40;0;34m", "@01@", "@X01"},  // 20: blue
+      {"\x1b[40;1;33m", "@0E@", "@X0E"},  // 21: yellow
+      {"\x1b[40;1;31m", "@0C@", "@X0C"},  // 22: light red
+      {"\x1b[40;0;32m", "@02@", "@X02"},  // 23: green
+      {"\x1b[40;1;32m", "@0A@", "@X0A"},  // 24: light green
+  };
   for (int pair = 0; pair < kColourPairs; ++pair) {
-    const colour::ColourPair values = colour::ColourPairOf(colours.table, pair);
-    EXPECT_EQ(ansi.element[pair], colour::AnsiSequence({values.foreground, values.background}));
-    const int fg = static_cast<int>(values.foreground), bg = static_cast<int>(values.background);
-    EXPECT_EQ(wildcat.element[pair],
-              colour::ColourCodeOf(*colour::CodeSetOfNumber(colour::kWildcat), fg, bg))
-        << pair;
-    EXPECT_EQ(pcBoard.element[pair],
-              colour::ColourCodeOf(*colour::CodeSetOfNumber(colour::kPcBoard), fg, bg))
-        << pair;
+    EXPECT_EQ(ansi.element[pair], expected[pair].ansi) << pair;
+    EXPECT_EQ(wildcat.element[pair], expected[pair].wildcat) << pair;
+    EXPECT_EQ(pcBoard.element[pair], expected[pair].pcBoard) << pair;
   }
   EXPECT_EQ(ansi.highlight[static_cast<int>(Highlight::kYellow)], "\x1b[1;33m");
   EXPECT_EQ(ansi.highlight[static_cast<int>(Highlight::kGreen)], "\x1b[1;32m");

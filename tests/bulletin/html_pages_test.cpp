@@ -245,7 +245,7 @@ void ExpectPageShowsTheBulletins(const ScratchDir& dir, const Page& page, bool r
 
   const ShownRows ansi = BulletinRows(ReadBytes(dir.File(page.ansi)));
   std::vector<std::string> ascii = RowTexts(BulletinRows(ReadBytes(dir.File(page.ascii))));
-  // The active-games bulletin's plain flavour sets its title's blanks its own way; the page
+  // The information bulletin's plain flavour sets its title's blanks its own way; the page
   // shows the ANSI bulletin's title line.
   if (std::string(page.ansi) == "INFO.ANS") ascii[1] = RowTexts(ansi)[1];
   std::vector<std::string> text = shown.text;
@@ -278,7 +278,7 @@ void ExpectPageShowsTheBulletins(const ScratchDir& dir, const Page& page, bool r
 TEST(HtmlPages, BrowserShowsTheBulletinsTextAndColours) {
   if (ChromiumPath().empty()) GTEST_SKIP() << "Chromium is not installed";
   // The sample's colours, a random table, and one with blinking, hand-edited elements (the
-  // points of the ranking, the numbers of the active games).
+  // points of the ranking, the numbers of the information bulletin).
   std::vector<std::string> blinking = RandomColourTable(21);
   blinking[2 * 8] = " 28";
   blinking[2 * 19] = " 30";

@@ -9,7 +9,7 @@
 #include "bulletin/html_page.h"
 #include "bulletin/line.h"
 #include "platform/errors.h"
-#include "shell/options.h"
+#include "shell/long_options.h"
 
 namespace kv::bulletin {
 namespace {

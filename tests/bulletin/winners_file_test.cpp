@@ -38,7 +38,7 @@ std::vector<std::string> Read(const std::string& bytes, bool blanksEndTheFile) {
 using Read_ = std::vector<std::string>;
 
 // Each job's reading of the same bytes: the ranking takes blanks after the last record for a
-// record cut short, the active games for the file's end; every other break is the same break.
+// record cut short, the information job for the file's end; every other break is the same break.
 TEST(ReadWinnerRecords, EachBreakFoundWhereItIsForBothReadings) {
   struct Case {
     std::string bytes;

@@ -141,11 +141,11 @@ TEST(EveryCellColours, PlainPairs) {
   }
 }
 
-// Plain is decided per bulletin: a blinking active-games element leaves the ranking bulletin's
+// Plain is decided per bulletin: a blinking information element leaves the ranking bulletin's
 // sequences and fixed colours as they always were.
 TEST(EveryCellColours, EachBulletinPlainOrNotOnItsOwn) {
   std::vector<std::string> values = kv::testing::kDefaultColourLines;
-  values[2 * 16] = "20";  // pair 16, an active-games element: blinking red
+  values[2 * 16] = "20";  // pair 16, an information element: blinking red
   const colour::ColourTable table = kv::testing::ColourTableOf(values);
   const EncodedColours ranking = EncodeColours(table, kWildcat, Bulletin::kRanking);
   const EncodedColours info = EncodeColours(table, kWildcat, Bulletin::kInfo);

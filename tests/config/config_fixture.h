@@ -10,7 +10,7 @@
 
 #include "platform/grid.h"
 #include "platform/keyboard.h"
-#include "screen/windows.h"
+#include "screen/window.h"
 #include "shell/config_file.h"
 #include "shell/program.h"
 #include "support/config_file.h"

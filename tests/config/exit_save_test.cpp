@@ -11,7 +11,7 @@
 #include "platform/errors.h"
 #include "platform/grid.h"
 #include "platform/keyboard.h"
-#include "screen/windows.h"
+#include "screen/window.h"
 #include "shell/config_file.h"
 #include "support/config_file.h"
 #include "support/grid_picture.h"

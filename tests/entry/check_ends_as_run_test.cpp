@@ -119,7 +119,7 @@ TEST(CheckEndsAsTheRunEnds, ColourValueThatIsNoNumber) {
   ScratchDir dir;
   dir.InstallSample();
   SetLine(dir.File("KOL-VANE.CFG"), 14, " blue");  // the ranking's outline background
-  SetLine(dir.File("KOL-VANE.CFG"), 60, "3.5");    // the active games' footer background
+  SetLine(dir.File("KOL-VANE.CFG"), 60, "3.5");    // the information bulletin's footer background
   const RunResult checked = RunKolVane(dir.Path(), {"--check", "-R"});
   EXPECT_EQ(checked.status, 65);
   const std::string problem = "line 14: the background \" blue\" is not a colour 0 to 15";
@@ -130,7 +130,7 @@ TEST(CheckEndsAsTheRunEnds, ColourValueThatIsNoNumber) {
   EXPECT_EQ(ranking.err, said);
   EXPECT_EQ(checked.err.substr(0, checked.err.find('\n') + 1),
             "kol-vane: " + said.substr(std::string("kol-vane: warning: ").size()));
-  // The active games do not write that pair, and their fraction is a number.
+  // The information job does not write that pair, and their fraction is a number.
   const RunResult info = RunKolVane(dir.Path(), {"-I"});
   EXPECT_EQ(info.status, 0);
   EXPECT_EQ(info.err, "");

@@ -82,7 +82,7 @@ TEST(Entry, NoJobSwitchShowsTheHelp) {
   }
 }
 
-// VRN.CFG is read once for the run, as far as its jobs use it: the active games need line 3,
+// VRN.CFG is read once for the run, as far as its jobs use it: the information job needs line 3,
 // the ranking line 35 (line 30 with -23); a file too short for the ranking stops the run before
 // either job writes.
 TEST(Entry, GameConfigIsReadAsFarAsTheRunsJobsUseIt) {
@@ -132,7 +132,7 @@ TEST(Entry, GameConfigIsReadAsFarAsTheRunsJobsUseIt) {
     std::string err = c.err;
     if (err.find('@') != std::string::npos) err.replace(err.find('@'), 1, dir.Path());
     EXPECT_EQ(MessageOnHost(run.err), MessageOnHost(err)) << label;
-    // The active games write their bulletin exactly when the run gets to them.
+    // The information job writes its bulletin exactly when the run gets to them.
     if (c.args[0] == "-I") {
       EXPECT_EQ(c.status == 0, PathExists(dir.File("I.TXT"))) << label;
     }
@@ -141,7 +141,7 @@ TEST(Entry, GameConfigIsReadAsFarAsTheRunsJobsUseIt) {
 
 // The colour table (lines 13 to 62) is read by each job as it starts to encode, after every
 // check the run makes before: a file that ends inside the table is reported only once those
-// have passed, after the ranking job's warning, after the active games' winners file.
+// have passed, after the ranking job's warning, after the information job's winners file.
 TEST(Entry, ColourTableIsReadWhenEachJobStartsItsBulletins) {
   const std::string shortTable = "kol-vane: @/KOL-VANE.CFG: fewer than 62 lines\n";
   struct Case {

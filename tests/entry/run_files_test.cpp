@@ -128,7 +128,7 @@ TEST(RunFiles, ABulletinNamingAFileTheRunReadsEndsTheRunBeforeAnyIsWritten) {
 // An output whose directory entry a DOS lookup would take for an input is refused, as the DOS
 // switches refuse the name itself: a Linux path of a long option in another case would make a
 // second entry beside the input, and every later run would read that one. The game files are
-// the game's in every run, not only in the active games' ones.
+// the game's in every run, not only in the information job's ones.
 TEST(RunFiles, NoOutputTakesTheNameOfAnInputInAnyCaseThroughAnySpelling) {
   // The line on standard error for a bulletin at `path` that takes the name of `input`.
   const auto taken = [](const char* path, const char* input, const char* source) {

@@ -144,7 +144,7 @@ TEST(HostileInputs, WinnersFileOfAGigabyteIsStreamedInBoundedMemory) {
   EXPECT_NE(players.back().find(lastNumber), std::string::npos) << players.back();
 }
 
-// The active-games job looks up only the players of its games: a winners file of 400 MB of
+// The information job looks up only the players of its games: a winners file of 400 MB of
 // distinct names in front of the sample's winners is read to its end in bounded memory, and
 // every player keeps the place the file gives.
 TEST(HostileInputs, LongWinnersFileOfDistinctNamesForTheActiveGames) {

@@ -1,5 +1,5 @@
 // Every write, sync and replace of a run failing in turn, in-process through a host that fails
-// the n-th call of a kind: the ranking and active-games runs of the sample, and the save of
+// the n-th call of a kind: the ranking and information runs of the sample, and the save of
 // KOL-VANE.CFG by the configuration program. Each failure leaves the old file whole and no
 // temporary file, and ends with the file error that names the file and the host's error text.
 // (The end-to-end injector in this folder does the same to the real binary's system calls.)
@@ -22,7 +22,7 @@
 #include "platform/host.h"
 #include "platform/standard_output.h"
 #include "shell/config_file.h"
-#include "shell/options.h"
+#include "shell/long_options.h"
 #include "support/fault_host.h"
 #include "support/process.h"
 

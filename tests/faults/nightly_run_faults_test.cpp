@@ -89,7 +89,7 @@ TEST(NightlyRunFaults, ProbeSeesEveryBulletinWrittenSafely) {
   const std::vector<std::string> safe = {"create", "write", "fsync", "close", "rename", "fsync"};
   ASSERT_EQ(steps.size(), kBulletins.size());
   for (const std::string& name : kBulletins) EXPECT_EQ(steps[name], safe) << name;
-  // The active-games bulletins replace their old files only once all three are complete.
+  // The information bulletins replace their old files only once all three are complete.
   std::size_t lastInfoClose = 0, firstInfoRename = operations.size();
   for (std::size_t i = 0; i < operations.size(); ++i) {
     if (bulletins[i].rfind("INFO.", 0) != 0) continue;

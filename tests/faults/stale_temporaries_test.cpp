@@ -88,7 +88,7 @@ TEST(StaleTemporaries, WhatAKilledRunLeftIsRemovedByTheNextRun) {
   ASSERT_EQ(mkdir(dir.File(others[5]).c_str(), 0755), 0);
   ASSERT_EQ(symlink("KOL-VANE.CFG", dir.File(others[6]).c_str()), 0);
 
-  // A second run killed as it finishes its first active-games bulletin: the three of them are
+  // A second run killed as it finishes its first information bulletin: the three of them are
   // open at once.
   ScratchDir logs;
   FaultPlan probe = Probe(logs.File("ops"));

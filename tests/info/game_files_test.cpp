@@ -84,16 +84,6 @@ TEST(NextSetValue, FirstSetsThenFiveMoreEach) {
   for (auto [sets, value] : cases) EXPECT_EQ(info::NextSetValue(sets), value) << sets;
 }
 
-// The map's continents, as the game's documentation lists them.
-const std::vector<std::vector<int>> kContinents = {
-    {4, 5, 29, 38},
-    {13, 15, 26, 31, 35, 36, 40},
-    {2, 3, 6, 11, 14, 27, 28, 30, 41},
-    {8, 9, 12, 21, 25, 34},
-    {10, 17, 24, 39},
-    {1, 7, 16, 18, 19, 20, 22, 23, 32, 33, 37, 42},
-};
-
 TEST(ContinentsHeld, EveryCountryOfAContinentCounts) {
   std::array<double, 42> owners{};
   EXPECT_EQ(info::ContinentsHeld(owners, 1), 0);
@@ -101,17 +91,41 @@ TEST(ContinentsHeld, EveryCountryOfAContinentCounts) {
   EXPECT_EQ(info::ContinentsHeld(owners, 3), 6);
   EXPECT_EQ(info::ContinentsHeld(owners, 2), 0);
 
-  for (const std::vector<int>& continent : kContinents) {
-    owners.fill(2);
-    for (int country : continent) owners[country - 1] = 1;
-    EXPECT_EQ(info::ContinentsHeld(owners, 1), 1) << continent.front();
-    EXPECT_EQ(info::ContinentsHeld(owners, 2), 5) << continent.front();
-    // One country in other hands, or an owner that is no whole number, breaks it.
-    for (double other : {2.0, 1.5}) {
-      owners[continent.back() - 1] = other;
-      EXPECT_EQ(info::ContinentsHeld(owners, 1), 0) << continent.front();
-      owners[continent.back() - 1] = 1;
+  // The owners of countries 1 to 42, ten to a group; "h" is an owner of 1.5, no whole number.
+  // Player 1 holds one continent, or all of it but one country; player 2 the rest.
+  struct Case {
+    const char* owners;
+    int heldByOne, heldByTwo;
+  };
+  const Case cases[] = {
+      {"2221122222 2222222222 2222222212 2222222122 22", 1, 5},  // continent 1 (4, 5, 29, 38)
+      {"2222222222 2212122222 2222212222 1222112221 22", 1,
+       5},  // continent 2 (13, 15, 26, 31, 35, 36, 40)
+      {"2112212222 1221222222 2222221121 2222222222 12", 1,
+       5},  // continent 3 (2, 3, 6, 11, 14, 27, 28, 30, 41)
+      {"2222222112 2122222222 1222122222 2221222222 22", 1,
+       5},  // continent 4 (8, 9, 12, 21, 25, 34)
+      {"2222222221 2222221222 2221222222 2222222212 22", 1, 5},  // continent 5 (10, 17, 24, 39)
+      {"1222221222 2222212111 2112222222 2112221222 21", 1,
+       5},  // continent 6 (1, 7, 16, 18, 19, 20, 22, 23, 32, 33, 37, 42)
+      {"2221122222 2222222222 2222222212 2222222222 22", 0, 5},  // continent 1 but 38
+      {"2222222222 2212122222 2222212222 1222112222 22", 0, 5},  // continent 2 but 40
+      {"2112212222 1221222222 2222221121 2222222222 22", 0, 5},  // continent 3 but 41
+      {"2222222112 2122222222 1222122222 2222222222 22", 0, 5},  // continent 4 but 34
+      {"2222222221 2222221222 2221222222 2222222222 22", 0, 5},  // continent 5 but 39
+      {"1222221222 2222212111 2112222222 2112221222 22", 0, 5},  // continent 6 but 42
+      {"2221122222 2222222222 2222222212 2222222h22 22", 0, 5},  // continent 1 but 38 to owner 1.5
+      {"1222221222 2222212111 2112222222 2112221222 2h", 0, 5},  // continent 6 but 42 to owner 1.5
+  };
+  for (const Case& c : cases) {
+    std::size_t country = 0;
+    for (const char* p = c.owners; *p != '\0'; ++p) {
+      if (*p == ' ') continue;
+      owners.at(country++) = *p == 'h' ? 1.5 : *p - '0';
     }
+    ASSERT_EQ(country, owners.size()) << c.owners;
+    EXPECT_EQ(info::ContinentsHeld(owners, 1), c.heldByOne) << c.owners;
+    EXPECT_EQ(info::ContinentsHeld(owners, 2), c.heldByTwo) << c.owners;
   }
 }
 

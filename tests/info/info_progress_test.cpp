@@ -1,4 +1,4 @@
-// The information generator's progress bar on the in-memory screen.
+// The information job's progress bar on the in-memory screen.
 #include "info/info_progress.h"
 
 #include <gtest/gtest.h>

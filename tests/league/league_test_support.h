@@ -85,9 +85,9 @@ struct League {
 
 // The packet member `board` writes of a winners file of `winners` bytes: its path.
 inline std::string WritePacket(const Board& board, const std::string& winners) {
-  ranking::RankingJobValues job;
-  job.settings.sysopName = "Board " + AddressText(board.config.address);
-  return WriteScorePacket(board.config, job,
+  ranking::RankingJobValues values;
+  values.job.sysopName = "Board " + AddressText(board.config.address);
+  return WriteScorePacket(board.config, values,
                           [&] { return platform::ReadingBytes(winners, "WINNERS.VRN"); });
 }
 

@@ -171,7 +171,7 @@ TEST_F(KeyboardTest, TheScriptIsReadAsItStands) {
   EXPECT_FALSE(keyboard_.KeyWaiting(terminal_));
 }
 
-// The ncurses key codes; a Windows build has no ncurses (its console keys: tests/windows).
+// The ncurses key codes; a Windows build has no ncurses (its console keys: tests/platform/windows).
 #ifndef _WIN32
 // The DOS key text of a key as ncurses decoded it, through the POSIX host and the key table.
 std::string KeyTextOfTerminalKey(bool functionKey, unsigned key) {

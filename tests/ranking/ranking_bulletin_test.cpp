@@ -192,7 +192,7 @@ TEST(RankingBulletin, EveryCodeSetAndInjectedNames) {
 
 // A blinking element, the players' names in blinking light red on blue: each code set writes it
 // as the attribute byte holds it (@CC@, @XCC), and in ANSI every switch resets first, so nothing
-// after the names blinks. A blinking active-games element leaves this bulletin as it was.
+// after the names blinks. A blinking information element leaves this bulletin as it was.
 TEST(RankingBulletin, BlinkingElement) {
   GameSetup setup;
   setup.colours[2 * 7] = "28";

@@ -11,7 +11,7 @@
 #include "platform/keyboard.h"
 #include "screen/key.h"
 #include "screen/keys.h"
-#include "screen/windows.h"
+#include "screen/window.h"
 #include "shell/program.h"
 #include "support/grid_fixture.h"
 #include "support/grid_picture.h"

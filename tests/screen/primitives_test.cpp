@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "screen/windows.h"
+#include "screen/window.h"
 #include "support/grid_fixture.h"
 #include "support/grid_picture.h"
 

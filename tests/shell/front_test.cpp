@@ -380,7 +380,8 @@ std::vector<FrontCase> FrontCases() {
        {"-R", "-I"},
        0,
        "",
-       // No file, as the existence test has it: no ranking, and active games without ranks.
+       // No file, as the existence test has it: no ranking, and an information bulletin without
+       // ranks.
        "kol-vane: warning: @/board/GAME/winners.vrn: is a directory (in the game directory of "
        "KOL-VANE.CFG line 4): no ranking bulletin written, the old ones are left as they are\n"
        "kol-vane: warning: @/board/GAME/winners.vrn: is a directory (in the game directory of "

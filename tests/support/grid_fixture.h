@@ -7,7 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "screen/screen.h"
-#include "screen/windows.h"
+#include "screen/window.h"
 #include "support/grid_reading.h"
 #include "support/key_script.h"
 

@@ -1,4 +1,4 @@
-// The parts of the active-games bulletin through one flavour's encoder, as the job's outputs
+// The parts of the information bulletin through one flavour's encoder, as the job's outputs
 // write them: the real line builders and the real encoders, appended to a string.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The active-games job's progress display is on the screen before the job reads VRN.CFG and the
+// The information job's progress display is on the screen before the job reads VRN.CFG and the
 // game files: on a large board, or while the game holds a file locked, the sysop sees the job at
 // work rather than a blank screen. WINNERS.VRN is read before it, at the job's own step.
 #include <fcntl.h>

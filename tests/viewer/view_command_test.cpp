@@ -82,7 +82,7 @@ TEST(ViewCommand, EveryFlavourAndCodeSetShowsWhatTheAnsiBulletinShows) {
         coded.pop_back();
         EXPECT_EQ(FirstDifference(coded, ansi), "");
 
-        // The plain text has the same characters, but for the active-games title, whose
+        // The plain text has the same characters, but for the information bulletin's title, whose
         // blanks the plain flavour places on its own.
         ShownRows ascii = Viewed(dir, {"--view", b.ascii, std::string("--code-set=") + codeSet});
         ShownRows expected = Uncoloured(ansi);

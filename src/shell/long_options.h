@@ -26,9 +26,9 @@ struct Options {
   std::array<std::string, 6> bulletinFiles;
   bool check = false;           // --check: read what the jobs would read, write nothing
   std::string htmlRanking;      // --html-ranking=FILE: the ranking job's web page too
-  std::string htmlInfo;         // --html-info=FILE: the active-games job's web page too
+  std::string htmlInfo;         // --html-info=FILE: the information job's web page too
   std::string jsonRanking;      // --json-ranking=FILE: the ranking job's JSON document too
-  std::string jsonInfo;         // --json-info=FILE: the active-games job's JSON document too
+  std::string jsonInfo;         // --json-info=FILE: the information job's JSON document too
   std::string top;              // --top=N: the ranking lists its first N players only
   std::string codeSet;          // --code-set=NAME: the CODED flavour's code set this run
   std::string view;             // --view=FILE: show a bulletin, nothing else

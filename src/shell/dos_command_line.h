@@ -1,4 +1,4 @@
-// The command line: from argv to the switch line, and the switches in it.
+// The DOS command tail: argv joined as DOS passes it, its switch line and the switches in it.
 #pragma once
 
 #include <string>

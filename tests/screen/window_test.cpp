@@ -1,4 +1,4 @@
-#include "screen/windows.h"
+#include "screen/window.h"
 
 #include <gtest/gtest.h>
 
@@ -98,9 +98,9 @@ TEST_F(WindowsTest, RightShadowSavesAndBlackensTheListedCells) {
              screen::Grow::No);
   ASSERT_EQ(screen_.windows.count, 1);
   EXPECT_EQ(screen_.windows.records[1].storeIndex, 0);
-  // 73 columns x 22 rows saved, by the window itself; in a DOS store the next window's area
-  // would start 2 x that + 1 further on.
-  EXPECT_EQ(screen_.windows.records[2].storeIndex, 2 * 73 * 22 + 1);
+  // 73 columns x 22 rows (1606 cells) saved, by the window itself; the DOS store puts the next
+  // window's area at 3213, twice that and one further on.
+  EXPECT_EQ(screen_.windows.records[2].storeIndex, 3213);
   const std::vector<platform::Cell>& saved = screen_.windows.records[1].saved;
   ASSERT_EQ(saved.size(), 73u * 22u);
   for (int row = 3; row <= 24; ++row) {
@@ -135,7 +135,8 @@ TEST_F(WindowsTest, LeftShadowBlackensTwoColumnsLeftAndTheRowBelow) {
   const GridCopy before = GridSnapshot(screen_.grid);
   OpenWindow(screen_, 5, 10, 6, 20, 0x2F, screen::Border::Single, screen::Shadow::Left,
              screen::Grow::No);
-  EXPECT_EQ(screen_.windows.records[2].storeIndex, 2 * 22 * 7 + 1);
+  // 22 columns x 7 rows (154 cells) saved: the next window's area starts at 309.
+  EXPECT_EQ(screen_.windows.records[2].storeIndex, 309);
   for (int row = 4; row <= 12; ++row) {
     for (int column = 7; column <= 30; ++column) {
       const bool shadow = (row >= 6 && row <= 10 && (column == 8 || column == 9)) ||
@@ -161,7 +162,8 @@ TEST_F(WindowsTest, TwoWindowsRemovedInReverseOrderGiveBackTheScreen) {
   const GridCopy backdrop = GridSnapshot(screen_.grid);
   OpenWindow(screen_, 4, 5, 19, 69, TextAttr(15, 1), screen::Border::Double, screen::Shadow::Right,
              screen::Grow::Yes);
-  EXPECT_EQ(screen_.windows.records[2].storeIndex, 2 * 2000 + 1);
+  // The whole screen (2000 cells) saved under the backdrop: the next area starts at 4001.
+  EXPECT_EQ(screen_.windows.records[2].storeIndex, 4001);
   WindowPrint(screen_, 3, 2, "inside", 0x1E);
   RemoveWindow(screen_);
   EXPECT_TRUE(GridEquals(screen_.grid, backdrop));

@@ -25,7 +25,7 @@ void ShortConfig(const ScratchDir& dir) {
 void NoGameConfig(const ScratchDir& dir) {
   std::filesystem::remove(dir.File("GAME/VRN.CFG"));
 }
-// VRN.CFG cut after line 20: enough for the start-up's line 16 and the active games' line 3,
+// VRN.CFG cut after line 20: enough for the start-up's line 16 and the information job's line 3,
 // too short for the ranking's lines 29 to 35.
 void ShortGameConfig(const ScratchDir& dir) {
   const std::vector<std::string> lines = SplitCrLfLines(ReadBytes(dir.File("GAME/VRN.CFG")));
@@ -72,7 +72,8 @@ struct TwoFaults {
 
 TEST(TwoFaults, TheEarlierStepsFaultEndsTheRun) {
   const TwoFaults cases[] = {
-      // The active games: WINNERS.VRN (step 4), VRN.CFG looked for (5), the colours (8), the game
+      // The information job: WINNERS.VRN (step 4), VRN.CFG looked for (5), the colours (8), the
+      // game
       // files (11).
       {"-I: a FIFO at WINNERS.VRN, no VRN.CFG",
        {"-I"},
@@ -117,7 +118,7 @@ TEST(TwoFaults, TheEarlierStepsFaultEndsTheRun) {
        WinnersEmpty,
        65,
        "KOL-VANE.CFG: fewer than 62 lines"},
-      // Both: the ranking's steps come first, then the active games' own.
+      // Both: the ranking's steps come first, then the information job's own.
       {"-R -I: no VRN.CFG, a FIFO at WINNERS.VRN",
        {"-R", "-I"},
        NoGameConfig,

@@ -1,10 +1,10 @@
-#include "shell/commandline.h"
+#include "shell/dos_command_line.h"
 
 #include <cstdio>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
-#include "shell/options.h"
+#include "shell/long_options.h"
 #include "shell/program.h"
 
 namespace kv::shell {

@@ -1,4 +1,4 @@
-#include "screen/windows.h"
+#include "screen/window.h"
 
 #include <cstddef>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "shell/options.h"
+#include "shell/long_options.h"
 
 #include <algorithm>
 #include <array>

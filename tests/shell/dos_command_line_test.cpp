@@ -1,4 +1,4 @@
-#include "shell/commandline.h"
+#include "shell/dos_command_line.h"
 
 #include <gtest/gtest.h>
 

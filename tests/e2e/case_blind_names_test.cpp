@@ -32,7 +32,7 @@ RunOptions AtFixedTime() {
   return options;
 }
 
-// The sample with its three ranking and three active-games file names (lines 7 to 12) set.
+// The sample with its three ranking and three information file names (lines 7 to 12) set.
 void InstallNamed(const ScratchDir& dir, const Names& names) {
   dir.InstallSample();
   for (std::size_t i = 0; i < names.size(); ++i) SetLine(dir.File("KOL-VANE.CFG"), 7 + i, names[i]);
@@ -67,7 +67,7 @@ TEST(CaseBlindNames, FlavoursNamingOneFileInAnyCaseWriteOneFileAsTheSameNameDoes
     std::string file;    // the file they share
     std::string sameAs;  // the sample bulletin it holds: the flavour committed last
   };
-  // Ranking: ANSI, CODED, ASCII are committed in that order; active games: ASCII, ANSI, CODED.
+  // Ranking: ANSI, CODED, ASCII are committed in that order; information: ASCII, ANSI, CODED.
   const Case cases[] = {
       {"ranking, small winners",
        false,

@@ -13,8 +13,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/windows/host.h"
+#include "platform/windows/scratch_folder.h"
 #include "support/fault_host.h"
-#include "windows/scratch_folder.h"
 
 namespace kv::platform {
 namespace {

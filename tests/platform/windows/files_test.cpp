@@ -17,7 +17,7 @@
 
 #include "platform/errors.h"
 #include "platform/windows/host.h"
-#include "windows/scratch_folder.h"
+#include "platform/windows/scratch_folder.h"
 
 namespace kv::platform {
 namespace {

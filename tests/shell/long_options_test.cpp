@@ -1,5 +1,5 @@
 // The long options, parted from the DOS switches.
-#include "shell/options.h"
+#include "shell/long_options.h"
 
 #include <gtest/gtest.h>
 

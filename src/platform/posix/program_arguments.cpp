@@ -1,4 +1,4 @@
-#include "platform/command_line.h"
+#include "platform/program_arguments.h"
 
 namespace kv::platform {
 
