@@ -47,21 +47,6 @@ void GameFileFifo(const ScratchDir& dir) {
   ASSERT_EQ(mkfifo(dir.File("GAME/Vrn04.Dat").c_str(), 0644), 0);
 }
 
-// The line the run ends with: its last line of its own that is no warning. Headless, an error
-// screen's text follows it, as cron mail reads the reason first.
-std::string EndingLine(const std::string& text) {
-  std::string ending;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(at, end - at);
-    if (line.rfind("kol-vane: ", 0) == 0 && line.rfind("kol-vane: warning:", 0) != 0) ending = line;
-    at = end + 1;
-  }
-  return ending;
-}
-
 struct TwoFaults {
   const char* name;
   std::vector<std::string> switches;

@@ -130,6 +130,21 @@ inline std::string HostSeparators(std::string text) {
 // A message for comparing, as the host writes paths: on Windows every "/" is a "\\", for the
 // paths the program shows take the host's separators and those the sysop typed stay as typed.
 // Both sides of a comparison go through it; on a POSIX host it changes nothing.
+// The line the run ends with: its last line of its own that is no warning. Headless, an error
+// screen's text follows it, as cron mail reads the reason first.
+inline std::string EndingLine(const std::string& text) {
+  std::string ending;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    if (line.rfind("kol-vane: ", 0) == 0 && line.rfind("kol-vane: warning:", 0) != 0) ending = line;
+    at = end + 1;
+  }
+  return ending;
+}
+
 inline std::string MessageOnHost(std::string text) {
   return HostSeparators(std::move(text));
 }
