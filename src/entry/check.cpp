@@ -59,16 +59,6 @@ std::string Quoted(std::string_view text) {
   return "\"" + Printable(platform::Cp437ToUtf8(text)) + "\"";
 }
 
-// A whole decimal number, blanks before it allowed: what the configuration program writes.
-bool IsWholeNumber(std::string_view text) {
-  std::size_t i = text.find_first_not_of(' ');
-  if (i == std::string_view::npos) return false;
-  if (text[i] == '-' || text[i] == '+') ++i;
-  if (i == text.size()) return false;
-  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // A number as the game writes points: blanks around it, a sign, digits, a decimal point.
 bool IsPointsNumber(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -101,7 +91,7 @@ void CheckSettings(Findings& found, const std::string& config, const shell::Sett
   }
   const std::string& codeSet = settings.entry[shell::kCodeSet];
   const double number = shell::LenientNumber(codeSet);
-  if (!IsWholeNumber(codeSet) || number < 0 || number > 4) {
+  if (!shell::IsWholeNumber(codeSet) || number < 0 || number > 4) {
     found.Add(config + " line 6", "the code set " + Quoted(codeSet) +
                                       " is none of 0 to 4: CODED bulletins get no colour codes");
   }

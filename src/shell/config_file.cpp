@@ -32,20 +32,6 @@ std::string ColourValueText(const colour::ColourValue& value) {
   return value.asRead;
 }
 
-namespace {
-
-// A whole decimal number, blanks before it allowed: what the configuration program writes.
-bool IsWholeNumber(std::string_view text) {
-  std::size_t i = text.find_first_not_of(' ');
-  if (i == std::string_view::npos) return false;
-  if (text[i] == '-' || text[i] == '+') ++i;
-  if (i == text.size()) return false;
-  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
-
 std::string ColourValueProblem(std::size_t index, const colour::ColourValue& value) {
   const bool foreground = index % 2 == 0;
   const int highest = foreground ? 31 : 15;

@@ -1,5 +1,6 @@
 #include "shell/conventions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -14,6 +15,15 @@ bool HoldsNumber(std::string_view text) {
     return at < text.size() && text[at] >= '0' && text[at] <= '9';
   };
   return digit(i) || (i < text.size() && text[i] == '.' && digit(i + 1));
+}
+
+bool IsWholeNumber(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return false;
+  if (text[i] == '-' || text[i] == '+') ++i;
+  if (i == text.size()) return false;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 double LenientNumber(std::string_view text) {

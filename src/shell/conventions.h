@@ -14,6 +14,8 @@ double LenientNumber(std::string_view text);
 // Whether LenientNumber finds a number in the text at all: false where it takes the text for 0
 // because no digit is where a number would start ("blue", "", "-").
 bool HoldsNumber(std::string_view text);
+// A whole decimal number, blanks before it allowed: what the configuration program writes.
+bool IsWholeNumber(std::string_view text);
 
 // Nearest whole number, halves to the even neighbour. NaN gives 0; values beyond the range
 // of 64 bits are clamped.
