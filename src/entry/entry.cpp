@@ -352,7 +352,7 @@ int RunOnScreen(const shell::Options& options, std::string_view commandTail,
     platform::Warning(warning);
   }
   const colour::CodeSet* codeSet = ChosenCodeSet(options);
-  shell::TopCount(options);  // refused before anything runs
+  installation.top = shell::TopCount(options);  // refused before anything runs
 #ifndef KV_LEAGUE
   if (LeagueAsked(options)) {
     throw shell::UsageError{
