@@ -44,14 +44,8 @@ namespace {
 bool TestConfigFile(const platform::Drives& drives, platform::StandardOutput& output) {
   if (!shell::ConfigFileExists(drives)) return false;
   platform::InputFile file = shell::OpenConfigFile(drives, false);
-  std::string lines[4];
-  for (std::string& line : lines) {
-    if (!file.ReadLine(line)) {
-      throw DataError{file.Name(), "fewer than 4 lines"};
-    }
-  }
   const std::string name = file.Name();
-  file.Close();
+  const std::vector<std::string> lines = shell::ReadConfigLines(file, 4);
   if (shell::LenientNumber(lines[0]) != shell::ConfigVersion) {
     platform::WriteLine(platform::Stream::Output, "Incorrect KOL-VANE.CFG file version.");
     platform::WriteLine(platform::Stream::Output,
