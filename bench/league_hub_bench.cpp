@@ -83,11 +83,12 @@ const League& MakeLeague() {
           "league Bench League\naddress " + Address(board) + "\nhub 2:100/1\nhub-key " + hubKey +
               "\nsecret-key league.key\noutbound out\ninbound in\nspool spool\n",
           dir + "/LEAGUE.CFG");
-      kv::ranking::RankingJobValues values;
-      values.job.sysopName = "Board " + std::to_string(board);
+      kv::bulletin::Job job;
+      job.sysopName = "Board " + std::to_string(board);
       const std::string winners = Winners(board);
       made.packets.push_back(kv::league::WriteScorePacket(
-          config, values, [&] { return kv::platform::ReadingBytes(winners, "WINNERS.VRN"); }));
+          config, job, kv::shell::Installation{},
+          [&] { return kv::platform::ReadingBytes(winners, "WINNERS.VRN"); }));
       made.packetBytes += fs::file_size(made.packets.back());
     }
     std::ofstream(made.hub + "/LEAGUE.CFG")

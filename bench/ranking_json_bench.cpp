@@ -30,18 +30,25 @@ const std::string& Winners() {
   return bytes;
 }
 
-kv::ranking::RankingJobValues Job() {
-  kv::ranking::RankingJobValues values;
-  values.job.sysopName = "Kestrel Ridge BBS";
-  values.rankStep = 100;
-  values.pointsThreshold = 0;
-  values.resetPointsText = " 5000";
-  values.resetPoints = 5000;
-  return values;
+kv::bulletin::Job Job() {
+  kv::bulletin::Job job;
+  job.sysopName = "Kestrel Ridge BBS";
+  return job;
+}
+
+kv::ranking::RankingGameValues Game() {
+  kv::ranking::RankingGameValues game;
+  game.rankStep = 100;
+  game.pointsThreshold = 0;
+  game.resetPointsText = " 5000";
+  game.resetPoints = 5000;
+  return game;
 }
 
 double AnsiSeconds() {
-  const kv::ranking::RankingJobValues values = Job();
+  const kv::bulletin::Job job = Job();
+  const kv::ranking::RankingGameValues game = Game();
+  const kv::shell::Installation installation;
   kv::colour::EncodedColours colours;
   const std::unique_ptr<kv::bulletin::Encoder> ansi =
       kv::bulletin::EncoderFor(kv::bulletin::Flavour::Ansi, nullptr, colours);
@@ -56,18 +63,21 @@ double AnsiSeconds() {
           out.clear();
         }
       },
-      "1:45 PM ", values, [] { return kv::platform::ReadingBytes(Winners(), "WINNERS.VRN"); });
+      "1:45 PM ", job, installation, game,
+      [] { return kv::platform::ReadingBytes(Winners(), "WINNERS.VRN"); });
   benchmark::DoNotOptimize(bytes += out.size());
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 double JsonSeconds() {
-  const kv::ranking::RankingJobValues values = Job();
+  const kv::bulletin::Job job = Job();
+  const kv::ranking::RankingGameValues game = Game();
+  const kv::shell::Installation installation;
   std::size_t bytes = 0;
   const auto start = std::chrono::steady_clock::now();
   kv::ranking::BuildRankingJson(
       [&](std::string_view text) { bytes += text.size(); },
-      kv::platform::DateTime{2026, 6, 21, 13, 45, 0}, values,
+      kv::platform::DateTime{2026, 6, 21, 13, 45, 0}, job, installation, game,
       [] { return kv::platform::ReadingBytes(Winners(), "WINNERS.VRN"); });
   benchmark::DoNotOptimize(bytes);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -93,6 +93,83 @@ std::size_t WholeValue(std::string_view ahead, std::string_view& text) {
   return ahead[end + 1] == kLf ? end + 2 : end + 1;
 }
 
+// Passes the blanks before a value, across buffered runs; false at the file's end. `ahead`
+// then starts at the value's first character.
+bool PassLeadingBlanks(platform::InputFile& file, std::string_view& ahead) {
+  for (;;) {
+    if (ahead.empty()) return false;
+    std::size_t blanks = 0;
+    while (blanks < ahead.size() && ahead[blanks] == ' ') ++blanks;
+    file.Skip(blanks);
+    if (blanks < ahead.size()) {
+      ahead.remove_prefix(blanks);
+      return true;
+    }
+    ahead = file.Buffered();
+  }
+}
+
+// A value in quotes, `ahead` at its opening quote: the text up to the closing one, and what
+// follows it passed over up to the delimiter.
+void ReadQuotedValue(platform::InputFile& file, std::string_view ahead, std::string& value) {
+  file.Skip(1);
+  ahead.remove_prefix(1);
+  for (;;) {
+    if (ahead.empty()) ahead = file.Buffered();
+    if (ahead.empty()) return;  // the file ends inside the quotes
+    const std::size_t quote = ahead.find('"');
+    Append(file, value, ahead.substr(0, quote));
+    if (quote != std::string_view::npos) {
+      file.Skip(quote + 1);
+      ahead.remove_prefix(quote + 1);
+      break;
+    }
+    file.Skip(ahead.size());
+    ahead = {};
+  }
+  // Whatever stands between the closing quote and the delimiter is passed over.
+  for (;;) {
+    if (ahead.empty()) ahead = file.Buffered();
+    if (ahead.empty()) return;
+    std::size_t at = 0;
+    // A lone LF ends the value as CR LF does: a file edited on this host has them.
+    while (at < ahead.size() && ahead[at] != ',' && ahead[at] != '\r' && ahead[at] != kLf) ++at;
+    if (at == ahead.size()) {
+      file.Skip(at);
+      ahead = {};
+      continue;
+    }
+    file.Skip(at + 1);
+    if (ahead[at] == '\r') PassLineEndAt(file, ahead.substr(at + 1));
+    return;
+  }
+}
+
+// A value without quotes, `ahead` at its first character: up to its delimiter.
+void ReadUnquotedValue(platform::InputFile& file, std::string_view ahead, std::string& value) {
+  for (;;) {
+    const std::size_t run = UnquotedRun(ahead);
+    Append(file, value, ahead.substr(0, run));
+    if (run == ahead.size()) {
+      file.Skip(run);
+      ahead = file.Buffered();
+      if (ahead.empty()) return;
+      continue;
+    }
+    file.Skip(run + 1);
+    const char end = ahead[run];
+    ahead.remove_prefix(run + 1);
+    if (end == ',' || end == kLf) return;
+    if (end == '\r') {
+      PassLineEndAt(file, ahead);
+      return;
+    }
+    // Tab characters inside a value are dropped.
+    if (ahead.empty()) ahead = file.Buffered();
+    if (ahead.empty()) return;
+  }
+}
+
 }  // namespace
 
 // The values are taken a buffered run at a time: a winners file may hold millions of them.
@@ -105,73 +182,13 @@ bool ReadValue(platform::InputFile& file, std::string& value) {
     return true;
   }
   value.clear();
-  for (;;) {
-    if (ahead.empty()) return false;
-    std::size_t blanks = 0;
-    while (blanks < ahead.size() && ahead[blanks] == ' ') ++blanks;
-    file.Skip(blanks);
-    if (blanks < ahead.size()) {
-      ahead.remove_prefix(blanks);
-      break;
-    }
-    ahead = file.Buffered();
-  }
-
+  if (!PassLeadingBlanks(file, ahead)) return false;
   if (ahead.front() == '"') {
-    file.Skip(1);
-    ahead.remove_prefix(1);
-    for (;;) {
-      if (ahead.empty()) ahead = file.Buffered();
-      if (ahead.empty()) return true;  // the file ends inside the quotes
-      const std::size_t quote = ahead.find('"');
-      Append(file, value, ahead.substr(0, quote));
-      if (quote != std::string_view::npos) {
-        file.Skip(quote + 1);
-        ahead.remove_prefix(quote + 1);
-        break;
-      }
-      file.Skip(ahead.size());
-      ahead = {};
-    }
-    // Whatever stands between the closing quote and the delimiter is passed over.
-    for (;;) {
-      if (ahead.empty()) ahead = file.Buffered();
-      if (ahead.empty()) return true;
-      std::size_t at = 0;
-      // A lone LF ends the value as CR LF does: a file edited on this host has them.
-      while (at < ahead.size() && ahead[at] != ',' && ahead[at] != '\r' && ahead[at] != kLf) ++at;
-      if (at == ahead.size()) {
-        file.Skip(at);
-        ahead = {};
-        continue;
-      }
-      file.Skip(at + 1);
-      if (ahead[at] == '\r') PassLineEndAt(file, ahead.substr(at + 1));
-      return true;
-    }
+    ReadQuotedValue(file, ahead, value);
+  } else {
+    ReadUnquotedValue(file, ahead, value);
   }
-
-  for (;;) {
-    const std::size_t run = UnquotedRun(ahead);
-    Append(file, value, ahead.substr(0, run));
-    if (run == ahead.size()) {
-      file.Skip(run);
-      ahead = file.Buffered();
-      if (ahead.empty()) return true;
-      continue;
-    }
-    file.Skip(run + 1);
-    const char end = ahead[run];
-    ahead.remove_prefix(run + 1);
-    if (end == ',' || end == kLf) return true;
-    if (end == '\r') {
-      PassLineEndAt(file, ahead);
-      return true;
-    }
-    // Tab characters inside a value are dropped.
-    if (ahead.empty()) ahead = file.Buffered();
-    if (ahead.empty()) return true;
-  }
+  return true;
 }
 
 }  // namespace kv::bulletin

@@ -44,14 +44,8 @@ namespace {
 bool TestConfigFile(const platform::Drives& drives, platform::StandardOutput& output) {
   if (!shell::ConfigFileExists(drives)) return false;
   platform::InputFile file = shell::OpenConfigFile(drives, false);
-  std::string lines[4];
-  for (std::string& line : lines) {
-    if (!file.ReadLine(line)) {
-      throw DataError{file.Name(), "fewer than 4 lines"};
-    }
-  }
   const std::string name = file.Name();
-  file.Close();
+  const std::vector<std::string> lines = shell::ReadConfigLines(file, 4);
   if (shell::LenientNumber(lines[0]) != shell::ConfigVersion) {
     platform::WriteLine(platform::Stream::Output, "Incorrect KOL-VANE.CFG file version.");
     platform::WriteLine(platform::Stream::Output,
@@ -330,6 +324,78 @@ int RunLeague(screen::Screen& screen, shell::Installation& installation) {
 }
 #endif
 
+// The command line's first steps, before any file is looked up: the help and version texts,
+// the refusals, the warnings of long options the run does not read, --code-set and --top.
+// Returns the switches; `codeSet` is --code-set's.
+std::string LookAtCommandLine(shell::Installation& installation, std::string_view commandTail,
+                              platform::StandardOutput& output, const colour::CodeSet*& codeSet) {
+  const shell::Options& options = installation.options;
+  if (options.help) shell::ShowUsage(output);
+  if (options.version) shell::ShowVersion(output);
+  if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp(output);
+  RefuseLinuxPathSwitches(commandTail);
+  std::string switches = shell::SwitchLine(commandTail);
+  for (const std::string& warning :
+       shell::UnreadOptionWarnings(options, RunKindOf(options, switches))) {
+    platform::Warning(warning);
+  }
+  codeSet = ChosenCodeSet(options);
+  installation.top = shell::TopCount(options);  // refused before anything runs
+#ifndef KV_LEAGUE
+  if (LeagueAsked(options)) {
+    throw shell::UsageError{
+        "this build has no league (only a Linux build with libsodium has): --league, "
+        "--league-keys, --league-hub and --league-bulletins are not available"};
+  }
+#endif
+  return switches;
+}
+
+// The switches' bulletin file names, the long options' and -23.
+void ReadSwitchSettings(shell::Installation& installation, const std::string& switches) {
+  for (std::size_t i = 0; i < shell::CommandLineFileSwitches.size(); ++i) {
+    installation.commandLineFiles[i] =
+        shell::SwitchFileName(switches, shell::CommandLineFileSwitches[i]);
+  }
+  ApplyBulletinFileOptions(installation);
+  if (shell::HasSwitch(switches, "-23")) installation.gameVersion = 23;
+}
+
+// -R and -I: the installation's files read once for both, then each job in turn.
+void RunGenerators(screen::Screen& screen, shell::Installation& installation, bool ranking,
+                   bool info) {
+  RunJobs jobs = ReadInstallationFiles(screen, installation, ranking, info);
+  WarnCodeSetLine(installation, jobs);
+  const std::string utf8 = shell::Utf8LinesWarning(
+      platform::ShownPath(platform::HostPath(installation.drives, shell::ConfigFileName)),
+      shell::Utf8TextLines(installation.settings));
+  if (!utf8.empty()) platform::Warning(utf8);
+  ranking::RankingExtra packet;
+#ifdef KV_LEAGUE
+  const shell::Options& options = installation.options;
+  if (ranking && !options.league.empty()) packet = league::LeaguePacketOutput(options.league);
+#endif
+  if (jobs.ranking)
+    ranking::WriteRankingBulletins(screen, installation, std::move(*jobs.ranking), packet);
+  if (jobs.info) info::WriteInfoBulletins(screen, installation, std::move(*jobs.info));
+}
+
+// A run that names no job: the help screen, or with words the program did not take, the help
+// screen with why no job ran.
+int RunWithoutJob(screen::Screen& screen, platform::StandardOutput& output,
+                  const UnusedWords& unused) {
+  if (unused.all.empty()) {
+    shell::ShowHelpScreen(screen, output);
+    return kExitOk;
+  }
+  // Nothing asked for a job: most likely the dashes were forgotten, and a cron line or a
+  // unit would look successful.
+  const std::string reason = "kol-vane: " + UnusedWordsText(unused.all) +
+                             ", so no job ran; the switches are -C, -R and -I (kol-vane -? "
+                             "lists them all)";
+  throw ProgramEnd{kExitUsage, shell::ShowHelpScreen(screen, output, reason)};
+}
+
 // The run on its screen; the writers' notes go to `run`.
 int RunOnScreen(const shell::Options& options, std::string_view commandTail,
                 platform::StandardOutput& output,
@@ -342,24 +408,8 @@ int RunOnScreen(const shell::Options& options, std::string_view commandTail,
   screen::Screen screen(terminal, keyboard);
   shell::Installation installation;
   installation.options = options;
-  if (options.help) shell::ShowUsage(output);
-  if (options.version) shell::ShowVersion(output);
-  if (shell::IsHelpRequest(commandTail)) shell::ShowConsoleHelp(output);
-  RefuseLinuxPathSwitches(commandTail);
-  const std::string switches = shell::SwitchLine(commandTail);
-  for (const std::string& warning :
-       shell::UnreadOptionWarnings(options, RunKindOf(options, switches))) {
-    platform::Warning(warning);
-  }
-  const colour::CodeSet* codeSet = ChosenCodeSet(options);
-  shell::TopCount(options);  // refused before anything runs
-#ifndef KV_LEAGUE
-  if (LeagueAsked(options)) {
-    throw shell::UsageError{
-        "this build has no league (only a Linux build with libsodium has): --league, "
-        "--league-keys, --league-hub and --league-bulletins are not available"};
-  }
-#endif
+  const colour::CodeSet* codeSet = nullptr;
+  const std::string switches = LookAtCommandLine(installation, commandTail, output, codeSet);
   installation.drives = ApplyPlaceOptions(options);
   installation.drives.run = run;
   if (!options.view.empty()) {
@@ -375,13 +425,7 @@ int RunOnScreen(const shell::Options& options, std::string_view commandTail,
   }
 #endif
   installation.sharedOpen = TestConfigFile(installation.drives, output);
-
-  for (std::size_t i = 0; i < shell::CommandLineFileSwitches.size(); ++i) {
-    installation.commandLineFiles[i] =
-        shell::SwitchFileName(switches, shell::CommandLineFileSwitches[i]);
-  }
-  ApplyBulletinFileOptions(installation);
-  if (shell::HasSwitch(switches, "-23")) installation.gameVersion = 23;
+  ReadSwitchSettings(installation, switches);
   const UnusedWords unused = LookAtWords(commandTail);
 
   const bool configuration = shell::HasSwitch(switches, "-C");
@@ -405,33 +449,8 @@ int RunOnScreen(const shell::Options& options, std::string_view commandTail,
     config::RunConfiguration(screen, installation);
     return kExitOk;
   }
-  if (ranking || info) {
-    RunJobs jobs = ReadInstallationFiles(screen, installation, ranking, info);
-    WarnCodeSetLine(installation, jobs);
-    const std::string utf8 = shell::Utf8LinesWarning(
-        platform::ShownPath(platform::HostPath(installation.drives, shell::ConfigFileName)),
-        shell::Utf8TextLines(installation.settings));
-    if (!utf8.empty()) platform::Warning(utf8);
-    ranking::RankingExtra packet;
-#ifdef KV_LEAGUE
-    if (ranking && !options.league.empty()) packet = league::LeaguePacketOutput(options.league);
-#endif
-    if (jobs.ranking)
-      ranking::WriteRankingBulletins(screen, installation, std::move(*jobs.ranking), packet);
-    if (jobs.info) info::WriteInfoBulletins(screen, installation, std::move(*jobs.info));
-  }
-  if (!job) {
-    if (unused.all.empty()) {
-      shell::ShowHelpScreen(screen, output);
-      return kExitOk;
-    }
-    // Nothing asked for a job: most likely the dashes were forgotten, and a cron line or a
-    // unit would look successful.
-    const std::string reason = "kol-vane: " + UnusedWordsText(unused.all) +
-                               ", so no job ran; the switches are -C, -R and -I (kol-vane -? "
-                               "lists them all)";
-    throw ProgramEnd{kExitUsage, shell::ShowHelpScreen(screen, output, reason)};
-  }
+  if (ranking || info) RunGenerators(screen, installation, ranking, info);
+  if (!job) return RunWithoutJob(screen, output, unused);
   return kExitOk;
 }
 

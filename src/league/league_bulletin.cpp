@@ -224,7 +224,7 @@ void BoardTable(const bulletin::LineSink& sink, Line& line, const std::vector<Bo
 }  // namespace
 
 void BuildLeagueBulletin(const bulletin::LineSink& sink, const std::string& timeText,
-                         const ranking::RankingJobValues& values, const std::string& table,
+                         const ranking::RankingGameValues& game, const std::string& table,
                          std::uint64_t most) {
   TableReading reading(table, most);
   Line line;
@@ -248,7 +248,7 @@ void BuildLeagueBulletin(const bulletin::LineSink& sink, const std::string& time
   line.Says(bulletin::Data::kTable, {"Players of the league in order of points"});
   put();
   std::int64_t number = 0;
-  PlayerRows players(values.rankStep);
+  PlayerRows players(game.rankStep);
   while (const PlayerRow* player = reading.NextPlayer()) sink(players.Build(++number, *player));
   BoardTable(sink, line, reading.boards);
   Rule(line, box::kDoubleThinUp);
@@ -320,23 +320,24 @@ bulletin::FlavourFile LeagueFile(bulletin::Flavour flavour, const std::string& p
 
 }  // namespace
 
-void WriteLeagueBulletins(const LeagueConfig& config, ranking::RankingJobValues values,
-                          const std::string& table, std::uint64_t most) {
-  bulletin::Job& job = values.job;
+void WriteLeagueBulletins(const LeagueConfig& config, bulletin::Job job,
+                          const shell::Installation& installation,
+                          const ranking::RankingGameValues& game, const std::string& table,
+                          std::uint64_t most) {
   job.ascii = LeagueFile(bulletin::Flavour::Ascii, config.ascii, "ascii");
   job.ansi = LeagueFile(bulletin::Flavour::Ansi, config.ansi, "ansi");
   job.coded = LeagueFile(bulletin::Flavour::Coded, config.coded, "coded");
   job.html = LeagueFile(bulletin::Flavour::Html, config.html, "html");
   job.html.pageTitle = platform::Cp437ToUtf8(config.name) + " - Terra Vorn League";
-  bulletin::ReadJobColours(job, values.drives, values.sharedOpen);
+  bulletin::ReadJobColours(job, installation.drives, installation.sharedOpen);
   const platform::DateTime start = platform::Now();
   const std::string timeText = bulletin::UpdateTimeText(start.hour, start.minute);
   // One pass for every flavour: the table is read and each line built once, as the ranking
   // does for a large winners file.
   bulletin::RunOutputs(
-      values.drives, job, true, [] { return true; },
+      installation.drives, job, true, [] { return true; },
       [&](const bulletin::LineOutlet& out) {
-        BuildLeagueBulletin(out.put, timeText, values, table, most);
+        BuildLeagueBulletin(out.put, timeText, game, table, most);
       });
   if (!config.json.empty()) {
     platform::OutputFile document(platform::Drives{}, platform::VerbatimName(config.json),

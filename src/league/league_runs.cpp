@@ -21,8 +21,9 @@ void RunLeagueKeys(const std::string& path) {
 ranking::RankingExtra LeaguePacketOutput(const std::string& leagueFile) {
   LeagueConfig config = ReadLeagueConfig(leagueFile);
   RequireSettings(config, Role::kMember);
-  return [config](const ranking::RankingJobValues& job, const platform::FileOpener& openWinners) {
-    WriteScorePacket(config, job, openWinners);
+  return [config](const bulletin::Job& job, const shell::Installation& installation,
+                  const platform::FileOpener& openWinners) {
+    WriteScorePacket(config, job, installation, openWinners);
   };
 }
 
@@ -48,24 +49,25 @@ std::vector<std::pair<std::string, std::string>> LeagueBulletinFiles(const Leagu
 
 void RunLeagueHub(const shell::Installation& installation, bulletin::Job job,
                   const LeagueConfig& config) {
-  const ranking::RankingJobValues values = ranking::ReadRankingJob(installation, std::move(job));
+  const ranking::RankingGameValues game = ranking::ReadRankingGameValues(installation);
   TakePackets(config);
-  const std::string table = MakeLeagueTable(config, values.pointsThreshold);
+  const std::string table = MakeLeagueTable(config, game.pointsThreshold);
   // The hub's own table, however large its league: max-packet bounds what comes in.
-  WriteLeagueBulletins(config, values, table, std::numeric_limits<std::uint64_t>::max());
+  WriteLeagueBulletins(config, std::move(job), installation, game, table,
+                       std::numeric_limits<std::uint64_t>::max());
   QueueLeagueTable(config, table);
 }
 
 void RunLeagueBulletins(const shell::Installation& installation, bulletin::Job job,
                         const LeagueConfig& config) {
-  const ranking::RankingJobValues values = ranking::ReadRankingJob(installation, std::move(job));
+  const ranking::RankingGameValues game = ranking::ReadRankingGameValues(installation);
   const std::string table = TakeLeagueTable(config);
   if (table.empty()) {
     platform::Warning("no new league table in " + Printable(config.inbound) +
                       ": the league bulletins are left as they are");
     return;
   }
-  WriteLeagueBulletins(config, values, table, config.maxPacket);
+  WriteLeagueBulletins(config, std::move(job), installation, game, table, config.maxPacket);
 }
 
 }  // namespace kv::league

@@ -44,7 +44,8 @@ std::vector<Winner> ReadAllWinners(const platform::FileOpener& openWinners) {
 
 }  // namespace
 
-std::string WriteScorePacket(const LeagueConfig& config, const ranking::RankingJobValues& values,
+std::string WriteScorePacket(const LeagueConfig& config, const bulletin::Job& job,
+                             const shell::Installation& installation,
                              const platform::FileOpener& openWinners) {
   const SpoolPaths spool = OpenSpool(config);
   SecretKey key;
@@ -57,8 +58,8 @@ std::string WriteScorePacket(const LeagueConfig& config, const ranking::RankingJ
   packet.Line(kPacketFirstLine);
   packet.Line("league " + EscapeName(config.name));
   packet.Line("board " + AddressText(config.address));
-  packet.Line("name " + EscapeName(values.job.sysopName));
-  packet.Line(values.gameVersion == 23 ? "game 2.3" : "game 2.4");
+  packet.Line("name " + EscapeName(job.sysopName));
+  packet.Line(installation.gameVersion == 23 ? "game 2.3" : "game 2.4");
   packet.Line("made " + UtcText(platform::UnixSeconds()));
   packet.Line("sequence " + std::to_string(sequence));
   for (const Winner& winner : winners) {

@@ -10,8 +10,10 @@
 namespace kv::league {
 
 // -R --league: the board's score packet from the winners file `openWinners` opens, every
-// winner in order of points, signed, in spool/out and queued for the hub. Returns its path.
-std::string WriteScorePacket(const LeagueConfig& config, const ranking::RankingJobValues& values,
+// winner in order of points, signed, in spool/out and queued for the hub; the board's name is
+// the job's, the game version the installation's. Returns its path.
+std::string WriteScorePacket(const LeagueConfig& config, const bulletin::Job& job,
+                             const shell::Installation& installation,
                              const platform::FileOpener& openWinners);
 
 // --league-bulletins: the newest league table of the inbound that the hub signed, for this

@@ -1,28 +1,19 @@
 #include "platform/standard_output.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/standard_streams.h"
 
 namespace kv::platform {
-
-namespace {
-#ifdef SIGPIPE
-constexpr int kPipeSignal = SIGPIPE;
-#else
-constexpr int kPipeSignal = 13;  // Windows has no SIGPIPE: the status a POSIX host would give
-#endif
-}  // namespace
 
 void FlushStandardOutput(StandardOutput& output) {
   errno = 0;
@@ -44,7 +35,7 @@ int EndStandardOutput(StandardOutput& output) {
   FlushStandardOutput(output);
   const int firstError = output.firstError;
   if (firstError == 0 && !std::ferror(stdout)) return kExitOk;
-  if (firstError == EPIPE) return 128 + kPipeSignal;
+  if (firstError == EPIPE) return 128 + BrokenPipeSignal();
   // Without a noted error a write inside printf failed; its reason is gone.
   const char* why = firstError != 0 ? std::strerror(firstError) : "could not be written";
   WriteDiagnostic(Severity::Error, std::string("kol-vane: standard output: ") + why);
@@ -82,17 +73,15 @@ bool IsJournalStream(int fd, const char* journalStream) {
       !WholeNumber(value.substr(colon + 1), inode)) {
     return false;
   }
-  struct stat status {};
-  if (fstat(fd, &status) != 0) return false;
-  return static_cast<unsigned long long>(status.st_dev) == device &&
-         static_cast<unsigned long long>(status.st_ino) == inode;
+  const std::optional<StreamIdentity> open = IdentityOfStream(fd);
+  return open && open->device == device && open->inode == inode;
 }
 
 void WriteDiagnostic(Severity severity, std::string_view text) {
   // Like printf's "%s": the text ends at a NUL.
   text = text.substr(0, text.find('\0'));
   // Looked at for each line rather than kept: there are few, and no state to hand around.
-  if (!IsJournalStream(STDERR_FILENO, std::getenv("JOURNAL_STREAM"))) {
+  if (!IsJournalStream(StandardErrorHandle(), std::getenv("JOURNAL_STREAM"))) {
     std::fprintf(stderr, "%s\n", std::string(text).c_str());
     return;
   }

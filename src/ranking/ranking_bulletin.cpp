@@ -171,7 +171,8 @@ struct PlayerLines {
 }  // namespace
 
 void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& timeText,
-                          const RankingJobValues& values, const platform::FileOpener& openWinners,
+                          const bulletin::Job& job, const shell::Installation& installation,
+                          const RankingGameValues& game, const platform::FileOpener& openWinners,
                           bool withCells) {
   Line line;
   const auto put = [&] {
@@ -183,7 +184,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   put();
   bulletin::TitleLine(line, kBox, {"Terra Vorn Ranking Utility ", 8, 8});
   put();
-  bulletin::SysopLine(line, kBox, values.job.sysopName, {kHeaderFooter, kSysopTimeDate});
+  bulletin::SysopLine(line, kBox, job.sysopName, {kHeaderFooter, kSysopTimeDate});
   put();
   Rule(line, box::kDoubleThinDown);
   put();
@@ -193,13 +194,13 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   line.Says(bulletin::Data::kTable, {"Players in order of the ranking"});
   put();
 
-  PlayerLines players(values.rankStep, withCells);
+  PlayerLines players(game.rankStep, withCells);
   // A bulletin's own errors name their source already.
   NamedBy(shell::GameDirectorySource, [&] {
     platform::InputFile winners = openWinners();
     ReadWinners(
-        winners, values.pointsThreshold,
-        [&](const WinnerRecord& record) { sink(players.Build(record)); }, values.top);
+        winners, game.pointsThreshold,
+        [&](const WinnerRecord& record) { sink(players.Build(record)); }, installation.top);
   });
 
   Rule(line, box::kDoubleThinUp);
@@ -215,8 +216,8 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
   put();
   bulletin::FullRule(line, kBox, box::kBottomLeft, box::kDouble, box::kBottomRight);
   put();
-  if (values.gameVersion == 24) {
-    ResetLine(line, values.resetPointsText);
+  if (installation.gameVersion == 24) {
+    ResetLine(line, game.resetPointsText);
     put();
   }
 }
@@ -270,18 +271,17 @@ bool NoFileAt(const platform::Drives& drives, const std::string& name, std::stri
 
 void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& installation,
                            bulletin::Job job, const RankingExtra& extra) {
-  RankingJobValues values = ReadRankingJob(installation, std::move(job));
-  const std::string winners = bulletin::WinnersPath(values.job.gameDirectory);
+  const platform::Drives& drives = installation.drives;
+  const RankingGameValues game = ReadRankingGameValues(installation);
+  const std::string winners = bulletin::WinnersPath(job.gameDirectory);
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
-  if (!bulletin::AnyWrites(
-          {&values.job.ascii, &values.job.ansi, &values.job.coded, &values.job.html}) &&
-      !values.job.json.Writes()) {
-    platform::Warning(shell::NoBulletinWarning(values.drives, "ranking", "7, 9, 11"));
-  } else if (std::string what; NoFileAt(values.drives, winners, what)) {
+  if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
+    platform::Warning(shell::NoBulletinWarning(drives, "ranking", "7, 9, 11"));
+  } else if (std::string what; NoFileAt(drives, winners, what)) {
     // The job skips its bulletins without one; the sysop still learns that nothing was written,
     // and what stands there instead of the file.
-    platform::Warning(Printable(platform::ShownPath(platform::HostPath(values.drives, winners))) +
-                      ": " + (what.empty() ? std::string("not found") : what) +
+    platform::Warning(Printable(platform::ShownPath(platform::HostPath(drives, winners))) + ": " +
+                      (what.empty() ? std::string("not found") : what) +
                       " (in the game directory of KOL-VANE.CFG line 4): no ranking "
                       "bulletin written, the old ones are left as they are");
   }
@@ -293,36 +293,35 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
   // a short KOL-VANE.CFG is reported before a broken winners file, the order of the job's steps
   // that --check (entry/check.cpp) reports a board's first fault in too.
   const std::vector<std::string> warnings =
-      bulletin::ReadJobColours(values.job, values.drives, values.sharedOpen);
+      bulletin::ReadJobColours(job, drives, installation.sharedOpen);
 
   const platform::FileOpener openWinners = [&] {
-    return bulletin::OpenWinnersFile(values.drives, values.job.gameDirectory, values.sharedOpen);
+    return bulletin::OpenWinnersFile(drives, job.gameDirectory, installation.sharedOpen);
   };
   // The flavours are committed in the job's order, the web page after them. On a small file one
   // pass per flavour, WINNERS.VRN read anew for each when its pass comes; on a large one a single
   // pass for them all.
   bulletin::RunOutputs(
-      values.drives, values.job, Large(values.drives, winners),
+      drives, job, Large(drives, winners),
       [&] {
         std::string absent;
-        return NamedBy(shell::GameDirectorySource, [&] {
-          return platform::RegularFileOrNothing(values.drives, winners, &absent);
-        });
+        return NamedBy(shell::GameDirectorySource,
+                       [&] { return platform::RegularFileOrNothing(drives, winners, &absent); });
       },
       [&](const bulletin::LineOutlet& out) {
-        BuildRankingBulletin(out.put, timeText, values, openWinners, out.data);
+        BuildRankingBulletin(out.put, timeText, job, installation, game, openWinners, out.data);
       });
   // After the bulletins, and like them only when there are winners to list.
-  if (values.job.json.Writes() && platform::FileExists(values.drives, winners)) {
-    platform::OutputFile document(values.drives, values.job.json.fileName, values.job.json.source);
+  if (job.json.Writes() && platform::FileExists(drives, winners)) {
+    platform::OutputFile document(drives, job.json.fileName, job.json.source);
     NamedBy(shell::GameDirectorySource, [&] {
-      BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, values,
-                       openWinners);
+      BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, job,
+                       installation, game, openWinners);
     });
     document.Commit();
   }
-  if (extra && platform::FileExists(values.drives, winners)) {
-    NamedBy(shell::GameDirectorySource, [&] { extra(values, openWinners); });
+  if (extra && platform::FileExists(drives, winners)) {
+    NamedBy(shell::GameDirectorySource, [&] { extra(job, installation, openWinners); });
   }
 
   CloseRankingProgressDisplay(screen);

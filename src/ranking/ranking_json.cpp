@@ -37,18 +37,19 @@ struct PointsFields {
 }  // namespace
 
 void BuildRankingJson(const bulletin::TextSink& sink, const platform::DateTime& made,
-                      const RankingJobValues& values, const platform::FileOpener& openWinners) {
+                      const bulletin::Job& job, const shell::Installation& installation,
+                      const RankingGameValues& game, const platform::FileOpener& openWinners) {
   std::string out;
   out.reserve(kChunk + 4096);
   out += "{\"schemaVersion\":";
   bulletin::AppendJsonInteger(out, bulletin::kJsonSchemaVersion);
   out += ",\"board\":";
-  bulletin::AppendJsonString(out, values.job.sysopName);
+  bulletin::AppendJsonString(out, job.sysopName);
   out += ",\"generated\":\"" + bulletin::IsoDateTime(made) + "\"";
-  out += values.gameVersion == 24 ? ",\"gameVersion\":\"2.4x\"" : ",\"gameVersion\":\"2.3x\"";
+  out += installation.gameVersion == 24 ? ",\"gameVersion\":\"2.4x\"" : ",\"gameVersion\":\"2.3x\"";
   out += ",\"resetPoints\":";
-  if (values.gameVersion == 24) {
-    bulletin::AppendJsonNumber(out, values.resetPoints);
+  if (installation.gameVersion == 24) {
+    bulletin::AppendJsonNumber(out, game.resetPoints);
   } else {
     out += "null";
   }
@@ -59,7 +60,7 @@ void BuildRankingJson(const bulletin::TextSink& sink, const platform::DateTime& 
   PointsFields fields;
   platform::InputFile winners = openWinners();
   ReadWinners(
-      winners, values.pointsThreshold,
+      winners, game.pointsThreshold,
       [&](const WinnerRecord& record) {
         out += first ? "\n{\"rank\":" : ",\n{\"rank\":";
         first = false;
@@ -71,13 +72,13 @@ void BuildRankingJson(const bulletin::TextSink& sink, const platform::DateTime& 
         bulletin::AppendJsonString(out, shown);
         out += ",\"nameInFile\":";
         bulletin::AppendJsonString(out, record.name);
-        out += fields.For(record.points, values.rankStep);
+        out += fields.For(record.points, game.rankStep);
         if (out.size() >= kChunk) {
           sink(out);
           out.clear();
         }
       },
-      values.top);
+      installation.top);
   out += first ? "]}\n" : "\n]}\n";
   sink(out);
 }

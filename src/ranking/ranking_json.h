@@ -11,9 +11,10 @@
 namespace kv::ranking {
 
 // The document of the listed records of the winners file `openWinners` opens (the first
-// job.top of them when that is above 0), made at `made`, handed to `sink` a large piece at a
-// time. Memory does not grow with the file.
+// installation.top of them when that is above 0), made at `made`, handed to `sink` a large
+// piece at a time. Memory does not grow with the file.
 void BuildRankingJson(const bulletin::TextSink& sink, const platform::DateTime& made,
-                      const RankingJobValues& values, const platform::FileOpener& openWinners);
+                      const bulletin::Job& job, const shell::Installation& installation,
+                      const RankingGameValues& game, const platform::FileOpener& openWinners);
 
 }  // namespace kv::ranking

@@ -3,12 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <utility>
 
 #include "platform/files.h"
 #include "shell/conventions.h"
 #include "shell/game_config.h"
-#include "shell/long_options.h"
 #include "shell/program.h"
 
 namespace kv::ranking {
@@ -26,16 +24,10 @@ std::string ResetPointsText(std::string_view line) {
   return text;
 }
 
-RankingJobValues ReadRankingJob(const shell::Installation& installation, bulletin::Job job) {
-  RankingJobValues values;
-  values.job = std::move(job);
-  values.top = shell::TopCount(installation.options);
-
+RankingGameValues ReadRankingGameValues(const shell::Installation& installation) {
+  RankingGameValues values;
   // Game version 2.3x has no reset line, and its VRN.CFG may end at line 30.
-  values.gameVersion = installation.gameVersion;
-  values.sharedOpen = installation.sharedOpen;
-  values.drives = installation.drives;
-  const bool withReset = values.gameVersion == 24;
+  const bool withReset = installation.gameVersion == 24;
   const std::vector<std::string>& lines = installation.gameConfig;
   values.rankStep =
       static_cast<float>(shell::LenientNumber(shell::GameConfigValue(lines, shell::kRankStepLine)));

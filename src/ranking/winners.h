@@ -12,24 +12,17 @@
 
 namespace kv::ranking {
 
-// The values the ranking generator works with during one run, filled once at its start.
-struct RankingJobValues {
-  // The job the entry built: KOL-VANE.CFG lines 2 to 12, the command line's names A, N, K, the
-  // flavours' order and, once read, the colours.
-  bulletin::Job job;
-  std::int64_t top = 0;         // --top: the players listed at most; 0 every one
+// The game's values the ranking generator works with, read once at its start. The run's own
+// settings are its job's and its installation's (drives, shared open, game version, --top).
+struct RankingGameValues {
   float rankStep = 0;           // VRN.CFG line 29
   float pointsThreshold = 0;    // VRN.CFG line 30
   std::string resetPointsText;  // VRN.CFG line 35 (game version 2.4x only)
   float resetPoints = 0;        // its value
-  int gameVersion = 24;         // the run's: 24, or 23 with -23
-  bool sharedOpen = false;      // the run's: VRN.CFG line 16
-  platform::Drives drives;      // the run's
 };
 
-// The generator's values: the entry's job, `job`, and VRN.CFG lines 29, 30 and (for game
-// version 2.4x) 35 of the installation's.
-RankingJobValues ReadRankingJob(const shell::Installation& installation, bulletin::Job job);
+// VRN.CFG lines 29, 30 and (for game version 2.4x) 35 of the installation's copy.
+RankingGameValues ReadRankingGameValues(const shell::Installation& installation);
 
 // The text of VRN.CFG line 35 as the reset line shows it: the numeric value in decimal, with
 // one leading blank when it is not negative.

@@ -1,6 +1,7 @@
 #include "shell/config_file.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/errors.h"
@@ -48,16 +49,6 @@ int CodeSetNumber(std::string_view line) {
   return static_cast<int>(value);
 }
 
-namespace {
-
-void ReadLine(platform::InputFile& file, std::string& line, int needed) {
-  if (!file.ReadLine(line)) {
-    throw DataError{file.Name(), "fewer than " + std::to_string(needed) + " lines"};
-  }
-}
-
-}  // namespace
-
 bool ConfigFileExists(const platform::Drives& drives) {
   return platform::HeldFileExists(drives, ConfigFileName, ConfigFileLines);
 }
@@ -66,17 +57,32 @@ platform::InputFile OpenConfigFile(const platform::Drives& drives, bool sharedOp
   return platform::OpenHeld(drives, ConfigFileName, sharedOpen, ConfigFileLines);
 }
 
+std::vector<std::string> ReadConfigLines(platform::InputFile& file, int count) {
+  std::vector<std::string> lines(static_cast<std::size_t>(count));
+  for (std::string& line : lines) {
+    if (!file.ReadLine(line)) {
+      throw DataError{file.Name(), "fewer than " + std::to_string(count) + " lines"};
+    }
+  }
+  file.Close();
+  return lines;
+}
+
+std::vector<std::string> ReadConfigLines(const platform::Drives& drives, bool sharedOpen,
+                                         int count) {
+  platform::InputFile file = OpenConfigFile(drives, sharedOpen);
+  return ReadConfigLines(file, count);
+}
+
 Settings ReadSettings(const platform::Drives& drives, bool sharedOpen) {
   platform::InputFile file = OpenConfigFile(drives, sharedOpen);
   return ReadSettings(file);
 }
 
 Settings ReadSettings(platform::InputFile& file) {
+  std::vector<std::string> lines = ReadConfigLines(file, 12);
   Settings settings;
-  std::string line;
-  ReadLine(file, line, 12);
-  for (int entry = 1; entry <= 11; ++entry) ReadLine(file, settings.entry[entry], 12);
-  file.Close();
+  for (int entry = 1; entry <= 11; ++entry) settings.entry[entry] = std::move(lines[entry]);
   return settings;
 }
 
@@ -91,14 +97,10 @@ colour::ColourTable ReadColourTable(const platform::Drives& drives, bool sharedO
 }
 
 colour::ColourTable ReadColourTable(platform::InputFile& file) {
+  const std::vector<std::string> lines = ReadConfigLines(file, ConfigFileLines);
   colour::ColourTable table;
-  std::string line;
-  for (int skipped = 0; skipped < 12; ++skipped) ReadLine(file, line, ConfigFileLines);
-  for (colour::ColourValue& value : table) {
-    ReadLine(file, line, ConfigFileLines);
-    value = ColourValueOf(line);
-  }
-  file.Close();
+  // Lines 13 to 62 after the settings' twelve.
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = ColourValueOf(lines[12 + i]);
   return table;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "colour/colour_table.h"
 #include "platform/files.h"
@@ -55,6 +56,14 @@ int CodeSetNumber(std::string_view line);
 // reads that copy (platform::HeldFileExists), locked as OpenForReading locks with SharedOpen.
 bool ConfigFileExists(const platform::Drives& drives);
 platform::InputFile OpenConfigFile(const platform::Drives& drives, bool sharedOpen);
+
+// The one reader of KOL-VANE.CFG's lines: the first `count` of the file open as `file`, read
+// from its start, exactly as they are; the file is closed after them. Throws DataError
+// ("fewer than 12 lines") when the file ends before.
+std::vector<std::string> ReadConfigLines(platform::InputFile& file, int count);
+// The same through OpenConfigFile.
+std::vector<std::string> ReadConfigLines(const platform::Drives& drives, bool sharedOpen,
+                                         int count);
 
 // Reads lines 1 to 12 of KOL-VANE.CFG through OpenConfigFile and returns lines 2 to 12 as
 // settings 1 to 11, exactly as read. Throws DataError when the file has fewer than 12 lines.

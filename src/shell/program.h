@@ -45,6 +45,7 @@ struct Installation {
   platform::Drives drives;
   std::array<std::string, 6> commandLineFiles;  // the switches' file names, by CommandLineFile
   Options options;                              // the long options of this run
+  std::int64_t top = 0;  // --top, read once: the ranking's players listed at most; 0 every one
   // Lines 2 to 12 of KOL-VANE.CFG: read by the entry before a job, after the file's check; for
   // -C, by the configuration program once its screen has started, and edited there.
   Settings settings;

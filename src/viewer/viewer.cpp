@@ -32,15 +32,9 @@ const colour::CodeSet* ViewerCodeSet(const ViewRequest& request) {
   if (!shell::ConfigFileExists(request.drives)) return nullptr;
   // Line 6 is all the viewer needs: a file cut short after it still names the code set.
   constexpr int kCodeSetLine = shell::kCodeSet + 1;
-  platform::InputFile file = shell::OpenConfigFile(request.drives, false);
-  std::string line;
-  for (int read = 0; read < kCodeSetLine; ++read) {
-    if (!file.ReadLine(line)) {
-      throw DataError{file.Name(), "fewer than " + std::to_string(kCodeSetLine) + " lines"};
-    }
-  }
-  file.Close();
-  return colour::CodeSetOfNumber(shell::CodeSetNumber(line));
+  const std::vector<std::string> lines =
+      shell::ReadConfigLines(request.drives, false, kCodeSetLine);
+  return colour::CodeSetOfNumber(shell::CodeSetNumber(lines[shell::kCodeSet]));
 }
 
 void RunViewer(screen::Screen& screen, const ViewRequest& request,

@@ -85,9 +85,9 @@ struct League {
 
 // The packet member `board` writes of a winners file of `winners` bytes: its path.
 inline std::string WritePacket(const Board& board, const std::string& winners) {
-  ranking::RankingJobValues values;
-  values.job.sysopName = "Board " + AddressText(board.config.address);
-  return WriteScorePacket(board.config, values,
+  bulletin::Job job;
+  job.sysopName = "Board " + AddressText(board.config.address);
+  return WriteScorePacket(board.config, job, shell::Installation{},
                           [&] { return platform::ReadingBytes(winners, "WINNERS.VRN"); });
 }
 
