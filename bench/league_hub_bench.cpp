@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "durable_write.h"
+#include "floor_process.h"
 #include "league/keys.h"
 #include "league/league_config.h"
 #include "league/member.h"
@@ -162,27 +162,19 @@ double Median(std::vector<double> values) {
   return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The floor: every packet read once, a megabyte at a time, and each league bulletin's bytes
-// (its first megabyte over and over) written to a temporary, synced, renamed, the directory
-// synced.
+// The floor, a process of its own (durable_floor.cpp): every packet read once, then each league
+// bulletin the hub wrote, its bytes already in memory, written to a temporary beside it in 1 MiB
+// writes, synced and renamed, the directory synced once.
 double Floor(const League& league) {
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<char> buffer(1 << 20);
+  std::vector<std::string> packets, names;
   for (const std::string& packet : league.packets) {
-    const int in = open(packet.c_str(), O_RDONLY);
-    while (read(in, buffer.data(), buffer.size()) > 0) {
-    }
-    close(in);
+    packets.push_back(fs::relative(packet, league.hub).string());
   }
-  for (const char* bulletin : kBulletins) {
-    const std::string path = league.hub + "/" + bulletin;
-    std::ifstream first(path, std::ios::binary);
-    std::string bytes(1 << 20, '\0');
-    first.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(first.gcount()));
-    WriteDurably(league.hub, std::string("floor-") + bulletin, fs::file_size(path), bytes);
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (const char* bulletin : kBulletins) names.emplace_back(bulletin);
+  if (!KeepReferences(league.hub, names)) return 0;
+  const FloorRun run = RunFloor(league.hub, packets, names);
+  RemoveFloorFiles(league.hub, names);
+  return run.ok ? run.seconds : 0;
 }
 
 void LeagueHubProcess(benchmark::State& state) {
@@ -202,6 +194,10 @@ void LeagueHubProcess(benchmark::State& state) {
     written = 0;
     for (const char* bulletin : kBulletins) written += fs::file_size(league.hub + "/" + bulletin);
     const double floorSeconds = Floor(league);
+    if (floorSeconds <= 0) {
+      state.SkipWithError("the floor did not run");
+      return;
+    }
     state.SetIterationTime(run.seconds);
     hub.push_back(run.seconds);
     floor.push_back(floorSeconds);
