@@ -85,20 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ListedRecords(winners, static_cast<float>(shell::LenientNumber(game.threshold)));
 
   // What the job reads before its passes, and the flavours its files are written in.
-  const ranking::RankingJobValues values = ranking::ReadRankingJob(
-      installation,
-      bulletin::MakeJob(installation.settings, bulletin::kRankingFiles, installation));
+  const bulletin::Job job =
+      bulletin::MakeJob(installation.settings, bulletin::kRankingFiles, installation);
+  const ranking::RankingGameValues gameValues = ranking::ReadRankingGameValues(installation);
   platform::InputFile configColours = platform::ReadingBytes(configBytes, shell::ConfigFileName);
   const colour::EncodedColours colours = colour::EncodeColours(
-      shell::ReadColourTable(configColours), values.job.codeSet, colour::Bulletin::kRanking);
+      shell::ReadColourTable(configColours), job.codeSet, colour::Bulletin::kRanking);
   struct Flavoured {
     std::unique_ptr<bulletin::Encoder> encoder;
     std::string text;
   };
   Flavoured flavours[] = {
-      {bulletin::EncoderFor(bulletin::Flavour::Ascii, values.job.codedSet, colours), {}},
-      {bulletin::EncoderFor(bulletin::Flavour::Ansi, values.job.codedSet, colours), {}},
-      {bulletin::EncoderFor(bulletin::Flavour::Coded, values.job.codedSet, colours), {}}};
+      {bulletin::EncoderFor(bulletin::Flavour::Ascii, job.codedSet, colours), {}},
+      {bulletin::EncoderFor(bulletin::Flavour::Ansi, job.codedSet, colours), {}},
+      {bulletin::EncoderFor(bulletin::Flavour::Coded, job.codedSet, colours), {}}};
   for (Flavoured& f : flavours) f.encoder->Begin(f.text);
   const platform::DateTime start = platform::Now();
   try {
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         [&](const bulletin::Line& line) {
           for (Flavoured& f : flavours) f.encoder->Put(line, f.text);
         },
-        bulletin::UpdateTimeText(start.hour, start.minute), values,
+        bulletin::UpdateTimeText(start.hour, start.minute), job, installation, gameValues,
         [&] { return platform::ReadingBytes(winners, kWinnersName); });
   } catch (const DataError& error) {
     fuzz::Check(listed < 0, "DataError for a sound winners file");
