@@ -13,30 +13,29 @@
 #include "platform/files.h"
 #include "platform/spool_files.h"
 #include "ranking/military_rank.h"
+#include "ranking/ranking_frame.h"
 #include "shell/conventions.h"
 
 namespace kv::league {
 namespace {
 
-using bulletin::Colour;
-using bulletin::Element;
 using bulletin::Line;
 namespace box = bulletin::box;
 
-constexpr std::size_t kInner = 73;
-constexpr std::size_t kNameWidth = 24;
-constexpr std::size_t kTitleWidth = 30;
-
-// The ranking's colour pairs, element for element.
-constexpr Colour kOutline = Element(0);
-constexpr Colour kSysopTimeDate = Element(1);
-constexpr Colour kHeaderFooter = Element(2);
-constexpr Colour kTitles = Element(5);
-constexpr Colour kRanking = Element(6);
-constexpr Colour kPlayerName = Element(7);
-constexpr Colour kPoints = Element(8);
-constexpr Colour kMilitaryRank = Element(9);
-constexpr bulletin::Box kBox = {" ", kOutline, kInner};
+// The ranking's frame, its columns and colours, element for element.
+using ranking::kBox;
+using ranking::kHeaderFooter;
+using ranking::kInner;
+using ranking::kMilitaryRank;
+using ranking::kNameWidth;
+using ranking::kOutline;
+using ranking::kPlayerName;
+using ranking::kPoints;
+using ranking::kRanking;
+using ranking::kSysopTimeDate;
+using ranking::kTitles;
+using ranking::kTitleWidth;
+using ranking::Rule;
 
 ByteSource SourceOfFile(const platform::RandomReader& file) {
   return {[&file](std::uint64_t at, char* into, std::size_t n) { return file.Read(at, into, n); },
@@ -95,11 +94,6 @@ std::string TaggedName(std::string_view name, std::string_view tag, bool player)
   std::string text(name.substr(0, kNameWidth - 1 - suffix.size()));
   if (player) bulletin::CapitaliseNameInPlace(text);
   return text + suffix;
-}
-
-void Rule(Line& line, char join) {
-  bulletin::ColumnRule(line, kBox, {5, 25, 8, 32},
-                       {box::kLeftJunction, box::kDouble, join, box::kRightJunction});
 }
 
 void TitlesLine(Line& line, std::string_view name, std::string_view last,

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/standard_output.h"
 #include "ranking/military_rank.h"
+#include "ranking/ranking_frame.h"
 #include "ranking/ranking_json.h"
 #include "ranking/winners.h"
 #include "screen/screen.h"
@@ -29,33 +30,10 @@ namespace kv::ranking {
 namespace {
 
 using bulletin::Colour;
-using bulletin::Element;
 using bulletin::Fixed;
 using bulletin::Highlight;
 using bulletin::Line;
 namespace box = bulletin::box;
-
-constexpr std::size_t kInner = 73;
-constexpr std::size_t kNameWidth = 24;
-constexpr std::size_t kTitleWidth = 30;
-
-// Ranking elements: their colour pairs.
-constexpr Colour kOutline = Element(0);
-constexpr Colour kSysopTimeDate = Element(1);
-constexpr Colour kHeaderFooter = Element(2);
-constexpr Colour kTitles = Element(5);
-constexpr Colour kRanking = Element(6);
-constexpr Colour kPlayerName = Element(7);
-constexpr Colour kPoints = Element(8);
-constexpr Colour kMilitaryRank = Element(9);
-
-// Every line but the reset line starts with one blank.
-constexpr bulletin::Box kBox = {" ", kOutline, kInner};
-
-void Rule(Line& line, char join) {
-  bulletin::ColumnRule(line, kBox, {5, 25, 8, 32},
-                       {box::kLeftJunction, box::kDouble, join, box::kRightJunction});
-}
 
 void ColumnTitleLine(Line& line) {
   line.Put(kBox.margin).Put(box::kVertical).Put("     ").Put(box::kThinVertical);
@@ -169,6 +147,11 @@ struct PlayerLines {
 };
 
 }  // namespace
+
+void Rule(bulletin::Line& line, char join) {
+  bulletin::ColumnRule(line, kBox, {5, 25, 8, 32},
+                       {box::kLeftJunction, box::kDouble, join, box::kRightJunction});
+}
 
 void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& timeText,
                           const bulletin::Job& job, const shell::Installation& installation,
