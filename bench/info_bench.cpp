@@ -21,6 +21,7 @@
 
 #include "floor_process.h"
 #include "info/game_files.h"
+#include "process_run.h"
 
 extern char** environ;
 
@@ -111,36 +112,6 @@ std::string MakeInstallation(int slots, int files, long winners) {
   return dir;
 }
 
-struct ProcessRun {
-  double seconds = 0;
-  long peakKilobytes = 0;
-  int status = -1;
-};
-
-ProcessRun Run(const std::string& directory, const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  ProcessRun run;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.peakKilobytes = usage.ru_maxrss;
-  }
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
-}
-
 // The whole process: arguments "-I" or "-R -I"; range(0) slots, range(1) files, range(2)
 // winners records.
 void Process(benchmark::State& state, const std::vector<std::string>& job) {
@@ -187,26 +158,6 @@ BENCHMARK(NightlyProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-
-int UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
-}
-
-// CPU seconds (user and system) of the programs this process has started and waited for.
-double ChildrenCpuSeconds() {
-  struct rusage usage {};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // The median of a set of values and its spread: the smallest and the largest.
 void Spread(benchmark::State& state, const std::string& name, std::vector<double> values) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "floor_process.h"
+#include "process_run.h"
 #include "ranking/winners.h"
 #include "shell/program.h"
 
@@ -134,51 +135,6 @@ Installation MakeInstallation(long records) {
   return inst;
 }
 
-struct ProcessRun {
-  double seconds = 0;
-  long peakKilobytes = 0;
-  int status = -1;
-};
-
-// Runs a program with standard output going to `output` and measures it with wait4.
-ProcessRun Run(const std::string& directory, const std::vector<std::string>& arguments,
-               const std::string& output = "/dev/null") {
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  ProcessRun run;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.peakKilobytes = usage.ru_maxrss;
-  }
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
-}
-
-// The cores this process (and so the programs it starts) may run on.
-int UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // kol-vane -R writing all three flavours, next to cat reading the winners file three times
 // and writing as many bytes as the three bulletins hold, one after the other in every
 // iteration; the figures are the medians, as other work on the machine makes single runs vary.
@@ -222,14 +178,6 @@ BENCHMARK(RankingProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
-
-// CPU seconds (user and system) of the programs this process has started and waited for.
-double ChildrenCpuSeconds() {
-  struct rusage usage {};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // The spread of a set of ratios: its smallest and largest.
 void Spread(benchmark::State& state, const std::string& name, std::vector<double> values) {
