@@ -138,53 +138,24 @@ struct PlayerRows {
   explicit PlayerRows(float rankStep) : rankStep(rankStep) {}
 
   const Line& Build(std::int64_t rank, const PlayerRow& player) {
-    number.clear();
-    shell::AppendRightAligned(number, rank, shell::FieldWidth{3});
-    name = TaggedName(player.name, player.tag, true);
-    const std::size_t nameLength = name.size();
-    name.resize(kNameWidth, ' ');
-    if (built && player.points == shapePoints && number.size() == numberWidth) {
-      shape.WriteOver(kNumberAt, number);
-      shape.WriteNameOver(nameAt, name);
-      shape.SetCell(0, number);
-      shape.SetCell(1, std::string_view(name).substr(0, nameLength));
+    line.number.clear();
+    shell::AppendRightAligned(line.number, rank, shell::FieldWidth{3});
+    line.name = TaggedName(player.name, player.tag, true);
+    const std::size_t nameLength = line.name.size();
+    line.name.resize(kNameWidth, ' ');
+    if (line.Fits(player.points)) {
+      line.WriteOver();
+      line.shape.SetCell(0, line.number);
+      line.shape.SetCell(1, std::string_view(line.name).substr(0, nameLength));
     } else {
-      BuildShape(player.points);
-      shape.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
+      line.Build(player.points, rankStep);
+      line.shape.Says(bulletin::Data::kRow, {line.number, line.name, line.pointsCell, line.title});
     }
-    return shape;
+    return line.shape;
   }
-
-  void BuildShape(float points) {
-    pointsCell = PointsCell(points, 4);
-    title = ranking::MilitaryRankTitle(points, rankStep);
-    shape.Clear();
-    shape.Put(kBox.margin).Put(box::kVertical).In(kRanking).Put(number).Put("  ");
-    shape.Varies(shape.runs.size() - 1);
-    shape.In(kOutline).Put(box::kThinVertical).In(kPlayerName).Put(' ');
-    nameAt = shape.text.size();
-    shape.Name(name);
-    shape.Varies(shape.runs.size() - 2);  // the run after the name's follows it
-    shape.In(kOutline).Put(box::kThinVertical);
-    shape.In(kPoints).Put(pointsCell).In(kOutline).Put(box::kThinVertical);
-    shape.In(kMilitaryRank).Put("  ").Put(shell::FitText(title, kTitleWidth));
-    shape.In(kOutline).Put(box::kVertical);
-    shape.shape = ++shapes;
-    built = true;
-    shapePoints = points;
-    numberWidth = number.size();
-  }
-
-  // The number right after " \xBA".
-  static constexpr std::size_t kNumberAt = 2;
 
   float rankStep;
-  std::string number, name, pointsCell, title;
-  Line shape;
-  std::size_t nameAt = 0, numberWidth = 0;
-  std::uint32_t shapes = 0;
-  bool built = false;
-  float shapePoints = 0;
+  ranking::PlayerLine line;
 };
 
 // "MM-DD-YYYY" of a table's UTC time.

@@ -60,55 +60,31 @@ struct PlayerLines {
   const Line& Build(const WinnerRecord& record) {
     SetNumber(record.rankingNumber);
     // Cut to the cell first: the capitalisation of the bytes kept is the same either way.
-    name.assign(record.name.substr(0, kNameWidth));
-    bulletin::CapitaliseNameInPlace(name);
-    const std::size_t nameLength = name.size();
-    name.resize(kNameWidth, ' ');  // padded to the cell
+    line.name.assign(record.name.substr(0, kNameWidth));
+    bulletin::CapitaliseNameInPlace(line.name);
+    const std::size_t nameLength = line.name.size();
+    line.name.resize(kNameWidth, ' ');  // padded to the cell
 
-    if (built && record.points == shapePoints && number.size() == numberWidth) {
-      shape.WriteOver(kNumberAt, number);
-      shape.WriteNameOver(nameAt, name);
+    if (line.Fits(record.points)) {
+      line.WriteOver();
       // The points and the title are the shape's.
       if (withCells) {
-        shape.SetCell(0, number);
-        shape.SetCell(1, std::string_view(name).substr(0, nameLength));  // blanks all the same
+        line.shape.SetCell(0, line.number);
+        line.shape.SetCell(1, std::string_view(line.name).substr(0, nameLength));
       }
     } else {
-      BuildShape(record.points);
-      shape.Says(bulletin::Data::kRow, {number, name, pointsCell, title});
+      line.Build(record.points, rankStep);
+      line.shape.Says(bulletin::Data::kRow, {line.number, line.name, line.pointsCell, line.title});
     }
-    return shape;
-  }
-
-  void BuildShape(float points) {
-    pointsCell = "  ";
-    shell::AppendRightAligned(pointsCell, shell::RoundHalfEven(points), shell::FieldWidth{4});
-    pointsCell += "  ";
-    title = MilitaryRankTitle(points, rankStep);
-
-    shape.Clear();
-    shape.Put(kBox.margin).Put(box::kVertical).In(kRanking).Put(number).Put("  ");
-    shape.Varies(shape.runs.size() - 1);
-    shape.In(kOutline).Put(box::kThinVertical).In(kPlayerName).Put(' ');
-    nameAt = shape.text.size();
-    shape.Name(name);
-    shape.Varies(shape.runs.size() - 2);  // the run after the name's follows it
-    shape.In(kOutline).Put(box::kThinVertical);
-    shape.In(kPoints).Put(pointsCell).In(kOutline).Put(box::kThinVertical);
-    shape.In(kMilitaryRank).Put("  ").Put(shell::FitText(title, kTitleWidth));
-    shape.In(kOutline).Put(box::kVertical);
-    shape.shape = ++shapes;
-    built = true;
-    shapePoints = points;
-    numberWidth = number.size();
+    return line.shape;
   }
 
   // The number cell's text: counted on in place from the record before's when it follows it,
   // as nearly every record's does; formatting it anew cost more than the rest of the cell.
   void SetNumber(long long value) {
-    if (value != lastNumber + 1 || !CountOn(number)) {
-      number.clear();
-      shell::AppendRightAligned(number, value, shell::FieldWidth{3});
+    if (value != lastNumber + 1 || !CountOn(line.number)) {
+      line.number.clear();
+      shell::AppendRightAligned(line.number, value, shell::FieldWidth{3});
     }
     lastNumber = value;
   }
@@ -132,18 +108,10 @@ struct PlayerLines {
     return false;
   }
 
-  // The number right after " ║".
-  static constexpr std::size_t kNumberAt = 2;
-
   float rankStep;
   bool withCells;
-  std::string number, name, pointsCell, title;
-  Line shape;
-  std::size_t nameAt = 0, numberWidth = 0;
+  PlayerLine line;
   long long lastNumber = -2;  // none yet
-  std::uint32_t shapes = 0;
-  bool built = false;
-  float shapePoints = 0;
 };
 
 }  // namespace
@@ -151,6 +119,29 @@ struct PlayerLines {
 void Rule(bulletin::Line& line, char join) {
   bulletin::ColumnRule(line, kBox, {5, 25, 8, 32},
                        {box::kLeftJunction, box::kDouble, join, box::kRightJunction});
+}
+
+void PlayerLine::Build(float points, float rankStep) {
+  pointsCell = "  ";
+  shell::AppendRightAligned(pointsCell, shell::RoundHalfEven(points), shell::FieldWidth{4});
+  pointsCell += "  ";
+  title = MilitaryRankTitle(points, rankStep);
+
+  shape.Clear();
+  shape.Put(kBox.margin).Put(box::kVertical).In(kRanking).Put(number).Put("  ");
+  shape.Varies(shape.runs.size() - 1);
+  shape.In(kOutline).Put(box::kThinVertical).In(kPlayerName).Put(' ');
+  nameAt = shape.text.size();
+  shape.Name(name);
+  shape.Varies(shape.runs.size() - 2);  // the run after the name's follows it
+  shape.In(kOutline).Put(box::kThinVertical);
+  shape.In(kPoints).Put(pointsCell).In(kOutline).Put(box::kThinVertical);
+  shape.In(kMilitaryRank).Put("  ").Put(shell::FitText(title, kTitleWidth));
+  shape.In(kOutline).Put(box::kVertical);
+  shape.shape = ++shapes;
+  built = true;
+  shapePoints = points;
+  numberWidth = number.size();
 }
 
 void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& timeText,

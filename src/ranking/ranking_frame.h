@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "bulletin/common_lines.h"
 #include "bulletin/line.h"
@@ -28,5 +30,34 @@ constexpr bulletin::Box kBox = {" ", kOutline, kInner};
 
 // A rule across the four columns, `join` where a column ends.
 void Rule(bulletin::Line& line, char join);
+
+// A player's line, kept from one player to the next: players of equal points differ only in
+// their number and name, which are written over the kept line in place, so the encoders write
+// only what changed.
+struct PlayerLine {
+  std::string number;  // the rank cell, right-aligned in three
+  std::string name;    // padded to the name cell
+  std::string pointsCell, title;
+  bulletin::Line shape;
+  std::size_t nameAt = 0, numberWidth = 0;
+  std::uint32_t shapes = 0;
+  bool built = false;
+  float shapePoints = 0;
+
+  // Whether the kept line serves a player of `points` with the number set now.
+  bool Fits(float points) const {
+    return built && points == shapePoints && number.size() == numberWidth;
+  }
+  // The number and the name written over the kept line.
+  void WriteOver() {
+    shape.WriteOver(kNumberAt, number);
+    shape.WriteNameOver(nameAt, name);
+  }
+  // The line made anew for `points`, its title by the game's `rankStep`.
+  void Build(float points, float rankStep);
+
+  // The number right after " \xBA".
+  static constexpr std::size_t kNumberAt = 2;
+};
 
 }  // namespace kv::ranking
