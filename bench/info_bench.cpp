@@ -296,7 +296,7 @@ void LoadWinnerNames(benchmark::State& state) {
   const std::string dir = MakeInstallation(1, 0, state.range(0));
   for (auto _ : state) {
     kv::info::WinnerNames names =
-        kv::info::LoadWinnerNames(kv::platform::Drives{}, dir + "/game", false);
+        kv::info::LoadWinnerNames(kv::bulletin::WinnersLook({}, dir + "/game", false));
     benchmark::DoNotOptimize(names.count);
   }
   state.SetItemsProcessed(state.range(0) * state.iterations());
@@ -316,7 +316,7 @@ void LoadWantedWinnerNames(benchmark::State& state) {
   }
   for (auto _ : state) {
     kv::info::WinnerNames names =
-        kv::info::LoadWinnerNames(kv::platform::Drives{}, dir + "/game", false, &wanted);
+        kv::info::LoadWinnerNames(kv::bulletin::WinnersLook({}, dir + "/game", false), &wanted);
     benchmark::DoNotOptimize(names.count);
   }
   state.SetItemsProcessed(state.range(0) * state.iterations());

@@ -368,8 +368,7 @@ void ReadWinnersStream(benchmark::State& state) {
   const std::string gameDirectory = inst.directory + "/game";
   long long listed = 0;
   for (auto _ : state) {
-    kv::platform::InputFile file =
-        kv::bulletin::OpenWinnersFile(kv::platform::Drives{}, gameDirectory, false);
+    kv::platform::InputFile file = kv::bulletin::WinnersLook({}, gameDirectory, false).Open();
     kv::ranking::ReadWinners(file, 0, [&](const kv::ranking::WinnerRecord& record) {
       benchmark::DoNotOptimize(record.name.data());
       ++listed;

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bulletin/flavour.h"
+#include "bulletin/winners_file.h"
 #include "colour/bbs_codes.h"
 #include "colour/colour_loading.h"
 #include "platform/files.h"
@@ -74,6 +76,8 @@ struct Job {
   colour::Bulletin bulletin = colour::Bulletin::kRanking;  // whose colour pairs it writes
   // Encoded by ReadJobColours at the job's own step, not when the job is built.
   colour::EncodedColours colours;
+  // WINNERS.VRN as the run's one look found it, the same for both jobs of a run.
+  std::shared_ptr<const WinnersLook> winners;
 
   const FlavourFile& File(Flavour flavour) const;
 };

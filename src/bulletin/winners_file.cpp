@@ -149,9 +149,31 @@ std::string WinnersPath(std::string_view gameDirectory) {
   return shell::GamePath(gameDirectory, WinnersFileName);
 }
 
-platform::InputFile OpenWinnersFile(const platform::Drives& drives, std::string_view gameDirectory,
-                                    bool sharedOpen) {
-  return platform::OpenForReading(drives, WinnersPath(gameDirectory), sharedOpen);
+WinnersLook::WinnersLook(const platform::Drives& drives, std::string_view gameDirectory,
+                         bool sharedOpen)
+    : drives_(drives), name_(WinnersPath(gameDirectory)), sharedOpen_(sharedOpen) {
+  const std::string& name = name_;
+  try {
+    hostPath_ = platform::HostPath(drives, name);
+    present_ = platform::RegularFileOrNothing(drives, name, &absent_, &size_);
+  } catch (...) {
+    fault_ = std::current_exception();
+  }
+}
+
+bool WinnersLook::Present() const {
+  if (fault_) std::rethrow_exception(fault_);
+  return present_;
+}
+
+bool WinnersLook::Absent(std::string& what) const {
+  what = absent_;
+  return !present_ && !fault_;
+}
+
+platform::InputFile WinnersLook::Open() const {
+  platform::RequireMappedDrive(drives_, name_);  // the host path of a name off the drives is none
+  return platform::OpenForReading(drives_, platform::VerbatimName(hostPath_), sharedOpen_);
 }
 
 }  // namespace kv::bulletin

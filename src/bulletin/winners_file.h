@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -125,8 +127,44 @@ void ReadWinnerRecords(platform::InputFile& file, const WinnersReading& reading,
 // WINNERS.VRN in the game directory as the DOS name the file layer looks up.
 std::string WinnersPath(std::string_view gameDirectory);
 
-// Opens WINNERS.VRN in the game directory, shared when the run opens the game's files shared.
-platform::InputFile OpenWinnersFile(const platform::Drives& drives, std::string_view gameDirectory,
-                                    bool sharedOpen);
+// What stands at WINNERS.VRN in the game directory, as the run's one look found it. Every step
+// of a job goes by this look: the warning, the choice of one pass or several, each pass, the
+// JSON document and the league's packet agree on whether there is a file and where it is; the
+// DOS name is looked up against the directory once. Each reader still opens the file when its
+// step comes, as the game may rewrite it between two runs but not while one reads it.
+class WinnersLook {
+ public:
+  WinnersLook() = default;
+  // Takes the look. It never throws: what it met is thrown by Present, at a step that reads.
+  WinnersLook(const platform::Drives& drives, std::string_view gameDirectory, bool sharedOpen);
+
+  // True for a regular file there. Throws what the look met where something stands that no job
+  // takes for missing (a FIFO, a device, a link it may not follow).
+  bool Present() const;
+  // No file to read, and what stands there instead ("is a directory", "is a link to a missing
+  // file"; empty when nothing is): what a job tells the sysop it did without. False where
+  // Present is true or throws.
+  bool Absent(std::string& what) const;
+  // The file's size at the look; 0 when there is none.
+  std::uint64_t Size() const { return size_; }
+  // Where the look found it (a host path), for messages.
+  const std::string& HostPath() const { return hostPath_; }
+  // Opens the file the look found for reading, by its host path, shared as the run opens the
+  // game's files.
+  platform::InputFile Open() const;
+  platform::FileOpener Opener() const {
+    return [this] { return Open(); };
+  }
+
+ private:
+  platform::Drives drives_;
+  std::string name_;  // the DOS name
+  std::string hostPath_;
+  bool sharedOpen_ = false;
+  bool present_ = false;
+  std::string absent_;
+  std::exception_ptr fault_;
+  std::uint64_t size_ = 0;
+};
 
 }  // namespace kv::bulletin

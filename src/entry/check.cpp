@@ -166,17 +166,12 @@ bool RunStep(Findings& found, Step&& step) {
 
 // What stands at WINNERS.VRN, as the jobs look at it: true for a file. What the jobs take for no
 // file is no file here either, said as a note; a FIFO there throws as it does in the jobs.
-bool WinnersFileThere(Findings& found, const shell::Installation& installation, bool ranking,
+bool WinnersFileThere(Findings& found, const bulletin::WinnersLook& winners, bool ranking,
                       bool info) {
-  const platform::Drives& drives = installation.drives;
-  const std::string name =
-      bulletin::WinnersPath(installation.settings.entry[shell::kGameDirectory]);
+  if (NamedBy(shell::GameDirectorySource, [&] { return winners.Present(); })) return true;
   std::string absent;
-  if (NamedBy(shell::GameDirectorySource,
-              [&] { return platform::RegularFileOrNothing(drives, name, &absent); })) {
-    return true;
-  }
-  const std::string where = platform::ShownPath(platform::HostPath(drives, name));
+  winners.Absent(absent);
+  const std::string where = platform::ShownPath(winners.HostPath());
   const std::string what = (absent.empty() ? std::string("not found") : absent) +
                            " (in the game directory of " + shell::GameDirectorySource + ")";
   // A board whose game has no winner yet; the job skips its work without an error.
@@ -187,13 +182,10 @@ bool WinnersFileThere(Findings& found, const shell::Installation& installation, 
 
 // WINNERS.VRN read as the ranking reads it, a break told in its words; points that are no
 // number are a problem, though the job counts them as 0.
-void CheckRankingWinners(Findings& found, const shell::Installation& installation) {
-  const platform::Drives& drives = installation.drives;
-  const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
+void CheckRankingWinners(Findings& found, const bulletin::WinnersLook& winners) {
   ++found.filesRead;
   NamedBy(shell::GameDirectorySource, [&] {
-    platform::InputFile file =
-        bulletin::OpenWinnersFile(drives, gameDirectory, installation.sharedOpen);
+    platform::InputFile file = winners.Open();
     const std::string shown = platform::ShownPath(file.Name());
     bulletin::ReadWinnerRecords(
         file, ranking::RankingWinnersReading(), [&](const bulletin::WinnerRecord& record) {
@@ -302,11 +294,11 @@ bool CheckRankingSteps(Findings& found, shell::Installation& installation, const
   ReadGameConfigLines(found, installation, lines);
   if (colours) found.End(kExitData, platform::FileReport(*colours));
   bool winners = false;
-  RunStep(found, [&] { winners = WinnersFileThere(found, installation, true, info); });
+  RunStep(found, [&] { winners = WinnersFileThere(found, *jobs.ranking->winners, true, info); });
   if (!winners) return true;
   RunStep(found,
           [&] { TryOutputs(installation.drives, BulletinsOf(jobs.ranking, true, installation)); });
-  RunStep(found, [&] { CheckRankingWinners(found, installation); });
+  RunStep(found, [&] { CheckRankingWinners(found, *jobs.ranking->winners); });
   return true;
 }
 
@@ -315,16 +307,13 @@ bool CheckRankingSteps(Findings& found, shell::Installation& installation, const
 void CheckInfoSteps(Findings& found, shell::Installation& installation, const RunJobs& jobs,
                     const std::optional<DataError>& colours, bool ranking) {
   const platform::Drives& drives = installation.drives;
-  const std::string& gameDirectory = installation.settings.entry[shell::kGameDirectory];
   if (!ranking) {
     // In -R -I the ranking, whose reading is the stricter, has read it already.
     RunStep(found, [&] {
-      if (!WinnersFileThere(found, installation, false, true)) return;
+      const bulletin::WinnersLook& winners = *jobs.info->winners;
+      if (!WinnersFileThere(found, winners, false, true)) return;
       ++found.filesRead;
-      std::string absent;
-      NamedBy(shell::GameDirectorySource, [&] {
-        info::ReadWinnersThrough(drives, gameDirectory, installation.sharedOpen, absent);
-      });
+      NamedBy(shell::GameDirectorySource, [&] { info::ReadWinnersThrough(winners); });
     });
     if (!GameConfigThere(found, installation)) return;
     ReadGameConfigLines(found, installation, shell::kGameSlotsLine);

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "bulletin/job.h"
@@ -31,10 +32,20 @@ void AddBulletins(std::vector<BulletinFile>& bulletins, const bulletin::Job& job
 
 RunJobs JobsOfRun(const shell::Installation& installation, bool ranking, bool info) {
   RunJobs jobs;
-  if (ranking)
+  if (!ranking && !info) return jobs;
+  // Neither job writes WINNERS.VRN (no bulletin may replace a file the run reads), so one look
+  // holds for the whole run.
+  const auto winners = std::make_shared<const bulletin::WinnersLook>(
+      installation.drives, installation.settings.entry[shell::kGameDirectory],
+      installation.sharedOpen);
+  if (ranking) {
     jobs.ranking = bulletin::MakeJob(installation.settings, bulletin::kRankingFiles, installation);
-  if (info)
+    jobs.ranking->winners = winners;
+  }
+  if (info) {
     jobs.info = bulletin::MakeJob(installation.settings, bulletin::kInfoFiles, installation);
+    jobs.info->winners = winners;
+  }
   return jobs;
 }
 

@@ -171,10 +171,9 @@ long long GameSlotOfName(std::string_view name) {
   return slot;
 }
 
-WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gameDirectory,
-                            bool sharedOpen, const WinnerNames* wanted) {
-  if (!platform::RegularFileOrNothing(drives, bulletin::WinnersPath(gameDirectory))) return {};
-  platform::InputFile file = bulletin::OpenWinnersFile(drives, gameDirectory, sharedOpen);
+WinnerNames LoadWinnerNames(const bulletin::WinnersLook& winners, const WinnerNames* wanted) {
+  if (!winners.Present()) return {};
+  platform::InputFile file = winners.Open();
   return LoadWinnerNames(file, wanted);
 }
 
@@ -189,12 +188,9 @@ std::string InfoBreakMessage(bulletin::WinnersBreak kind, long long /*record*/) 
 
 }  // namespace
 
-bool ReadWinnersThrough(const platform::Drives& drives, std::string_view gameDirectory,
-                        bool sharedOpen, std::string& absent) {
-  if (!platform::RegularFileOrNothing(drives, bulletin::WinnersPath(gameDirectory), &absent)) {
-    return false;
-  }
-  platform::InputFile file = bulletin::OpenWinnersFile(drives, gameDirectory, sharedOpen);
+bool ReadWinnersThrough(const bulletin::WinnersLook& winners) {
+  if (!winners.Present()) return false;
+  platform::InputFile file = winners.Open();
   bulletin::ReadWinnerRecords<false>(file, {InfoBreakMessage, true},
                                      [](const bulletin::WinnerRecord&) { return true; });
   return true;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bulletin/winners_file.h"
 #include "info/name_keys.h"
 #include "platform/files.h"
 
@@ -78,24 +79,22 @@ std::string SlotNumberText(int slot);
 // or 0 when the name is no game file's: the game's own spelling, two digits at least.
 long long GameSlotOfName(std::string_view name);
 
-// The names of WINNERS.VRN in the game directory, read as (points, name) pairs to the end of
-// the file; empty when the file does not exist. Anything else at that name that is no regular
-// file throws FileError naming it (RegularFileOrNothing). A file without any value, or one that
+// The names of the WINNERS.VRN the run's look found, read as (points, name) pairs to the end of
+// the file; empty when there is none. Anything else at that name that is no regular file throws
+// FileError naming it (WinnersLook::Present). A file without any value, or one that
 // ends between the points and the name of a record, throws DataError, as it does for the ranking.
 // With `wanted`, only the names it holds are kept (every record still counts for the places),
 // so that memory follows the players of the games, not the length of the winners file.
-WinnerNames LoadWinnerNames(const platform::Drives& drives, std::string_view gameDirectory,
-                            bool sharedOpen, const WinnerNames* wanted = nullptr);
+WinnerNames LoadWinnerNames(const bulletin::WinnersLook& winners,
+                            const WinnerNames* wanted = nullptr);
 // The same from a winners file already open, read from its start.
 WinnerNames LoadWinnerNames(platform::InputFile& file, const WinnerNames* wanted = nullptr);
 
-// WINNERS.VRN in the game directory read through as LoadWinnerNames reads it, keeping nothing:
-// the information job reads it before it looks for VRN.CFG, and a broken file is told there.
-// True when a file was read; false when there is none, with `absent` saying what stands at its name
-// instead when anything does ("is a directory", "is a link to a missing file"). A FIFO or device
-// there throws FileError, a break DataError.
-bool ReadWinnersThrough(const platform::Drives& drives, std::string_view gameDirectory,
-                        bool sharedOpen, std::string& absent);
+// The WINNERS.VRN the run's look found, read through as LoadWinnerNames reads it, keeping
+// nothing: the information job reads it before it looks for VRN.CFG, and a broken file is told
+// there. True when a file was read; false when there is none (WinnersLook::Absent says what
+// stands there instead). A FIFO or device there throws FileError, a break DataError.
+bool ReadWinnersThrough(const bulletin::WinnersLook& winners);
 
 // The slots 1 to `lastSlot` that have a game file in the game directory, in ascending order,
 // found with one look at the directory instead of one lookup per slot. A file found here may

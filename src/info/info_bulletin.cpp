@@ -105,14 +105,13 @@ std::vector<GameRead> ReadGameSlots(screen::Screen& screen, ProgressBar& bar,
 
 // The players' ranks, from WINNERS.VRN read through again for the names of the games' players
 // alone; none without the file.
-void RankPlayers(std::vector<GameRead>& games, const shell::Installation& installation,
-                 const std::string& gameDirectory, bool winnersPresent) {
+void RankPlayers(std::vector<GameRead>& games, const bulletin::WinnersLook& winnersFile,
+                 bool winnersPresent) {
   if (!winnersPresent) return;
   const WinnerNames players = PlayerNamesOfGames(games);
   if (players.keys.empty()) return;  // no player to rank: nothing to look for
-  const WinnerNames winners = NamedBy(shell::GameDirectorySource, [&] {
-    return LoadWinnerNames(installation.drives, gameDirectory, installation.sharedOpen, &players);
-  });
+  const WinnerNames winners =
+      NamedBy(shell::GameDirectorySource, [&] { return LoadWinnerNames(winnersFile, &players); });
   for (GameRead& read : games) {
     if (!read.game || !read.game->inProgress) continue;
     for (GamePlayer& player : read.game->players) player.rank = RankOf(winners, player.nameKey);
@@ -121,16 +120,11 @@ void RankPlayers(std::vector<GameRead>& games, const shell::Installation& instal
 
 // WINNERS.VRN, the job's first read: a broken one is told before a missing VRN.CFG. Anything
 // other than a file there leaves the players without ranks, and the sysop is told what it is.
-bool LookAtWinners(const shell::Installation& installation, const std::string& gameDirectory,
-                   std::vector<std::string>& warnings) {
-  std::string absent;
-  const bool present = NamedBy(shell::GameDirectorySource, [&] {
-    return ReadWinnersThrough(installation.drives, gameDirectory, installation.sharedOpen, absent);
-  });
-  if (!absent.empty()) {
-    const std::string path =
-        platform::HostPath(installation.drives, bulletin::WinnersPath(gameDirectory));
-    warnings.push_back(Printable(platform::ShownPath(path)) + ": " + absent +
+bool ReadWinnersFirst(const bulletin::WinnersLook& winners, std::vector<std::string>& warnings) {
+  const bool present =
+      NamedBy(shell::GameDirectorySource, [&] { return ReadWinnersThrough(winners); });
+  if (std::string absent; winners.Absent(absent) && !absent.empty()) {
+    warnings.push_back(Printable(platform::ShownPath(winners.HostPath())) + ": " + absent +
                        " (in the game directory of KOL-VANE.CFG line 4): the active games are "
                        "listed without ranks");
   }
@@ -148,7 +142,7 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
 
   // WINNERS.VRN is read before VRN.CFG is looked for; the ranks are taken from it once the games
   // are read, so that only their players' names are kept of it, however long it is.
-  const bool winnersPresent = LookAtWinners(installation, gameDirectory, warnings);
+  const bool winnersPresent = ReadWinnersFirst(*job.winners, warnings);
   shell::RequireGameConfig(screen, drives, gameDirectory);
 
   // The display is up before VRN.CFG and the game files are read: on a large board that takes a
@@ -175,7 +169,7 @@ void WriteInfoBulletins(screen::Screen& screen, shell::Installation& installatio
 
         std::vector<GameRead> games =
             ReadGameSlots(screen, bar, installation, gameDirectory, slots, warnings);
-        RankPlayers(games, installation, gameDirectory, winnersPresent);
+        RankPlayers(games, *job.winners, winnersPresent);
         // Each game in progress to every file, in the order of the slots.
         for (const GameRead& read : games) {
           if (!read.game || !read.game->inProgress) continue;

@@ -1,5 +1,7 @@
 #include "platform/file_identity.h"
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/errors.h"
@@ -56,6 +58,13 @@ void RequireFollowableLink(const std::string& link, const HostStat& linkInfo) {
                             " in a sticky directory that anyone may write: not followed"};
 }
 
+// The directories RequireFollowableLinks need not look at again (see there). The program reads
+// and writes its files from one thread.
+std::unordered_set<std::string>& FollowedDirectories() {
+  static std::unordered_set<std::string> directories;
+  return directories;
+}
+
 // `path` with one more component; ".." takes the last one off a path holding no link.
 std::string Joined(const std::string& path, const std::string& part) {
   if (part == "..") {
@@ -99,10 +108,19 @@ void RequireFollowableLinks(const std::string& hostPath) {
     pending.pop_back();
     if (part == ".") continue;
     const std::string next = Joined(resolved, part);
+    const bool onTheWay = !pending.empty();
+    if (part == ".." || (onTheWay && FollowedDirectories().contains(next))) {
+      resolved = next;
+      continue;
+    }
     HostStat info;
     // What is missing leads nowhere further; what cannot be looked at is the open's to report.
-    if (part != ".." && host.StatLink(next, info) != 0) return;
-    if (part == ".." || info.kind != HostStat::Kind::Link) {
+    if (host.StatLink(next, info) != 0) return;
+    if (info.kind != HostStat::Kind::Link) {
+      if (onTheWay && info.kind == HostStat::Kind::Directory &&
+          (info.owner == host.ProcessOwner() || info.owner == 0)) {
+        FollowedDirectories().insert(next);
+      }
       resolved = next;
       continue;
     }
@@ -114,6 +132,10 @@ void RequireFollowableLinks(const std::string& hostPath) {
     if (host.RootLength(target) > 0) resolved = "/";
     for (std::string& held : PendingParts(target)) pending.push_back(std::move(held));
   }
+}
+
+void ForgetFollowedDirectories() {
+  FollowedDirectories().clear();
 }
 
 std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view dosName) {

@@ -27,7 +27,13 @@ std::optional<FileIdentity> IdentityOf(const Drives& drives, std::string_view do
 // write which belongs neither to this process's user nor to the directory's owner: the rule of
 // the kernel's protected_symlinks, kept whatever that setting says, for every path the program
 // reads or writes. A loop of links is left to the call that uses the path.
+//
+// A directory on the way that is no link and belongs to this process's user or to root is
+// looked at once: no one else may put a link in its place, and a link of its own the rule
+// follows. The run's lookups start (NewRunLookups) and a change of the current directory
+// forget them.
 void RequireFollowableLinks(const std::string& hostPath);
+void ForgetFollowedDirectories();
 
 // The path a writer replaces for `hostPath`: when its last component is a symbolic link, the
 // file the link leads to (through further links), so that the link stays a link; the path

@@ -40,10 +40,12 @@ std::string Join(const std::string& directory, const std::string& name) {
 }
 
 // A link on the way that may not be followed throws, naming it.
-bool IsRegularFile(const std::string& hostPath) {
+bool IsRegularFile(const std::string& hostPath, std::uint64_t* size = nullptr) {
   RequireFollowableLinks(hostPath);
   HostStat info;
-  return HostInUse().Stat(hostPath, info) == 0 && info.kind == HostStat::Kind::Regular;
+  if (HostInUse().Stat(hostPath, info) != 0 || info.kind != HostStat::Kind::Regular) return false;
+  if (size != nullptr) *size = info.size;
+  return true;
 }
 
 constexpr std::size_t kWriteBuffer = 64 * 1024;
@@ -117,6 +119,7 @@ struct RunLookups {
 };
 
 std::shared_ptr<RunLookups> NewRunLookups() {
+  ForgetFollowedDirectories();
   return std::make_shared<RunLookups>();
 }
 
@@ -295,6 +298,7 @@ std::string AbsoluteDirectory(const std::string& hostDirectory) {
 
 void ChangeDirectory(const std::string& hostDirectory) {
   RequireFollowableLinks(hostDirectory);
+  ForgetFollowedDirectories();
   if (const HostError error = HostInUse().ChangeDirectory(hostDirectory); error != 0) {
     throw FileError{hostDirectory, SystemError(error)};
   }
@@ -360,14 +364,17 @@ std::string ShownPath(const std::string& hostPath) {
   return shown;
 }
 
-bool FileExists(const Drives& drives, std::string_view dosName) {
+namespace {
+
+// FileExists, with the size of the file found.
+bool FileFound(const Drives& drives, std::string_view dosName, std::uint64_t* size) {
   if (HoldsNul(dosName) || UnmappedDrive(drives, dosName) != 0) return false;
-  if (IsVerbatim(dosName)) return IsRegularFile(HostPath(drives, dosName));
+  if (IsVerbatim(dosName)) return IsRegularFile(HostPath(drives, dosName), size);
   std::vector<std::string> parts = Components(dosName);
   if (parts.empty()) return false;
   const std::string& last = parts.back();
   if (last.find_first_of("?*") == std::string::npos) {
-    return IsRegularFile(HostPath(drives, dosName));
+    return IsRegularFile(HostPath(drives, dosName), size);
   }
 
   std::size_t cut = dosName.size();
@@ -379,13 +386,21 @@ bool FileExists(const Drives& drives, std::string_view dosName) {
   const std::vector<std::string> names =
       WithListing(drives, directory, [](const DirectoryListing& listing) { return listing.names; });
   return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-    return WildcardMatch(last, Utf8ToCp437(name, '\x7F')) && IsRegularFile(Join(directory, name));
+    return WildcardMatch(last, Utf8ToCp437(name, '\x7F')) &&
+           IsRegularFile(Join(directory, name), size);
   });
 }
 
-bool RegularFileOrNothing(const Drives& drives, std::string_view dosName, std::string* absent) {
+}  // namespace
+
+bool FileExists(const Drives& drives, std::string_view dosName) {
+  return FileFound(drives, dosName, nullptr);
+}
+
+bool RegularFileOrNothing(const Drives& drives, std::string_view dosName, std::string* absent,
+                          std::uint64_t* size) {
   if (absent != nullptr) absent->clear();
-  if (FileExists(drives, dosName)) return true;
+  if (FileFound(drives, dosName, size)) return true;
   if (HoldsNul(dosName) || UnmappedDrive(drives, dosName) != 0) return false;
   Host& host = HostInUse();
   const std::string path = HostPath(drives, dosName);

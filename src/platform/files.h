@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -91,8 +92,10 @@ bool FileExists(const Drives& drives, std::string_view dosName);
 // existence test has it: false, and `absent` says what is there ("is a directory", "is a link
 // to a missing file") for a warning; it is left empty when nothing is there. A FIFO, device or
 // socket still throws: opening one would wait for a writer or read what is no file.
+//
+// With `size`, a file found gives its size there.
 bool RegularFileOrNothing(const Drives& drives, std::string_view dosName,
-                          std::string* absent = nullptr);
+                          std::string* absent = nullptr, std::uint64_t* size = nullptr);
 
 // Why FileExists found no file of that name, for a message naming the cause.
 struct LookupFailure {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/file_identity.h"
+
 namespace kv::platform {
 namespace {
 
@@ -19,6 +21,7 @@ Host& HostInUse() {
 
 void UseHost(Host* host) {
   chosenHost.store(host);
+  ForgetFollowedDirectories();  // what one host showed says nothing of another
 }
 
 }  // namespace kv::platform

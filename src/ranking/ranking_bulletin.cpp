@@ -1,9 +1,8 @@
 #include "ranking/ranking_bulletin.h"
 
-#include <filesystem>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -221,25 +220,7 @@ namespace {
 // holding the files open together, while a small one is read before that would tell. Measured
 // on 1,000,000 winners (22 MB) on a shared 15-core machine: one pass per flavour took 1.07 s
 // against 0.77 s in one pass (medians of eleven runs paired in turn), 1.38 times as long.
-constexpr std::uintmax_t kOnePassBytes = 64 << 10;
-
-bool Large(const platform::Drives& drives, const std::string& winners) {
-  std::error_code error;
-  const std::uintmax_t size =
-      std::filesystem::file_size(platform::HostPath(drives, winners), error);
-  return !error && size >= kOnePassBytes;
-}
-
-// No winners file at the name: nothing at all (`what` empty), or a directory or a link to a
-// missing file (`what` says which), all of which the passes skip. A FIFO or a device there is an
-// error, told when the passes would read it.
-bool NoFileAt(const platform::Drives& drives, const std::string& name, std::string& what) {
-  try {
-    return !platform::RegularFileOrNothing(drives, name, &what);
-  } catch (const FileError&) {
-    return false;
-  }
-}
+constexpr std::uint64_t kOnePassBytes = 64 << 10;
 
 }  // namespace
 
@@ -247,14 +228,14 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
                            bulletin::Job job, const RankingExtra& extra) {
   const platform::Drives& drives = installation.drives;
   const RankingGameValues game = ReadRankingGameValues(installation);
-  const std::string winners = bulletin::WinnersPath(job.gameDirectory);
+  const bulletin::WinnersLook& winners = *job.winners;
   // Said before the progress display takes the terminal: the first job, so nothing has yet.
   if (!bulletin::AnyWrites({&job.ascii, &job.ansi, &job.coded, &job.html}) && !job.json.Writes()) {
     platform::Warning(shell::NoBulletinWarning(drives, "ranking", "7, 9, 11"));
-  } else if (std::string what; NoFileAt(drives, winners, what)) {
+  } else if (std::string what; winners.Absent(what)) {
     // The job skips its bulletins without one; the sysop still learns that nothing was written,
     // and what stands there instead of the file.
-    platform::Warning(Printable(platform::ShownPath(platform::HostPath(drives, winners))) + ": " +
+    platform::Warning(Printable(platform::ShownPath(winners.HostPath())) + ": " +
                       (what.empty() ? std::string("not found") : what) +
                       " (in the game directory of KOL-VANE.CFG line 4): no ranking "
                       "bulletin written, the old ones are left as they are");
@@ -269,24 +250,20 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
   const std::vector<std::string> warnings =
       bulletin::ReadJobColours(job, drives, installation.sharedOpen);
 
-  const platform::FileOpener openWinners = [&] {
-    return bulletin::OpenWinnersFile(drives, job.gameDirectory, installation.sharedOpen);
+  // What the look met (a FIFO there, a link not to be followed) is told where a step would read.
+  const auto present = [&] {
+    return NamedBy(shell::GameDirectorySource, [&] { return winners.Present(); });
   };
+  const platform::FileOpener openWinners = winners.Opener();
   // The flavours are committed in the job's order, the web page after them. On a small file one
   // pass per flavour, WINNERS.VRN read anew for each when its pass comes; on a large one a single
   // pass for them all.
   bulletin::RunOutputs(
-      drives, job, Large(drives, winners),
-      [&] {
-        std::string absent;
-        return NamedBy(shell::GameDirectorySource,
-                       [&] { return platform::RegularFileOrNothing(drives, winners, &absent); });
-      },
-      [&](const bulletin::LineOutlet& out) {
+      drives, job, winners.Size() >= kOnePassBytes, present, [&](const bulletin::LineOutlet& out) {
         BuildRankingBulletin(out.put, timeText, job, installation, game, openWinners, out.data);
       });
   // After the bulletins, and like them only when there are winners to list.
-  if (job.json.Writes() && platform::FileExists(drives, winners)) {
+  if (job.json.Writes() && present()) {
     platform::OutputFile document(drives, job.json.fileName, job.json.source);
     NamedBy(shell::GameDirectorySource, [&] {
       BuildRankingJson([&document](std::string_view text) { document.Write(text); }, start, job,
@@ -294,7 +271,7 @@ void WriteRankingBulletins(screen::Screen& screen, const shell::Installation& in
     });
     document.Commit();
   }
-  if (extra && platform::FileExists(drives, winners)) {
+  if (extra && present()) {
     NamedBy(shell::GameDirectorySource, [&] { extra(job, installation, openWinners); });
   }
 

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "support/process.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace kv::bulletin {
 namespace {
@@ -121,12 +126,53 @@ TEST(ReadWinnerRecords, TheTakerEndsTheReadingBeforeABreakAfterIt) {
   EXPECT_EQ(numbers, (std::vector<long long>{1, 2}));
 }
 
-TEST(OpenWinnersFile, FindsTheFileOfTheGameDirectoryInAnyCase) {
+TEST(WinnersLook, FindsTheFileOfTheGameDirectoryInAnyCase) {
   testing::ScratchDir dir;
   testing::WriteBytes(dir.File("Winners.Vrn"), "500,A\r\n");
-  platform::InputFile file = OpenWinnersFile(platform::Drives{}, dir.Path(), false);
-  EXPECT_EQ(file.Name(), dir.File("Winners.Vrn"));
+  const WinnersLook look({}, dir.Path(), false);
+  EXPECT_TRUE(look.Present());
+  EXPECT_EQ(look.Size(), 7u);
+  EXPECT_EQ(look.HostPath(), dir.File("Winners.Vrn"));
+  EXPECT_EQ(look.Open().Name(), dir.File("Winners.Vrn"));
   EXPECT_EQ(WinnersPath("C:\\GAME"), "C:\\GAME\\WINNERS.VRN");
+}
+
+// What the look found holds for the run: a file that goes after it is an error where a step
+// opens it, not a bulletin quietly left out; one that comes after it is not read.
+TEST(WinnersLook, EveryStepGoesByTheOneLook) {
+  testing::ScratchDir dir;
+  testing::WriteBytes(dir.File("WINNERS.VRN"), "500,A\r\n");
+  const WinnersLook found({}, dir.Path(), false);
+  std::filesystem::remove(dir.File("WINNERS.VRN"));
+  EXPECT_TRUE(found.Present());
+  EXPECT_THROW(found.Open(), FileError);
+
+  const WinnersLook none({}, dir.Path(), false);
+  testing::WriteBytes(dir.File("WINNERS.VRN"), "500,A\r\n");
+  std::string what = "x";
+  EXPECT_FALSE(none.Present());
+  EXPECT_TRUE(none.Absent(what));
+  EXPECT_EQ(what, "");
+}
+
+// What stands at the name instead of a file: a directory is no file, told; a FIFO is an error
+// where a step would read, never while the look is taken.
+TEST(WinnersLook, WhatStandsThereInstead) {
+  testing::ScratchDir dir;
+  std::filesystem::create_directory(dir.File("WINNERS.VRN"));
+  const WinnersLook directory({}, dir.Path(), false);
+  std::string what;
+  EXPECT_FALSE(directory.Present());
+  EXPECT_TRUE(directory.Absent(what));
+  EXPECT_EQ(what, "is a directory");
+
+#ifndef _WIN32
+  testing::ScratchDir other;
+  ASSERT_EQ(mkfifo(other.File("WINNERS.VRN").c_str(), 0600), 0);
+  const WinnersLook fifo({}, other.Path(), false);
+  EXPECT_FALSE(fifo.Absent(what));
+  EXPECT_THROW(fifo.Present(), FileError);
+#endif
 }
 
 }  // namespace

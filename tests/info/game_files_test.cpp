@@ -459,12 +459,12 @@ TEST_F(GameFilesTest, SlotsPresentFromOneLookAtTheDirectory) {
 
 TEST_F(GameFilesTest, WinnersFileReadAsPairs) {
   // Missing: no names, and no error.
-  EXPECT_EQ(info::LoadWinnerNames(platform::Drives{}, dir_.Path(), false).count, 0);
+  EXPECT_EQ(info::LoadWinnerNames(bulletin::WinnersLook({}, dir_.Path(), false)).count, 0);
 
   const std::string text =
       "500,KARLA VOSS\r\n300,\"Brennan, Thomas\"\r\n250,Otto\r\n100,KARLA VOSS\x1a junk";
   WriteBytes(dir_.File("winners.vrn"), text);
-  const WinnerNames names = info::LoadWinnerNames(platform::Drives{}, dir_.Path(), false);
+  const WinnerNames names = info::LoadWinnerNames(bulletin::WinnersLook({}, dir_.Path(), false));
   EXPECT_EQ(names.count, 4);
   EXPECT_EQ(info::RankOf(names, "KARLA VOSS"), 1);
   EXPECT_EQ(info::RankOf(names, "Brennan, Thomas"), 2);
@@ -503,7 +503,7 @@ TEST_F(GameFilesTest, WinnersFileReadAsPairs) {
   }
   // Read from the directory, a broken file is named as it was found.
   WriteBytes(dir_.File("winners.vrn"), "500");
-  EXPECT_THROW(info::LoadWinnerNames(platform::Drives{}, dir_.Path(), false), DataError);
+  EXPECT_THROW(info::LoadWinnerNames(bulletin::WinnersLook({}, dir_.Path(), false)), DataError);
 }
 
 TEST(WinnerIndex, EveryNameFoundWithItsFirstPlace) {

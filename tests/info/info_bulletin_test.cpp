@@ -496,14 +496,15 @@ long StatCallsOfRun(int games) {
   return calls;
 }
 
-// A board of many games costs a few look-ups a game file, not a dozen: the game directory is
-// looked up once a run, the file found in the run's listing of it, opened and checked at once.
+// A board of many games costs at most three look-ups a game file, not a dozen: the run's check
+// of its files, the link rule's look at the file (the game directory's is taken once a run),
+// and the open file's own; the name is found in the run's listing of the directory.
 TEST(InfoBulletin, FewLookupsForEachGameFile) {
   if (!Emulator().empty() || !PathExists(kStrace)) GTEST_SKIP() << "needs strace on the host";
   const long few = StatCallsOfRun(10);
   const long many = StatCallsOfRun(70);
   ASSERT_GT(few, 0);
-  EXPECT_LE(many - few, 5 * 60) << few << " stat calls for 10 game files, " << many << " for 70";
+  EXPECT_LE(many - few, 3 * 60) << few << " stat calls for 10 game files, " << many << " for 70";
 }
 #endif
 

@@ -151,13 +151,13 @@ TEST(ReadWinners, OpensTheWinnersFileOfTheGameDirectory) {
   testing::ScratchDir dir;
   testing::WriteBytes(dir.File("Winners.Vrn"), "500,A\r\n50,B\r\n");
   std::vector<std::string> listed;
-  platform::InputFile file = bulletin::OpenWinnersFile(platform::Drives{}, dir.Path(), false);
+  platform::InputFile file = bulletin::WinnersLook({}, dir.Path(), false).Open();
   ReadWinners(file, 100, [&](const WinnerRecord& r) { listed.push_back(Record(r)); });
   EXPECT_EQ(listed, std::vector<std::string>{"1:500.000000:A"});
 
   testing::WriteBytes(dir.File("Winners.Vrn"), "500");
   try {
-    platform::InputFile broken = bulletin::OpenWinnersFile(platform::Drives{}, dir.Path(), false);
+    platform::InputFile broken = bulletin::WinnersLook({}, dir.Path(), false).Open();
     ReadWinners(broken, 100, [](const WinnerRecord&) {});
     ADD_FAILURE() << "no error for a broken file";
   } catch (const DataError& error) {
