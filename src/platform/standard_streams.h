@@ -15,7 +15,8 @@ struct StreamIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
 };
-// None when the host cannot tell (`fd` not open).
+// None when the host cannot tell (`fd` not open; always on Windows, which has no journal to
+// tell).
 std::optional<StreamIdentity> IdentityOfStream(int fd);
 
 // The signal a write to a pipe whose reader went away raises: the exit status is 128 + it.

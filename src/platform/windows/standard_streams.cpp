@@ -1,7 +1,5 @@
 #include "platform/standard_streams.h"
 
-#include <sys/stat.h>
-
 namespace kv::platform {
 
 // The C runtime's standard error.
@@ -9,11 +7,10 @@ int StandardErrorHandle() {
   return 2;
 }
 
-std::optional<StreamIdentity> IdentityOfStream(int fd) {
-  struct stat status {};
-  if (fstat(fd, &status) != 0) return std::nullopt;
-  return StreamIdentity{static_cast<std::uint64_t>(status.st_dev),
-                        static_cast<std::uint64_t>(status.st_ino)};
+// The identity is asked for to tell the systemd journal's stream, which Windows has not; the C
+// runtime's fstat gives every file inode 0 there, so it could tell no two files apart anyway.
+std::optional<StreamIdentity> IdentityOfStream(int /*fd*/) {
+  return std::nullopt;
 }
 
 // Windows has no SIGPIPE: the status a POSIX host would give.
