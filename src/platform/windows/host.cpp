@@ -74,6 +74,34 @@ std::string ErrorText(DWORD error) {
   return message;
 }
 
+namespace {
+
+// What the open file's information says of it; `disk` is the caller's to tell.
+Probe ProbeOfInformation(const BY_HANDLE_FILE_INFORMATION& info) {
+  Probe probe;
+  probe.attributes = info.dwFileAttributes;
+  probe.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  probe.volume = info.dwVolumeSerialNumber;
+  probe.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  probe.links = info.nNumberOfLinks;
+  probe.size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return probe;
+}
+
+}  // namespace
+
+Probe ProbeOfHandle(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  Probe probe;
+  if (GetFileInformationByHandle(file, &info) != 0) {
+    probe = ProbeOfInformation(info);
+  } else {
+    probe.error = GetLastError();
+  }
+  probe.disk = GetFileType(file) == FILE_TYPE_DISK;
+  return probe;
+}
+
 Probe ProbePath(const std::wstring& path) {
   Probe probe;
   // No access asked for: what the name is, whoever holds the file open.
@@ -84,15 +112,9 @@ Probe ProbePath(const std::wstring& path) {
     probe.error = GetLastError();
     return probe;
   }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileInformationByHandle(file, &info) != 0) {
-    probe.attributes = info.dwFileAttributes;
-    probe.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    probe.volume = info.dwVolumeSerialNumber;
-    probe.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    probe.links = info.nNumberOfLinks;
-  }
-  probe.disk = GetFileType(file) == FILE_TYPE_DISK;
+  probe = ProbeOfHandle(file);
+  // The name was there; what its information could not tell stays unknown, not missing.
+  probe.error = ERROR_SUCCESS;
   CloseHandle(file);
   return probe;
 }
@@ -119,6 +141,7 @@ HostStat StatOf(const windows::Probe& probe) {
   stat.inode = probe.index;
   stat.mode = (probe.attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
   stat.links = probe.links;
+  stat.size = probe.size;
   stat.attributes = probe.attributes;
   return stat;
 }
@@ -189,16 +212,9 @@ class WindowsFile final : public HostFile {
   HostError EndWriting() override { return 0; }
 
   HostError Stat(HostStat& info) override {
-    BY_HANDLE_FILE_INFORMATION got{};
-    if (GetFileInformationByHandle(handle_, &got) == 0) {
-      return static_cast<HostError>(GetLastError());
-    }
-    windows::Probe probe;
-    probe.attributes = got.dwFileAttributes;
+    windows::Probe probe = windows::ProbeOfHandle(handle_);
+    if (probe.error != ERROR_SUCCESS) return static_cast<HostError>(probe.error);
     probe.disk = true;
-    probe.volume = got.dwVolumeSerialNumber;
-    probe.index = (static_cast<unsigned long long>(got.nFileIndexHigh) << 32) | got.nFileIndexLow;
-    probe.links = got.nNumberOfLinks;
     info = StatOf(probe);
     return 0;
   }

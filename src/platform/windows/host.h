@@ -26,8 +26,11 @@ struct Probe {
   DWORD volume = 0;
   unsigned long long index = 0;
   DWORD links = 1;
+  unsigned long long size = 0;
 };
 Probe ProbePath(const std::wstring& path);
+// The same of a file already open (`error` set when its information cannot be had).
+Probe ProbeOfHandle(HANDLE file);
 
 // Frees the console for the program's end from a console event: the screen buffer the
 // program showed is put away. Safe at any moment, on any thread.
