@@ -155,7 +155,10 @@ WinnersLook::WinnersLook(const platform::Drives& drives, std::string_view gameDi
   const std::string& name = name_;
   try {
     hostPath_ = platform::HostPath(drives, name);
-    present_ = platform::RegularFileOrNothing(drives, name, &absent_, &size_);
+    // The path found, not the name again: one look-up of it. A name off the drives has none.
+    present_ =
+        platform::UnmappedDrive(drives, name) == 0 &&
+        platform::RegularFileOrNothing(drives, platform::VerbatimName(hostPath_), &absent_, &size_);
   } catch (...) {
     fault_ = std::current_exception();
   }
