@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,13 @@ std::optional<FileError> RunIn(const ScratchDir& dir, const std::string& tail) {
   return failed;
 }
 
+// A bulletin with its update date and time taken out: the sweep runs on the real clock, and a
+// minute may turn between the complete run and a failing one.
+std::string Undated(const std::string& bulletin) {
+  static const std::regex kStamp("[0-9]{2}-[0-9]{2}-[0-9]{4}|[0-9]{1,2}:[0-9]{2} [AP]M");
+  return std::regex_replace(bulletin, kStamp, "#");
+}
+
 void SetOld(const ScratchDir& dir) {
   for (const std::string& name : kBulletins) WriteBytes(dir.File(name), Old(name));
 }
@@ -108,11 +116,13 @@ TEST_P(InProcessSweep, EveryFailingWriteSyncAndReplaceKeepsTheOldBulletin) {
       const std::string failing = std::filesystem::path(failed->file).filename().string();
       // The directory's sync comes after the replace: that bulletin is new, and said unsynced.
       const bool replaced = fault.call == HostCall::SyncDirectory;
-      EXPECT_EQ(ReadBytes(dir.File(failing)), replaced ? complete[failing] : Old(failing))
+      EXPECT_EQ(Undated(ReadBytes(dir.File(failing))),
+                Undated(replaced ? complete[failing] : Old(failing)))
           << failing;
       for (const std::string& name : kBulletins) {
         const std::string bytes = ReadBytes(dir.File(name));
-        EXPECT_TRUE(bytes == Old(name) || bytes == complete[name]) << name << " is half written";
+        EXPECT_TRUE(bytes == Old(name) || Undated(bytes) == Undated(complete[name]))
+            << name << " is half written";
       }
       EXPECT_EQ(TemporaryFilesBelow(dir.Path()), std::vector<std::string>{});
       EXPECT_EQ(ReadBytes(dir.File("KOL-VANE.CFG")), config);
