@@ -131,7 +131,7 @@ std::string WinnersPath(std::string_view gameDirectory);
 // of a job goes by this look: the warning, the choice of one pass or several, each pass, the
 // JSON document and the league's packet agree on whether there is a file and where it is; the
 // DOS name is looked up against the directory once. Each reader still opens the file when its
-// step comes, as the game may rewrite it between two runs but not while one reads it.
+// step comes.
 class WinnersLook {
  public:
   WinnersLook() = default;
@@ -152,6 +152,7 @@ class WinnersLook {
   // Opens the file the look found for reading, by its host path, shared as the run opens the
   // game's files.
   platform::InputFile Open() const;
+  // Open as a FileOpener, for as long as this look lives.
   platform::FileOpener Opener() const {
     return [this] { return Open(); };
   }
