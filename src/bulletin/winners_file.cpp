@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -176,7 +177,16 @@ bool WinnersLook::Absent(std::string& what) const {
 
 platform::InputFile WinnersLook::Open() const {
   platform::RequireMappedDrive(drives_, name_);  // the host path of a name off the drives is none
-  return platform::OpenForReading(drives_, platform::VerbatimName(hostPath_), sharedOpen_);
+  const std::string path = platform::VerbatimName(hostPath_);
+  if (std::optional<platform::InputFile> file =
+          platform::OpenRegularFile(drives_, path, sharedOpen_)) {
+    return std::move(*file);
+  }
+  // Nothing there now, or a file another process holds: the plain open says which, and waits
+  // for the holder. What came in its place since the look (a FIFO, a directory) is named and
+  // never opened, so that no open waits for a FIFO's writer.
+  platform::RegularFileOrNothing(drives_, path);
+  return platform::OpenForReading(drives_, path, sharedOpen_);
 }
 
 }  // namespace kv::bulletin

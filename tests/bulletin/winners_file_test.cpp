@@ -172,6 +172,19 @@ TEST(WinnersLook, WhatStandsThereInstead) {
   const WinnersLook fifo({}, other.Path(), false);
   EXPECT_FALSE(fifo.Absent(what));
   EXPECT_THROW(fifo.Present(), FileError);
+
+  // A FIFO put in the file's place after the look is named where a step opens it, not waited on.
+  testing::ScratchDir later;
+  testing::WriteBytes(later.File("WINNERS.VRN"), "500,A\r\n");
+  const WinnersLook found({}, later.Path(), false);
+  std::filesystem::remove(later.File("WINNERS.VRN"));
+  ASSERT_EQ(mkfifo(later.File("WINNERS.VRN").c_str(), 0600), 0);
+  try {
+    found.Open();
+    ADD_FAILURE() << "a FIFO was opened";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.message, "is a FIFO, not a regular file");
+  }
 #endif
 }
 
