@@ -24,15 +24,12 @@ namespace box = bulletin::box;
 
 // The ranking's frame, its columns and colours, element for element.
 using ranking::kBox;
-using ranking::kHeaderFooter;
-using ranking::kInner;
 using ranking::kMilitaryRank;
 using ranking::kNameWidth;
 using ranking::kOutline;
 using ranking::kPlayerName;
 using ranking::kPoints;
 using ranking::kRanking;
-using ranking::kSysopTimeDate;
 using ranking::kTitles;
 using ranking::kTitleWidth;
 using ranking::Rule;
@@ -197,15 +194,7 @@ void BuildLeagueBulletin(const bulletin::LineSink& sink, const std::string& time
     sink(line);
     line.Clear();
   };
-  line.Put(kBox.margin).In(kOutline).Put(box::kTopLeft).Repeat(kInner, box::kDouble);
-  line.Put(box::kTopRight);
-  put();
-  bulletin::TitleLine(line, kBox, {"Terra Vorn Ranking Utility ", 8, 8});
-  put();
-  bulletin::SysopLine(line, kBox, reading.header.league, {kHeaderFooter, kSysopTimeDate});
-  put();
-  Rule(line, box::kDoubleThinDown);
-  put();
+  ranking::FrameHead(line, put, reading.header.league);
   TitlesLine(line, " Player's Name [Board]", "  Official Military Rank",
              {"Rank", "Player's Name", "Points", "Official Military Rank"});
   put();
@@ -216,19 +205,7 @@ void BuildLeagueBulletin(const bulletin::LineSink& sink, const std::string& time
   PlayerRows players(game.rankStep);
   while (const PlayerRow* player = reading.NextPlayer()) sink(players.Build(++number, *player));
   BoardTable(sink, line, reading.boards);
-  Rule(line, box::kDoubleThinUp);
-  put();
-  const platform::DateTime now = platform::Now();
-  const std::string date = bulletin::UpdateDateText(now);
-  bulletin::UpdateLine(
-      line, kBox, {"Bulletin Last Updated on ", kHeaderFooter, kSysopTimeDate, 13, true, 13, true},
-      {date, timeText});
-  line.Says(bulletin::Data::kUpdated, {bulletin::IsoDateTime(now), date + " at " + timeText});
-  put();
-  bulletin::MakerLine(line, kBox, {8, 7, "  ", "Vek BBS", ":", " (", ")", " "});
-  put();
-  bulletin::FullRule(line, kBox, box::kBottomLeft, box::kDouble, box::kBottomRight);
-  put();
+  ranking::FrameFoot(line, put, timeText);
 }
 
 void BuildLeagueJson(const bulletin::TextSink& sink, const std::string& table, std::uint64_t most) {

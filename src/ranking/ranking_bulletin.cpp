@@ -120,6 +120,34 @@ void Rule(bulletin::Line& line, char join) {
                        {box::kLeftJunction, box::kDouble, join, box::kRightJunction});
 }
 
+void FrameHead(Line& line, const std::function<void()>& put, const std::string& name) {
+  line.Put(kBox.margin).In(kOutline).Put(box::kTopLeft).Repeat(kInner, box::kDouble);
+  line.Put(box::kTopRight);
+  put();
+  bulletin::TitleLine(line, kBox, {"Terra Vorn Ranking Utility ", 8, 8});
+  put();
+  bulletin::SysopLine(line, kBox, name, {kHeaderFooter, kSysopTimeDate});
+  put();
+  Rule(line, box::kDoubleThinDown);
+  put();
+}
+
+void FrameFoot(Line& line, const std::function<void()>& put, const std::string& timeText) {
+  Rule(line, box::kDoubleThinUp);
+  put();
+  const platform::DateTime now = platform::Now();
+  const std::string date = bulletin::UpdateDateText(now);
+  bulletin::UpdateLine(
+      line, kBox, {"Bulletin Last Updated on ", kHeaderFooter, kSysopTimeDate, 13, true, 13, true},
+      {date, timeText});
+  line.Says(bulletin::Data::kUpdated, {bulletin::IsoDateTime(now), date + " at " + timeText});
+  put();
+  bulletin::MakerLine(line, kBox, {8, 7, "  ", "Vek BBS", ":", " (", ")", " "});
+  put();
+  bulletin::FullRule(line, kBox, box::kBottomLeft, box::kDouble, box::kBottomRight);
+  put();
+}
+
 void PlayerLine::Build(float points, float rankStep) {
   pointsCell = "  ";
   shell::AppendRightAligned(pointsCell, shell::RoundHalfEven(points), shell::FieldWidth{4});
@@ -152,15 +180,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
     sink(line);
     line.Clear();
   };
-  line.Put(kBox.margin).In(kOutline).Put(box::kTopLeft).Repeat(kInner, box::kDouble);
-  line.Put(box::kTopRight);
-  put();
-  bulletin::TitleLine(line, kBox, {"Terra Vorn Ranking Utility ", 8, 8});
-  put();
-  bulletin::SysopLine(line, kBox, job.sysopName, {kHeaderFooter, kSysopTimeDate});
-  put();
-  Rule(line, box::kDoubleThinDown);
-  put();
+  FrameHead(line, put, job.sysopName);
   ColumnTitleLine(line);
   put();
   Rule(line, box::kDoubleThinCross);
@@ -176,19 +196,7 @@ void BuildRankingBulletin(const bulletin::LineSink& sink, const std::string& tim
         [&](const WinnerRecord& record) { sink(players.Build(record)); }, installation.top);
   });
 
-  Rule(line, box::kDoubleThinUp);
-  put();
-  const platform::DateTime now = platform::Now();
-  const std::string date = bulletin::UpdateDateText(now);
-  bulletin::UpdateLine(
-      line, kBox, {"Bulletin Last Updated on ", kHeaderFooter, kSysopTimeDate, 13, true, 13, true},
-      {date, timeText});
-  line.Says(bulletin::Data::kUpdated, {bulletin::IsoDateTime(now), date + " at " + timeText});
-  put();
-  bulletin::MakerLine(line, kBox, {8, 7, "  ", "Vek BBS", ":", " (", ")", " "});
-  put();
-  bulletin::FullRule(line, kBox, box::kBottomLeft, box::kDouble, box::kBottomRight);
-  put();
+  FrameFoot(line, put, timeText);
   if (installation.gameVersion == 24) {
     ResetLine(line, game.resetPointsText);
     put();

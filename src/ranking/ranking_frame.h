@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "bulletin/common_lines.h"
@@ -30,6 +31,13 @@ constexpr bulletin::Box kBox = {" ", kOutline, kInner};
 
 // A rule across the four columns, `join` where a column ends.
 void Rule(bulletin::Line& line, char join);
+
+// The frame's head: the top, the title line, `name` (the board's sysop, or the league) and the
+// rule over the column titles, each line given to `put` as it is made.
+void FrameHead(bulletin::Line& line, const std::function<void()>& put, const std::string& name);
+// The frame's foot: the rule under the players, the line of the update's date and `timeText`,
+// the maker's line and the bottom.
+void FrameFoot(bulletin::Line& line, const std::function<void()>& put, const std::string& timeText);
 
 // A player's line, kept from one player to the next: players of equal points differ only in
 // their number and name, which are written over the kept line in place, so the encoders write

@@ -75,16 +75,6 @@ const std::array<const char*, 24> kElements = {
     "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK",
 };
 
-std::vector<std::string> SplitCrLf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
-  return lines;
-}
-
 // Everything on the colour screen that differs from what the colour table `colours` (50 whole
 // numbers) must show with element `current` blinking, the frame at its colours and `label` in
 // the bottom frame line; empty when the screen is right.
@@ -236,7 +226,7 @@ TEST(ColourScreenOnTerminal, ShowsGridFrameLabelAndMockUpsAndSavesTheArrowKeys) 
   ASSERT_TRUE(tmux.WaitForExit());
   EXPECT_EQ(tmux.ExitStatus(), 0);
 
-  const std::vector<std::string> lines = SplitCrLf(ReadBytes(dir.File("KOL-VANE.CFG")));
+  const std::vector<std::string> lines = SplitCrLfLines(ReadBytes(dir.File("KOL-VANE.CFG")));
   ASSERT_EQ(lines.size(), 62u);
   std::vector<std::string> want = kDefaultColourLines;
   want[0] = " 9";  // one step down from 8

@@ -24,17 +24,6 @@ constexpr const char* kDialog = "Save Your Changes (Y/n)?";
 constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kRed = 4, kLightGrey = 7, kLightGreen = 10,
               kYellow = 14, kWhite = 15;
 
-// The lines of a file of CR LF ended lines.
-std::vector<std::string> SplitCrLf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
-  return lines;
-}
-
 std::string SavedFile(const std::vector<std::string>& settings) {
   return ConfigWith(settings).Bytes();
 }
@@ -579,10 +568,10 @@ TEST(ConfigurationOnTerminal, At80x24EveryScreenShowsItsRowsTwoToTwentyFive) {
     EXPECT_EQ(tmux->ExitStatus(), 0);
     ExpectTerminalRestored(*tmux);
   }
-  std::vector<std::string> lines = SplitCrLf(ReadBytes(shortDir.File("KOL-VANE.CFG")));
+  std::vector<std::string> lines = SplitCrLfLines(ReadBytes(shortDir.File("KOL-VANE.CFG")));
   ASSERT_EQ(lines.size(), 62u);
   const std::vector<std::string> sample =
-      SplitCrLf(ReadBytes(std::string(KV_SOURCE_DIR) + "/samples/KOL-VANE.CFG"));
+      SplitCrLfLines(ReadBytes(std::string(KV_SOURCE_DIR) + "/samples/KOL-VANE.CFG"));
   std::vector<std::string> expected = sample;
   expected[1] = "Night Owl BBS";
   expected[4] = "011";  // ASCII switched off

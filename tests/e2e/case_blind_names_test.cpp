@@ -17,15 +17,6 @@ using Names = std::vector<std::string>;
 
 const char* const kTime = "2026-06-21 13:45:00";
 
-Names EntriesOf(const std::string& directory) {
-  Names names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 RunOptions AtFixedTime() {
   RunOptions options;
   options.fakeTime = kTime;

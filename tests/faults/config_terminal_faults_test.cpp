@@ -25,15 +25,6 @@ constexpr const char* kDialog = "Save Your Changes (Y/n)?";
 constexpr const char* kNewName = "Night Owl BBS";
 constexpr const char* kNotSaved = "[Not Saved]";
 
-std::vector<std::string> EntriesOf(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Starts -C, changes the sysop name and answers the exit dialog with Enter (save).
 void EditAndAnswer(TmuxSession& tmux) {
   ASSERT_TRUE(tmux.WaitForText(kTitle)) << tmux.CapturePlain();

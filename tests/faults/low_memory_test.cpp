@@ -26,24 +26,11 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// What `command` writes on standard output.
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    out.append(buffer, got);
-  }
-  pclose(pipe);
-  return out;
-}
-
 // A namespace-scope object built by code (a std::string made by a call, say) gets a function
 // of the compiler's that runs before main; its symbol names it.
 TEST(LowMemory, NoInitialiserRunsBeforeMain) {
   // The toolchain's nm: a cross-built binary is read by its own.
-  const std::string symbols = Output("'" KV_NM "' '" KV_BINARY "' 2>/dev/null");
+  const std::string symbols = CommandOutput("'" KV_NM "' '" KV_BINARY "' 2>/dev/null");
   ASSERT_NE(symbols.find(" main"), std::string::npos) << "nm found no symbols in " KV_BINARY;
   std::string initialisers;
   for (std::size_t at = symbols.find("_GLOBAL__sub_I_"); at != std::string::npos;

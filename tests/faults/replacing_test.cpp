@@ -290,19 +290,6 @@ TEST(Replacing, NamesUpToTheSystemsLimitAreWritten) {
   }
 }
 
-// What `command` writes on standard output (getfacl, getfattr).
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    out.append(buffer, got);
-  }
-  pclose(pipe);
-  return out;
-}
-
 // The access ACL, the user attributes and the mode of a file, as the sysop's tools show them.
 std::string AclAndAttributes(const std::string& path) {
   const std::string quoted = "'" + path + "'";

@@ -75,15 +75,6 @@ struct FrontCase {
   std::string written = "";
 };
 
-Names EntriesOf(const std::string& directory) {
-  Names names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 void SetBoardLine(const ScratchDir& dir, int line, const std::string& text) {
   SetLine(dir.File("board/KOL-VANE.CFG"), line, text);
 }

@@ -13,6 +13,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
@@ -69,6 +70,16 @@ inline constexpr char kPathSeparator = '/';
 #endif
 
 // A new directory of its own under the system's temporary directory.
+// Names of everything in a directory, sorted.
+inline std::vector<std::string> EntriesOf(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 inline std::string MakeScratchDirectory() {
 #ifdef _WIN32
   // No mkdtemp: a name of this process's own, made exclusively.
@@ -101,14 +112,7 @@ class ScratchDir {
   const std::string& Path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + kPathSeparator + name; }
   // Names of everything in the directory, sorted.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return EntriesOf(path_); }
   // The bundled sample installation (samples/): KOL-VANE.CFG here, the game's files in GAME.
   void InstallSample() const {
     std::filesystem::copy(std::string(KV_SOURCE_DIR) + "/samples", path_,
@@ -349,6 +353,19 @@ inline RunResult SpawnAndWait(const std::vector<std::string>& command, std::vect
   result.out = ReadBytes(outPath);
   result.err = ReadBytes(errPath);
   return result;
+}
+
+// What a shell command writes on standard output (a system tool's view: getfacl, nm).
+inline std::string CommandOutput(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    out.append(buffer, got);
+  }
+  pclose(pipe);
+  return out;
 }
 #endif
 
