@@ -159,14 +159,6 @@ BENCHMARK(NightlyProcess)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The median of a set of values and its spread: the smallest and the largest.
-void Spread(benchmark::State& state, const std::string& name, std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  state.counters[name] = Median(values);
-  state.counters[name + "_min"] = values.front();
-  state.counters[name + "_max"] = values.back();
-}
-
 // kol-vane -I against its floor, a process of its own (floor_process.h): every file of the game
 // directory read once and WINNERS.VRN a second time (the job reads it again for the names of
 // the players in progress), then the bytes of a first run's three bulletins, kept in memory,

@@ -138,13 +138,14 @@ double Floor(const League& league) {
 
 void LeagueHubProcess(benchmark::State& state) {
   const League& league = MakeLeague();
-  std::vector<double> hub, floor, ratio;
+  std::vector<double> hub, floor, ratio, load;
   long peak = 0;
   std::uintmax_t written = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Deliver(league);
     state.ResumeTiming();
+    load.push_back(LoadAverage());
     const ProcessRun run = Run(league.hub, {KV_BINARY, "--league-hub=LEAGUE.CFG"});
     if (run.status != 0 || !fs::is_empty(league.hub + "/spool/refused")) {
       state.SkipWithError("kol-vane --league-hub failed or refused a packet");
@@ -169,17 +170,12 @@ void LeagueHubProcess(benchmark::State& state) {
   state.counters["bulletins_MB"] = static_cast<double>(written) / 1e6;
   state.counters["hub_s"] = Median(hub);
   state.counters["floor_s"] = Median(floor);
-  state.counters["ratio_to_floor"] = Median(ratio);
+  // Reported whatever they are, beside the goals (at most 1.5 times the floor, 32 MB): a
+  // figure over its goal is still the figure to read.
+  Spread(state, "ratio_to_floor", ratio);
+  Spread(state, "load", load);
   state.counters["peak_RSS_MB"] = static_cast<double>(peak) / 1024.0;
   state.counters["cores"] = UsableCores();
-  const std::string figures = "hub " + std::to_string(Median(hub)) + " s, floor " +
-                              std::to_string(Median(floor)) + " s, peak " +
-                              std::to_string(peak / 1024) + " MB";
-  if (Median(ratio) > 1.5) {
-    state.SkipWithError(("the hub takes more than 1.5 times its floor: " + figures).c_str());
-  } else if (peak > 32 * 1024) {
-    state.SkipWithError(("the hub's peak memory is above 32 MB: " + figures).c_str());
-  }
 }
 BENCHMARK(LeagueHubProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -58,6 +60,15 @@ inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A set of values as counters: `name` its median, `name`_min and `name`_max its spread.
+inline void Spread(benchmark::State& state, const std::string& name, std::vector<double> values) {
+  if (values.empty()) return;
+  std::sort(values.begin(), values.end());
+  state.counters[name] = Median(values);
+  state.counters[name + "_min"] = values.front();
+  state.counters[name + "_max"] = values.back();
 }
 
 // CPU seconds (user and system) of the programs this process has started and waited for.

@@ -179,14 +179,6 @@ BENCHMARK(RankingProcess)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
 
-// The spread of a set of ratios: its smallest and largest.
-void Spread(benchmark::State& state, const std::string& name, std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  state.counters[name] = Median(values);
-  state.counters[name + "_min"] = values.front();
-  state.counters[name + "_max"] = values.back();
-}
-
 // `job` (a kol-vane run) against the durable floor of the files it writes, named in `outputs`:
 // a process of its own that reads the winners file `reads` times (as often as the job does) and
 // writes the bytes of a first run's outputs, kept in memory, durably (floor_process.h). The two
